@@ -1,0 +1,3 @@
+#include "ddd/EvaluationScope.h"
+
+int EvaluationScope::open_ = 0;

@@ -1,0 +1,32 @@
+#include "ddd/FixObserver.h"
+
+namespace fobs {
+
+namespace {
+
+FixObserver* current = nullptr;
+
+}  // namespace
+
+bool DefaultObserver::should_interrupt(const GSDD&, const GSDD&) { return false; }
+
+bool DefaultObserver::should_interrupt(const GDDD&, const GDDD&) { return false; }
+
+bool DefaultObserver::was_interrupted() { return false; }
+
+void DefaultObserver::update(const GSDD&, const GSDD&) {}
+
+void DefaultObserver::update(const GDDD&, const GDDD&) {}
+
+FixObserver* get_fixobserver() {
+  if (current == nullptr) current = new DefaultObserver();
+  return current;
+}
+
+void set_fixobserver(FixObserver* observer) {
+  if (observer == current) return;
+  delete current;
+  current = observer;
+}
+
+}  // namespace fobs

@@ -1,0 +1,215 @@
+#include "ddd/Fixpoint.h"
+
+#include <iostream>
+#include <vector>
+
+#include "ddd/EvaluationScope.h"
+#include "ddd/FixpointControl.h"
+#include "ddd/HomAdd.h"
+#include "ddd/HomCompose.h"
+#include "ddd/HomInter.h"
+
+namespace {
+
+// Memoised applications of Fixpoint homs are not stored while the observer
+// reports an interruption.
+const bool fixpoint_type_declared = (declare_fixpoint_type(typeid(Fixpoint)), true);
+
+// The pieces of the shape id + X with X = C after A (form CA, C a selector) or
+// X = A after C (form AC), A a sum and C a selector that touches known
+// variables.
+struct SelectorSumShape {
+  bool selector_first = false;  // form AC
+  GHom selector;
+  const Add* sum = nullptr;
+};
+
+bool match_selector_sum(const GHom& h, SelectorSumShape& shape) {
+  const auto* add = dynamic_cast<const Add*>(h.node());
+  if (add == nullptr || add->terms.size() != 2) return false;
+  GHom other;
+  if (add->terms[0] == GHom::id) {
+    other = add->terms[1];
+  } else if (add->terms[1] == GHom::id) {
+    other = add->terms[0];
+  } else {
+    return false;
+  }
+  const auto* compose = dynamic_cast<const Compose*>(other.node());
+  if (compose == nullptr) return false;
+  const GHom& left = compose->left;
+  const GHom& right = compose->right;
+  if (left.is_selector() && dynamic_cast<const Add*>(right.node()) != nullptr) {
+    shape = {false, left, static_cast<const Add*>(right.node())};
+  } else if (!left.is_selector() && right.is_selector() && dynamic_cast<const Add*>(left.node()) != nullptr) {
+    shape = {true, right, static_cast<const Add*>(left.node())};
+  } else {
+    return false;
+  }
+  return !shape.selector.touched_variables().empty();
+}
+
+// Splits the sum's terms by whether they commute with the selector: the
+// commuting ones can be closed by a fixpoint of their own, outside the
+// selector.
+GHom rewrite_selector_sum(const SelectorSumShape& shape) {
+  const GHom& c = shape.selector;
+  const std::set<int> vars = c.touched_variables();
+  std::set<GHom> fs;
+  std::set<GHom> ns;
+  int commute = 0;
+  int partial = 0;
+  int dont = 0;
+  for (const GHom& t : shape.sum->terms) {
+    if (commutes_with_variables(vars, t)) {
+      fs.insert(t);
+      ++commute;
+    } else {
+      ns.insert(t);
+      ++dont;
+    }
+  }
+  const auto* conjunction = dynamic_cast<const And*>(c.node());
+  if (conjunction == nullptr) {
+    if (!ns.empty()) fs.insert(GHom(Compose(c, GHom::add(ns))));
+  } else {
+    std::set<GHom> rest = ns;
+    for (const GHom& factor : conjunction->terms) {
+      const std::set<int> factor_vars = factor.touched_variables();
+      std::set<GHom> commuting;
+      std::set<GHom> others;
+      for (const GHom& t : rest) {
+        if (commutes_with_variables(factor_vars, t)) {
+          commuting.insert(t);
+          ++partial;
+        } else {
+          others.insert(t);
+        }
+      }
+      rest = commuting;
+      if (factor_vars.size() == 1) {
+        for (const GHom& t : others) rest.insert(GHom(Compose(factor, t)));
+      } else {
+        rest.insert(GHom(Compose(factor, GHom::add(others))));
+      }
+    }
+    fs.insert(rest.begin(), rest.end());
+  }
+  std::cout << "Hit Full ! (commute/partial/dont) " << commute << "/" << partial << "/" << dont << std::endl;
+  fs.insert(GHom::id);
+  const GHom closed(Fixpoint(GHom::add(fs), false));
+  ns.insert(GHom::id);
+  const GHom others = GHom::add(ns);
+  if (shape.selector_first) return ((others & closed) & c) + GHom::id;
+  return ((closed & c) & others) + GHom::id;
+}
+
+// Union of counted partial results.
+GDDD union_of_kept(const std::vector<DDD>& kept) {
+  std::set<GDDD> operands(kept.begin(), kept.end());
+  return union_of(operands);
+}
+
+}  // namespace
+
+GHom fixpoint(const GHom& h, bool can_garbage) {
+  if (typeid(*h.node()) == typeid(Fixpoint) || h == GHom::id || h.is_selector() || h.is_null_constant()) return h;
+  SelectorSumShape shape;
+  if (match_selector_sum(h, shape)) return rewrite_selector_sum(shape);
+  return GHom(Fixpoint(h, can_garbage));
+}
+
+bool Fixpoint::skip_variable(int var) const { return !can_garbage && arg.skip_variable(var); }
+
+bool Fixpoint::is_selector() const { return arg.is_selector(); }
+
+std::set<int> Fixpoint::touched_variables() const { return arg.touched_variables(); }
+
+GHom Fixpoint::invert(const GDDD& potential) const { return fixpoint(arg.invert(potential) + GHom::id, false); }
+
+bool Fixpoint::operator==(const _GHom& other) const { return arg == static_cast<const Fixpoint&>(other).arg; }
+
+size_t Fixpoint::hash() const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(arg.node()) / 8) * 45125407937ULL);
+}
+
+void Fixpoint::mark() const { arg.mark(); }
+
+void Fixpoint::print(std::ostream& os) const { os << "(Fix:" << arg << " *)"; }
+
+GDDD Fixpoint::eval(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::one || d == GDDD::top) return arg(d);
+  // This evaluation keeps itself, its argument and all it computes counted:
+  // the application that called it is safe across collections.
+  const Hom self{GHom(this)};
+  const DDD argument(d);
+  const ProtectedScope protect;
+  if (can_garbage && arg.skip_variable(d.get_variable())) return descend(d);
+  const auto* sum = dynamic_cast<const Add*>(arg.node());
+  if (sum != nullptr && typeid(*sum) == typeid(Add)) {
+    for (const GHom& t : sum->terms)
+      if (t == GHom::id) return saturate(d);
+  }
+  return iterate(d);
+}
+
+GDDD Fixpoint::descend(const GDDD& d) const {
+  const GHom self(this);
+  std::vector<DDD> images;
+  images.reserve(d.arc_count());
+  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) images.emplace_back(self(e->second));
+  std::vector<DDD::edge_t> arcs;
+  size_t i = 0;
+  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e, ++i) {
+    if (images[i] != GDDD::null) arcs.push_back({e->first, images[i]});
+  }
+  return GDDD(d.get_variable(), arcs);
+}
+
+GDDD Fixpoint::saturate(const GDDD& d) const {
+  // Copies: a collection empties the sum's partition cache.
+  const Add::partition p = static_cast<const Add*>(arg.node())->get_partition(d.get_variable());
+  const Hom skipping = fixpoint(p.F, false);
+  const std::vector<Hom> firing(p.G.begin(), p.G.end());
+  DDD cur(d);
+  DDD prev;
+  do {
+    prev = cur;
+    cur = skipping(cur);
+    if (fixpointStepCheck(can_garbage, prev, cur)) break;
+    std::vector<DDD> images{cur};
+    for (const Hom& g : firing) images.emplace_back(g(cur));
+    cur = union_of_kept(images);
+    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
+    fixpointCollectionStep(can_garbage);
+  } while (cur != prev);
+  return cur;
+}
+
+GDDD Fixpoint::iterate(const GDDD& d) const {
+  DDD cur(d);
+  DDD prev;
+  do {
+    prev = cur;
+    cur = arg(cur);
+    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
+    fixpointCollectionStep(can_garbage);
+  } while (cur != prev);
+  return cur;
+}
+
+GDDD Fixpoint::image_witness(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::one || d == GDDD::top) return arg(d);
+  const auto* inter = dynamic_cast<const Inter*>(arg.node());
+  if (inter != nullptr && inter->b == GHom::id) {
+    if (const auto* sum = dynamic_cast<const Add*>(inter->a.node())) {
+      const Hom closed = fixpoint(sum->get_partition(d.get_variable()).F * GHom::id, false);
+      if (can_garbage) std::cerr << "Using saturation style SCC detection" << std::endl;
+      const GDDD witness = closed.image_witness_cached(d);
+      if (witness != GDDD::null) return witness;
+    }
+  }
+  return GHom(this)(d);
+}

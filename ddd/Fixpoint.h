@@ -1,0 +1,48 @@
+#pragma once
+// Least fixpoints of DDD homomorphisms, evaluated by saturation.
+//
+// fixpoint(h, can_garbage) applies h (which normally contains the identity)
+// until the set no longer changes. When h is a sum holding GHom::id, a node of
+// variable v is first closed under the terms that skip v (a fixpoint that
+// descends, so the lower levels are saturated first), then the other terms are
+// fired, until nothing changes. With can_garbage the fixpoint may run the
+// global collector between iterations (ddd/FixpointControl.h).
+
+#include "ddd/Hom.h"
+
+// The least fixpoint of h. The identity, a selector, the null constant and a
+// Fixpoint come back unchanged; the identity plus a selector composed with a
+// sum is rewritten into a cheaper equivalent sum (writing one "Hit Full !"
+// line on standard output). Identified by h alone: asking again with the
+// other flag returns the first one built, with its flag.
+GHom fixpoint(const GHom& h, bool can_garbage = false);
+
+class Fixpoint : public _GHom {
+public:
+  Fixpoint(const GHom& arg, bool can_garbage) : arg(arg), can_garbage(can_garbage) {}
+
+  // A fixpoint that may collect answers false and descends over the
+  // variables its argument skips itself, holding the sons' images in counted
+  // handles, so that it can collect while it saturates a son.
+  bool skip_variable(int var) const override;
+  bool is_selector() const override;
+  std::set<int> touched_variables() const override;
+  GHom invert(const GDDD& potential) const override;
+  bool operator==(const _GHom& other) const override;
+  size_t hash() const override;
+  _GHom* clone() const override { return new Fixpoint(*this); }
+  GDDD eval(const GDDD& d) const override;
+  void mark() const override;
+  // Looks for a strongly connected component through a cheaper fixpoint
+  // first, when the argument is the intersection of a sum with the identity.
+  GDDD image_witness(const GDDD& d) const override;
+  void print(std::ostream& os) const override;
+
+  const GHom arg;
+  const bool can_garbage;
+
+private:
+  GDDD saturate(const GDDD& d) const;
+  GDDD iterate(const GDDD& d) const;
+  GDDD descend(const GDDD& d) const;
+};

@@ -1,0 +1,42 @@
+#include "ddd/GarbageCollector.h"
+
+#include "ddd/DDD.h"
+#include "ddd/DED.h"
+#include "ddd/GCHook.h"
+#include "ddd/Hom.h"
+#include "ddd/IntDataSet.h"
+#include "ddd/MLHom.h"
+#include "ddd/MLShom.h"
+#include "ddd/SDD.h"
+#include "ddd/SDED.h"
+#include "ddd/SHom.h"
+
+std::vector<GCHook*>& GarbageCollector::hook_list() {
+  // Function-local so that caches may register hooks from static initialisers.
+  static std::vector<GCHook*> hooks;
+  return hooks;
+}
+
+void GarbageCollector::add_hook(GCHook* hook) { hook_list().push_back(hook); }
+
+const std::vector<GCHook*>& GarbageCollector::hooks() { return hook_list(); }
+
+// The steps run in this order: before-hooks; multi-level DDD and SDD
+// homomorphisms; SDD operation cache; SDD homomorphisms; SDD nodes; integer vectors; DDD operation
+// cache; DDD homomorphisms; DDD nodes; after-hooks. Every step that holds DDDs
+// marks them before the DDD node sweep, which therefore comes last.
+void GarbageCollector::collect() {
+  for (GCHook* hook : hook_list()) hook->before_collection();
+
+  MLHom::collect_garbage();
+  MLShom::collect_garbage();
+  _SDED::collect_garbage();
+  GShom::collect_garbage();
+  GSDD::collect_garbage();
+  IntDataSet::collect_garbage();
+  _DED::collect_garbage();
+  GHom::collect_garbage();
+  GDDD::collect_garbage();
+
+  for (GCHook* hook : hook_list()) hook->after_collection();
+}

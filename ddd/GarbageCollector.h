@@ -1,0 +1,23 @@
+#pragma once
+// The single process-wide garbage collector of diagrams, homomorphisms and
+// caches. Only counted handles (DDD, SDD, Hom, Shom) and explicit marks are
+// roots: a collection invalidates every other plain handle.
+
+#include <vector>
+
+class GCHook;
+
+class GarbageCollector {
+ public:
+  // Registers a hook for the rest of the run; hooks are never removed or deleted.
+  static void add_hook(GCHook* hook);
+  // The registered hooks, in registration order.
+  static const std::vector<GCHook*>& hooks();
+  // One full collection: before-hooks, every table step in dependency order
+  // (the DDD nodes last), then after-hooks. Must not run while an operation on
+  // diagrams or homomorphisms is under way.
+  static void collect();
+
+ private:
+  static std::vector<GCHook*>& hook_list();
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Integer and address mixes shared by every hash-consed table and memo cache.
+// They only place objects in hash tables; nothing outside the process sees them.
+
+#include <cstddef>
+#include <cstdint>
+
+// Thomas Wang's 32-bit integer mix; the hash of a DDD node id wherever one is hashed.
+constexpr std::uint32_t wang32_hash(std::uint32_t x) {
+  x = (x ^ 61u) ^ (x >> 16);
+  x = x + (x << 3);
+  x = x ^ (x >> 4);
+  x = x * 0x27d4eb2du;
+  x = x ^ (x >> 15);
+  return x;
+}
+
+// The six mixing steps of shift_mix64 applied to a full 64-bit word (an address, say).
+constexpr std::uint64_t shift_mix64_word(std::uint64_t h) {
+  h = h + ~(h << 15);
+  h = h ^ (h >> 10);
+  h = h + (h << 3);
+  h = h ^ (h >> 6);
+  h = h + ~(h << 11);
+  h = h ^ (h >> 16);
+  return h;
+}
+
+// 64-bit mix of a signed 32-bit integer, sign-extended first.
+constexpr std::uint64_t shift_mix64(std::int32_t v) {
+  return shift_mix64_word(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+}
+
+// Hash of the address of a canonical object: the low three bits of an aligned
+// address carry nothing, so they are dropped before the multiplicative mix.
+inline std::size_t pointer_hash(const void* p) {
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) / 8) * std::uint64_t{0x9e3779b1u});
+}

@@ -1,0 +1,270 @@
+#include "ddd/Hom.h"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "ddd/AccessorHashMap.h"
+#include "ddd/Check.h"
+#include "ddd/EvaluationScope.h"
+#include "ddd/FixObserver.h"
+#include "ddd/Hash.h"
+#include "ddd/HomConstant.h"
+#include "ddd/UniqueTable.h"
+
+namespace {
+
+using HomTable = UniqueTable<_GHom>;
+
+// Function-local so that a homomorphism built by another module's static
+// initialiser still finds the table.
+HomTable& unique_table() {
+  static HomTable table;
+  return table;
+}
+
+using MemoKey = std::pair<GHom, GDDD>;
+
+struct MemoKeyHash {
+  size_t operator()(const MemoKey& k) const {
+    return static_cast<size_t>(wang32_hash(k.second.node_id())) ^ k.first.hash();
+  }
+};
+
+struct MemoKeyEqual {
+  bool operator()(const MemoKey& a, const MemoKey& b) const { return a.first == b.first && a.second == b.second; }
+};
+
+// One memo table of applications, with the largest size it held when a
+// collection emptied it.
+struct MemoTable {
+  AccessorHashMap<MemoKey, GDDD, MemoKeyHash, MemoKeyEqual> map;
+  size_t peak = 0;
+
+  void clear() {
+    if (map.size() > peak) peak = map.size();
+    map.clear();
+  }
+};
+
+MemoTable& eval_cache() {
+  static MemoTable table;
+  return table;
+}
+
+MemoTable& image_cache() {
+  static MemoTable table;
+  return table;
+}
+
+const std::type_info* fixpoint_type = nullptr;
+
+}  // namespace
+
+uint64_t _GHom::creation_counter = 0;
+
+const GHom GHom::id(Identity(1, true));
+
+// ---------------------------------------------------------------- _GHom
+
+_GHom::_GHom(int reference_count, bool immediate)
+    : ref_counter(reference_count), marking(false), immediate(immediate), creation_stamp(creation_counter++) {}
+
+bool _GHom::skip_variable(int) const { return false; }
+
+bool _GHom::is_selector() const { return false; }
+
+std::set<int> _GHom::touched_variables() const { return {}; }
+
+GHom _GHom::invert(const GDDD&) const {
+  if (is_selector()) return GHom(this);
+  std::cerr << "Cannot invert homomorphism : ";
+  print(std::cerr);
+  std::cerr << std::endl;
+  // Going on would answer with a relation that is not the inverse.
+  QV_CHECK(!"homomorphism has no inverse");
+  return GHom(this);
+}
+
+GDDD _GHom::image_witness(const GDDD& d) const { return GHom(this)(d); }
+
+GDDD _GHom::eval_or_descend(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::top) return GDDD::top;
+  if (d == GDDD::one) return eval(d);
+  const int var = d.get_variable();
+  if (!skip_variable(var)) return eval(d);
+  if (this == GHom::id.node()) return d;
+  const GHom self(this);
+  std::vector<DDD::edge_t> arcs;
+  arcs.reserve(d.arc_count());
+  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+    const GDDD image = self(e->second);
+    if (image != GDDD::null) arcs.push_back({e->first, image});
+  }
+  return GDDD(var, arcs);
+}
+
+GDDD _GHom::image_witness_or_descend(const GDDD& d) const {
+  if (d == GDDD::null || d == GDDD::top) return d;
+  if (d != GDDD::one && skip_variable(d.get_variable())) {
+    if (this == GHom::id.node()) return d;
+    const GHom self(this);
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+      if (e->second == GDDD::null) continue;
+      const GDDD w = self.image_witness_cached(e->second);
+      if (w != GDDD::null) return GDDD(d.get_variable(), e->first, w);
+    }
+    return GDDD::null;
+  }
+  return image_witness(d);
+}
+
+// ---------------------------------------------------------------- GHom
+
+GHom::GHom() : concret_(id.concret_) {}
+
+GHom::GHom(const _GHom& candidate) : concret_(unique_table().find_or_insert(candidate)) {}
+
+GHom::GHom(const GDDD& d) : GHom(Constant(d)) {}
+
+GDDD GHom::operator()(const GDDD& d) const {
+  const EvaluationScope scope;
+  if (concret_->immediate) return concret_->eval(d);
+  if (d == GDDD::null) return GDDD::null;
+  auto& cache = eval_cache().map;
+  const MemoKey key(*this, d);
+  decltype(eval_cache().map)::accessor access;
+  if (cache.find(access, key)) return access->second;
+  const GDDD result = concret_->eval_or_descend(d);
+  if (!mayCacheFixpointResult(*this)) return result;
+  // A nested application may have stored the key meanwhile; it stays as is.
+  if (cache.insert(access, key)) access->second = result;
+  return result;
+}
+
+GDDD GHom::eval_or_descend(const GDDD& d) const {
+  const EvaluationScope scope;
+  return concret_->eval_or_descend(d);
+}
+
+GDDD GHom::image_witness(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  return image_witness_cached(d);
+}
+
+GDDD GHom::image_witness_cached(const GDDD& d) const {
+  const EvaluationScope scope;
+  auto& cache = image_cache().map;
+  const MemoKey key(*this, d);
+  decltype(image_cache().map)::accessor access;
+  if (cache.find(access, key)) return access->second;
+  const GDDD witness = concret_->image_witness_or_descend(d);
+  if (cache.insert(access, key)) access->second = witness;
+  return witness;
+}
+
+GDDD GHom::image_witness_or_descend(const GDDD& d) const {
+  const EvaluationScope scope;
+  return concret_->image_witness_or_descend(d);
+}
+
+bool GHom::skip_variable(int var) const { return concret_->skip_variable(var); }
+
+bool GHom::is_selector() const { return concret_->is_selector(); }
+
+std::set<int> GHom::touched_variables() const { return concret_->touched_variables(); }
+
+GHom GHom::invert(const GDDD& potential) const { return concret_->invert(potential); }
+
+GHom GHom::negate() const { return concret_->negate(); }
+
+GHom GHom::compose(const GHom& g) const { return concret_->compose(g); }
+
+bool GHom::is_null_constant() const {
+  return typeid(*concret_) == typeid(Constant) && static_cast<const Constant*>(concret_)->value == GDDD::null;
+}
+
+bool GHom::operator<(const GHom& h) const { return *concret_ < *h.concret_; }
+
+size_t GHom::hash() const { return pointer_hash(concret_); }
+
+int GHom::reference_count() const { return concret_->ref_counter; }
+
+void GHom::mark() const {
+  if (concret_->marking) return;
+  concret_->marking = true;
+  concret_->mark();
+}
+
+size_t GHom::unique_table_size() { return unique_table().size(); }
+size_t GHom::eval_cache_size() { return eval_cache().map.size(); }
+size_t GHom::eval_cache_peak() { return eval_cache().peak; }
+size_t GHom::image_cache_size() { return image_cache().map.size(); }
+size_t GHom::image_cache_peak() { return image_cache().peak; }
+
+void GHom::collect_garbage() {
+  eval_cache().clear();
+  image_cache().clear();
+  auto& table = unique_table().table;
+  for (const _GHom* h : table) {
+    if (h->ref_counter != 0) {
+      h->marking = true;
+      h->mark();
+    }
+  }
+  std::vector<_GHom*> dead;
+  for (_GHom* h : table) {
+    if (h->marking) {
+      h->marking = false;
+    } else {
+      dead.push_back(h);
+    }
+  }
+  // Each element is erased while it still exists: erasing hashes it.
+  for (_GHom* h : dead) {
+    table.erase(h);
+    delete h;
+  }
+}
+
+void GHom::print_statistics() {
+  std::cout << "*\nGHom Stats : size unicity table = " << unique_table_size() << std::endl;
+  std::cout << "sizeof(_GHom):" << sizeof(_GHom) << std::endl;
+  std::cout << "sizeof(Identity):" << sizeof(Identity) << std::endl;
+}
+
+std::ostream& operator<<(std::ostream& os, const GHom& h) {
+  h.node()->print(os);
+  return os;
+}
+
+// ---------------------------------------------------------------- Hom
+
+Hom::Hom(const GHom& h) : GHom(h) { ++concret_->ref_counter; }
+
+Hom::Hom(const Hom& h) : GHom(h) { ++concret_->ref_counter; }
+
+Hom::Hom(const GDDD& d) : GHom(d) { ++concret_->ref_counter; }
+
+Hom::Hom(int var, int value, const GHom& h) : GHom(var, value, h) { ++concret_->ref_counter; }
+
+Hom::~Hom() { --concret_->ref_counter; }
+
+Hom& Hom::operator=(const GHom& h) {
+  --concret_->ref_counter;
+  concret_ = h.node();
+  ++concret_->ref_counter;
+  return *this;
+}
+
+Hom& Hom::operator=(const Hom& h) { return *this = static_cast<const GHom&>(h); }
+
+// ---------------------------------------------------------------- fixpoint observer
+
+void declare_fixpoint_type(const std::type_info& type) { fixpoint_type = &type; }
+
+bool mayCacheFixpointResult(const GHom& h) {
+  if (fixpoint_type == nullptr || typeid(*h.node()) != *fixpoint_type) return true;
+  return !fobs::get_fixobserver()->was_interrupted();
+}

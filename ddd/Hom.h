@@ -1,0 +1,228 @@
+#pragma once
+// DDD homomorphisms: hash-consed operations that map a DDD to a DDD.
+//
+// A `GHom` is a one-pointer handle on a canonical `_GHom` node: equal
+// homomorphisms are one object, so handles compare by address. A `GHom` keeps
+// nothing alive across a garbage collection; `Hom` holds one counted reference
+// and does. Applications are memoised per (homomorphism, node) pair until the
+// next collection.
+//
+// Sets of homomorphisms (`std::set<GHom>`) list the most recently created
+// homomorphism first; sums and conjunctions built from such sets keep that
+// order, so it shows in their printed forms.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <set>
+#include <typeinfo>
+#include <vector>
+
+#include "ddd/DDD.h"
+
+class _GHom;
+class MLHom;
+
+class GHom {
+public:
+  // The identity; built at start-up with one counted reference, never collected.
+  static const GHom id;
+
+  // The identity.
+  GHom();
+  // Canonises a temporary: the canonical homomorphism equal to `candidate`.
+  GHom(const _GHom& candidate);
+  // Wraps a pointer that is already canonical (a node passing itself on).
+  explicit GHom(const _GHom* canonical) : concret_(canonical) {}
+  // The constant homomorphism of d: every non-empty DDD maps to d.
+  // GHom(GDDD::null) is the null constant.
+  explicit GHom(const GDDD& d);
+  // The arc var = value put above the image of h. The value keeps only its
+  // low 16 bits (a signed DDD::val_t), as the arc type requires.
+  GHom(int var, int value, const GHom& h = GHom::id);
+  // The union of upper(lower) over the pairs of a multi-level homomorphism
+  // (ddd/MLHomAdapter.h).
+  explicit GHom(const MLHom& h);
+
+  // Application: the image of d.
+  GDDD operator()(const GDDD& d) const;
+  // The generic descent over skipped variables, without the memo table, for
+  // callers that memoise the application themselves.
+  GDDD eval_or_descend(const GDDD& d) const;
+  // Not GDDD::null exactly when the image of d is not empty (a part of the
+  // image or all of it); memoised.
+  GDDD image_witness(const GDDD& d) const;
+  // The same without the test for GDDD::null (for witnesses of sons).
+  GDDD image_witness_cached(const GDDD& d) const;
+  // The image test of the generic descent without the memo table.
+  GDDD image_witness_or_descend(const GDDD& d) const;
+
+  bool skip_variable(int var) const;
+  bool is_selector() const;
+  // The variables read or changed; an empty set means any variable.
+  std::set<int> touched_variables() const;
+  // The inverse relation, restricted to the states of `potential`.
+  GHom invert(const GDDD& potential) const;
+  // The complement of a selector.
+  GHom negate() const;
+  // This homomorphism applied after g.
+  GHom compose(const GHom& g) const;
+  // Appends this homomorphism, applied before all of them, to a list of
+  // pairwise commuting factors.
+  void push_factor(std::vector<GHom>& factors) const;
+  bool commutes_with(const GHom& other) const;
+  bool is_null_constant() const;
+
+  // The sum of a set of terms; nested sums are flattened and the null
+  // constant dropped.
+  static GHom add(const std::set<GHom>& terms);
+  // The conjunction of factors known to commute pairwise.
+  static GHom conjunction(const std::set<GHom>& factors);
+
+  const _GHom* node() const { return concret_; }
+  bool operator==(const GHom& h) const { return concret_ == h.concret_; }
+  bool operator!=(const GHom& h) const { return concret_ != h.concret_; }
+  // Newest first: a < b when a was created after b.
+  bool operator<(const GHom& h) const;
+  // pointer_hash of the canonical object's address.
+  size_t hash() const;
+
+  int reference_count() const;
+  // Keeps the homomorphism, and what it holds, through the collection in
+  // progress.
+  void mark() const;
+
+  static size_t unique_table_size();
+  static size_t eval_cache_size();
+  static size_t eval_cache_peak();
+  static size_t image_cache_size();
+  static size_t image_cache_peak();
+  // The DDD homomorphism step of the global collection: empties both memo
+  // tables, then keeps the counted homomorphisms and what they hold.
+  static void collect_garbage();
+  static void print_statistics();
+
+private:
+  friend class Hom;
+  const _GHom* concret_;
+};
+
+// A GHom that holds one counted reference: the homomorphism survives every
+// collection while the Hom exists.
+class Hom : public GHom {
+public:
+  Hom(const GHom& h = GHom::id);
+  Hom(const Hom& h);
+  explicit Hom(const GDDD& d);
+  Hom(int var, int value, const GHom& h = GHom::id);
+  ~Hom();
+  Hom& operator=(const GHom& h);
+  Hom& operator=(const Hom& h);
+};
+
+std::ostream& operator<<(std::ostream& os, const GHom& h);
+
+// Abstract base of every DDD homomorphism. A concrete class fills a temporary
+// and canonises it through GHom(const _GHom&); canonical objects never change
+// afterwards, except for their reference count, marking flag and the caches
+// some classes keep inside.
+class _GHom {
+public:
+  // True when the arcs of a node of var are kept and only their sons change:
+  // the generic descent then rebuilds such nodes from their sons' images.
+  virtual bool skip_variable(int var) const;
+  // True when every image is a subset of the argument.
+  virtual bool is_selector() const;
+  virtual std::set<int> touched_variables() const;
+  // Default: a selector is its own inverse; any other homomorphism has none,
+  // and asking for it ends the process after a message.
+  virtual GHom invert(const GDDD& potential) const;
+  virtual ~_GHom() = default;
+  // Called only with an argument of the same dynamic type.
+  virtual bool operator==(const _GHom& other) const = 0;
+  virtual size_t hash() const = 0;
+  virtual _GHom* clone() const = 0;
+  // The image of d: the terminal one and nodes whose variable is not skipped
+  // (every argument, GDDD::null included, for an immediate homomorphism).
+  virtual GDDD eval(const GDDD& d) const = 0;
+  // Marks the DDDs and homomorphisms held.
+  virtual void mark() const {}
+  // Default: the full memoised application.
+  virtual GDDD image_witness(const GDDD& d) const;
+  // Default: the NotCond of this homomorphism.
+  virtual GHom negate() const;
+  // Default: the composition without refactoring (this after g).
+  virtual GHom compose(const GHom& g) const;
+  virtual void print(std::ostream& os) const = 0;
+
+  GDDD eval_or_descend(const GDDD& d) const;
+  GDDD image_witness_or_descend(const GDDD& d) const;
+  bool operator<(const _GHom& other) const { return creation_stamp > other.creation_stamp; }
+  bool is_immediate() const { return immediate; }
+
+  // Advanced by every construction of a _GHom, temporaries included.
+  static uint64_t creation_counter;
+
+protected:
+  explicit _GHom(int reference_count = 0, bool immediate = false);
+  _GHom(const _GHom& other) = default;
+  _GHom& operator=(const _GHom&) = delete;
+
+private:
+  friend class GHom;
+  friend class Hom;
+  mutable int32_t ref_counter;
+  mutable bool marking;
+  bool immediate;
+  uint64_t creation_stamp;
+};
+
+// ---- Operators (simplify first, then canonise) ----
+
+// Union of the images.
+GHom operator+(const GHom& a, const GHom& b);
+// Composition: b applied first.
+GHom operator&(const GHom& a, const GHom& b);
+// Complement of a selector (a warning on standard error otherwise).
+GHom operator!(const GHom& cond);
+// Intersection of the images; b should be a selector.
+GHom operator*(const GHom& a, const GHom& b);
+// t where the selector c holds, e where it does not.
+GHom ite(const GHom& c, const GHom& t, const GHom& e);
+// h's touched variables are known and share none with vars.
+bool commutes_with_variables(const std::set<int>& vars, const GHom& h);
+
+// ---- Homomorphisms combined with a fixed DDD ----
+
+// left ^ h(x): the fixed DDD put above the image.
+GHom operator^(const GDDD& left, const GHom& h);
+// h(x) ^ right: the fixed DDD put below the image.
+GHom operator^(const GHom& h, const GDDD& right);
+// h(x) * d.
+GHom operator*(const GDDD& d, const GHom& h);
+GHom operator*(const GHom& h, const GDDD& d);
+// h(x) - d.
+GHom operator-(const GHom& h, const GDDD& d);
+
+// ---- Special nodes ----
+
+// The values var takes in d, as a one-level DDD of var (memoised).
+GDDD extractDomain(int var, const GDDD& d);
+// Applies a two-level relation (source value above its target values) to the
+// top variable of its argument.
+GHom apply2k(const GDDD& relation);
+// Applies the terms again and again until nothing changes.
+GHom Monotonic(const std::set<GHom>& terms);
+
+// ---- Application through the DDD operation cache ----
+
+// h(d), memoised in the DDD operation cache instead of the memo table.
+GDDD apply_through_cache(const GHom& h, const GDDD& d);
+
+// ---- Fixpoint observer exception ----
+
+// The fixpoint node declares its exact type here: while the fixpoint
+// observer reports an interruption, applications of homomorphisms of that
+// type are not memoised, so a partial result is never reused.
+void declare_fixpoint_type(const std::type_info& type);
+bool mayCacheFixpointResult(const GHom& h);

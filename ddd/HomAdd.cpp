@@ -1,0 +1,125 @@
+#include "ddd/HomAdd.h"
+
+#include <ostream>
+
+#include "ddd/Hash.h"
+#include "ddd/HomTouched.h"
+
+Add::Add(const std::set<GHom>& terms) : terms(terms.begin(), terms.end()) {}
+
+const Add::partition& Add::get_partition(int var) const {
+  auto found = partitions.find(var);
+  if (found != partitions.end()) return found->second;
+  std::set<GHom> skipping;
+  std::set<GHom> others;
+  for (const GHom& t : terms) {
+    if (t.skip_variable(var)) {
+      skipping.insert(t);
+    } else {
+      others.insert(t);
+    }
+  }
+  // GHom::add may build another sum, but never touches this one's cache.
+  partition p{GHom::add(skipping), std::move(others)};
+  return partitions.emplace(var, std::move(p)).first->second;
+}
+
+bool Add::skip_variable(int var) const { return get_partition(var).G.empty(); }
+
+bool Add::is_selector() const {
+  for (const GHom& t : terms)
+    if (!t.is_selector()) return false;
+  return true;
+}
+
+std::set<int> Add::touched_variables() const { return united_touched_variables(terms); }
+
+GHom Add::invert(const GDDD& potential) const {
+  std::set<GHom> inverses;
+  for (const GHom& t : terms) inverses.insert(t.invert(potential));
+  return GHom::add(inverses);
+}
+
+bool Add::operator==(const _GHom& other) const { return terms == static_cast<const Add&>(other).terms; }
+
+size_t Add::hash() const {
+  size_t h = 0;
+  for (const GHom& t : terms) h ^= t.hash();
+  return h;
+}
+
+GDDD Add::eval(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  std::set<GDDD> images;
+  if (d == GDDD::one || d == GDDD::top) {
+    for (const GHom& t : terms) images.insert(t(d));
+    return union_of(images);
+  }
+  // The applications below may add partitions of other variables, which
+  // leaves this entry in place; only a collection, which cannot start while
+  // this application is open, drops it.
+  const partition& p = get_partition(d.get_variable());
+  for (const GHom& g : p.G) images.insert(g(d));
+  const GDDD skipped = p.F(d);
+  if (skipped != GDDD::null) images.insert(skipped);
+  return union_of(images);
+}
+
+void Add::mark() const {
+  for (const GHom& t : terms) t.mark();
+  //MUT
+}
+
+GDDD Add::image_witness(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::one || d == GDDD::top) {
+    for (const GHom& t : terms) {
+      const GDDD w = t.image_witness_cached(d);
+      if (w != GDDD::null) return w;
+    }
+    return GDDD::null;
+  }
+  const partition& p = get_partition(d.get_variable());
+  for (const GHom& g : p.G) {
+    const GDDD w = g.image_witness(d);
+    if (w != GDDD::null) return w;
+  }
+  return p.F.image_witness(d);
+}
+
+GHom Add::negate() const {
+  std::set<GHom> negations;
+  for (const GHom& t : terms) negations.insert(t.negate());
+  return GHom::conjunction(negations);
+}
+
+void Add::print(std::ostream& os) const {
+  os << "(Add:";
+  for (auto it = terms.begin(); it != terms.end(); ++it) {
+    if (it != terms.begin()) os << " + ";
+    os << *it;
+  }
+  os << ")";
+}
+
+GHom GHom::add(const std::set<GHom>& terms) {
+  if (terms.empty()) return GHom(GDDD::null);
+  if (terms.size() == 1) return *terms.begin();
+  std::set<GHom> kept;
+  for (const GHom& t : terms)
+    if (!t.is_null_constant()) kept.insert(t);
+  if (kept.size() == 1) return *kept.begin();
+  // A stored sum never holds a sum, so one level of flattening suffices.
+  std::set<GHom> flat;
+  for (const GHom& t : kept) {
+    if (typeid(*t.node()) == typeid(Add)) {
+      const auto& inner = static_cast<const Add*>(t.node())->terms;
+      flat.insert(inner.begin(), inner.end());
+    } else {
+      flat.insert(t);
+    }
+  }
+  return GHom(Add(flat));
+}
+
+GHom operator+(const GHom& a, const GHom& b) { return GHom::add({a, b}); }

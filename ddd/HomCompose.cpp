@@ -1,0 +1,233 @@
+#include "ddd/HomCompose.h"
+
+#include <ostream>
+
+#include "ddd/Hash.h"
+#include "ddd/HomTouched.h"
+
+namespace {
+
+bool is_compose(const GHom& h) { return dynamic_cast<const Compose*>(h.node()) != nullptr; }
+
+const And* as_and(const GHom& h) { return dynamic_cast<const And*>(h.node()); }
+
+uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- Compose
+
+bool Compose::skip_variable(int var) const { return left.skip_variable(var) && right.skip_variable(var); }
+
+bool Compose::is_selector() const { return left.is_selector() && right.is_selector(); }
+
+std::set<int> Compose::touched_variables() const {
+  return united_touched_variables(std::vector<GHom>{left, right});
+}
+
+GHom Compose::invert(const GDDD& potential) const {
+  // The inverse of left only needs the states that right reaches.
+  const GDDD reached = right(potential);
+  if (reached == GDDD::null) return GHom(reached);
+  return right.invert(potential) & left.invert(reached);
+}
+
+bool Compose::operator==(const _GHom& other) const {
+  const auto& o = static_cast<const Compose&>(other);
+  return left == o.left && right == o.right;
+}
+
+size_t Compose::hash() const { return address_word(left) * 34507664893ULL + address_word(right) * 18581050327ULL; }
+
+GDDD Compose::eval(const GDDD& d) const { return left(right(d)); }
+
+void Compose::mark() const {
+  left.mark();
+  right.mark();
+}
+
+void Compose::print(std::ostream& os) const { os << "(Compose:" << left << " & " << right << ")"; }
+
+// ---------------------------------------------------------------- And
+
+bool And::skip_variable(int var) const {
+  for (const GHom& t : terms)
+    if (!t.skip_variable(var)) return false;
+  return true;
+}
+
+bool And::is_selector() const {
+  for (const GHom& t : terms)
+    if (!t.is_selector()) return false;
+  return true;
+}
+
+std::set<int> And::touched_variables() const { return united_touched_variables(terms); }
+
+GHom And::invert(const GDDD& potential) const {
+  GHom result = GHom::id;
+  for (const GHom& t : terms) result = result & t.invert(potential);
+  return result;
+}
+
+bool And::operator==(const _GHom& other) const { return terms == static_cast<const And&>(other).terms; }
+
+size_t And::hash() const {
+  size_t h = 40693;
+  for (const GHom& t : terms) h ^= t.hash();
+  return h;
+}
+
+GDDD And::eval(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::one || d == GDDD::top) {
+    GDDD result = d;
+    for (const GHom& t : terms) result = t(result);
+    return result;
+  }
+  const int var = d.get_variable();
+  std::vector<GHom> skipping;
+  std::vector<GHom> others;
+  GDDD current = d;
+  for (const GHom& t : terms) {
+    if (t.skip_variable(var)) {
+      skipping.push_back(t);
+    } else if (const auto* c = dynamic_cast<const Compose*>(t.node()); c != nullptr && c->right.is_selector()) {
+      // A selector that ends a factor reduces the argument before anything else.
+      current = c->right(current);
+      others.push_back(c->left);
+    } else {
+      others.push_back(t);
+    }
+  }
+  GHom skip_all = GHom::id;
+  if (skipping.size() == 1) {
+    skip_all = skipping.front();
+  } else if (skipping.size() > 1) {
+    skip_all = GHom(And(skipping));
+  }
+  current = skip_all(current);
+  for (const GHom& t : others) current = t(current);
+  return current;
+}
+
+void And::mark() const {
+  for (const GHom& t : terms) t.mark();
+}
+
+GDDD And::image_witness(const GDDD& d) const {
+  GDDD w = d;
+  for (const GHom& t : terms) {
+    if (w != GDDD::null) w = t.image_witness(w);
+    if (w == GDDD::null && (d == GDDD::null || t.image_witness(d) == GDDD::null)) return GDDD::null;
+  }
+  if (w != GDDD::null) return w;
+  return GHom(this)(d);
+}
+
+GHom And::negate() const {
+  std::set<GHom> negations;
+  for (const GHom& t : terms) negations.insert(t.negate());
+  return GHom::add(negations);
+}
+
+void And::print(std::ostream& os) const {
+  os << "(And:";
+  for (auto it = terms.begin(); it != terms.end(); ++it) {
+    if (it != terms.begin()) os << " && ";
+    os << *it;
+  }
+  os << ")";
+}
+
+// ---------------------------------------------------------------- composition
+
+GHom _GHom::compose(const GHom& g) const {
+  const GHom self(this);
+  if (self.is_null_constant() || g.is_null_constant()) return GHom(GDDD::null);
+  if (self == GHom::id) return g;
+  if (g == GHom::id) return self;
+  return GHom(Compose(self, g));
+}
+
+GHom operator&(const GHom& a, const GHom& b) {
+  if (a.is_null_constant() || b.is_null_constant()) return GHom(GDDD::null);
+  if (a == GHom::id) return b;
+  if (b == GHom::id) return a;
+  const GHom r = a.compose(b);
+  if (typeid(*r.node()) != typeid(Compose)) return r;
+  std::vector<GHom> factors;
+  a.push_factor(factors);
+  b.push_factor(factors);
+  if (factors.size() == 1) return factors.front();
+  return GHom(And(factors));
+}
+
+void GHom::push_factor(std::vector<GHom>& factors) const {
+  if (const And* conj = as_and(*this)) {
+    for (const GHom& t : conj->terms) t.push_factor(factors);
+    return;
+  }
+  if (const auto* comp = dynamic_cast<const Compose*>(concret_)) {
+    comp->left.push_factor(factors);
+    comp->right.push_factor(factors);
+    return;
+  }
+  std::vector<GHom> commuting;
+  std::vector<GHom> blocking;
+  for (const GHom& x : factors) (x.commutes_with(*this) ? commuting : blocking).push_back(x);
+  factors = std::move(commuting);
+  if (blocking.empty()) {
+    factors.push_back(*this);
+  } else if (blocking.size() == 1 && is_compose(blocking.front()) &&
+             static_cast<const Compose*>(blocking.front().node())->right.commutes_with(*this)) {
+    // This hom joins the right side of the blocking composition.
+    const auto* n = static_cast<const Compose*>(blocking.front().node());
+    std::vector<GHom> joined;
+    if (const And* right = as_and(n->right)) {
+      for (const GHom& t : right->terms) t.push_factor(joined);
+    } else {
+      joined.push_back(n->right);
+    }
+    // This hom is no conjunction here: those were split up front.
+    joined.push_back(*this);
+    factors.push_back(GHom(Compose(n->left, GHom(And(joined)))));
+  } else if (blocking.size() == 1) {
+    factors.push_back(GHom(Compose(blocking.front(), *this)));
+  } else {
+    factors.push_back(GHom(Compose(GHom(And(blocking)), *this)));
+  }
+}
+
+bool GHom::commutes_with(const GHom& other) const {
+  if (is_selector() && other.is_selector()) return true;
+  const std::set<int> vars = touched_variables();
+  if (vars.empty()) return false;
+  return commutes_with_variables(vars, other);
+}
+
+bool commutes_with_variables(const std::set<int>& vars, const GHom& h) {
+  const std::set<int> other = h.touched_variables();
+  if (other.empty()) return false;
+  auto a = vars.begin();
+  auto b = other.begin();
+  while (a != vars.end() && b != other.end()) {
+    if (*a == *b) return false;
+    if (*a < *b) {
+      ++a;
+    } else {
+      ++b;
+    }
+  }
+  return true;
+}
+
+GHom GHom::conjunction(const std::set<GHom>& factors) {
+  if (factors.empty()) return GHom::id;
+  if (factors.size() == 1) return *factors.begin();
+  std::vector<GHom> kept;
+  for (const GHom& f : factors)
+    if (f != GHom::id) kept.push_back(f);
+  if (kept.size() == 1) return kept.front();
+  return GHom(And(kept));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Composition of homomorphisms. A composition that would be a plain
+// `Compose` is refactored into a conjunction `And` of pairwise commuting
+// factors, so that factors on different variables are applied in one descent.
+
+#include "ddd/Hom.h"
+
+// left applied after right; immediate: only its sides are memoised.
+class Compose : public _GHom {
+public:
+  Compose(const GHom& left, const GHom& right) : _GHom(0, true), left(left), right(right) {}
+
+  bool skip_variable(int var) const override;
+  bool is_selector() const override;
+  std::set<int> touched_variables() const override;
+  GHom invert(const GDDD& potential) const override;
+  bool operator==(const _GHom& other) const override;
+  size_t hash() const override;
+  _GHom* clone() const override { return new Compose(*this); }
+  GDDD eval(const GDDD& d) const override;
+  void mark() const override;
+  void print(std::ostream& os) const override;
+
+  const GHom left;
+  const GHom right;
+};
+
+// Two or more factors that commute pairwise: applying them one after the
+// other in any order gives the same result.
+class And : public _GHom {
+public:
+  explicit And(const std::vector<GHom>& factors) : terms(factors) {}
+
+  bool skip_variable(int var) const override;
+  bool is_selector() const override;
+  std::set<int> touched_variables() const override;
+  GHom invert(const GDDD& potential) const override;
+  bool operator==(const _GHom& other) const override;
+  size_t hash() const override;
+  _GHom* clone() const override { return new And(*this); }
+  GDDD eval(const GDDD& d) const override;
+  void mark() const override;
+  GDDD image_witness(const GDDD& d) const override;
+  GHom negate() const override;
+  void print(std::ostream& os) const override;
+
+  const std::vector<GHom> terms;
+};

@@ -1,0 +1,264 @@
+#include "ddd/SFixpoint.h"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "ddd/Check.h"
+#include "ddd/EvaluationScope.h"
+#include "ddd/Fixpoint.h"
+#include "ddd/FixpointControl.h"
+#include "ddd/Hom.h"
+#include "ddd/SDD.h"
+#include "ddd/SDDArcMap.h"
+#include "ddd/SHomAdd.h"
+#include "ddd/SHomCompose.h"
+#include "ddd/SHomInter.h"
+#include "ddd/SHomLocalApply.h"
+
+namespace {
+
+// Memoised applications of sns::Fixpoint homs are not stored while the
+// observer reports an interruption.
+const bool fixpoint_type_declared = (declare_sdd_fixpoint_type(typeid(sns::Fixpoint)), true);
+
+// id + X with X = C after A (form CA, C a selector) or X = A after C (form
+// AC), A a sum and C a selector that touches known variables.
+struct SelectorSumShape {
+  bool selector_first = false;  // form AC
+  GShom selector;
+  const sns::Add* sum = nullptr;
+};
+
+bool match_selector_sum(const GShom& h, SelectorSumShape& shape) {
+  const auto* add = dynamic_cast<const sns::Add*>(h.node());
+  if (add == nullptr || add->terms.size() != 2) return false;
+  GShom other;
+  if (add->terms[0] == GShom::id) {
+    other = add->terms[1];
+  } else if (add->terms[1] == GShom::id) {
+    other = add->terms[0];
+  } else {
+    return false;
+  }
+  const auto* compose = dynamic_cast<const sns::Compose*>(other.node());
+  if (compose == nullptr) return false;
+  const GShom& left = compose->left;
+  const GShom& right = compose->right;
+  if (left.is_selector() && dynamic_cast<const sns::Add*>(right.node()) != nullptr) {
+    shape = {false, left, static_cast<const sns::Add*>(right.node())};
+  } else if (!left.is_selector() && right.is_selector() && dynamic_cast<const sns::Add*>(left.node()) != nullptr) {
+    shape = {true, right, static_cast<const sns::Add*>(left.node())};
+  } else {
+    return false;
+  }
+  return !shape.selector.touched_variables().empty();
+}
+
+bool disjoint_known(const std::set<int>& vars, const GShom& h) {
+  const std::set<int> touched = h.touched_variables();
+  if (touched.empty()) return false;
+  for (int v : touched)
+    if (vars.count(v) != 0) return false;
+  return true;
+}
+
+// The terms that do not touch the selector's variables are closed by a
+// fixpoint of their own, outside the selector. Empty handle: no such term.
+GShom rewrite_selector_sum(const SelectorSumShape& shape) {
+  const GShom& c = shape.selector;
+  const std::set<int> vars = c.touched_variables();
+  std::set<GShom> fs;
+  std::set<GShom> ns;
+  for (const GShom& t : shape.sum->terms) (disjoint_known(vars, t) ? fs : ns).insert(t);
+  if (fs.empty()) return GShom();
+  fs.insert(GShom::id);
+  std::set<GShom> s{GShom::id};
+  if (shape.selector_first) {
+    s.insert(GShom(sns::Fixpoint((GShom::add(ns) & c) + GShom::id, false)));
+    s.insert(fixpoint(GShom::add(fs), false) & c);
+  } else {
+    s.insert(GShom(sns::Fixpoint((c & GShom::add(ns)) + GShom::id, false)));
+    s.insert(c & fixpoint(GShom::add(fs), false));
+  }
+  return GShom(sns::Fixpoint(GShom::add(s), false));
+}
+
+// The local application at var of the fixpoint of a local term's homomorphism.
+GShom local_fixpoint(const GShom& local, int var, bool can_garbage) {
+  if (const auto* l = dynamic_cast<const sns::LocalApply*>(local.node())) return localApply(fixpoint(l->h, can_garbage), var);
+  const auto* s = dynamic_cast<const sns::SLocalApply*>(local.node());
+  QV_CHECK(s != nullptr);
+  return localApply(fixpoint(s->h, can_garbage), var);
+}
+
+// The local application at var of the fixpoint, intersected with the
+// identity, of a local term's homomorphism (for image witnesses).
+GShom local_scc_fixpoint(const GShom& local, int var) {
+  if (const auto* l = dynamic_cast<const sns::LocalApply*>(local.node()))
+    return localApply(fixpoint(l->h * GHom::id, true), var);
+  const auto* s = dynamic_cast<const sns::SLocalApply*>(local.node());
+  QV_CHECK(s != nullptr);
+  return localApply(fixpoint(s->h * GShom::id, true), var);
+}
+
+GSDD union_of_kept(const std::vector<SDD>& kept) {
+  std::set<GSDD> operands(kept.begin(), kept.end());
+  return union_of(operands);
+}
+
+}  // namespace
+
+GShom fixpoint(const GShom& h, bool can_garbage) {
+  if (typeid(*h.node()) == typeid(sns::Fixpoint) || h == GShom::id || h.is_selector() || h == Shom::null) return h;
+  SelectorSumShape shape;
+  if (match_selector_sum(h, shape)) {
+    const GShom rewritten = rewrite_selector_sum(shape);
+    if (rewritten.node() != nullptr) return rewritten;
+  }
+  if (can_garbage) {
+    if (const auto* l = dynamic_cast<const sns::LocalApply*>(h.node())) return localApply(fixpoint(l->h, true), l->var);
+    if (const auto* s = dynamic_cast<const sns::SLocalApply*>(h.node())) return localApply(fixpoint(s->h, true), s->var);
+  }
+  return GShom(sns::Fixpoint(h, can_garbage));
+}
+
+namespace sns {
+
+bool Fixpoint::skip_variable(int var) const { return !can_garbage && arg.skip_variable(var); }
+
+bool Fixpoint::is_selector() const { return arg.is_selector(); }
+
+std::set<int> Fixpoint::touched_variables() const { return arg.touched_variables(); }
+
+bool Fixpoint::operator==(const _GShom& other) const { return arg == static_cast<const Fixpoint&>(other).arg; }
+
+size_t Fixpoint::hash() const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(arg.node()) / 8) * 45125407937ULL);
+}
+
+void Fixpoint::mark() const { arg.mark(); }
+
+void Fixpoint::print(std::ostream& os) const { os << "(SFix:" << arg << " *)"; }
+
+GShom Fixpoint::invert(const GSDD& potential) const { return fixpoint(arg.invert(potential) + GShom::id, false); }
+
+GSDD Fixpoint::eval(const GSDD& d) const {
+  if (d == SDD::null) return SDD::null;
+  if (d == SDD::one || d == SDD::top) return arg(d);
+  // This evaluation keeps itself, its argument and all it computes counted:
+  // the application that called it is safe across collections.
+  const Shom self{GShom(this)};
+  const SDD argument(d);
+  const ProtectedScope protect;
+  const int var = d.get_variable();
+  if (can_garbage && arg.skip_variable(var)) return descend(d);
+  const auto* sum = dynamic_cast<const Add*>(arg.node());
+  if (sum == nullptr || !sum->has_identity) return iterate(d);
+
+  const Add::partition p = sum->partition_of(var);
+  if (can_garbage && p.F == GShom::id && p.G.empty()) {
+    if (!p.has_local) return d;
+    return close_locally(d, local_fixpoint(p.L, var, true));
+  }
+  const Shom skipping = fixpoint(p.F, false);
+  const Shom local = p.has_local ? local_fixpoint(p.L, var, false) : GShom::id;
+  std::vector<Shom> firing;
+  firing.reserve(p.G.size());
+  for (const GShom& g : p.G) firing.emplace_back(local & g);
+  SDD cur(d);
+  SDD prev;
+  do {
+    prev = cur;
+    cur = skipping(cur);
+    if (fixpointStepCheck(can_garbage, prev, cur)) break;
+    cur = local(cur);
+    if (fixpointStepCheck(can_garbage, prev, cur)) break;
+    for (const Shom& g : firing) cur = cur + g(cur);
+    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
+    fixpointCollectionStep(can_garbage);
+  } while (cur != prev);
+  return cur;
+}
+
+GSDD Fixpoint::iterate(const GSDD& d) const {
+  SDD cur(d);
+  SDD prev;
+  do {
+    prev = cur;
+    cur = arg(cur);
+    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
+    fixpointCollectionStep(can_garbage);
+  } while (cur != prev);
+  return cur;
+}
+
+// The generic descent, with the sons' images counted.
+GSDD Fixpoint::descend(const GSDD& d) const {
+  const GShom self(this);
+  std::vector<SDD> images;
+  images.reserve(d.arc_count());
+  for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) images.emplace_back(self(arc->second));
+  SddArcMap arcs;
+  size_t i = 0;
+  for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc, ++i) {
+    if (images[i] != SDD::null && !arc->first->is_empty()) arcs.merge(images[i], *arc->first);
+  }
+  return arcs.build(d.get_variable());
+}
+
+// local(d) for the local application of a fixpoint that may collect: the same
+// arc-by-arc union as the local application, with every partial result
+// counted, so that the value sets' fixpoint can collect.
+GSDD Fixpoint::close_locally(const GSDD& d, const GShom& local) const {
+  const Shom kept_local(local);
+  const int var = d.get_variable();
+  std::vector<SDD> nodes;
+  if (const auto* l = dynamic_cast<const LocalApply*>(local.node())) {
+    const Hom h(l->h);
+    for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
+      const auto* values = dynamic_cast<const DDD*>(arc->first);
+      QV_CHECK(values != nullptr);
+      const DDD image = h(*values);
+      if (image != GDDD::null) nodes.emplace_back(GSDD(var, image, arc->second));
+    }
+  } else {
+    const auto* s = dynamic_cast<const SLocalApply*>(local.node());
+    QV_CHECK(s != nullptr);
+    const Shom h(s->h);
+    for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
+      const auto* values = dynamic_cast<const GSDD*>(arc->first);
+      QV_CHECK(values != nullptr);
+      const SDD image = h(*values);
+      if (image != SDD::null) nodes.emplace_back(GSDD(var, image, arc->second));
+    }
+  }
+  return union_of_kept(nodes);
+}
+
+GSDD Fixpoint::image_witness(const GSDD& d) const {
+  if (d == SDD::null) return SDD::null;
+  if (d == SDD::one || d == SDD::top) return arg(d);
+  const auto* inter = dynamic_cast<const Inter*>(arg.node());
+  if (inter != nullptr && inter->b == GShom::id) {
+    if (const auto* sum = dynamic_cast<const Add*>(inter->a.node())) {
+      const int var = d.get_variable();
+      const Add::partition p = sum->partition_of(var);
+      const Shom closed = fixpoint(p.F * GShom::id, false);
+      const GSDD witness = closed.image_witness(d);
+      if (witness != SDD::null) {
+        std::cerr << "Fast SCC detection found an SCC at level " << var << std::endl;
+        return witness;
+      }
+      const Shom local = p.has_local ? local_scc_fixpoint(p.L, var) : GShom(Shom::null);
+      const GSDD local_witness = local.image_witness(d);
+      if (local_witness != SDD::null) {
+        std::cerr << "Fast SCC detection found a local SCC at level " << var << std::endl;
+        return local_witness;
+      }
+    }
+  }
+  return GShom(this)(d);
+}
+
+}  // namespace sns

@@ -1,0 +1,53 @@
+#pragma once
+// Least fixpoints of SDD homomorphisms, evaluated by saturation.
+//
+// At a node of variable v the argument sum (holding GShom::id) is split by its
+// partition of v: the terms that skip v are closed by a fixpoint that descends
+// first (lower levels are saturated first), the local application at v is
+// closed inside the value sets, and the other terms are fired, until nothing
+// changes. With can_garbage the fixpoint may run the global collector between
+// iterations (ddd/FixpointControl.h).
+
+#include "ddd/SHom.h"
+
+// The least fixpoint of h. The identity, a selector, Shom::null and an
+// sns::Fixpoint come back unchanged; the identity plus a selector composed
+// with a sum is split into cheaper fixpoints; with can_garbage the fixpoint of
+// a local application is the local application of the value sets' fixpoint,
+// which may collect. Identified by h alone: asking again with the other flag
+// returns the first one built, with its flag.
+GShom fixpoint(const GShom& h, bool can_garbage = false);
+
+namespace sns {
+
+class Fixpoint : public _GShom {
+public:
+  Fixpoint(const GShom& arg, bool can_garbage) : arg(arg), can_garbage(can_garbage) {}
+
+  // A fixpoint that may collect answers false and descends over the
+  // variables its argument skips itself, holding the sons' images in counted
+  // handles, so that it can collect while it saturates a son.
+  bool skip_variable(int var) const override;
+  bool is_selector() const override;
+  std::set<int> touched_variables() const override;
+  bool operator==(const _GShom& other) const override;
+  size_t hash() const override;
+  _GShom* clone() const override { return new Fixpoint(*this); }
+  // Looks for a strongly connected component through cheaper fixpoints
+  // first, when the argument is the intersection of a sum with the identity.
+  GSDD image_witness(const GSDD& d) const override;
+  GSDD eval(const GSDD& d) const override;
+  void mark() const override;
+  void print(std::ostream& os) const override;
+  GShom invert(const GSDD& potential) const override;
+
+  const GShom arg;
+  const bool can_garbage;
+
+private:
+  GSDD descend(const GSDD& d) const;
+  GSDD iterate(const GSDD& d) const;
+  GSDD close_locally(const GSDD& d, const GShom& local) const;
+};
+
+}  // namespace sns

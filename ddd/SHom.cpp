@@ -1,0 +1,277 @@
+#include "ddd/SHom.h"
+
+#include <iostream>
+#include <utility>
+
+#include "ddd/AccessorHashMap.h"
+#include "ddd/Check.h"
+#include "ddd/EvaluationScope.h"
+#include "ddd/FixObserver.h"
+#include "ddd/Hash.h"
+#include "ddd/SDDArcMap.h"
+#include "ddd/SDD.h"
+#include "ddd/SHomAdd.h"
+#include "ddd/SHomConstant.h"
+#include "ddd/SHomIdentity.h"
+#include "ddd/UniqueTable.h"
+
+namespace {
+
+using EvalKey = std::pair<GShom, GSDD>;
+
+struct EvalKeyHash {
+  size_t operator()(const EvalKey& k) const { return pointer_hash(k.second.node()) ^ pointer_hash(k.first.node()); }
+};
+
+struct EvalKeyEqual {
+  bool operator()(const EvalKey& a, const EvalKey& b) const { return a.first == b.first && a.second == b.second; }
+};
+
+// A memo table of applications with the largest size it reached before a
+// collection emptied it.
+struct ApplicationCache {
+  AccessorHashMap<EvalKey, GSDD, EvalKeyHash, EvalKeyEqual> map;
+  size_t peak = 0;
+
+  void update_peak() {
+    if (map.size() > peak) peak = map.size();
+  }
+  void clear() {
+    update_peak();
+    map.clear();
+  }
+};
+
+// The canonical identity is a static object with one counted reference: it
+// exists before any dynamic initialiser runs, so GShom::id may be used from
+// any of them, and no collection removes it.
+constinit sns::Identity canonical_identity(1);
+
+// Built on first use, so that homomorphisms may be canonised from any static
+// initialiser.
+UniqueTable<_GShom>& unique_table() {
+  static UniqueTable<_GShom> table;
+  static const bool seeded = table.table.insert(&canonical_identity).second;
+  QV_CHECK(seeded);
+  return table;
+}
+
+ApplicationCache& eval_cache() {
+  static ApplicationCache cache;
+  return cache;
+}
+
+ApplicationCache& image_cache() {
+  static ApplicationCache cache;
+  return cache;
+}
+
+const std::type_info*& fixpoint_type() {
+  static const std::type_info* type = nullptr;
+  return type;
+}
+
+}  // namespace
+
+constinit const GShom GShom::id(&canonical_identity);
+
+// ---- GShom ----
+
+GShom::GShom(const _GShom& candidate) : concrete_(unique_table().find_or_insert(candidate)) {}
+
+GShom::GShom(const GSDD& d) : GShom(sns::Constant(d)) {}
+
+GShom GShom::make_identity() { return GShom(sns::Identity(1)); }
+
+size_t GShom::hash() const { return pointer_hash(concrete_); }
+
+GSDD GShom::operator()(const GSDD& d) const {
+  const EvaluationScope scope;
+  if (concrete_->immediate()) return concrete_->eval_or_descend(d);
+  if (d == SDD::null) return SDD::null;
+  auto& cache = eval_cache().map;
+  const EvalKey key(*this, d);
+  decltype(eval_cache().map)::accessor access;
+  if (cache.find(access, key)) return access->second;
+  GSDD result = concrete_->eval_or_descend(d);
+  if (!mayCacheFixpointResult(*this)) return result;
+  // The evaluation may have filled the table: search the key afresh.
+  if (cache.insert(access, key)) access->second = result;
+  return result;
+}
+
+GSDD GShom::image_witness(const GSDD& d) const {
+  const EvaluationScope scope;
+  if (d == SDD::null) return SDD::null;
+  auto& cache = image_cache().map;
+  const EvalKey key(*this, d);
+  decltype(image_cache().map)::accessor access;
+  if (cache.find(access, key)) return access->second;
+  GSDD result = concrete_->image_witness_or_descend(d);
+  if (cache.insert(access, key)) access->second = result;
+  return result;
+}
+
+GSDD GShom::eval_or_descend(const GSDD& d) const {
+  const EvaluationScope scope;
+  return concrete_->eval_or_descend(d);
+}
+
+GSDD GShom::image_witness_or_descend(const GSDD& d) const {
+  const EvaluationScope scope;
+  return concrete_->image_witness_or_descend(d);
+}
+
+bool GShom::skip_variable(int var) const { return concrete_->skip_variable(var); }
+
+bool GShom::is_selector() const { return concrete_->is_selector(); }
+
+std::set<int> GShom::touched_variables() const { return concrete_->touched_variables(); }
+
+GShom GShom::invert(const GSDD& potential) const { return concrete_->invert(potential); }
+
+unsigned GShom::reference_count() const { return concrete_->reference_count(); }
+
+void GShom::mark() const { concrete_->set_mark(); }
+
+size_t GShom::unique_table_size() { return unique_table().size(); }
+
+size_t GShom::eval_cache_size() { return eval_cache().map.size(); }
+
+size_t GShom::eval_cache_peak() {
+  eval_cache().update_peak();
+  return eval_cache().peak;
+}
+
+void GShom::collect_garbage() {
+  sns::clear_sum_cache();
+  eval_cache().clear();
+  image_cache().clear();
+
+  auto& table = unique_table().table;
+  for (const _GShom* h : table) {
+    if (h->reference_count() != 0) h->set_mark();
+  }
+  std::vector<const _GShom*> dead;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    const _GShom* h = *it;
+    if (h->is_marked()) {
+      h->ref_word_ &= ~1u;
+    } else {
+      dead.push_back(h);
+      table.erase(it);
+    }
+  }
+  for (const _GShom* h : dead) delete h;
+}
+
+void GShom::print_statistics() {
+  std::cout << "*\nGSHom Stats : size unicity table = " << unique_table_size() << std::endl;
+  std::cout << "sizeof(_GShom):" << sizeof(_GShom) << std::endl;
+  std::cout << "sizeof(SIdentity):" << sizeof(sns::Identity) << std::endl;
+}
+
+std::ostream& operator<<(std::ostream& os, const GShom& h) {
+  h.node()->print(os);
+  return os;
+}
+
+void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_type() = &type; }
+
+bool mayCacheFixpointResult(const GShom& h) {
+  const std::type_info* type = fixpoint_type();
+  if (type == nullptr || typeid(*h.node()) != *type) return true;
+  return !fobs::get_fixobserver()->was_interrupted();
+}
+
+// ---- Shom ----
+
+namespace {
+
+// The SDD terminals are built by the SDD module's static initialiser, which
+// must have run first (it precedes this module in the link order).
+const GSDD& initialised_null_terminal() {
+  QV_CHECK(GSDD::null.node() != nullptr);
+  return GSDD::null;
+}
+
+}  // namespace
+
+const Shom Shom::null(initialised_null_terminal());
+
+Shom::Shom(const GShom& h) : GShom(h) { node()->ref_word_ += 2; }
+
+Shom::Shom(const Shom& h) : GShom(h) { node()->ref_word_ += 2; }
+
+Shom::Shom(const GSDD& d) : Shom(GShom(d)) {}
+
+Shom::Shom(int var, const DataSet& values, const GShom& h) : Shom(GShom(var, values, h)) {}
+
+Shom::~Shom() { node()->ref_word_ -= 2; }
+
+Shom& Shom::operator=(const Shom& h) { return *this = static_cast<const GShom&>(h); }
+
+Shom& Shom::operator=(const GShom& h) {
+  node()->ref_word_ -= 2;
+  GShom::operator=(h);
+  node()->ref_word_ += 2;
+  return *this;
+}
+
+// ---- _GShom: defaults and the generic descent ----
+
+bool _GShom::immediate() const { return false; }
+
+bool _GShom::skip_variable(int) const { return false; }
+
+bool _GShom::is_selector() const { return false; }
+
+std::set<int> _GShom::touched_variables() const { return {}; }
+
+GSDD _GShom::image_witness(const GSDD& d) const { return GShom(this)(d); }
+
+void _GShom::mark() const {}
+
+GShom _GShom::invert(const GSDD&) const {
+  if (is_selector()) return GShom(this);
+  std::cerr << "Cannot invert homomorphism : " << GShom(this) << std::endl;
+  return Shom::null;
+}
+
+void _GShom::set_mark() const {
+  if (is_marked()) return;
+  ref_word_ |= 1u;
+  mark();
+}
+
+GSDD _GShom::eval_or_descend(const GSDD& d) const {
+  if (d == SDD::null) return SDD::null;
+  if (d == SDD::top) return SDD::top;
+  if (d == SDD::one) return eval(d);
+  const int var = d.get_variable();
+  if (!skip_variable(var)) return eval(d);
+  if (this == GShom::id.node()) return d;
+  const GShom self(this);
+  // Arcs whose sons have the same image are merged, so that the sons of the
+  // rebuilt node stay distinct.
+  SddArcMap arcs;
+  for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
+    const GSDD image = self(arc->second);
+    if (image != SDD::null && !arc->first->is_empty()) arcs.merge(image, *arc->first);
+  }
+  return arcs.build(var);
+}
+
+GSDD _GShom::image_witness_or_descend(const GSDD& d) const {
+  if (d == SDD::null || d == SDD::top) return d;
+  if (d == SDD::one) return image_witness(d);
+  const int var = d.get_variable();
+  if (!skip_variable(var)) return image_witness(d);
+  if (this == GShom::id.node()) return d;
+  const GShom self(this);
+  for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
+    const GSDD witness = self.image_witness(arc->second);
+    if (witness != SDD::null && !arc->first->is_empty()) return GSDD(var, *arc->first, witness);
+  }
+  return SDD::null;
+}

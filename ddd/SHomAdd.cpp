@@ -1,0 +1,239 @@
+#include "ddd/SHomAdd.h"
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <typeinfo>
+
+#include "ddd/Hash.h"
+#include "ddd/Hom.h"
+#include "ddd/SDD.h"
+#include "ddd/SHomCompose.h"
+#include "ddd/SHomLocalApply.h"
+#include "ddd/SHomTouched.h"
+
+namespace {
+
+uint64_t address_key(const GShom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
+
+struct TermSetHash {
+  size_t operator()(const std::set<GShom>& terms) const {
+    uint64_t h = 0;
+    for (const GShom& t : terms) h ^= address_key(t) * 2654435761ull;
+    return 11317 ^ h;
+  }
+};
+
+using SumCache = google::sparse_hash_map<std::set<GShom>, GShom, TermSetHash>;
+
+SumCache& sum_cache() {
+  static SumCache cache;
+  return cache;
+}
+
+template <typename T>
+bool is_exactly(const GShom& h) {
+  return typeid(*h.node()) == typeid(T);
+}
+
+bool is_local(const GShom& h) { return is_exactly<sns::LocalApply>(h) || is_exactly<sns::SLocalApply>(h); }
+
+// The terms of a sum being built: nested sums are flattened, the local
+// applications collected per variable, everything else kept as it is.
+struct SumTerms {
+  std::map<int, GHom> ddd_locals;
+  std::map<int, GShom> sdd_locals;
+  std::set<GShom> plain;
+  bool has_identity = false;
+
+  void classify(const GShom& term) {
+    if (is_exactly<sns::Add>(term)) {
+      for (const GShom& t : static_cast<const sns::Add&>(*term.node()).terms) classify(t);
+    } else if (is_exactly<sns::LocalApply>(term)) {
+      const auto& local = static_cast<const sns::LocalApply&>(*term.node());
+      auto [entry, added] = ddd_locals.emplace(local.var, local.h);
+      if (!added) entry->second = entry->second + local.h;
+    } else if (is_exactly<sns::SLocalApply>(term)) {
+      const auto& local = static_cast<const sns::SLocalApply&>(*term.node());
+      auto [entry, added] = sdd_locals.emplace(local.var, local.h);
+      if (!added) entry->second = entry->second + local.h;
+    } else {
+      plain.insert(term);
+      if (term == GShom::id) has_identity = true;
+    }
+  }
+
+  GShom build() {
+    for (auto& [var, h] : ddd_locals) {
+      if (has_identity) h = h + GHom::id;
+      add_plain(localApply(h, var));
+    }
+    for (auto& [var, h] : sdd_locals) {
+      const auto* sum = dynamic_cast<const sns::Add*>(h.node());
+      if (has_identity && !(sum != nullptr && sum->has_identity)) h = h + GShom::id;
+      add_plain(localApply(h, var));
+    }
+    if (plain.empty()) return Shom::null;
+    if (plain.size() == 1) return *plain.begin();
+    return GShom(sns::Add(std::vector<GShom>(plain.begin(), plain.end()), has_identity));
+  }
+
+  void add_plain(const GShom& h) {
+    if (h != Shom::null) plain.insert(h);
+  }
+};
+
+}  // namespace
+
+GShom GShom::add(const std::set<GShom>& terms) {
+  if (terms.empty()) return Shom::null;
+  if (terms.size() == 1) return *terms.begin();
+  std::set<GShom> key = terms;
+  key.erase(Shom::null);
+  if (key.size() == 1) return *key.begin();
+  if (auto found = sum_cache().find(key); found != sum_cache().end()) return found->second;
+  SumTerms sum;
+  for (const GShom& t : key) sum.classify(t);
+  const GShom result = sum.build();
+  // Building the sum may have filled the cache: insert afresh.
+  sum_cache()[key] = result;
+  return result;
+}
+
+GShom operator+(const GShom& a, const GShom& b) { return GShom::add({a, b}); }
+
+namespace sns {
+
+void clear_sum_cache() { sum_cache().clear(); }
+
+size_t sum_cache_size() { return sum_cache().size(); }
+
+size_t Add::var_hash::operator()(int var) const { return shift_mix64(var); }
+
+const Add::partition* Add::find_partition(int var) const {
+  auto found = partitions.find(var);
+  return found == partitions.end() ? nullptr : &found->second;
+}
+
+Add::partition Add::partition_of(int var) const { return partition_for(var); }
+
+const Add::partition& Add::partition_for(int var) const {
+  if (const partition* cached = find_partition(var)) return *cached;
+  partition p;
+  std::set<GShom> skipping;
+  std::set<GShom> others;
+  for (const GShom& t : terms) {
+    if (t.skip_variable(var)) {
+      skipping.insert(t);
+    } else if (!p.has_local && is_local(t)) {
+      // One local application per variable; a second one (value sets of
+      // both kinds on one variable) is fired like any other term.
+      p.L = t;
+      p.has_local = true;
+    } else {
+      others.insert(t);
+    }
+  }
+  p.F = GShom::add(skipping);
+
+  // D & R1 + D & R2 = D & (R1 + R2), and D1 & S + D2 & S = (D1 + D2) & S:
+  // conjunctions made of one local application D at var and factors that
+  // skip var are regrouped, so G holds no more terms than the sum did.
+  std::set<GShom> regrouped;
+  std::map<GShom, std::set<GShom>> rests_by_local;
+  for (const GShom& t : others) {
+    const auto* conj = dynamic_cast<const And*>(t.node());
+    if (conj == nullptr) {
+      regrouped.insert(t);
+      continue;
+    }
+    GShom local;
+    std::vector<GShom> rest;
+    bool split = true;
+    for (const GShom& f : conj->terms) {
+      if (is_local(f) && !f.skip_variable(var) && local == GShom()) {
+        local = f;
+      } else if (f.skip_variable(var)) {
+        rest.push_back(f);
+      } else {
+        split = false;
+      }
+    }
+    if (!split || local == GShom() || rest.empty()) {
+      regrouped.insert(t);
+      continue;
+    }
+    rests_by_local[local].insert(rest.size() == 1 ? rest.front() : GShom(And(rest)));
+  }
+  std::map<GShom, std::set<GShom>> locals_by_rest;
+  for (const auto& [local, rests] : rests_by_local) locals_by_rest[GShom::add(rests)].insert(local);
+  for (const auto& [rest, locals] : locals_by_rest) regrouped.insert(GShom::add(locals) & rest);
+  p.G.assign(regrouped.begin(), regrouped.end());
+
+  // Computing the partition may have added entries for other variables.
+  return partitions.insert({var, p}).first->second;
+}
+
+bool Add::skip_variable(int var) const {
+  const partition& p = partition_for(var);
+  return p.G.empty() && !p.has_local;
+}
+
+bool Add::is_selector() const {
+  for (const GShom& t : terms) {
+    if (!t.is_selector()) return false;
+  }
+  return true;
+}
+
+std::set<int> Add::touched_variables() const { return united_touched_variables(terms); }
+
+bool Add::operator==(const _GShom& other) const { return terms == static_cast<const Add&>(other).terms; }
+
+size_t Add::hash() const {
+  uint64_t h = 0;
+  for (const GShom& t : terms) h ^= address_key(t) * 2654435761ull;
+  return 3821 ^ h;
+}
+
+GSDD Add::image_witness(const GSDD& d) const {
+  for (const GShom& t : terms) {
+    const GSDD w = t.image_witness(d);
+    if (w != SDD::null) return w;
+  }
+  return SDD::null;
+}
+
+GSDD Add::eval(const GSDD& d) const {
+  if (d == SDD::null) return SDD::null;
+  std::set<GSDD> images;
+  if (d == SDD::one || d == SDD::top) {
+    for (const GShom& t : terms) images.insert(t(d));
+    return union_of(images);
+  }
+  // Copied: applying the terms may add partitions and move the cached one.
+  const partition p = partition_for(d.get_variable());
+  if (p.has_local) images.insert(p.L(d));
+  images.insert(p.F(d));
+  for (const GShom& g : p.G) images.insert(g(d));
+  return union_of(images);
+}
+
+void Add::mark() const {
+  for (const GShom& t : terms) t.mark();
+  partitions.clear();
+}
+
+void Add::print(std::ostream& os) const {
+  os << "(SAdd:";
+  for (size_t i = 0; i < terms.size(); ++i) os << (i == 0 ? "" : " + ") << terms[i];
+  os << ")";
+}
+
+GShom Add::invert(const GSDD& potential) const {
+  std::set<GShom> inverses;
+  for (const GShom& t : terms) inverses.insert(t.invert(potential));
+  return GShom::add(inverses);
+}
+
+}  // namespace sns

@@ -1,0 +1,82 @@
+#pragma once
+// Hash-consing table: one canonical heap object per equivalence class of
+// candidates. All kinds of one polymorphic family share a table; two objects
+// are equal only when they have the same dynamic type and compare equal.
+
+#include <cstddef>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+#include <sparsehash/sparse_hash_set>
+
+// Default element hash: the element's own hash() operation.
+template <typename T>
+struct unique_table_hash {
+  std::size_t operator()(const T& e) const { return e.hash(); }
+};
+
+// Default element equality: the element's own operator==, called only with an
+// argument of the element's own dynamic type.
+template <typename T>
+struct unique_table_equal {
+  bool operator()(const T& a, const T& b) const { return a == b; }
+};
+
+template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqual = unique_table_equal<T>>
+class UniqueTable {
+ public:
+  struct pointer_hash_fn {
+    // The set is keyed by pointers; the three low bits of an element hash
+    // never choose a bucket, exactly as for pointer keys.
+    std::size_t operator()(const T* p) const { return p == nullptr ? 0 : ElemHash()(*p) >> 3; }
+  };
+  struct pointer_equal_fn {
+    bool operator()(const T* a, const T* b) const {
+      if (a == b) return true;
+      if (a == nullptr || b == nullptr) return false;
+      return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
+    }
+  };
+  using table_t = google::sparse_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
+
+  UniqueTable() { table.set_deleted_key(nullptr); }
+  UniqueTable(const UniqueTable&) = delete;
+  UniqueTable& operator=(const UniqueTable&) = delete;
+
+  // The canonical object equal to candidate; a miss stores a heap copy made by
+  // the element's clone() when it has one, else by its copy constructor. The
+  // copy step may re-enter this table. When `copied` is given it tells whether
+  // this call made the copy.
+  const T* find_or_insert(const T& candidate, bool* copied = nullptr) {
+    if (!table.empty()) {
+      auto found = table.find(const_cast<T*>(&candidate));
+      if (found != table.end()) {
+        if (copied != nullptr) *copied = false;
+        return *found;
+      }
+    }
+    std::unique_ptr<T> copy(make_copy(candidate));
+    if (copied != nullptr) *copied = true;
+    // The copy step may have grown the table or stored an equal element
+    // itself: search again, and keep the element already present if any.
+    auto inserted = table.insert(copy.get());
+    if (!inserted.second) return *inserted.first;
+    return copy.release();
+  }
+
+  std::size_t size() const { return table.size(); }
+
+  // The canonical objects; owners read, iterate, erase and clear it directly
+  // and delete the objects they erase.
+  table_t table;
+
+ private:
+  static T* make_copy(const T& e) {
+    if constexpr (requires { e.clone(); }) {
+      return e.clone();
+    } else {
+      return new T(e);
+    }
+  }
+};

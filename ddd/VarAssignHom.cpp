@@ -1,0 +1,112 @@
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+#include "ddd/Hash.h"
+#include "ddd/StrongHom.h"
+#include "ddd/VarHom.h"
+
+const char* const assignment_overflow_message =
+    "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition.";
+
+namespace {
+
+// The arc var = value above the son, refusing a value the arc cannot hold
+// rather than wrapping it into another state.
+GHom checked_arc(int var, int64_t value) {
+  if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max())
+    throw std::overflow_error(assignment_overflow_message);
+  return GHom(var, static_cast<int>(value), GHom::id);
+}
+
+size_t assignment_hash(int var, int value, uint32_t factor) {
+  return (wang32_hash(static_cast<uint32_t>(var)) ^ wang32_hash(static_cast<uint32_t>(value))) * factor;
+}
+
+// var := value.
+class _setVarConst : public StrongHom {
+public:
+  _setVarConst(int var, int value) : var(var), value(value) {}
+
+  bool skip_variable(int v) const override { return v != var; }
+  std::set<int> touched_variables() const override { return {var}; }
+  GDDD on_one() const override { return GDDD::one; }
+
+  GHom on_arc(int v, int x) const override {
+    if (v == var) return checked_arc(v, value);
+    return GHom(v, x, GHom(this));
+  }
+
+  bool equals(const StrongHom& other) const override {
+    const auto& o = static_cast<const _setVarConst&>(other);
+    return var == o.var && value == o.value;
+  }
+
+  size_t hash() const override { return assignment_hash(var, value, 6619u); }
+  _GHom* clone() const override { return new _setVarConst(*this); }
+
+  // Keep the states where var is value, then give var every value it takes
+  // in the potential.
+  GHom invert(const GDDD& potential) const override {
+    const GDDD domain = extractDomain(var, potential);
+    std::set<GHom> sources;
+    for (const DDD::edge_t* e = domain.arcs_begin(); e != domain.arcs_end(); ++e)
+      sources.insert(setVarConst(var, e->first));
+    return GHom::add(sources) & varEqConst(var, value);
+  }
+
+  void print(std::ostream& os) const override {
+    os << "[ " << GDDD::get_variable_name(var) << " = " << value << " ]";
+  }
+
+  const int var;
+  const int value;
+};
+
+// var := var + value.
+class _incVar : public StrongHom {
+public:
+  _incVar(int var, int value) : var(var), value(value) {}
+
+  bool skip_variable(int v) const override { return v != var; }
+  std::set<int> touched_variables() const override { return {var}; }
+  GDDD on_one() const override { return GDDD::one; }
+
+  GHom on_arc(int v, int x) const override {
+    if (v == var) return checked_arc(v, int64_t{x} + value);
+    return GHom(v, x, GHom(this));
+  }
+
+  bool equals(const StrongHom& other) const override {
+    const auto& o = static_cast<const _incVar&>(other);
+    return var == o.var && value == o.value;
+  }
+
+  size_t hash() const override { return assignment_hash(var, value, 9049u); }
+  _GHom* clone() const override { return new _incVar(*this); }
+
+  // Subtract value, then keep the states whose old value lies within the
+  // potential's range on that side. A potential that gives var no value has
+  // no predecessor to offer.
+  GHom invert(const GDDD& potential) const override {
+    const GDDD domain = extractDomain(var, potential);
+    if (domain.arc_count() == 0) return GHom(GDDD::null);
+    const GHom guard = value > 0 ? varGeqConst(var, domain.arcs_begin()->first)
+                                 : varLeqConst(var, (domain.arcs_end() - 1)->first);
+    return guard & incVar(var, -value);
+  }
+
+  void print(std::ostream& os) const override {
+    os << "[ " << GDDD::get_variable_name(var) << " += " << value << " ]";
+  }
+
+  const int var;
+  const int value;
+};
+
+}  // namespace
+
+GHom setVarConst(int var, int value) { return GHom(_setVarConst(var, value)); }
+
+GHom incVar(int var, int value) { return GHom(_incVar(var, value)); }

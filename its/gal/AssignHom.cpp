@@ -1,0 +1,143 @@
+// General assignments as DDD homomorphisms.
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <set>
+#include <stdexcept>
+
+#include "ddd/Check.h"
+#include "ddd/VarHom.h"
+#include "its/gal/AssignSupport.h"
+#include "its/gal/Binding.h"
+#include "its/gal/ExprHom.h"
+#include "its/gal/GALOrder.h"
+#include "its/gal/PartialEvaluation.h"
+
+namespace its {
+namespace {
+
+GDDD::val_t checkedArcValue(std::int64_t n) {
+  if (n < std::numeric_limits<GDDD::val_t>::min() || n > std::numeric_limits<GDDD::val_t>::max()) {
+    throw std::overflow_error(assignment_overflow_message);
+  }
+  return static_cast<GDDD::val_t>(n);
+}
+
+// var := value (var += value when incremental). The walk substitutes, at every
+// level either side reads, the value of that level until the assigned location
+// and the value are both known, then rewrites the arc of the assigned level.
+class _Assign : public _GHom {
+public:
+  _Assign(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental)
+      : var_(var), value_(value), order_(order), incremental_(incremental) {}
+
+  bool skip_variable(int level) const override { return assignmentSkips(var_, value_, order_, level); }
+  std::set<int> touched_variables() const override { return assignmentLevels(var_, value_, order_); }
+  GHom invert(const GDDD& potential) const override {
+    return invertAssignHom(var_, incremental_ ? var_ + value_ : value_, order_, potential);
+  }
+  bool operator==(const _GHom& other) const override {
+    const auto& o = static_cast<const _Assign&>(other);
+    return order_ == o.order_ && incremental_ == o.incremental_ && var_ == o.var_ && value_ == o.value_;
+  }
+  size_t hash() const override { return value_.hash() ^ (var_.hash() * 6619); }
+  _GHom* clone() const override { return new _Assign(*this); }
+
+  GDDD eval(const GDDD& d) const override {
+    if (d == GDDD::null) return GDDD::null;
+    if (d == GDDD::one) {
+      // The path ended without meeting the assigned location.
+      std::cerr << "Assignment ";
+      print(std::cerr);
+      std::cerr << " produced an overflow error !" << std::endl;
+      return GDDD::null;
+    }
+    if (d == GDDD::top) {
+      std::cerr << " assign hit Top" << std::endl;
+      return GDDD::top;
+    }
+    const int level = d.get_variable();
+    const IntExpression& entry = order_->getVar(level);
+    std::set<GDDD> parts;
+    for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+      parts.insert(evalArc(level, entry, a->first, a->second));
+    }
+    return union_of(parts);
+  }
+
+  void print(std::ostream& os) const override {
+    os << "Assign(";
+    var_.print(os);
+    os << (incremental_ ? "+=" : "=");
+    value_.print(os);
+    os << ")";
+  }
+
+private:
+  GHom residual(const IntExpression& var, const IntExpression& value) const {
+    return assignHom(var, value, order_, incremental_);
+  }
+
+  GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) const {
+    const bool readsValue = value_.isSupport(entry);
+    const bool readsIndex = var_.getType() == ARRAY && var_.isSupport(entry);
+    IntExpression value = value_;
+    IntExpression var = var_;
+    if (readsValue || readsIndex) {
+      const Binding b = Binding::create(entry, IntExpression(c));
+      if (readsValue) value = value.substitute(b);
+      if (readsIndex) var = substituteInIndex(var, b, order_);
+    }
+
+    std::set<GDDD> parts;
+    if (var == entry) {
+      if (value.getType() != CONST) {
+        // The value depends on levels below: split the paths by its value.
+        for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
+          parts.insert(residual(var, k)(paths));
+        }
+        return union_of(parts);
+      }
+      const std::int64_t n = incremental_ ? std::int64_t{c} + value.getValue() : value.getValue();
+      return GDDD(level, checkedArcValue(n), son);
+    }
+    if (var.getType() == ARRAY && var.isSupport(entry)) {
+      // The target's index is not known yet and may designate this level.
+      const IntExpression index = var.getFirstArrayIndex();
+      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
+        const Binding b = Binding::create(index, k);
+        parts.insert(residual(withIndex(var, k, order_), value.substitute(b))(paths));
+      }
+      return union_of(parts);
+    }
+    if (value.isSupport(entry)) {
+      // The value reads this level through an access whose index is not known yet.
+      const IntExpression index = value.getFirstArrayIndex();
+      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
+        parts.insert(residual(var, value.substitute(Binding::create(index, k)))(paths));
+      }
+      return union_of(parts);
+    }
+    return GDDD(level, c, residual(var, value)(son));
+  }
+
+  IntExpression var_;
+  IntExpression value_;
+  const GALOrder* order_;
+  bool incremental_;
+};
+
+}  // namespace
+
+GHom assignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental) {
+  if (var.getType() == NDEF || value.getType() == NDEF) return GHom(GDDD::null);
+  QV_CHECK(var.getType() == VAR || var.getType() == ARRAY || var.getType() == CONSTARRAY);
+  return GHom(_Assign(var, value, order, incremental));
+}
+
+GHom incrAssignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order) {
+  return assignHom(var, value, order, true);
+}
+
+}  // namespace its

@@ -1,0 +1,63 @@
+#include "its/gal/AssignSupport.h"
+
+#include "ddd/Check.h"
+#include "its/Naming.h"
+#include "its/gal/Binding.h"
+#include "its/gal/ExprVisitors.h"
+
+namespace its {
+namespace {
+
+// The array position of the access at the top of an expression.
+class AccessedArray : public PIntExprVisitor {
+public:
+  int position = -1;
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression&) override {}
+  void visitArrayVar(int arrayPosition, const PIntExpression&) override { position = arrayPosition; }
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType, const PIntExprSet&) override {}
+  void visitBinary(IntExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitUnary(IntExprType, const PIntExpression&) override {}
+};
+
+}  // namespace
+
+bool assignmentSkips(const IntExpression& var, const IntExpression& value, const GALOrder* order, int level) {
+  if (level < 0 || level >= order->size()) return true;
+  const IntExpression& v = order->getVar(level);
+  return !var.isSupport(v) && !value.isSupport(v);
+}
+
+std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& value, const GALOrder* order) {
+  std::set<int> levels;
+  for (int i = 0; i < order->size(); ++i) {
+    if (!assignmentSkips(var, value, order, i)) levels.insert(i);
+  }
+  return levels;
+}
+
+std::string accessedArray(const IntExpression& access) {
+  AccessedArray v;
+  access.getPExpression().accept(v);
+  QV_CHECK(v.position >= 0);
+  return IntExpression::getVarName(access.getEnvironment()[v.position]);
+}
+
+IntExpression withIndex(const IntExpression& target, const IntExpression& index, const GALOrder* order) {
+  const std::string name = accessedArray(target);
+  const int size = order->hasArray(name) ? order->getArrayMaxIndex(name) + 1 : 0;
+  return IntExpression::createArrayAccess(VarName(name), index, size).eval();
+}
+
+IntExpression substituteInIndex(const IntExpression& target, const Binding& b, const GALOrder* order) {
+  const IntExpression index = target.getFirstArrayIndex();
+  const IntExpression substituted = index.substitute(b);
+  if (substituted == index) return target;
+  return withIndex(target, substituted, order);
+}
+
+}  // namespace its

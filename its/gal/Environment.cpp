@@ -1,0 +1,145 @@
+#include "its/gal/Environment.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "ddd/Check.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/PBoolExpression.h"
+#include "its/gal/PIntExpression.h"
+
+namespace its {
+
+namespace {
+
+// Name -> global index, in order of first request; never shrinks, so indices
+// recorded anywhere stay valid for the whole run.
+std::map<std::string, int>& varIndexTable() {
+  static std::map<std::string, int> table;
+  return table;
+}
+
+// Flags the positions read, then keeps only those, renumbering when some
+// position moves down.
+template <class Expr>
+std::pair<Expr, Environment> compact(const Expr& e, const Environment& env) {
+  const std::size_t n = env.size();
+  if (n == 0) {
+    return {e, Environment()};
+  }
+  std::vector<unsigned char> flags(n, 0);
+  e.markSupport(flags);
+  Environment kept;
+  std::vector<int> permutation(n, -1);
+  bool moved = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (flags[i]) {
+      const int j = static_cast<int>(kept.size());
+      permutation[i] = j;
+      if (static_cast<int>(i) != j) moved = true;
+      kept.push_back(env[i]);
+    }
+  }
+  if (!moved) {
+    return {e, kept};
+  }
+  return {e.reindex(permutation), kept};
+}
+
+}  // namespace
+
+int IntExpression::getVarIndex(const std::string& name) {
+  auto& table = varIndexTable();
+  return table.emplace(name, static_cast<int>(table.size())).first->second;
+}
+
+const std::string& IntExpression::getVarName(int index) {
+  for (const auto& [name, i] : varIndexTable()) {
+    if (i == index) {
+      return name;
+    }
+  }
+  QV_CHECK(false);
+  static const std::string none;
+  return none;
+}
+
+const Environment& emptyEnvironment() {
+  static const Environment empty;
+  return empty;
+}
+
+Environment mergeEnvironments(const Environment& a, const Environment& b) {
+  Environment result;
+  result.reserve(a.size() + b.size());
+  auto ia = a.begin();
+  auto ib = b.begin();
+  while (ia != a.end() && ib != b.end()) {
+    if (*ia < *ib) {
+      result.push_back(*ia++);
+    } else if (*ib < *ia) {
+      result.push_back(*ib++);
+    } else {
+      result.push_back(*ia++);
+      ++ib;
+    }
+  }
+  result.insert(result.end(), ia, a.end());
+  result.insert(result.end(), ib, b.end());
+  return result;
+}
+
+std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved) {
+  std::vector<int> map(from.size(), 0);
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    std::size_t j = 0;
+    while (j < to.size() && to[j] != from[i]) ++j;
+    if (j == to.size()) {
+      // Every caller re-expresses into a superset: a missing variable is an
+      // internal error, and a position of -1 must never reach a node.
+      std::cerr << "Error : While reindexing : new environment is not a superset of old one"
+                << std::endl;
+      std::cerr << "was looking for  " << from[i] << " in environment ";
+      for (std::size_t k = 0; k < to.size(); ++k) {
+        std::cerr << (k ? ", " : "") << IntExpression::getVarName(to[k]);
+      }
+      std::cerr << std::endl;
+      std::abort();
+    }
+    map[i] = static_cast<int>(j);
+    if (j != i) moved = true;
+  }
+  return map;
+}
+
+PIntExpression PIntExpression::reindexTo(const PIntExpression& e, const Environment& from,
+                                         const Environment& to) {
+  bool moved = false;
+  const std::vector<int> map = getReindexMap(from, to, moved);
+  return moved ? e.reindex(map) : e;
+}
+
+PBoolExpression PBoolExpression::reindexTo(const PBoolExpression& e, const Environment& from,
+                                           const Environment& to) {
+  bool moved = false;
+  const std::vector<int> map = getReindexMap(from, to, moved);
+  return moved ? e.reindex(map) : e;
+}
+
+PIntExpression IntExpression::getPExpressionIn(const IntExpression& e, const Environment& to) {
+  return PIntExpression::reindexTo(e.getPExpression(), e.getEnvironment(), to);
+}
+
+std::pair<PIntExpression, Environment> compactIntEnvironment(const PIntExpression& e,
+                                                             const Environment& env) {
+  return compact(e, env);
+}
+
+std::pair<PBoolExpression, Environment> compactBoolEnvironment(const PBoolExpression& e,
+                                                               const Environment& env) {
+  return compact(e, env);
+}
+
+}  // namespace its

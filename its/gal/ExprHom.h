@@ -1,0 +1,43 @@
+#pragma once
+// DDD homomorphisms built from GAL expressions over a GAL type's state DDD, in
+// which DDD variable i holds the i-th variable or cell of the type's order
+// (`order`, kept by pointer in every homomorphism and part of its identity).
+// All are canonical: building the same one twice gives the same GHom.
+
+#include <utility>
+#include <vector>
+
+#include "ddd/DDD.h"
+#include "ddd/Hom.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+class GALOrder;
+
+// The selector of the states where e holds. Comparisons of a variable or
+// constant cell with a constant or another such variable become the library's
+// per-variable comparisons; any other comparison is evaluated along the DDD.
+// e is used as given: callers simplify it first (eval, pushNegations).
+GHom predicateHom(const BoolExpression& e, const GALOrder* order);
+
+// var := value (var += value when incremental), var a variable, a constant
+// cell or an array access with a computed index. An NDEF side removes every
+// path. A value outside DDD::val_t throws std::overflow_error when applied.
+GHom assignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order,
+               bool incremental);
+GHom incrAssignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order);
+
+// The simultaneous assignment of every pair: each right side reads the values
+// from before any of them changed.
+GHom syncAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments,
+                   const GALOrder* order);
+
+// The predecessors of var := value: applied to a set of states, the states
+// whose image lies in it, where the old value of the assigned location is
+// searched among the values it takes in `potential`.
+GHom invertAssignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order,
+                     const GDDD& potential);
+
+}  // namespace its

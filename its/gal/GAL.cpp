@@ -1,0 +1,41 @@
+#include "its/gal/GAL.h"
+
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+ArrayDecl::ArrayDecl(const std::string& name, std::uint64_t size) : name_(name), size_(size) {
+  const VarName array(name);
+  cells_.reserve(size);
+  for (std::uint64_t i = 0; i < size; ++i) {
+    // Folding the access at a constant index yields the cell and its name.
+    IntExpression cell = IntExpression::createArrayAccess(array, IntExpression(static_cast<int>(i)),
+                                                          static_cast<int>(size))
+                             .eval();
+    cells_.emplace_back(cell.getName());
+  }
+}
+
+GAL::GAL(const std::string& name) : NamedElement(name), transient_(BoolExpression::createConstant(false)) {}
+
+void GAL::addVariable(const std::string& name, int value) {
+  variables_.emplace_back(name);
+  initialValues_.emplace(name, value);
+}
+
+void GAL::addArray(const std::string& name, const std::vector<int>& values) {
+  arrays_.emplace_back(name, values.size());
+  const std::vector<VarName>& cells = arrays_.back().getCells();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    initialValues_.emplace(cells[i].getName(), values[i]);
+  }
+}
+
+void GAL::addTransition(const GuardedAction& t) { transitions_.push_back(t); }
+
+int GAL::getVarValue(const std::string& name) const {
+  auto it = initialValues_.find(name);
+  return it == initialValues_.end() ? -1 : it->second;
+}
+
+}  // namespace its

@@ -1,0 +1,68 @@
+#pragma once
+// The in-memory form of one GAL model: integer variables and arrays with their
+// initial values, guarded transitions and a transient predicate. A plain
+// description: it holds no decision diagrams. Nothing checks names for
+// uniqueness; every list keeps declaration order.
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "its/NamedElement.h"
+#include "its/Naming.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/GuardedAction.h"
+
+namespace its {
+
+// An array of integers: its name, size and cell names name[0], name[1], ...
+class ArrayDecl {
+public:
+  ArrayDecl(const std::string& name, std::uint64_t size);
+
+  const std::string& getName() const { return name_; }
+  std::uint64_t getSize() const { return size_; }
+  const std::vector<VarName>& getCells() const { return cells_; }
+
+private:
+  std::vector<VarName> cells_;
+  std::string name_;
+  std::uint64_t size_;
+};
+
+class GAL : public NamedElement {
+public:
+  // No variables, arrays or transitions; the transient predicate is false.
+  explicit GAL(const std::string& name);
+
+  // Appends the variable; its initial value is recorded unless the name
+  // already has one (the first value recorded for a name stays).
+  void addVariable(const std::string& name, int value);
+  // One cell per value, recorded under the cell names as for variables.
+  void addArray(const std::string& name, const std::vector<int>& values);
+  // Appends a copy of t (its statements are cloned).
+  void addTransition(const GuardedAction& t);
+  void setTransient(const BoolExpression& transient) { transient_ = transient; }
+  const BoolExpression& getTransient() const { return transient_; }
+
+  // Initial value of a variable or array cell, -1 when none is recorded.
+  int getVarValue(const std::string& name) const;
+
+  const std::vector<VarName>& getVariables() const { return variables_; }
+  const std::vector<ArrayDecl>& getArrays() const { return arrays_; }
+  const std::vector<GuardedAction>& getTransitions() const { return transitions_; }
+
+private:
+  std::vector<VarName> variables_;
+  std::vector<ArrayDecl> arrays_;
+  std::vector<GuardedAction> transitions_;
+  std::map<std::string, int> initialValues_;
+  BoolExpression transient_;
+};
+
+// GAL text of the whole model, readable by the GAL parser.
+std::ostream& operator<<(std::ostream& os, const GAL& gal);
+
+}  // namespace its

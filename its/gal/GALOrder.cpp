@@ -1,0 +1,42 @@
+#include "its/gal/GALOrder.h"
+
+#include "ddd/Check.h"
+#include "its/Naming.h"
+
+namespace its {
+
+GALOrder::GALOrder(const std::vector<std::string>& names) {
+  for (const std::string& name : names) addName(name);
+}
+
+void GALOrder::addName(const std::string& name) {
+  const VarName vn(name);
+  const IntExpression e = IntExpression::createVariable(vn);
+  const int index = size();
+  vars_.emplace(index, e);
+  indexOf_.emplace(e.word(), index);
+  if (e.getType() == CONSTARRAY) {
+    auto [it, inserted] = arraySize_.emplace(vn.getArrayName(), vn.getIndex());
+    if (!inserted && vn.getIndex() > it->second) it->second = vn.getIndex();
+  }
+}
+
+const IntExpression& GALOrder::getVar(int index) const {
+  auto it = vars_.find(index);
+  QV_CHECK(it != vars_.end());
+  return it->second;
+}
+
+int GALOrder::getIndex(const IntExpression& var) const {
+  auto it = indexOf_.find(var.word());
+  QV_CHECK(it != indexOf_.end());
+  return it->second;
+}
+
+int GALOrder::getArrayMaxIndex(const std::string& arrayName) const {
+  auto it = arraySize_.find(arrayName);
+  QV_CHECK(it != arraySize_.end());
+  return it->second;
+}
+
+}  // namespace its

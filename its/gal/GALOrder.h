@@ -1,0 +1,44 @@
+#pragma once
+// The two-way map between the DDD variables of a GAL type and the GAL
+// expressions they hold: DDD variable i is the i-th name of the type's
+// variable order, a plain variable (a VAR expression) or an array cell (a
+// CONSTARRAY expression). Every homomorphism a GAL type builds keeps a pointer
+// to its GALOrder and compares it as part of its identity; homomorphisms live
+// in the global table beyond the type, so a GALOrder is never freed.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+class GALOrder {
+public:
+  // Index i holds names[i].
+  explicit GALOrder(const std::vector<std::string>& names);
+
+  // The expression of DDD variable `index`, 0 <= index < size().
+  const IntExpression& getVar(int index) const;
+  int size() const { return static_cast<int>(vars_.size()); }
+  // The first index whose expression is `var` (identity of the hash-consed
+  // expression); an expression the order does not hold aborts.
+  int getIndex(const IntExpression& var) const;
+  // Whether some cell of the array is in the order.
+  bool hasArray(const std::string& arrayName) const { return arraySize_.count(arrayName) != 0; }
+  // The largest cell index of the array among the cells in the order (not
+  // the number of cells); an array without cells in the order aborts.
+  int getArrayMaxIndex(const std::string& arrayName) const;
+
+private:
+  void addName(const std::string& name);
+
+  std::map<int, IntExpression> vars_;
+  // Expression word -> first index holding it.
+  std::map<std::uint64_t, int> indexOf_;
+  std::map<std::string, int> arraySize_;
+};
+
+}  // namespace its

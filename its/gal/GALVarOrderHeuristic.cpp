@@ -1,0 +1,209 @@
+#include "its/gal/GALVarOrderHeuristic.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "ddd/Check.h"
+#include "its/gal/Assignment.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/ControlStatements.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GetVariableVisitor.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/QueryConstraints.h"
+#include "its/gal/Sequence.h"
+#include "its/gal/force.h"
+
+namespace its {
+namespace {
+
+// The value of the last maximal run of decimal digits; -1 without a digit.
+// Runs too long for 64 bits saturate, which keeps the order total.
+std::int64_t nameNumber(const std::string& name) {
+  const std::size_t last = name.find_last_of("0123456789");
+  if (last == std::string::npos) return -1;
+  std::size_t first = last;
+  while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9') --first;
+  constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+  std::int64_t value = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    const int digit = name[i] - '0';
+    value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+  }
+  return value;
+}
+
+template <typename Expr>
+void addNamesRead(std::set<std::string>& names, const Expr& e) {
+  GetVariableVisitor v(e.getEnvironment());
+  e.getPExpression().accept(v);
+  names.insert(v.getVariables().begin(), v.getVariables().end());
+}
+
+// The names one transition touches: its guard, its statements and, except
+// under strategy 0, the transitions its calls reach.
+class LocalConstraintBuilder : public StatementVisitor {
+public:
+  LocalConstraintBuilder(const GAL& gal, int strategy) : gal_(gal), strategy_(strategy) {}
+
+  const std::set<std::string>& names() const { return names_; }
+  bool metCall() const { return metCall_; }
+
+  void addGuard(const BoolExpression& guard) { addNamesRead(names_, guard); }
+
+  void visitAssign(const Assignment& s) override { addPair(s.getLhs(), s.getRhs()); }
+  void visitIncrAssign(const IncrAssignment& s) override { addPair(s.getLhs(), s.getRhs()); }
+  void visitSyncAssign(const SyncAssignment& s) override {
+    for (const auto& [lhs, rhs] : s.getAssignments()) addPair(lhs, rhs);
+  }
+  void visitSequence(const Sequence& s) override {
+    for (const Statement* st : s) st->accept(*this);
+  }
+  void visitIte(const Ite& s) override {
+    addNamesRead(names_, s.getCondition());
+    s.getIfTrue().accept(*this);
+    s.getIfFalse().accept(*this);
+  }
+  void visitFix(const FixStatement& s) override { s.getBody().accept(*this); }
+  // Each label is followed once per transition: labels that call each other
+  // in a cycle would otherwise be walked forever.
+  void visitCall(const Call& s) override {
+    if (strategy_ == 0) return;
+    metCall_ = true;
+    if (!followed_.insert(s.getLabel()).second) return;
+    for (const GuardedAction& t : gal_.getTransitions()) {
+      if (t.getLabel() != s.getLabel()) continue;
+      addGuard(t.getGuard());
+      t.getAction().accept(*this);
+    }
+  }
+  void visitAbort() override {}
+
+private:
+  void addPair(const IntExpression& lhs, const IntExpression& rhs) {
+    addNamesRead(names_, lhs);
+    addNamesRead(names_, rhs);
+  }
+
+  const GAL& gal_;
+  int strategy_;
+  std::set<std::string> names_;
+  std::set<std::string> followed_;
+  bool metCall_ = false;
+};
+
+bool usesLocality(int strategy) { return strategy >= 0 && strategy <= 9; }
+
+// The weight of a locality constraint over k of n names.
+float localityWeight(int strategy, bool metCall, float k, float n) {
+  switch (strategy) {
+    case 2:
+      return metCall ? 0.5f : 1.0f;
+    case 3:
+      return metCall ? 2.0f : 1.0f;
+    case 5:
+    case 6:
+      return metCall ? k / n : 1.0f;
+    case 7:
+    case 8:
+      return k / n;
+    default:
+      return 1.0f;
+  }
+}
+
+int lookupIndex(const NameIndexMap& varToInt, const std::string& name) {
+  auto vi = varToInt.find(name);
+  if (vi == varToInt.end()) std::cerr << "Could not access index of variable :" << name;
+  QV_CHECK(vi != varToInt.end());
+  return vi->second;
+}
+
+// Every constraint's offset becomes the number of constraints over exactly
+// the same variables.
+void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
+  std::map<std::set<int>, int> counts;
+  for (const constraint_t* c : constraints) ++counts[c->variables];
+  for (constraint_t* c : constraints) c->offset = static_cast<float>(counts[c->variables]);
+}
+
+}  // namespace
+
+bool varNameLess(const std::string& a, const std::string& b) {
+  const std::int64_t na = nameNumber(a);
+  const std::int64_t nb = nameNumber(b);
+  if (na == -1 && nb != -1) return false;
+  if (nb == -1 && na != -1) return true;
+  if (na != nb) return na < nb;
+  return a < b;
+}
+
+std::vector<std::string> collectVarNames(const GAL& gal) {
+  std::vector<std::string> names;
+  for (const ArrayDecl& a : gal.getArrays()) {
+    for (const VarName& c : a.getCells()) names.push_back(c.getName());
+  }
+  for (const VarName& v : gal.getVariables()) names.push_back(v.getName());
+  std::sort(names.begin(), names.end(), varNameLess);
+  return names;
+}
+
+std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, int strategy,
+                                                               const NameIndexMap& varToInt) {
+  std::vector<constraint_t*> constraints;
+  std::vector<std::unique_ptr<constraint_t>> owned;
+  // Query constraints are appended through the raw list; take them over
+  // after every step so that nothing leaks if a step throws.
+  auto adopt = [&]() {
+    for (std::size_t i = owned.size(); i < constraints.size(); ++i) owned.emplace_back(constraints[i]);
+  };
+  for (const GuardedAction& t : gal.getTransitions()) {
+    LocalConstraintBuilder builder(gal, strategy);
+    builder.addGuard(t.getGuard());
+    t.getAction().accept(builder);
+    if (builder.names().size() > 1) {
+      std::set<int> vars;
+      for (const std::string& name : builder.names()) vars.insert(lookupIndex(varToInt, name));
+      if (usesLocality(strategy)) {
+        auto edge = std::make_unique<LocalityEdge>(std::move(vars), strategy);
+        edge->weight = localityWeight(strategy, builder.metCall(), static_cast<float>(edge->variables.size()),
+                                      static_cast<float>(varToInt.size()));
+        constraints.push_back(edge.get());
+        owned.push_back(std::move(edge));
+      }
+    }
+    addQueryConstraints(constraints, t.getGuard(), gal, varToInt);
+    adopt();
+    addStatementQueryConstraints(constraints, t.getAction(), gal, varToInt);
+    adopt();
+  }
+  if (strategy == 9) offsetBySharedSets(constraints);
+  return owned;
+}
+
+std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
+  const std::vector<std::string> names = collectVarNames(gal);
+  if (strategy == 10) return names;
+
+  NameIndexMap varToInt;
+  order_t initial;
+  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) {
+    varToInt[names[i]] = i;
+    initial[i] = i;
+  }
+  const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
+  std::vector<constraint_t*> constraints;
+  for (const auto& c : owned) constraints.push_back(c.get());
+
+  const order_t order = force(constraints, initial);
+  std::vector<std::string> result(names.size());
+  for (const auto& [index, position] : order) result[position] = names[index];
+  return result;
+}
+
+}  // namespace its

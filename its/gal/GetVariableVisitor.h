@@ -1,0 +1,43 @@
+#pragma once
+// Collects the names an expression reads: plain variables by name, constant
+// array cells as "tab[2]"; an array read with a variable index contributes
+// only the names its index reads.
+
+#include <set>
+#include <string>
+
+#include "its/gal/Environment.h"
+#include "its/gal/ExprVisitors.h"
+
+namespace its {
+
+class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
+public:
+  explicit GetVariableVisitor(const Environment& env) : env_(env) {}
+
+  // Names read so far, accumulated over every walk.
+  const std::set<std::string>& getVariables() const { return names_; }
+
+  void visitVar(int position) override;
+  void visitConst(int value) override;
+  void visitNDef() override;
+  void visitWrapBool(const PBoolExpression& operand) override;
+  void visitArrayVar(int arrayPosition, const PIntExpression& index) override;
+  void visitArrayConst(int arrayPosition, const PIntExpression& cell) override;
+  void visitNary(IntExprType kind, const PIntExprSet& operands) override;
+  void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override;
+  void visitUnary(IntExprType kind, const PIntExpression& operand) override;
+
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override;
+  void visitComparison(BoolExprType kind, const PIntExpression& left,
+                       const PIntExpression& right) override;
+  void visitNot(const PBoolExpression& operand) override;
+  void visitConst(bool value) override;
+  void visitBoolNDef() override;
+
+private:
+  Environment env_;
+  std::set<std::string> names_;
+};
+
+}  // namespace its

@@ -1,0 +1,255 @@
+#include "its/gal/PBoolNodes.h"
+
+#include <ostream>
+#include <set>
+
+#include "ddd/Check.h"
+#include "its/gal/ExprVisitors.h"
+
+namespace its {
+
+namespace {
+
+// Outcome of a negated operand: the opposite constant, BOOLNDEF, or a NOT.
+PBoolExpression negate(const PBoolExpression& e) {
+  switch (e.getType()) {
+    case BOOLCONST: return PBoolExpression::createConstant(!e.getValue());
+    case BOOLNDEF: return e;
+    default: return PBoolExpression::createNot(e);
+  }
+}
+
+bool isImmediateZero(const PIntExpression& e) { return e.isConstant() && e.getValue() == 0; }
+
+}  // namespace
+
+// ---- constants ----
+
+std::ostream& BoolConstExpr::print(std::ostream& os, const Environment&) const {
+  return os << std::boolalpha << value;
+}
+
+void BoolConstExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitConst(value); }
+
+std::ostream& BoolNDefExpr::print(std::ostream& os, const Environment&) const {
+  return os << "BOOLNDEF";
+}
+
+void BoolNDefExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitBoolNDef(); }
+
+// ---- NotExpr ----
+
+std::size_t NotExpr::hash() const {
+  return (reinterpret_cast<std::uintptr_t>(operand.node()) >> 3) * 20781577572869ULL;
+}
+
+std::ostream& NotExpr::print(std::ostream& os, const Environment& env) const {
+  os << " ! (";
+  operand.print(os, env);
+  return os << " ) ";
+}
+
+PBoolExpression NotExpr::eval() const { return negate(operand.eval()); }
+
+PBoolExpression NotExpr::substitute(const PBinding& b) const { return negate(operand.substitute(b)); }
+
+PBoolExpression NotExpr::reindex(const std::vector<int>& newPositions) const {
+  return PBoolExpression::createNot(operand.reindex(newPositions));
+}
+
+PIntExpression NotExpr::getSubExprExcept(int p, int c) const {
+  if (operand.isSupport(p, c)) {
+    PIntExpression r = operand.getSubExprExcept(p, c);
+    if (!(r == PIntExpression::createWrapBool(operand))) return r;
+  }
+  return wrapped();
+}
+
+void NotExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitNot(operand); }
+
+// ---- NaryBoolExpr ----
+
+std::size_t NaryBoolExpr::hash() const {
+  std::uint64_t h = getType();
+  for (const PBoolExpression& e : operands) {
+    h *= e.hash() + 10099;
+  }
+  return h;
+}
+
+std::ostream& NaryBoolExpr::print(std::ostream& os, const Environment& env) const {
+  os << "( ";
+  bool first = true;
+  for (const PBoolExpression& e : operands) {
+    if (!first) os << boolOpString(getType());
+    first = false;
+    e.print(os, env);
+  }
+  return os << " )";
+}
+
+namespace {
+
+// The simplification shared by evaluation and substitution of OR and AND:
+// constants decide or drop out, BOOLNDEF drops out of an OR and absorbs an AND.
+struct NaryWalk {
+  BoolExprType kind;
+  std::set<PBoolExpression> kept;
+  bool metNDef = false;
+  bool changed = false;
+
+  // True when e decides the whole node: false in an AND, true in an OR.
+  bool decides(const PBoolExpression& e, const PBoolExpression& operand) {
+    switch (e.getType()) {
+      case BOOLCONST:
+        if (e.getValue() == (kind == OR)) return true;
+        changed = true;
+        return false;
+      case BOOLNDEF:
+        metNDef = true;
+        changed = true;
+        return false;
+      default:
+        kept.insert(e);
+        if (!(e == operand)) changed = true;
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+PBoolExpression NaryBoolExpr::eval() const {
+  const BoolExprType kind = getType();
+  if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
+  NaryWalk walk{kind, {}};
+  for (const PBoolExpression& operand : operands) {
+    PBoolExpression e = operand.eval();
+    if (walk.decides(e, operand)) return e;
+  }
+  if (walk.metNDef && kind == AND) return PBoolExpression::createBoolNDef();
+  switch (walk.kept.size()) {
+    case 0:
+      return PBoolExpression::createConstant(kind == AND);
+    case 1:
+      return *walk.kept.begin();
+    case 2: {
+      // One test for a node next to its own negation.
+      const PBoolExpression& f = *walk.kept.begin();
+      const PBoolExpression& s = *std::next(walk.kept.begin());
+      if (PBoolExpression::createNot(s).eval() == f) {
+        return PBoolExpression::createConstant(kind == OR);
+      }
+      return PBoolExpression::createNary(kind, walk.kept);
+    }
+    default:
+      return PBoolExpression::createNary(kind, walk.kept);
+  }
+}
+
+PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
+  if (operands.empty()) return self();
+  const BoolExprType kind = getType();
+  NaryWalk walk{kind, {}};
+  for (const PBoolExpression& operand : operands) {
+    PBoolExpression e = operand.substitute(b);
+    if (walk.decides(e, operand)) return e;
+  }
+  if (walk.metNDef && kind == AND) return PBoolExpression::createBoolNDef();
+  if (!walk.changed) return self();
+  return PBoolExpression::createNary(kind, walk.kept).eval();
+}
+
+bool NaryBoolExpr::isSupport(int p, int c) const {
+  for (const PBoolExpression& e : operands) {
+    if (e.isSupport(p, c)) return true;
+  }
+  return false;
+}
+
+void NaryBoolExpr::markSupport(std::vector<unsigned char>& flags) const {
+  for (const PBoolExpression& e : operands) e.markSupport(flags);
+}
+
+PBoolExpression NaryBoolExpr::reindex(const std::vector<int>& newPositions) const {
+  std::set<PBoolExpression> renumbered;
+  for (const PBoolExpression& e : operands) renumbered.insert(e.reindex(newPositions));
+  return PBoolExpression::createNary(getType(), renumbered);
+}
+
+PIntExpression NaryBoolExpr::getFirstArrayIndex() const {
+  for (const PBoolExpression& e : operands) {
+    PIntExpression r = e.getFirstArrayIndex();
+    if (!isImmediateZero(r)) return r;
+  }
+  return PIntExpression(0);
+}
+
+PIntExpression NaryBoolExpr::getSubExprExcept(int p, int c) const {
+  if (!isSupport(p, c)) return wrapped();
+  for (const PBoolExpression& q : operands) {
+    if (q.isSupport(p, c)) {
+      PIntExpression r = q.getSubExprExcept(p, c);
+      if (!(r == PIntExpression::createWrapBool(q))) return r;
+    } else if (q.getType() != BOOLCONST) {
+      return PIntExpression::createWrapBool(q);
+    }
+  }
+  return wrapped();
+}
+
+void NaryBoolExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitNary(getType(), operands); }
+
+// ---- BinaryBoolComp ----
+
+std::size_t BinaryBoolComp::hash() const {
+  return static_cast<std::uint64_t>(getType()) * (left.hash() * 76303 + right.hash() * 76147);
+}
+
+std::ostream& BinaryBoolComp::print(std::ostream& os, const Environment& env) const {
+  os << "( ";
+  left.print(os, env);
+  os << boolOpString(getType());
+  right.print(os, env);
+  return os << " )";
+}
+
+PBoolExpression BinaryBoolComp::combine(const PIntExpression& l, const PIntExpression& r) const {
+  if (l.getType() == CONST && r.getType() == CONST) {
+    return PBoolExpression::createConstant(compareInts(getType(), l.getValue(), r.getValue()));
+  }
+  if (l.getType() == NDEF || r.getType() == NDEF) return PBoolExpression::createBoolNDef();
+  return PBoolExpression::createComparison(getType(), l, r);
+}
+
+PBoolExpression BinaryBoolComp::eval() const { return combine(left.eval(), right.eval()); }
+
+PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
+  return combine(left.substitute(b), right.substitute(b));
+}
+
+PBoolExpression BinaryBoolComp::reindex(const std::vector<int>& newPositions) const {
+  return PBoolExpression::createComparison(getType(), left.reindex(newPositions),
+                                           right.reindex(newPositions));
+}
+
+PIntExpression BinaryBoolComp::getFirstArrayIndex() const {
+  for (const PIntExpression* e : {&left, &right}) {
+    PIntExpression r = e->getFirstArrayIndex();
+    if (!(r == *e)) return r;
+  }
+  return PIntExpression(0);
+}
+
+PIntExpression BinaryBoolComp::getSubExprExcept(int p, int c) const {
+  for (const PIntExpression* e : {&left, &right}) {
+    if (e->isSupport(p, c)) return e->getSubExprExcept(p, c);
+  }
+  return wrapped();
+}
+
+void BinaryBoolComp::accept(PBoolExprVisitor& visitor) const {
+  visitor.visitComparison(getType(), left, right);
+}
+
+}  // namespace its

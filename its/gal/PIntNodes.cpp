@@ -1,0 +1,439 @@
+#include "its/gal/PIntNodes.h"
+
+#include <ostream>
+
+#include "ddd/Check.h"
+#include "ddd/Hash.h"
+#include "its/gal/ExprVisitors.h"
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+namespace {
+
+std::uint64_t wordHash(std::uint64_t word) { return (word >> 3) * 0x9e3779b1ULL; }
+
+const std::string& nameAt(const Environment& env, int position) {
+  QV_CHECK(position >= 0 && static_cast<std::size_t>(position) < env.size());
+  return IntExpression::getVarName(env[position]);
+}
+
+int newPosition(const std::vector<int>& newPositions, int position) {
+  QV_CHECK(position >= 0 && static_cast<std::size_t>(position) < newPositions.size());
+  const int p = newPositions[position];
+  QV_CHECK(p >= 0);
+  return p;
+}
+
+void mark(std::vector<unsigned char>& flags, int position) {
+  QV_CHECK(position >= 0 && static_cast<std::size_t>(position) < flags.size());
+  flags[position] = 1;
+}
+
+// A folded Boolean as an integer: 1, 0, NDEF, or the wrapped expression.
+PIntExpression wrapFolded(const PBoolExpression& b) {
+  switch (b.getType()) {
+    case BOOLCONST: return PIntExpression(b.getValue() ? 1 : 0);
+    case BOOLNDEF: return PIntExpression::createNDef();
+    default: return PIntExpression::createWrapBool(b);
+  }
+}
+
+}  // namespace
+
+// ---- VarExpr ----
+
+std::size_t VarExpr::hash() const {
+  const auto scaled = static_cast<std::uint32_t>(position + 3u) * 1987u;
+  return shift_mix64(static_cast<std::int32_t>(scaled));
+}
+
+bool VarExpr::equals(const _PIntExpression& other) const {
+  return position == static_cast<const VarExpr&>(other).position;
+}
+
+std::ostream& VarExpr::print(std::ostream& os, const Environment& env) const {
+  return os << nameAt(env, position);
+}
+
+bool VarExpr::isSupport(int p, int) const { return p == position; }
+
+void VarExpr::markSupport(std::vector<unsigned char>& flags) const { mark(flags, position); }
+
+PIntExpression VarExpr::reindex(const std::vector<int>& newPositions) const {
+  const int p = newPosition(newPositions, position);
+  return p == position ? self() : PIntExpression::createVar(p);
+}
+
+void VarExpr::accept(PIntExprVisitor& visitor) const { visitor.visitVar(position); }
+
+// ---- ArrayVarExpr ----
+
+std::size_t ArrayVarExpr::hash() const {
+  return (shift_mix64(arrayPosition) * 70019) ^
+         (wordHash(index.word()) + static_cast<std::uint64_t>(static_cast<std::int64_t>(size)));
+}
+
+bool ArrayVarExpr::equals(const _PIntExpression& other) const {
+  const auto& o = static_cast<const ArrayVarExpr&>(other);
+  return arrayPosition == o.arrayPosition && size == o.size && index == o.index;
+}
+
+std::ostream& ArrayVarExpr::print(std::ostream& os, const Environment& env) const {
+  os << nameAt(env, arrayPosition) << "[";
+  index.print(os, env);
+  return os << "]";
+}
+
+PIntExpression ArrayVarExpr::eval() const {
+  const PIntExpression folded = index.eval();
+  if (folded == index) return self();
+  return PIntExpression::createArrayAccess(arrayPosition, folded, size);
+}
+
+PIntExpression ArrayVarExpr::substitute(const PBinding& b) const {
+  return b.apply(PIntExpression::createArrayAccess(arrayPosition, index.substitute(b), size));
+}
+
+bool ArrayVarExpr::isSupport(int p, int c) const {
+  return p == arrayPosition || index.isSupport(p, c);
+}
+
+void ArrayVarExpr::markSupport(std::vector<unsigned char>& flags) const {
+  mark(flags, arrayPosition);
+  index.markSupport(flags);
+}
+
+PIntExpression ArrayVarExpr::reindex(const std::vector<int>& newPositions) const {
+  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition),
+                                           index.reindex(newPositions), size);
+}
+
+PIntExpression ArrayVarExpr::getSubExprExcept(int p, int c) const {
+  if (!index.isConstant() && index.isSupport(p, c)) {
+    PIntExpression r = index.getSubExprExcept(p, c);
+    if (!(r == index)) return r;
+  }
+  return self();
+}
+
+void ArrayVarExpr::accept(PIntExprVisitor& visitor) const {
+  visitor.visitArrayVar(arrayPosition, index);
+}
+
+// ---- ArrayConstExpr ----
+
+std::size_t ArrayConstExpr::hash() const {
+  return (shift_mix64(arrayPosition) * 34019) ^ shift_mix64(cell);
+}
+
+bool ArrayConstExpr::equals(const _PIntExpression& other) const {
+  const auto& o = static_cast<const ArrayConstExpr&>(other);
+  return arrayPosition == o.arrayPosition && cell == o.cell;
+}
+
+std::ostream& ArrayConstExpr::print(std::ostream& os, const Environment& env) const {
+  return os << nameAt(env, arrayPosition) << "[" << cell << "]";
+}
+
+bool ArrayConstExpr::isSupport(int p, int c) const { return p == arrayPosition && c == cell; }
+
+void ArrayConstExpr::markSupport(std::vector<unsigned char>& flags) const {
+  mark(flags, arrayPosition);
+}
+
+PIntExpression ArrayConstExpr::reindex(const std::vector<int>& newPositions) const {
+  // The size cell + 1 only lets the cell pass the bounds test.
+  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition),
+                                           PIntExpression(cell), cell + 1);
+}
+
+void ArrayConstExpr::accept(PIntExprVisitor& visitor) const {
+  visitor.visitArrayConst(arrayPosition, PIntExpression(cell));
+}
+
+// ---- NDefExpr ----
+
+std::ostream& NDefExpr::print(std::ostream& os, const Environment&) const { return os << "NDEF"; }
+
+void NDefExpr::accept(PIntExprVisitor& visitor) const { visitor.visitNDef(); }
+
+// ---- WrapBoolExpr ----
+
+std::size_t WrapBoolExpr::hash() const { return operand.hash() * 70019; }
+
+bool WrapBoolExpr::equals(const _PIntExpression& other) const {
+  return operand == static_cast<const WrapBoolExpr&>(other).operand;
+}
+
+std::ostream& WrapBoolExpr::print(std::ostream& os, const Environment& env) const {
+  return operand.print(os, env);
+}
+
+PIntExpression WrapBoolExpr::eval() const {
+  return wrapFolded(PBoolExpression::pushNegations(operand.eval()));
+}
+
+PIntExpression WrapBoolExpr::substitute(const PBinding& b) const {
+  return b.apply(wrapFolded(operand.substitute(b)));
+}
+
+bool WrapBoolExpr::isSupport(int p, int c) const { return operand.isSupport(p, c); }
+
+void WrapBoolExpr::markSupport(std::vector<unsigned char>& flags) const {
+  operand.markSupport(flags);
+}
+
+PIntExpression WrapBoolExpr::reindex(const std::vector<int>& newPositions) const {
+  return PIntExpression::createWrapBool(operand.reindex(newPositions));
+}
+
+PIntExpression WrapBoolExpr::getFirstArrayIndex() const {
+  PIntExpression r = operand.getFirstArrayIndex();
+  // The Boolean search answers the immediate 0 when it finds nothing.
+  if (r.isConstant() && r.getValue() == 0) return self();
+  return r;
+}
+
+PIntExpression WrapBoolExpr::getSubExprExcept(int p, int c) const {
+  if (operand.isSupport(p, c)) {
+    PIntExpression r = operand.getSubExprExcept(p, c);
+    if (r.word() != reinterpret_cast<std::uint64_t>(this)) return r;
+  }
+  return self();
+}
+
+void WrapBoolExpr::accept(PIntExprVisitor& visitor) const { visitor.visitWrapBool(operand); }
+
+// ---- NaryIntExpr ----
+
+std::size_t NaryIntExpr::hash() const {
+  std::uint64_t h = getType();
+  for (const PIntExpression& e : operands) {
+    h *= wordHash(e.word()) + 76303;
+  }
+  return h;
+}
+
+bool NaryIntExpr::equals(const _PIntExpression& other) const {
+  const auto& o = static_cast<const NaryIntExpr&>(other).operands;
+  if (operands.size() != o.size()) return false;
+  for (auto i = operands.begin(), j = o.begin(); i != operands.end(); ++i, ++j) {
+    if (!(*i == *j)) return false;
+  }
+  return true;
+}
+
+std::ostream& NaryIntExpr::print(std::ostream& os, const Environment& env) const {
+  os << "( ";
+  bool first = true;
+  for (const PIntExpression& e : operands) {
+    if (!first) os << intOpString(getType());
+    first = false;
+    e.print(os, env);
+  }
+  return os << " )";
+}
+
+template <class Rewrite>
+PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
+  const IntExprType kind = getType();
+  const int neutral = neutralElement(kind);
+  int accumulator = neutral;
+  PIntExprSet rest;
+  for (const PIntExpression& e : operands) {
+    if (e.isConstant()) {
+      accumulator = applyIntOp(kind, accumulator, e.getValue());
+      continue;
+    }
+    PIntExpression r = rewrite(e);
+    if (r.isConstant()) {
+      accumulator = applyIntOp(kind, accumulator, r.getValue());
+    } else if (r.getType() == NDEF) {
+      return r;
+    } else {
+      rest.insert(r);
+    }
+  }
+  if (accumulator != neutral || rest.empty()) {
+    rest.insert(PIntExpression(accumulator));
+  }
+  if (rest.size() == 1) {
+    return *rest.begin();
+  }
+  PIntExpression result = PIntExpression::createNary(kind, rest);
+  return b ? b->apply(result) : result;
+}
+
+PIntExpression NaryIntExpr::eval() const {
+  return fold([](const PIntExpression& e) { return e.eval(); }, nullptr);
+}
+
+PIntExpression NaryIntExpr::substitute(const PBinding& b) const {
+  return fold([&b](const PIntExpression& e) { return e.substitute(b); }, &b);
+}
+
+bool NaryIntExpr::isSupport(int p, int c) const {
+  for (const PIntExpression& e : operands) {
+    if (e.isSupport(p, c)) return true;
+  }
+  return false;
+}
+
+void NaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
+  for (const PIntExpression& e : operands) e.markSupport(flags);
+}
+
+PIntExpression NaryIntExpr::reindex(const std::vector<int>& newPositions) const {
+  PIntExprSet renumbered;
+  for (const PIntExpression& e : operands) renumbered.insert(e.reindex(newPositions));
+  return PIntExpression::createNary(getType(), renumbered);
+}
+
+PIntExpression NaryIntExpr::getFirstArrayIndex() const {
+  for (const PIntExpression& e : operands) {
+    if (e.isConstant()) continue;
+    PIntExpression r = e.getFirstArrayIndex();
+    if (!(r == e)) return r;
+  }
+  return self();
+}
+
+PIntExpression NaryIntExpr::getSubExprExcept(int p, int c) const {
+  if (!isSupport(p, c)) return self();
+  for (const PIntExpression& e : operands) {
+    if (e.isConstant()) continue;
+    if (!e.isSupport(p, c)) return e;
+    PIntExpression r = e.getSubExprExcept(p, c);
+    if (!(r == e)) return r;
+  }
+  return self();
+}
+
+void NaryIntExpr::accept(PIntExprVisitor& visitor) const { visitor.visitNary(getType(), operands); }
+
+// ---- BinaryIntExpr ----
+
+std::size_t BinaryIntExpr::hash() const {
+  return static_cast<std::uint64_t>(getType()) *
+         ((left.word() >> 3) * 0xb835d8e82b5fULL + (right.word() >> 3) * 0xb7d56f1a0383ULL);
+}
+
+bool BinaryIntExpr::equals(const _PIntExpression& other) const {
+  const auto& o = static_cast<const BinaryIntExpr&>(other);
+  return left == o.left && right == o.right;
+}
+
+std::ostream& BinaryIntExpr::print(std::ostream& os, const Environment& env) const {
+  os << "( ";
+  left.print(os, env);
+  os << intOpString(getType());
+  right.print(os, env);
+  return os << " )";
+}
+
+PIntExpression BinaryIntExpr::combine(const PIntExpression& l, const PIntExpression& r) const {
+  if (l.isConstant() && r.isConstant()) {
+    return PIntExpression(applyIntOp(getType(), l.getValue(), r.getValue()));
+  }
+  if (l.getType() == NDEF || r.getType() == NDEF) {
+    return PIntExpression::createNDef();
+  }
+  return PIntExpression::createBinary(getType(), l, r);
+}
+
+PIntExpression BinaryIntExpr::eval() const { return combine(left.eval(), right.eval()); }
+
+PIntExpression BinaryIntExpr::substitute(const PBinding& b) const {
+  PIntExpression result = combine(left.substitute(b), right.substitute(b));
+  if (result.isConstant() || result.getType() == NDEF) return result;
+  return b.apply(result);
+}
+
+bool BinaryIntExpr::isSupport(int p, int c) const {
+  return left.isSupport(p, c) || right.isSupport(p, c);
+}
+
+void BinaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
+  left.markSupport(flags);
+  right.markSupport(flags);
+}
+
+PIntExpression BinaryIntExpr::reindex(const std::vector<int>& newPositions) const {
+  return PIntExpression::createBinary(getType(), left.reindex(newPositions),
+                                      right.reindex(newPositions));
+}
+
+PIntExpression BinaryIntExpr::getFirstArrayIndex() const {
+  for (const PIntExpression* e : {&left, &right}) {
+    PIntExpression r = e->getFirstArrayIndex();
+    if (!(r == *e)) return r;
+  }
+  return self();
+}
+
+PIntExpression BinaryIntExpr::getSubExprExcept(int p, int c) const {
+  for (const PIntExpression* e : {&left, &right}) {
+    // The innermost part of the first operand that reads the target, which
+    // may be that operand itself.
+    if (e->isSupport(p, c)) return e->getSubExprExcept(p, c);
+  }
+  return self();
+}
+
+void BinaryIntExpr::accept(PIntExprVisitor& visitor) const {
+  visitor.visitBinary(getType(), left, right);
+}
+
+// ---- UnaryIntExpr ----
+
+std::size_t UnaryIntExpr::hash() const {
+  return ((operand.word() >> 3) * static_cast<std::uint64_t>(getType())) * 0xec20ab0db91ULL;
+}
+
+bool UnaryIntExpr::equals(const _PIntExpression& other) const {
+  return operand == static_cast<const UnaryIntExpr&>(other).operand;
+}
+
+std::ostream& UnaryIntExpr::print(std::ostream& os, const Environment& env) const {
+  os << intOpString(getType()) << "( ";
+  operand.print(os, env);
+  return os << " )";
+}
+
+PIntExpression UnaryIntExpr::combine(const PIntExpression& e) const {
+  if (e.isConstant()) return PIntExpression(applyUnaryIntOp(getType(), e.getValue()));
+  if (e.getType() == NDEF) return e;
+  return PIntExpression::createUnary(getType(), e);
+}
+
+PIntExpression UnaryIntExpr::eval() const { return combine(operand.eval()); }
+
+PIntExpression UnaryIntExpr::substitute(const PBinding& b) const {
+  PIntExpression result = combine(operand.substitute(b));
+  if (result.isConstant() || result.getType() == NDEF) return result;
+  return b.apply(result);
+}
+
+bool UnaryIntExpr::isSupport(int p, int c) const { return operand.isSupport(p, c); }
+
+void UnaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
+  operand.markSupport(flags);
+}
+
+PIntExpression UnaryIntExpr::reindex(const std::vector<int>& newPositions) const {
+  return PIntExpression::createUnary(getType(), operand.reindex(newPositions));
+}
+
+PIntExpression UnaryIntExpr::getFirstArrayIndex() const {
+  PIntExpression r = operand.getFirstArrayIndex();
+  return r == operand ? self() : r;
+}
+
+PIntExpression UnaryIntExpr::getSubExprExcept(int p, int c) const {
+  return operand.isSupport(p, c) ? operand.getSubExprExcept(p, c) : self();
+}
+
+void UnaryIntExpr::accept(PIntExprVisitor& visitor) const { visitor.visitUnary(getType(), operand); }
+
+}  // namespace its

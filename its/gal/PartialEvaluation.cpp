@@ -1,0 +1,118 @@
+#include "its/gal/PartialEvaluation.h"
+
+#include <cstdint>
+#include <tuple>
+
+#include "ddd/GCHook.h"
+#include "ddd/GarbageCollector.h"
+#include "ddd/Hash.h"
+#include "its/gal/Binding.h"
+#include "its/gal/GALOrder.h"
+
+namespace its {
+namespace {
+
+// A pending evaluation: the expression asked for, what is left of it after
+// resolving an array index, and the paths it still applies to.
+struct WorkItem {
+  IntExpression first;
+  IntExpression current;
+  GDDD dd;
+};
+
+// Appends the item, or unites its paths into the item with the same two expressions.
+void addEvalResult(std::vector<WorkItem>& work, const IntExpression& first, const IntExpression& current,
+                   const GDDD& d) {
+  for (WorkItem& w : work) {
+    if (w.first == first && w.current == current) {
+      w.dd = w.dd + d;
+      return;
+    }
+  }
+  work.push_back({first, current, d});
+}
+
+void addValue(EvalResult& result, const IntExpression& value, const GDDD& d) {
+  for (auto& [v, paths] : result) {
+    if (v == value) {
+      paths = paths + d;
+      return;
+    }
+  }
+  result.emplace_back(value, d);
+}
+
+class CacheHook final : public GCHook {
+public:
+  void before_collection() override { exprEvalCache().clear(); }
+  void after_collection() override {}
+};
+
+}  // namespace
+
+std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
+  return k.expression.hash() ^ shift_mix64_word(reinterpret_cast<std::uintptr_t>(k.order)) ^
+         wang32_hash(k.dd.node_id());
+}
+
+ExprEvalCache& exprEvalCache() {
+  // Never destroyed: its entries hold expressions whose tables outlive it.
+  static auto* cache = new ExprEvalCache();
+  static bool hookPending = true;
+  if (hookPending) {
+    hookPending = false;
+    GarbageCollector::add_hook(new CacheHook());
+  }
+  return *cache;
+}
+
+EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d) {
+  return exprEvalCache().lookup_or_compute(EvalKey{e, order, d}).second;
+}
+
+EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, const GDDD& d) {
+  EvalResult result;
+  if (d == GDDD::null || d == GDDD::top) return result;
+  if (expr.getEnvironment().empty()) {
+    // Reads no variable: a constant, possibly not folded yet, on every path.
+    const IntExpression v = expr.eval();
+    if (v.getType() == CONST) result.emplace_back(v, d);
+    return result;
+  }
+  if (d == GDDD::one) return result;
+  const int var = d.get_variable();
+  // A level outside the order holds nothing the expression can read.
+  const bool known = var >= 0 && var < order->size();
+  const IntExpression entry = known ? order->getVar(var) : IntExpression();
+
+  std::vector<WorkItem> work{{expr, expr, d}};
+  while (!work.empty()) {
+    const std::vector<WorkItem> pass = std::move(work);
+    work.clear();
+    for (const WorkItem& item : pass) {
+      for (const GDDD::edge_t* arc = item.dd.arcs_begin(); arc != item.dd.arcs_end(); ++arc) {
+        const GDDD one_arc(var, arc->first, arc->second);
+        IntExpression x = item.current;
+        const bool reads = known && x.isSupport(entry);
+        if (reads) x = x.substitute(Binding::create(entry, IntExpression(arc->first)));
+        if (x.getType() == CONST) {
+          addValue(result, x, one_arc);
+        } else if (reads && x.isSupport(entry)) {
+          // An array access whose index is not known yet may read this level:
+          // resolve the index on the paths below this arc first.
+          const IntExpression index = x.getFirstArrayIndex();
+          for (const auto& [k, paths] : partialEvaluateCached(index, order, one_arc)) {
+            addEvalResult(work, item.first, x.substitute(Binding::create(index, k)), paths);
+          }
+        } else {
+          for (const auto& [k, paths] : partialEvaluateCached(x, order, arc->second)) {
+            addValue(result, k, GDDD(var, arc->first, paths));
+          }
+        }
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace its

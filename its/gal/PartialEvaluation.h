@@ -1,0 +1,57 @@
+#pragma once
+// Partial evaluation of an integer expression along a GAL state DDD: the
+// values the expression takes on the paths of the DDD, each with the paths
+// that give it. The walk substitutes, level by level, the value each path
+// gives the variable of that level, and resolves computed array indexes by
+// evaluating them first. Paths on which the expression has no value at the
+// terminal (a variable or cell the order lacks) are left out; an expression
+// that reads no variable has its folded value on every path.
+//
+// Results hold plain GDDD handles: the cache is emptied before every garbage
+// collection, and callers must not keep a result across one either.
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "ddd/DDD.h"
+#include "ddd/OperationCache.h"
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+class GALOrder;
+
+// Pairs (constant, paths of the evaluated DDD on which the expression has that
+// value); every constant appears once.
+using EvalResult = std::vector<std::pair<IntExpression, GDDD>>;
+
+EvalResult partialEvaluate(const IntExpression& e, const GALOrder* order, const GDDD& d);
+// The same through exprEvalCache; callers receive a copy.
+EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d);
+
+struct EvalKey {
+  IntExpression expression;
+  const GALOrder* order = nullptr;
+  GDDD dd;
+
+  bool operator==(const EvalKey& other) const {
+    return expression == other.expression && order == other.order && dd == other.dd;
+  }
+};
+
+struct EvalKeyHash {
+  std::size_t operator()(const EvalKey& k) const;
+};
+
+struct PartialEvaluation {
+  EvalResult operator()(const EvalKey& k) const { return partialEvaluate(k.expression, k.order, k.dd); }
+};
+
+class ExprEvalCache : public OperationCache<EvalKey, EvalResult, PartialEvaluation, EvalKeyHash> {};
+
+// The cache of partial evaluations, built on first use together with the
+// collection hook that empties it before every garbage collection.
+ExprEvalCache& exprEvalCache();
+
+}  // namespace its

@@ -1,0 +1,199 @@
+// Boolean expressions as DDD selectors.
+
+#include <iostream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include "ddd/VarHom.h"
+#include "its/gal/Binding.h"
+#include "its/gal/ExprHom.h"
+#include "its/gal/ExprVisitors.h"
+#include "its/gal/GALOrder.h"
+#include "its/gal/IntArithmetic.h"
+#include "its/gal/PartialEvaluation.h"
+
+namespace its {
+namespace {
+
+// A comparison the per-variable selectors cannot express: evaluated along the
+// DDD, substituting the value of each variable it reads, and handed back to
+// predicateHom for the sons once a level is settled.
+class _Predicate : public _GHom {
+public:
+  _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
+
+  bool skip_variable(int var) const override {
+    return var < 0 || var >= order_->size() || !predicate_.isSupport(order_->getVar(var));
+  }
+  bool is_selector() const override { return true; }
+  std::set<int> touched_variables() const override {
+    std::set<int> touched;
+    for (int i = 0; i < order_->size(); ++i) {
+      if (!skip_variable(i)) touched.insert(i);
+    }
+    return touched;
+  }
+  bool operator==(const _GHom& other) const override {
+    const auto& o = static_cast<const _Predicate&>(other);
+    return order_ == o.order_ && predicate_ == o.predicate_;
+  }
+  size_t hash() const override { return predicate_.hash() * 16363; }
+  _GHom* clone() const override { return new _Predicate(*this); }
+
+  GDDD eval(const GDDD& d) const override {
+    if (const auto settled = atTerminal(d)) return *settled;
+    const int var = d.get_variable();
+    std::set<GDDD> parts;
+    forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
+      if (p.getType() == BOOLNDEF) return false;
+      if (p.getType() == BOOLCONST) {
+        if (p.getValue()) parts.insert(GDDD(var, value, son));
+      } else if (p.isSupport(order_->getVar(var))) {
+        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) parts.insert(g);
+      } else {
+        parts.insert(GDDD(var, value, predicateHom(p, order_)(son)));
+      }
+      return false;
+    });
+    return union_of(parts);
+  }
+
+  GDDD image_witness(const GDDD& d) const override {
+    if (const auto settled = atTerminal(d)) return *settled;
+    const int var = d.get_variable();
+    GDDD witness = GDDD::null;
+    forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
+      if (p.getType() == BOOLNDEF) return false;
+      if (p.getType() == BOOLCONST) {
+        if (p.getValue()) witness = GDDD(var, value, son);
+      } else if (p.isSupport(order_->getVar(var))) {
+        witness = GHom(this)(d);
+      } else {
+        const GDDD w = predicateHom(p, order_).image_witness(son);
+        if (w != GDDD::null) witness = GDDD(var, value, w);
+      }
+      return witness != GDDD::null;
+    });
+    return witness;
+  }
+
+  GHom negate() const override { return predicateHom(BoolExpression::pushNegations(!predicate_), order_); }
+
+  void print(std::ostream& os) const override {
+    os << "Predicate(";
+    predicate_.print(os);
+    os << ")";
+  }
+
+private:
+  // The result on a terminal, or nothing for a node with arcs.
+  std::optional<GDDD> atTerminal(const GDDD& d) const {
+    if (d == GDDD::null) return GDDD::null;
+    if (d == GDDD::top) {
+      std::cerr << "Predicate hit Top" << std::endl;
+      return GDDD::top;
+    }
+    if (d != GDDD::one) return std::nullopt;
+    const BoolExpression p = predicate_.eval();
+    if (p.getType() == BOOLCONST) return p.getValue() ? GDDD::one : GDDD::null;
+    std::cerr << "Predicate ";
+    print(std::cerr);
+    std::cerr << " produced an overflow error !" << std::endl;
+    return GDDD::null;
+  }
+
+  // Calls visit(predicate with the arc's value substituted, value, son) for
+  // every arc in increasing value order, until it returns true.
+  template <typename Visit>
+  void forEachArc(const GDDD& d, Visit visit) const {
+    const int var = d.get_variable();
+    const IntExpression& entry = order_->getVar(var);
+    const bool reads = predicate_.isSupport(entry);
+    for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+      const BoolExpression p =
+          reads ? predicate_.substitute(Binding::create(entry, IntExpression(a->first))) : predicate_;
+      if (visit(p, a->first, a->second)) return;
+    }
+  }
+
+  // p still reads the level through an array access with a computed index:
+  // the paths are split by the index value and each part tested on its own.
+  std::vector<GDDD> resolveIndex(const BoolExpression& p, const GDDD& arc) const {
+    std::vector<GDDD> parts;
+    const IntExpression index = p.getFirstArrayIndex();
+    for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
+      parts.push_back(predicateHom(p.substitute(Binding::create(index, k)), order_)(paths));
+    }
+    return parts;
+  }
+
+  BoolExpression predicate_;
+  const GALOrder* order_;
+};
+
+// Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.
+int comparatorOf(BoolExprType kind) {
+  if (kind < EQ || kind > GEQ) throw std::invalid_argument("Incorrect expression structure !");
+  return kind - EQ;
+}
+
+bool isVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
+
+class PredHomBuilder : public PBoolExprVisitor {
+public:
+  PredHomBuilder(const GALOrder* order, const Environment& env) : order_(order), env_(env) {}
+
+  const GHom& result() const { return current_; }
+
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    std::set<GHom> selectors;
+    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
+  }
+
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    if (isVariable(left)) {
+      const int b = indexOf(left);
+      if (right.getType() == CONST) {
+        // Every comparison with the undefined value is false.
+        current_ = right.getValue() == undefinedValue ? GHom(GDDD::null)
+                                                       : varCompConst(b, comparatorOf(kind), right.getValue());
+        return;
+      }
+      if (isVariable(right)) {
+        current_ = varCompVar(b, comparatorOf(kind), indexOf(right));
+        return;
+      }
+    }
+    const auto [e, env] = compactBoolEnvironment(PBoolExpression::createComparison(kind, left, right), env_);
+    current_ = GHom(_Predicate(BoolExpression::createFromP(e, env), order_));
+  }
+
+  void visitNot(const PBoolExpression& operand) override { current_ = !sub(operand); }
+  void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
+  void visitBoolNDef() override { current_ = GHom(GDDD::null); }
+
+private:
+  GHom sub(const PBoolExpression& e) const {
+    PredHomBuilder builder(order_, env_);
+    e.accept(builder);
+    return builder.result();
+  }
+
+  int indexOf(const PIntExpression& v) const { return order_->getIndex(IntExpression::createFromP(v, env_)); }
+
+  GHom current_ = GHom::id;
+  const GALOrder* order_;
+  const Environment& env_;
+};
+
+}  // namespace
+
+GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
+  PredHomBuilder builder(order, e.getEnvironment());
+  e.getPExpression().accept(builder);
+  return builder.result();
+}
+
+}  // namespace its

@@ -1,0 +1,199 @@
+#include "its/gal/QueryConstraints.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "its/gal/Assignment.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/ControlStatements.h"
+#include "its/gal/ExprVisitors.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GetVariableVisitor.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/Sequence.h"
+#include "its/gal/force.h"
+
+namespace its {
+namespace {
+
+// The computed-index array accesses of an expression, depth first: an access
+// comes before the accesses inside its index; an access met twice (same array,
+// equal index) is listed once.
+class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
+public:
+  const std::vector<std::pair<int, PIntExpression>>& accesses() const { return accesses_; }
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
+    const std::pair<int, PIntExpression> access(arrayPosition, index);
+    if (std::find(accesses_.begin(), accesses_.end(), access) == accesses_.end()) {
+      accesses_.push_back(access);
+    }
+    index.accept(*this);
+  }
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType, const PIntExprSet& operands) override {
+    for (const PIntExpression& o : operands) o.accept(*this);
+  }
+  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
+    left.accept(*this);
+    right.accept(*this);
+  }
+  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
+
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
+    for (const PBoolExpression& o : operands) o.accept(*this);
+  }
+  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
+    left.accept(*this);
+    right.accept(*this);
+  }
+  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+private:
+  std::vector<std::pair<int, PIntExpression>> accesses_;
+};
+
+// The array position of the access an assignment writes to; it looks only at
+// the top node.
+class ArrayVisitor : public PIntExprVisitor {
+public:
+  int arrayPosition() const { return arrayPosition_; }
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression&) override {}
+  void visitArrayVar(int arrayPosition, const PIntExpression&) override { arrayPosition_ = arrayPosition; }
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType, const PIntExprSet&) override {}
+  void visitBinary(IntExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitUnary(IntExprType, const PIntExpression&) override {}
+
+private:
+  int arrayPosition_ = -1;
+};
+
+std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
+
+// Full names of the cells of the first array of that name; none when no
+// array bears it.
+std::set<std::string> cellNames(const GAL& gal, const std::string& arrayName) {
+  std::set<std::string> cells;
+  for (const ArrayDecl& a : gal.getArrays()) {
+    if (a.getName() != arrayName) continue;
+    for (const VarName& c : a.getCells()) cells.insert(c.getName());
+    break;
+  }
+  return cells;
+}
+
+std::set<std::string> namesRead(const PIntExpression& e, const Environment& env) {
+  GetVariableVisitor v(env);
+  e.accept(v);
+  return v.getVariables();
+}
+
+// Appends (a, b) for every a of `firsts` and b of `seconds` that `related`
+// accepts. A name the heuristic did not number cannot be ordered and is
+// skipped (a constant cell past the end of its array in an index).
+template <typename Related>
+void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::string>& firsts,
+              const std::set<std::string>& seconds, const NameIndexMap& varToInt, Related related) {
+  for (const std::string& a : firsts) {
+    auto ia = varToInt.find(a);
+    if (ia == varToInt.end()) continue;
+    for (const std::string& b : seconds) {
+      if (!related(a, b)) continue;
+      auto ib = varToInt.find(b);
+      if (ib == varToInt.end()) continue;
+      constraints.push_back(new QueryEdge(ia->second, ib->second));
+    }
+  }
+}
+
+template <typename Expr>
+void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
+                          const NameIndexMap& varToInt) {
+  GetArrayVisitor arrays;
+  e.getPExpression().accept(arrays);
+  const Environment& env = e.getEnvironment();
+  for (const auto& [position, index] : arrays.accesses()) {
+    const std::set<std::string> cells = cellNames(gal, IntExpression::getVarName(env[position]));
+    addPairs(constraints, cells, namesRead(index, env), varToInt,
+             [](const std::string& c, const std::string& v) { return baseName(c) != baseName(v); });
+  }
+}
+
+class QueryConstraintBuilder : public StatementVisitor {
+public:
+  QueryConstraintBuilder(const NameIndexMap& varToInt, std::vector<constraint_t*>& constraints, const GAL& gal)
+      : varToInt_(varToInt), constraints_(constraints), gal_(gal) {}
+
+  void visitAssign(const Assignment& s) override { addAssignConstraints(s.getLhs(), s.getRhs()); }
+  void visitIncrAssign(const IncrAssignment& s) override { addAssignConstraints(s.getLhs(), s.getRhs()); }
+  void visitSyncAssign(const SyncAssignment& s) override {
+    for (const auto& [lhs, rhs] : s.getAssignments()) addAssignConstraints(lhs, rhs);
+  }
+  void visitSequence(const Sequence& s) override {
+    for (const Statement* st : s) st->accept(*this);
+  }
+  void visitIte(const Ite& s) override {
+    addQueryConstraints(constraints_, s.getCondition(), gal_, varToInt_);
+    s.getIfTrue().accept(*this);
+    s.getIfFalse().accept(*this);
+  }
+  void visitFix(const FixStatement& s) override { s.getBody().accept(*this); }
+  void visitCall(const Call&) override {}
+  void visitAbort() override {}
+
+private:
+  void addAssignConstraints(const IntExpression& left, const IntExpression& right) {
+    addQueryConstraints(constraints_, left, gal_, varToInt_);
+    addQueryConstraints(constraints_, right, gal_, varToInt_);
+    addPairs(constraints_, targets(left), namesRead(right.getPExpression(), right.getEnvironment()),
+             varToInt_, [](const std::string& t, const std::string& n) { return t != n; });
+  }
+
+  // The locations an assignment may write. A left side folded to NDEF (a
+  // constant index out of range) writes nothing.
+  std::set<std::string> targets(const IntExpression& left) const {
+    const IntExprType kind = left.getType();
+    if (kind == VAR || kind == CONSTARRAY) return {left.getName()};
+    if (kind != ARRAY) return {};
+    ArrayVisitor access;
+    left.getPExpression().accept(access);
+    if (access.arrayPosition() < 0) return {};
+    return cellNames(gal_, IntExpression::getVarName(left.getEnvironment()[access.arrayPosition()]));
+  }
+
+  const NameIndexMap& varToInt_;
+  std::vector<constraint_t*>& constraints_;
+  const GAL& gal_;
+};
+
+}  // namespace
+
+void addQueryConstraints(std::vector<constraint_t*>& constraints, const BoolExpression& e, const GAL& gal,
+                         const NameIndexMap& varToInt) {
+  addAccessConstraints(constraints, e, gal, varToInt);
+}
+
+void addQueryConstraints(std::vector<constraint_t*>& constraints, const IntExpression& e, const GAL& gal,
+                         const NameIndexMap& varToInt) {
+  addAccessConstraints(constraints, e, gal, varToInt);
+}
+
+void addStatementQueryConstraints(std::vector<constraint_t*>& constraints, const Statement& s, const GAL& gal,
+                                  const NameIndexMap& varToInt) {
+  QueryConstraintBuilder builder(varToInt, constraints, gal);
+  s.accept(builder);
+}
+
+}  // namespace its

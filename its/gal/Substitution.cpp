@@ -1,0 +1,143 @@
+// Environment-level substitution: bindings, the substitution of a node, and
+// the two memo caches with their collection hooks.
+
+#include <ostream>
+
+#include "ddd/GCHook.h"
+#include "ddd/GarbageCollector.h"
+#include "its/gal/Binding.h"
+#include "its/gal/ExprNodes.h"
+#include "its/gal/SubstitutionCache.h"
+
+namespace its {
+
+// ---- Binding ----
+
+Binding::Binding() : lhs(0), rhs(0) {}
+
+Binding::Binding(const IntExpression& var, const IntExpression& value)
+    : env(mergeEnvironments(var.getEnvironment(), value.getEnvironment())) {
+  lhs = IntExpression::getPExpressionIn(var, env);
+  rhs = IntExpression::getPExpressionIn(value, env);
+}
+
+std::size_t Binding::hash() const {
+  std::uint64_t h = 5381;
+  for (const int x : env) {
+    h = h * 33 + static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
+  }
+  return h * 33 + (lhs.hash() ^ rhs.hash());
+}
+
+bool Binding::operator==(const Binding& other) const {
+  return lhs == other.lhs && rhs == other.rhs && env == other.env;
+}
+
+bool Binding::operator<(const Binding& other) const {
+  if (env != other.env) return env < other.env;
+  if (!(lhs == other.lhs)) return lhs < other.lhs;
+  return rhs < other.rhs;
+}
+
+std::ostream& Binding::print(std::ostream& os) const { return PBinding(lhs, rhs).print(os, env); }
+
+std::ostream& operator<<(std::ostream& os, const Binding& b) { return b.print(os); }
+
+// ---- substitution of a node ----
+
+namespace {
+
+// Whether some variable that b's left side reads is certainly absent from env:
+// both lists are sorted, so one joint walk decides it.
+bool lhsCannotOccur(const Binding& b, const Environment& env) {
+  std::vector<unsigned char> flags(b.env.size(), 0);
+  b.lhs.markSupport(flags);
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < b.env.size(); ++i) {
+    if (!flags[i]) continue;
+    while (j < env.size() && env[j] < b.env[i]) ++j;
+    if (j == env.size()) return false;
+    if (b.env[i] < env[j]) return true;
+    ++j;
+  }
+  return false;
+}
+
+// b's two sides re-expressed over the superset `to`.
+PBinding bindingIn(const Binding& b, const Environment& to) {
+  return PBinding(PIntExpression::reindexTo(b.lhs, b.env, to),
+                  PIntExpression::reindexTo(b.rhs, b.env, to));
+}
+
+}  // namespace
+
+IntExpression _IntExpression::substitute(const Binding& b) const {
+  if (lhsCannotOccur(b, env)) return IntExpression(this);
+  const Environment all = mergeEnvironments(b.env, env);
+  const PIntExpression result =
+      PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
+  const auto [e, compacted] = compactIntEnvironment(result, all);
+  return canonicalIntExpr(e, compacted);
+}
+
+BoolExpression _BoolExpression::substitute(const Binding& b) const {
+  if (lhsCannotOccur(b, env)) return BoolExpression(this);
+  const Environment all = mergeEnvironments(b.env, env);
+  const PBoolExpression result =
+      PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
+  const auto [e, compacted] = compactBoolEnvironment(result, all);
+  return canonicalBoolExpr(e, compacted);
+}
+
+// ---- caches ----
+
+IntExpression IntSubstitution::operator()(const SubstitutionKey<IntExpression>& k) const {
+  if (k.expression.isConstant()) return k.expression;
+  return k.expression.node()->substitute(k.binding);
+}
+
+BoolExpression BoolSubstitution::operator()(const SubstitutionKey<BoolExpression>& k) const {
+  return k.expression.node_->substitute(k.binding);
+}
+
+template <class Expr>
+class CacheHook final : public GCHook {
+public:
+  void before_collection() override { Expr::substitutionCache().clear(); }
+  void after_collection() override {}
+};
+
+namespace {
+
+// The cache of an owner, built with its hook on first use; never destroyed,
+// like the expression tables its entries point into.
+template <class Cache, class Expr>
+Cache& cacheWithHook() {
+  static auto* cache = new Cache();
+  static bool hookPending = true;
+  if (hookPending) {
+    hookPending = false;
+    GarbageCollector::add_hook(new CacheHook<Expr>());
+  }
+  return *cache;
+}
+
+}  // namespace
+
+IntSubstitutionCache& IntExpression::substitutionCache() {
+  return cacheWithHook<IntSubstitutionCache, IntExpression>();
+}
+
+BoolSubstitutionCache& BoolExpression::substitutionCache() {
+  return cacheWithHook<BoolSubstitutionCache, BoolExpression>();
+}
+
+IntExpression IntExpression::substitute(const Binding& b) const {
+  return substitutionCache().lookup_or_compute({*this, b}).second;
+}
+
+BoolExpression BoolExpression::substitute(const Binding& b) const {
+  return substitutionCache().lookup_or_compute({*this, b}).second;
+}
+
+}  // namespace its

@@ -1,0 +1,124 @@
+#include "its/gal/parser/GALLoader.h"
+
+#include <antlr3.h>
+
+#include <string>
+
+#include "its/gal/GAL.h"
+#include "its/gal/parser/ParserActions.h"
+#include "its/gal/parser/exprParserLexer.h"
+#include "its/gal/parser/exprParserParser.h"
+
+namespace {
+
+// The messages that name what is being read when a runtime object cannot be
+// created.
+struct Subject {
+  const char* lexer;
+  const char* tokenStream;
+  const char* parser;
+};
+
+const Subject galFile{"Unable to create the lexer for the GAL file",
+                      "Unable to allocate token stream for GAL parsing",
+                      "Unable to create the parser for the GAL"};
+const Subject predicateText{"Unable to create the lexer for the predicate",
+                            "Unable to allocate token stream for predicate parsing",
+                            "Unable to create the parser for the predicate"};
+
+// The runtime objects of one parse over an input stream, freed in reverse
+// order of creation.
+class ParseSession {
+public:
+  ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject) : input_(input) {
+    lexer_ = exprParserLexerNew(input_);
+    if (lexer_ == nullptr) {
+      its::parser::failReading(subject.lexer);
+    }
+    tokens_ = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(lexer_));
+    if (tokens_ == nullptr) {
+      its::parser::failReading(subject.tokenStream);
+    }
+    parser_ = exprParserParserNew(tokens_);
+    if (parser_ == nullptr) {
+      its::parser::failReading(subject.parser);
+    }
+  }
+  ParseSession(const ParseSession&) = delete;
+  ParseSession& operator=(const ParseSession&) = delete;
+
+  ~ParseSession() {
+    parser_->free(parser_);
+    tokens_->free(tokens_);
+    lexer_->free(lexer_);
+    input_->close(input_);
+  }
+
+  pexprParserParser parser() const { return parser_; }
+  unsigned parserErrors() const { return parser_->pParser->rec->state->errorCount; }
+  unsigned lexerErrors() const { return lexer_->pLexer->rec->state->errorCount; }
+
+  void failOnErrors(unsigned errors) const {
+    if (errors != 0) {
+      its::parser::failReading("The parser returned " + std::to_string(errors) +
+                               " errors, parsing aborted");
+    }
+  }
+
+private:
+  pANTLR3_INPUT_STREAM input_;
+  pexprParserLexer lexer_ = nullptr;
+  pANTLR3_COMMON_TOKEN_STREAM tokens_ = nullptr;
+  pexprParserParser parser_ = nullptr;
+};
+
+// A single "=" means equality: "=" not followed by "=" and not preceded by
+// one of "<=>!" becomes "==". The first and last characters are copied as
+// they are, so a "=" there is never doubled.
+std::string normalizePredicate(const std::string& text) {
+  if (text.size() < 3) {
+    return text;
+  }
+  std::string normalized(1, text.front());
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    const char c = text[i];
+    const char before = text[i - 1];
+    const bool single = c == '=' && text[i + 1] != '=' && before != '<' && before != '=' &&
+                        before != '>' && before != '!';
+    normalized += single ? "==" : std::string(1, c);
+  }
+  normalized += text.back();
+  return normalized;
+}
+
+}  // namespace
+
+its::GAL* loadGalFile(const std::string& path) {
+  pANTLR3_INPUT_STREAM input =
+      antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())), ANTLR3_ENC_8BIT);
+  if (input == nullptr) {
+    its::parser::failReading("Unable to open the file of permutations : " + path);
+  }
+  ParseSession session(input, galFile);
+  its::GAL* gal = session.parser()->galDeclaration(session.parser());
+  // Lexical errors are displayed but only syntax errors stop a model load.
+  session.failOnErrors(session.parserErrors());
+  return gal;
+}
+
+its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
+  std::string normalized = normalizePredicate(text);
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
+      reinterpret_cast<pANTLR3_UINT8>(normalized.data()), ANTLR3_ENC_8BIT,
+      static_cast<ANTLR3_UINT32>(normalized.size()),
+      reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
+  if (input == nullptr) {
+    its::parser::failReading("Unable to read predicate: " + normalized);
+  }
+  ParseSession session(input, predicateText);
+  session.parser()->setGAL(session.parser(), gal);
+  its::BoolExpression value = session.parser()->predicate(session.parser());
+  // A character that no token accepts would silently drop out of the goal.
+  session.failOnErrors(session.parserErrors() + session.lexerErrors());
+  return value;
+}

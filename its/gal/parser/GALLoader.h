@@ -1,0 +1,23 @@
+#pragma once
+// Reading GAL text: whole ".gal" files and predicate texts over a loaded GAL.
+// Every reading error ends the process with exit code 1 after its messages on
+// standard error (syntax errors: "The parser returned N errors, parsing
+// aborted"; unknown names: "Variable '<name>' does not exists.").
+// One load at a time: the parser resolves names through process-wide state.
+
+#include <string>
+
+#include "its/gal/BoolExpression.h"
+
+namespace its {
+class GAL;
+}
+
+// A new GAL owned by the caller. Text after the closing "}" of the model is
+// not read.
+its::GAL* loadGalFile(const std::string& path);
+
+// The predicate over the variables and arrays of gal, as built (no folding).
+// A single "=" between two operands means equality; the whole text must be
+// one Boolean expression.
+its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal);

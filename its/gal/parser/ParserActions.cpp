@@ -1,0 +1,104 @@
+#include "its/gal/parser/ParserActions.h"
+
+#include <antlr3.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+#include "ddd/Check.h"
+#include "its/gal/GAL.h"
+
+namespace its::parser {
+namespace {
+
+void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
+
+// Variables and arrays are searched in declaration order; the first entry of
+// that name wins, as duplicates are allowed.
+bool isVariable(const GAL* result, const std::string& name) {
+  QV_CHECK(result != NULL);
+  for (const VarName& var : result->getVariables()) {
+    if (var.getName() == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const ArrayDecl* findArray(const GAL* result, const std::string& name) {
+  QV_CHECK(result != NULL);
+  for (const ArrayDecl& array : result->getArrays()) {
+    if (array.getName() == name) {
+      return &array;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void failReading(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(1);
+}
+
+std::string tokenText(pANTLR3_COMMON_TOKEN token) {
+  pANTLR3_STRING text = token->getText(token);
+  return std::string(reinterpret_cast<const char*>(text->chars), text->len);
+}
+
+std::string unquote(pANTLR3_COMMON_TOKEN token) { return unquote(tokenText(token)); }
+
+std::string unquote(const std::string& quoted) {
+  if (quoted.size() < 2) {
+    return std::string();
+  }
+  return quoted.substr(1, std::min(quoted.size() - 2, maxLabelLength));
+}
+
+int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_SHARED_STATE state) {
+  const std::string text = tokenText(digits);
+  // A token the runtime conjured up to repair a syntax error has no digits;
+  // that error is already reported and counted.
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  // The magnitude of the most negative int is one more than the largest int.
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                      : std::numeric_limits<int>::max();
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) {
+      std::cerr << "line " << digits->getLine(digits) << ":" << digits->getCharPositionInLine(digits)
+                << " integer " << (negative ? "-" : "") << text << " does not fit in 32 bits"
+                << std::endl;
+      countError(state);
+      return 0;
+    }
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+IntExpression variableReference(const GAL* result, const std::string& name) {
+  if (!isVariable(result, name)) {
+    failReading("Variable '" + name + "' does not exists.");
+  }
+  return IntExpression::createVariable(VarName(name));
+}
+
+IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index) {
+  const ArrayDecl* array = findArray(result, name);
+  if (array == nullptr) {
+    failReading("Array named '" + name + "' does not exist");
+  }
+  return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
+}
+
+void refuseComposite(const std::string& name, pANTLR3_RECOGNIZER_SHARED_STATE state) {
+  std::cerr << "Composite declarations are not supported yet: composite " << name << std::endl;
+  countError(state);
+}
+
+}  // namespace its::parser

@@ -1,0 +1,50 @@
+#pragma once
+// What the actions of the generated GAL parser do beyond building expressions:
+// token texts, literal values, name resolution against the GAL being read or
+// queried, and the reading failures that end the process.
+
+#include <string>
+
+#include "its/gal/IntExpression.h"
+
+struct ANTLR3_COMMON_TOKEN_struct;
+struct ANTLR3_RECOGNIZER_SHARED_STATE_struct;
+
+namespace its {
+
+class GAL;
+
+namespace parser {
+
+// Labels longer than this keep their first maxLabelLength characters.
+constexpr std::size_t maxLabelLength = 2046;
+
+// Writes the message and a line end on standard error and ends the process
+// with exit code 1: the one way a GAL reading error stops the process.
+[[noreturn]] void failReading(const std::string& message);
+
+std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
+// The text of a STRING token without its enclosing quotes; escapes stay as
+// written; at most maxLabelLength characters.
+std::string unquote(ANTLR3_COMMON_TOKEN_struct* token);
+std::string unquote(const std::string& quoted);
+
+// The value of the digits of an INT token, negated when negative is set. A
+// value outside the 32-bit range is reported on standard error and counted as
+// an error of the parser whose state is given; the value is then 0.
+int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative,
+                 ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
+
+// The variable of that name in result; an unknown name ends the process with
+// "Variable '<name>' does not exists.".
+IntExpression variableReference(const GAL* result, const std::string& name);
+// The cell of the array of that name in result at index; an unknown array ends
+// the process with "Array named '<name>' does not exist".
+IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index);
+
+// Composite declarations cannot be built from GAL text yet: reported on
+// standard error and counted as an error of the parser.
+void refuseComposite(const std::string& name, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
+
+}  // namespace parser
+}  // namespace its

@@ -1,0 +1,314 @@
+// The GAL language: models, their declarations and transitions, integer and
+// Boolean expressions, predicates over a loaded model, and specification files.
+// The lexer and parser are generated for the ANTLR 3 C runtime and compiled as
+// C++; the actions only build values and call the helpers of ParserActions.h.
+// Actions never run while the parser speculates (syntactic predicates).
+grammar exprParser;
+
+options {
+  language = C;
+  // Speculation re-enters rules at the same position (nested parentheses,
+  // repeated comparison tests); memoised outcomes keep that linear.
+  memoize = true;
+}
+
+@parser::includes {
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "its/gal/Assignment.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/ControlStatements.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GuardedAction.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/Sequence.h"
+#include "its/gal/parser/ParserActions.h"
+}
+
+@parser::members {
+// The GAL that names resolve against and that declarations fill.
+static its::GAL* result = nullptr;
+
+// Owns the GAL that galDeclaration builds until the declaration is complete:
+// one that fails halfway is freed and leaves no dangling result behind.
+struct GalUnderConstruction {
+  std::unique_ptr<its::GAL> gal;
+  ~GalUnderConstruction() {
+    if (gal != nullptr && result == gal.get()) {
+      result = nullptr;
+    }
+  }
+};
+}
+
+// Names read by the rules that follow resolve against gal (predicates).
+setGAL[its::GAL* gal]
+  : { result = gal; }
+  ;
+
+// A whole predicate text: anything after the expression is an error.
+predicate returns [its::BoolExpression value]
+  : e=boolExpr EOF { $value = e; }
+  ;
+
+// GAL and composite models followed by the analysed instance; the value is
+// the GALs read, owned by the caller. Composite declarations are read but
+// refused (see compositeDeclaration), and the instance line is only checked:
+// declaring a specification to a model needs the composite types.
+specification returns [std::vector<its::GAL*> gals]
+  : ( g=galDeclaration { if (g != nullptr) $gals.push_back(g); }
+    | compositeDeclaration
+    )*
+    'main' qualifiedName ( '(' qualifiedName ')' )? ';'
+  ;
+
+// Read in full so that the rest of the file stays in step, then counted as an
+// error: composite models cannot be built from GAL text yet.
+compositeDeclaration
+  : 'composite' name=qualifiedName '{'
+    ( qualifiedName qualifiedName ';'
+    | qualifiedName '[' integer ']' qualifiedName ';'
+    )*
+    ( 'synchronization' qualifiedName 'label' STRING '{'
+      ( qualifiedName '.' STRING ';'
+      | 'self' '.' STRING ';'
+      | qualifiedName '[' integer ']' '.' STRING ';'
+      )*
+      '}'
+    )*
+    '}'
+    { its::parser::refuseComposite(name, RECOGNIZER->state); }
+  ;
+
+galDeclaration returns [its::GAL* gal = nullptr]
+@init { GalUnderConstruction built; }
+  : ( 'GAL' | 'gal' ) name=qualifiedName
+    { built.gal = std::make_unique<its::GAL>(name); result = built.gal.get(); }
+    '{'
+    ( arrayDeclaration | variableDeclaration )*
+    transition*
+    transientDeclaration?
+    '}'
+    { $gal = built.gal.release(); }
+  ;
+
+variableDeclaration
+  : 'int' name=qualifiedName '=' v=integer ';'
+    { result->addVariable(name, v); }
+  ;
+
+// The size between the brackets is not used: the values give the cells.
+arrayDeclaration
+  : 'array' '[' INT ']' name=qualifiedName '=' '(' values=integerList ')' ';'
+    { result->addArray(name, values); }
+  ;
+
+transition
+@init { std::unique_ptr<its::GuardedAction> current; }
+  : 'transition' name=qualifiedName '[' guard=boolExpr ']'
+    {
+      current = std::make_unique<its::GuardedAction>(name);
+      current->setGuard(guard.eval());
+    }
+    ( 'label' lab=STRING { current->setLabel(its::parser::unquote(lab)); } )?
+    body=actionBody
+    {
+      current->setAction(body);
+      result->addTransition(*current);
+    }
+  ;
+
+actionBody returns [its::Sequence seq]
+  : '{'
+    ( target=varAccess
+      ( '=' v=intExpr ';'
+        { $seq.add(new its::Assignment(target.eval(), v.eval())); }
+      | '+=' v=intExpr ';'
+        { $seq.add(new its::IncrAssignment(target.eval(), v.eval())); }
+      | '-=' v=intExpr ';'
+        {
+          $seq.add(new its::IncrAssignment(
+              target.eval(),
+              its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), v).eval()));
+        }
+      )
+    | 'abort' ';' { $seq.add(new its::AbortStatement()); }
+    | 'fixpoint' fixBody=actionBody { $seq.add(new its::FixStatement(fixBody)); }
+    | cond=ite { if (cond) $seq.add(cond.release()); }
+    | 'self' '.' lab=STRING ';' { $seq.add(new its::Call(its::parser::unquote(lab))); }
+    )*
+    '}'
+  ;
+
+ite returns [std::unique_ptr<its::Ite> value]
+  : 'if' '(' c=boolExpr ')' ifTrue=actionBody ( 'else' ifFalse=actionBody )?
+    { $value = std::make_unique<its::Ite>(c.eval(), ifTrue, ifFalse); }
+  ;
+
+transientDeclaration
+  : 'TRANSIENT' '=' e=boolExpr ';'
+    { result->setTransient(e.eval()); }
+  ;
+
+// Boolean expressions, lowest precedence first; binary levels fold to the left.
+boolExpr returns [its::BoolExpression value]
+  : a=andExpr { $value = a; }
+    ( '||' b=andExpr { $value = its::BoolExpression::createBinary(its::OR, $value, b); } )*
+  ;
+
+andExpr returns [its::BoolExpression value]
+  : a=notExpr { $value = a; }
+    ( '&&' b=notExpr { $value = its::BoolExpression::createBinary(its::AND, $value, b); } )*
+  ;
+
+// The operand of "!" is a primary: a double negation needs parentheses.
+notExpr returns [its::BoolExpression value]
+  : '!' p=boolPrimary { $value = its::BoolExpression::createNot(p); }
+  | p=boolPrimary { $value = p; }
+  ;
+
+boolPrimary returns [its::BoolExpression value]
+  : 'true' { $value = its::BoolExpression::createConstant(true); }
+  | 'false' { $value = its::BoolExpression::createConstant(false); }
+  | ( comparison )=> c=comparison { $value = c; }
+  | '(' b=boolExpr ')' { $value = b; }
+  ;
+
+comparison returns [its::BoolExpression value]
+  : l=intExpr op=comparisonOp r=intExpr
+    { $value = its::BoolExpression::createComparison(op, l, r); }
+  ;
+
+comparisonOp returns [its::BoolExprType kind = its::EQ]
+  : '==' { $kind = its::EQ; }
+  | '!=' { $kind = its::NEQ; }
+  | '<' { $kind = its::LT; }
+  | '>' { $kind = its::GT; }
+  | '<=' { $kind = its::LEQ; }
+  | '>=' { $kind = its::GEQ; }
+  ;
+
+// Integer expressions, lowest precedence first; binary levels fold to the left.
+intExpr returns [its::IntExpression value]
+  : a=bitXorExpr { $value = a; }
+    ( '|' b=bitXorExpr { $value = its::IntExpression::createBinary(its::BITOR, $value, b); } )*
+  ;
+
+bitXorExpr returns [its::IntExpression value]
+  : a=bitAndExpr { $value = a; }
+    ( '^' b=bitAndExpr { $value = its::IntExpression::createBinary(its::BITXOR, $value, b); } )*
+  ;
+
+bitAndExpr returns [its::IntExpression value]
+  : a=shiftExpr { $value = a; }
+    ( '&' b=shiftExpr { $value = its::IntExpression::createBinary(its::BITAND, $value, b); } )*
+  ;
+
+shiftExpr returns [its::IntExpression value]
+  : a=addExpr { $value = a; }
+    ( '<<' b=addExpr { $value = its::IntExpression::createBinary(its::LSHIFT, $value, b); }
+    | '>>' b=addExpr { $value = its::IntExpression::createBinary(its::RSHIFT, $value, b); }
+    )*
+  ;
+
+addExpr returns [its::IntExpression value]
+  : a=multExpr { $value = a; }
+    ( '+' b=multExpr { $value = its::IntExpression::createBinary(its::PLUS, $value, b); }
+    | '-' b=multExpr { $value = its::IntExpression::createBinary(its::MINUS, $value, b); }
+    )*
+  ;
+
+multExpr returns [its::IntExpression value]
+  : a=unaryExpr { $value = a; }
+    ( '*' b=unaryExpr { $value = its::IntExpression::createBinary(its::MULT, $value, b); }
+    | '/' b=unaryExpr { $value = its::IntExpression::createBinary(its::DIV, $value, b); }
+    | '%' b=unaryExpr { $value = its::IntExpression::createBinary(its::MOD, $value, b); }
+    )*
+  ;
+
+// A sign applies to a whole power: -x ** 2 is 0 - (x ** 2); two signs in a
+// row need parentheses.
+unaryExpr returns [its::IntExpression value]
+  : '-' p=powerExpr
+    { $value = its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), p); }
+  | '~' p=powerExpr { $value = its::IntExpression::createUnary(its::BITCOMP, p); }
+  | p=powerExpr { $value = p; }
+  ;
+
+// Folds to the left like every other level: 2 ** 3 ** 2 is 64.
+powerExpr returns [its::IntExpression value]
+  : a=intPrimary { $value = a; }
+    ( '**' b=intPrimary { $value = its::IntExpression::createBinary(its::POW, $value, b); } )*
+  ;
+
+intPrimary returns [its::IntExpression value]
+  : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(i, false, RECOGNIZER->state)); }
+  | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = e; }
+  | '(' w=wrapBool ')' { $value = w; }
+  | v=varAccess { $value = v; }
+  ;
+
+varAccess returns [its::IntExpression value]
+  : vref=variableRef { $value = vref; }
+  | aaccess=arrayVarAccess { $value = aaccess; }
+  ;
+
+variableRef returns [its::IntExpression value]
+  : name=qualifiedName { $value = its::parser::variableReference(result, name); }
+  ;
+
+// The index is kept as parsed: it may read variables, and it is not checked
+// against the array bounds here.
+arrayVarAccess returns [its::IntExpression value]
+  : name=qualifiedName '[' index=intExpr ']'
+    { $value = its::parser::arrayReference(result, name, index); }
+  ;
+
+// A Boolean used as an integer.
+wrapBool returns [its::IntExpression value]
+  : b=boolExpr { $value = its::IntExpression::createWrapBool(b); }
+  ;
+
+integerList returns [std::vector<int> values]
+  : a=integer { $values.push_back(a); }
+    ( ',' b=integer { $values.push_back(b); } )*
+  ;
+
+// A "." joins the name only when an ID or INT follows it.
+qualifiedName returns [std::string text]
+  : first=ID { $text = its::parser::tokenText(first); }
+    ( '.' ( part=ID | part=INT ) { $text += "." + its::parser::tokenText(part); } )*
+  ;
+
+integer returns [int value = 0]
+  : ( minus='-' )? i=INT
+    { $value = its::parser::literalValue(i, minus != NULL, RECOGNIZER->state); }
+  ;
+
+ID
+  : ( 'a'..'z' | 'A'..'Z' | '_' ) ( 'a'..'z' | 'A'..'Z' | '0'..'9' | '_' )*
+  ;
+
+INT
+  : '0'..'9'+
+  ;
+
+WS
+  : ( ' ' | '\t' | '\n' | '\f' | '\r' )+ { $channel = HIDDEN; }
+  ;
+
+// The text keeps its quotes and escapes as written.
+STRING
+  : '"' ( '\\' ( '"' | '\'' | '\\' | 'b' | 'f' | 'n' | 'r' | 't' | 'u' ) | ~( '\\' | '"' ) )* '"'
+  | '\'' ( '\\' ( '"' | '\'' | '\\' | 'b' | 'f' | 'n' | 'r' | 't' | 'u' ) | ~( '\\' | '\'' ) )* '\''
+  ;
+
+ML_COMMENT
+  : '/*' ( options { greedy = false; } : . )* '*/' { $channel = HIDDEN; }
+  ;
+
+SL_COMMENT
+  : '//' ~( '\n' | '\r' )* ( '\r'? '\n' )? { $channel = HIDDEN; }
+  ;

@@ -1,0 +1,39 @@
+#include "ddd/FixObserver.h"
+
+#include <gtest/gtest.h>
+
+#include "ddd/DDD.h"
+
+namespace {
+
+int destroyed = 0;
+
+struct CountingObserver : fobs::DefaultObserver {
+  ~CountingObserver() override { ++destroyed; }
+};
+
+TEST(FixObserverTest, RegistryOwnsAndReplacesTheObserver) {
+  fobs::FixObserver* first = fobs::get_fixobserver();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(dynamic_cast<fobs::DefaultObserver*>(first), nullptr);
+  EXPECT_EQ(fobs::get_fixobserver(), first);
+  EXPECT_FALSE(first->should_interrupt(GDDD::one, GDDD::null));
+  EXPECT_FALSE(first->was_interrupted());
+
+  auto* counting = new CountingObserver();
+  fobs::set_fixobserver(counting);
+  EXPECT_EQ(fobs::get_fixobserver(), counting);
+
+  // Registering the current observer again must not destroy it.
+  fobs::set_fixobserver(counting);
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(fobs::get_fixobserver(), counting);
+  counting->update(GDDD::one, GDDD::one);
+  EXPECT_FALSE(counting->should_interrupt(GDDD::top, GDDD::one));
+
+  fobs::set_fixobserver(new fobs::DefaultObserver());
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_NE(fobs::get_fixobserver(), counting);
+}
+
+}  // namespace

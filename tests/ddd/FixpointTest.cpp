@@ -1,0 +1,113 @@
+// DDD fixpoints: construction rules, the selector-sum rewrite, and saturation
+// against plain iteration and an explicit search.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "FixpointTestUtil.h"
+#include "ddd/Fixpoint.h"
+#include "ddd/HomAdd.h"
+#include "ddd/VarHom.h"
+
+namespace {
+
+using fixtest::System;
+
+TEST(FixpointConstruction, ReturnsTrivialArgumentsUnchanged) {
+  const GHom selector = varEqConst(0, 1);
+  const GHom null_constant(GDDD::null);
+  for (const GHom& h : {GHom::id, selector, null_constant}) EXPECT_EQ(fixpoint(h, true), h);
+  const GHom fix = fixpoint(incVar(0, 1) + GHom::id, false);
+  EXPECT_EQ(typeid(*fix.node()), typeid(Fixpoint));
+  EXPECT_EQ(fixpoint(fix, true), fix);
+}
+
+TEST(FixpointConstruction, IdentifiedByArgumentKeepingTheFirstFlag) {
+  const GHom arg = incVar(7, 1) + varEqConst(7, 3);
+  const GHom first = fixpoint(arg, false);
+  const GHom second = fixpoint(arg, true);
+  EXPECT_EQ(first, second);
+  EXPECT_FALSE(static_cast<const Fixpoint*>(second.node())->can_garbage);
+  std::ostringstream os;
+  os << first;
+  EXPECT_EQ(os.str().rfind("(Fix:", 0), 0u);
+}
+
+TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
+  // id + C & (A1 + A2): A1 commutes with the selector C, A2 does not.
+  const GHom c = varEqConst(0, 1);
+  const GHom a1 = setVarConst(1, 2);
+  const GHom a2 = setVarConst(0, 0) & varEqConst(1, 1);
+  const GHom h = (c & (a1 + a2)) + GHom::id;
+  testing::internal::CaptureStdout();
+  const GHom rewritten = fixpoint(h, true);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Hit Full ! (commute/partial/dont) 1/0/1\n");
+  EXPECT_NE(typeid(*rewritten.node()), typeid(Fixpoint));
+
+  // The rewritten sum has the same least fixpoint.
+  const DDD start = fixtest::ddd_of({{1, 1}, {0, 1}, {1, 0}}, 0, 2, 0);
+  const DDD expected = fixtest::iterate(Hom(h), start);
+  EXPECT_EQ(Hom(rewritten)(start), expected);
+}
+
+TEST(FixpointConstruction, SelectorWithoutKnownVariablesIsNotRewritten) {
+  // An intersection reports no touched variables: the rewrite needs them.
+  const GHom c = varEqConst(0, 1) * GHom::id;
+  ASSERT_TRUE(c.is_selector());
+  ASSERT_TRUE(c.touched_variables().empty());
+  const GHom h = (c & (setVarConst(1, 2) + setVarConst(0, 0))) + GHom::id;
+  testing::internal::CaptureStdout();
+  const GHom result = fixpoint(h, false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(typeid(*result.node()), typeid(Fixpoint));
+}
+
+TEST(FixpointEvaluation, AppliesArgumentOnceToOne) {
+  const GHom h = GHom(GDDD(3, 1)) + GHom::id;
+  EXPECT_EQ(fixpoint(h, false)(GDDD::one), h(GDDD::one));
+  EXPECT_EQ(fixpoint(h, false)(GDDD::null), GDDD::null);
+}
+
+struct SaturationCase {
+  uint32_t seed;
+  bool local;
+  bool sync;
+  bool can_garbage;
+};
+
+class DddSaturation : public testing::TestWithParam<SaturationCase> {};
+
+TEST_P(DddSaturation, EqualsPlainIterationAndExplicitSearch) {
+  const SaturationCase c = GetParam();
+  const System sys = fixtest::random_system(c.seed, 3, 2, 3, 6, c.local, c.sync);
+  const DDD initial = fixtest::ddd_states(sys, sys.initial);
+  const Hom step = fixtest::ddd_relation(sys) + GHom::id;
+  const DDD plain = fixtest::iterate(step, initial);
+  const DDD saturated = Hom(fixpoint(step, c.can_garbage))(initial);
+  EXPECT_EQ(saturated, plain);
+  EXPECT_EQ(fixtest::decode(saturated), fixtest::explicit_reachable(sys));
+}
+
+std::vector<SaturationCase> saturation_cases() {
+  std::vector<SaturationCase> cases;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    cases.push_back({seed, true, false, seed % 2 == 0});
+    cases.push_back({seed, false, true, seed % 2 == 1});
+    cases.push_back({seed, true, true, seed % 3 == 0});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomRelations, DddSaturation, testing::ValuesIn(saturation_cases()));
+
+TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
+  // x+1 below 4, plus keeping x = 0: from {0} the iterates grow to {0..4}.
+  const GHom h = (incVar(0, 1) & varLtConst(0, 4)) + varEqConst(0, 0);
+  const DDD result = Hom(fixpoint(h, false))(GDDD(0, 0));
+  EXPECT_EQ(result, GDDD(0, 0, 4, GDDD::one));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// Simplification tables, node shapes, warnings and printed forms of the
+// homomorphism operators.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ddd/GarbageCollector.h"
+#include "ddd/Hom.h"
+#include "ddd/HomAdd.h"
+#include "ddd/HomCompose.h"
+#include "ddd/HomInter.h"
+#include "ddd/HomNot.h"
+#include "ddd/VarHom.h"
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::string text(const GHom& h) {
+  std::ostringstream os;
+  os << h;
+  return os.str();
+}
+
+template <typename Node>
+bool is(const GHom& h) {
+  return typeid(*h.node()) == typeid(Node);
+}
+
+const GHom null_hom() { return GHom(GDDD::null); }
+
+const std::string advice =
+    "Does not have selector flag set to true. If your logic is correct, check that you implement : bool "
+    "is_selector() const { return true; }\n in all selector inductive homomorphisms.\n";
+
+TEST(HomSum, SimplificationTable) {
+  // A variable of its own, so that these homs are created in this order.
+  const GHom a = setVarConst(101, 1);
+  const GHom b = setVarConst(101, 2);
+  const GHom c = setVarConst(101, 3);
+  const GHom abc = GHom::add({a, b, c});
+  struct Case {
+    const char* name;
+    GHom sum;
+    GHom expected;
+  } cases[] = {
+      {"empty", GHom::add({}), null_hom()},
+      {"single", GHom::add({a}), a},
+      {"with null", a + null_hom(), a},
+      {"nested left", (a + b) + c, abc},
+      {"nested right", a + (b + c), abc},
+      {"two nested with a shared term", (a + b) + (b + c), abc},
+      {"identity stays", (a + GHom::id) + b, GHom::add({a, b, GHom::id})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(k.sum, k.expected);
+  }
+  ASSERT_TRUE(is<Add>(abc));
+  EXPECT_THAT(static_cast<const Add*>(abc.node())->terms, testing::ElementsAre(c, b, a));
+  EXPECT_EQ(text(abc), "(Add:[ var101 = 3 ] + [ var101 = 2 ] + [ var101 = 1 ])");
+}
+
+TEST(HomSum, TerminalsAndPartition) {
+  const GHom sum = setVarConst(1, 1) + setVarConst(2, 2);
+  EXPECT_EQ(sum(GDDD::null), GDDD::null);
+  EXPECT_EQ(sum(GDDD::one), GDDD::one);
+  // At variable 1 only the assignment of 2 skips.
+  const auto& p = static_cast<const Add*>(sum.node())->get_partition(1);
+  EXPECT_EQ(p.F, setVarConst(2, 2));
+  EXPECT_THAT(p.G, testing::ElementsAre(setVarConst(1, 1)));
+  EXPECT_FALSE(sum.skip_variable(1));
+  EXPECT_TRUE(sum.skip_variable(3));
+  EXPECT_EQ(sum.touched_variables(), (std::set<int>{1, 2}));
+  EXPECT_TRUE((varEqConst(1, 1) + GHom(2, 2, GHom::id)).touched_variables().empty());
+}
+
+TEST(HomSum, PartitionsDoNotOutliveACollection) {
+  // F of variable 1 is a sum of its own that nothing but the cache holds.
+  const Hom sum = setVarConst(1, 1) + setVarConst(2, 2) + setVarConst(3, 3);
+  const GDDD d = GDDD(1, 0, GDDD(2, 0, GDDD(3, 0)));
+  const GDDD before = sum(d);
+  const GHom f = static_cast<const Add*>(sum.node())->get_partition(1).F;
+  ASSERT_TRUE(is<Add>(f));
+  const DDD keep = before;
+  GarbageCollector::collect();
+  // A stale F would be a freed homomorphism here.
+  EXPECT_EQ(static_cast<const Add*>(sum.node())->get_partition(1).F, setVarConst(2, 2) + setVarConst(3, 3));
+  EXPECT_EQ(sum(GDDD(1, 0, GDDD(2, 0, GDDD(3, 0)))), keep);
+}
+
+TEST(HomComposition, Shortcuts) {
+  const GHom h = setVarConst(1, 1);
+  EXPECT_EQ(h & null_hom(), null_hom());
+  EXPECT_EQ(null_hom() & h, null_hom());
+  EXPECT_EQ(GHom::id & null_hom(), null_hom());
+  EXPECT_EQ(null_hom() & GHom::id, null_hom());
+  EXPECT_EQ(GHom::id & h, h);
+  EXPECT_EQ(h & GHom::id, h);
+}
+
+TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
+  const GHom a = varEqConst(1, 0);
+  const GHom b = varEqConst(2, 0);
+  const GHom ab = a & b;
+  ASSERT_TRUE(is<And>(ab));
+  EXPECT_THAT(static_cast<const And*>(ab.node())->terms, testing::ElementsAre(a, b));
+  EXPECT_NE(b & a, ab);
+  EXPECT_EQ(text(ab), "(And:[ var1 == 0 ] && [ var2 == 0 ])");
+
+  // Non-selectors on disjoint variables commute; on a shared variable, or
+  // when one may touch any variable, they stay a composition.
+  EXPECT_TRUE(is<And>(setVarConst(1, 1) & setVarConst(2, 1)));
+  const GHom same = setVarConst(1, 1) & incVar(1, 1);
+  ASSERT_TRUE(is<Compose>(same));
+  EXPECT_EQ(text(same), "(Compose:[ var1 = 1 ] & [ var1 += 1 ])");
+  EXPECT_TRUE(is<Compose>(setVarConst(1, 1) & GHom(3, 3, GHom::id)));
+
+  // A factor that commutes with the right side of a blocking composition,
+  // but not with its left side, joins the right side.
+  const GHom left = setVarConst(1, 1) + setVarConst(2, 1);
+  const GHom right = incVar(1, 1);
+  const GHom f = setVarConst(2, 5);
+  const GHom blocking = left & right;
+  ASSERT_TRUE(is<Compose>(blocking));
+  EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
+}
+
+TEST(HomComplement, SimplificationTable) {
+  EXPECT_EQ(!GHom::id, null_hom());
+  EXPECT_EQ(!null_hom(), GHom::id);
+  const GHom c = varEqVar(1, 2);
+  const GHom not_c = !c;
+  ASSERT_TRUE(is<NotCond>(not_c));
+  EXPECT_EQ(text(not_c), "(NOT: ! [ var1==var2 ])");
+  CaptureStderr();
+  EXPECT_EQ(!not_c, c);
+  EXPECT_EQ(GetCapturedStderr(), "double not simplification\n");
+  EXPECT_EQ(NotCond(c).eval(GDDD::one), GDDD::one);
+  EXPECT_EQ(not_c(GDDD::one), GDDD::one);
+  // Sums and conjunctions negate into each other.
+  const GHom a = varEqConst(1, 1);
+  const GHom b = varEqConst(2, 1);
+  EXPECT_EQ(!(a + b), GHom::conjunction({!a, !b}));
+  EXPECT_EQ(!(a & b), !a + !b);
+}
+
+TEST(HomComplement, NonSelectorWarns) {
+  const GHom h = setVarConst(1, 1);
+  CaptureStderr();
+  const GHom n = !h;
+  EXPECT_EQ(GetCapturedStderr(), "Creating a complement condition with operator! :  ! cond\n"
+                                 " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice);
+  EXPECT_TRUE(is<NotCond>(n));
+}
+
+TEST(HomIntersection, SimplificationAndWarnings) {
+  const GHom s = varEqConst(1, 1);
+  const GHom t = setVarConst(1, 1);
+  const std::string warning =
+      "Creating a * intersection between homomorphisms, but second argument is not a selector. \n";
+  struct Case {
+    const char* name;
+    GHom a, b;
+    GHom expected;
+    std::string err;
+  } cases[] = {
+      {"same selector", s, s, s, ""},
+      {"same non-selector", t, t, t, warning},
+      {"null right", t, null_hom(), null_hom(), ""},
+      {"null left, non-selector right", null_hom(), t, null_hom(), warning},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CaptureStderr();
+    EXPECT_EQ(k.a * k.b, k.expected);
+    EXPECT_EQ(GetCapturedStderr(), k.err);
+  }
+  const GHom inter = t * s;
+  ASSERT_TRUE(is<Inter>(inter));
+  EXPECT_EQ(text(inter), "(Inter:[ var1 = 1 ]*[ var1 == 1 ])");
+}
+
+TEST(HomIte, EqualsGuardedSum) {
+  const GHom c = varEqConst(1, 1);
+  const GHom t = setVarConst(2, 1);
+  const GHom e = setVarConst(2, 2);
+  CaptureStderr();
+  const GHom built = ite(c, t, e);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(built, (t & c) + (e & !c));
+}
+
+TEST(HomIte, NonSelectorConditionWarns) {
+  const GHom c = setVarConst(1, 1);
+  CaptureStderr();
+  ite(c, GHom::id, GHom::id);
+  const std::string ite_part = "Creating a complement condition in an ITE construct : \n"
+                               " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice;
+  const std::string not_part = "Creating a complement condition with operator! :  ! cond\n"
+                               " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice;
+  EXPECT_EQ(GetCapturedStderr(), ite_part + not_part);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// SDD fixpoints: construction rules and rewrites, saturation against plain
+// iteration and an explicit search, and the saturation term RecFireSat.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "FixpointTestUtil.h"
+#include "ddd/Fixpoint.h"
+#include "ddd/SFixpoint.h"
+#include "ddd/SHomLocalApply.h"
+#include "ddd/SRecFireSat.h"
+#include "ddd/VarHom.h"
+
+namespace {
+
+using fixtest::System;
+
+TEST(SFixpointConstruction, ReturnsTrivialArgumentsUnchanged) {
+  const GShom selector = localApply(varEqConst(0, 1), 0);
+  for (const GShom& h : {GShom::id, selector, GShom(Shom::null)}) EXPECT_EQ(fixpoint(h, true), h);
+  const GShom fix = fixpoint(localApply(incVar(0, 1), 0) + localApply(incVar(0, 1), 1), false);
+  EXPECT_EQ(typeid(*fix.node()), typeid(sns::Fixpoint));
+  EXPECT_EQ(fixpoint(fix, true), fix);
+}
+
+TEST(SFixpointConstruction, LocalApplicationIsClosedInsideTheValueSets) {
+  const GHom h = incVar(0, 1) & varLtConst(0, 3);
+  const GShom collecting = fixpoint(localApply(h, 4), true);
+  const auto* local = dynamic_cast<const sns::LocalApply*>(collecting.node());
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->var, 4);
+  EXPECT_EQ(local->h, fixpoint(h, true));
+  const GShom plain = fixpoint(localApply(incVar(0, 2) & varLtConst(0, 3), 4), false);
+  EXPECT_EQ(typeid(*plain.node()), typeid(sns::Fixpoint));
+}
+
+TEST(SFixpointConstruction, SelectorComposedWithSumSplitsTheCommutingTerms) {
+  const GShom c = localApply(varEqConst(0, 1), 0);
+  const GShom a1 = localApply(setVarConst(0, 2), 1);
+  const GShom a2 = localApply(setVarConst(0, 0), 0) & localApply(varEqConst(0, 1), 1);
+  const GShom h = (c & (a1 + a2)) + GShom::id;
+  testing::internal::CaptureStdout();
+  const GShom rewritten = fixpoint(h, true);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const auto* fix = dynamic_cast<const sns::Fixpoint*>(rewritten.node());
+  ASSERT_NE(fix, nullptr);
+  EXPECT_NE(fix->arg, h);
+  EXPECT_FALSE(fix->can_garbage);
+
+  System sys{2, 1, 3, {{1, 1}, {0, 1}, {1, 0}, {2, 2}}, {}};
+  const SDD start = fixtest::sdd_states(sys, sys.initial);
+  EXPECT_EQ(Shom(rewritten)(start), fixtest::iterate(Shom(h), start));
+}
+
+struct SaturationCase {
+  uint32_t seed;
+  bool local;
+  bool sync;
+  bool can_garbage;
+  bool untouched_top;
+};
+
+class SddSaturation : public testing::TestWithParam<SaturationCase> {};
+
+TEST_P(SddSaturation, EqualsPlainIterationAndExplicitSearch) {
+  const SaturationCase c = GetParam();
+  const std::set<int> untouched = c.untouched_top ? std::set<int>{0} : std::set<int>{};
+  const System sys = fixtest::random_system(c.seed, 3, 2, 3, 7, c.local, c.sync, untouched, 4);
+  const SDD initial = fixtest::sdd_states(sys, sys.initial);
+  const Shom step = fixtest::sdd_relation(sys) + GShom::id;
+  const SDD plain = fixtest::iterate(step, initial);
+  const SDD saturated = Shom(fixpoint(step, c.can_garbage))(initial);
+  EXPECT_EQ(saturated, plain);
+  EXPECT_EQ(fixtest::decode(saturated), fixtest::explicit_reachable(sys));
+}
+
+std::vector<SaturationCase> saturation_cases() {
+  std::vector<SaturationCase> cases;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    cases.push_back({seed, true, false, seed % 2 == 0, seed % 3 == 0});
+    cases.push_back({seed, false, true, seed % 2 == 1, seed % 3 == 1});
+    cases.push_back({seed, true, true, seed % 3 == 0, seed % 2 == 0});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomRelations, SddSaturation, testing::ValuesIn(saturation_cases()));
+
+TEST(SFixpointEvaluation, OneLevelLocalOnlySaturation) {
+  System sys{1, 2, 4, {{0, 0}, {3, 1}}, {}};
+  sys.rules.push_back({{{0, 0}}, {{0, 1}}});
+  sys.rules.push_back({{{0, 1}, {1, 0}}, {{0, 2}, {1, 3}}});
+  sys.rules.push_back({{{1, 3}}, {{0, 0}, {1, 2}}});
+  const SDD initial = fixtest::sdd_states(sys, sys.initial);
+  for (bool can_garbage : {false, true}) {
+    const Shom reach = fixpoint(fixtest::sdd_relation(sys) + GShom::id, can_garbage);
+    EXPECT_EQ(fixtest::decode(reach(initial)), fixtest::explicit_reachable(sys));
+  }
+}
+
+TEST(SFixpointEvaluation, InvertIsTheFixpointOfTheInverse) {
+  const GShom h = localApply(varEqConst(0, 1), 0) + localApply(setVarConst(0, 1), 1);
+  const GShom fix = fixpoint(h + GShom::id, false);
+  std::ostringstream os;
+  os << fix;
+  EXPECT_EQ(os.str().rfind("(SFix:", 0), 0u);
+  System sys{2, 1, 3, {{1, 0}, {1, 1}}, {}};
+  const SDD potential = fixtest::sdd_states(sys, sys.initial);
+  EXPECT_EQ(fix.invert(potential), fixpoint(h.invert(potential) + GShom::id, false));
+}
+
+TEST(RecFireSat, FiresOtherBelowTheTopAndClosesWithTheSum) {
+  System sys{3, 1, 3, {{0, 0, 0}, {1, 2, 0}}, {}};
+  sys.rules.push_back({{{1, 0}}, {{1, 1}}});
+  sys.rules.push_back({{{2, 0}, {1, 1}}, {{2, 1}, {1, 2}}});
+  const Shom sum = fixtest::sdd_relation(sys) + GShom::id;
+  const Shom other = localApply(setVarConst(0, 2), 2) & localApply(varEqConst(0, 0), 1);
+  const Shom fire = recFireSat(sum, other);
+  EXPECT_EQ(typeid(*fire.node()), typeid(sns::RecFireSat));
+  EXPECT_EQ(recFireSat(other, sum), other & sum);
+  const SDD initial = fixtest::sdd_states(sys, sys.initial);
+  const Shom expected = fixpoint(sum, false) & other;
+  EXPECT_EQ(fire(initial), expected(initial));
+}
+
+}  // namespace

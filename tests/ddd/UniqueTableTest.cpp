@@ -1,0 +1,134 @@
+#include "ddd/UniqueTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace {
+
+int clones = 0;
+
+struct Elem {
+  explicit Elem(int v, std::size_t h) : value(v), hash_value(h) {}
+  virtual ~Elem() = default;
+  virtual std::size_t hash() const { return hash_value; }
+  virtual bool operator==(const Elem& other) const { return value == other.value; }
+  virtual Elem* clone() const {
+    ++clones;
+    return new Elem(*this);
+  }
+  int value;
+  std::size_t hash_value;
+};
+
+struct OtherElem : Elem {
+  using Elem::Elem;
+  Elem* clone() const override { return new OtherElem(*this); }
+};
+
+UniqueTable<Elem>& table() {
+  static UniqueTable<Elem> t;
+  return t;
+}
+
+void clear_table() {
+  for (Elem* e : table().table) delete e;
+  table().table.clear();
+}
+
+// Its copy step first fills the table with other elements (enough to make it
+// grow) and, when asked, stores an element equal to itself.
+struct Reentrant : Elem {
+  Reentrant(int v, int fill, bool store_self) : Elem(v, static_cast<std::size_t>(v)), fill(fill), store_self(store_self) {}
+  Elem* clone() const override {
+    for (int i = 0; i < fill; ++i) table().find_or_insert(Elem(100000 + value * 1000 + i, 7 * i));
+    if (store_self) table().find_or_insert(Reentrant(value, 0, false));
+    return new Reentrant(*this);
+  }
+  int fill;
+  bool store_self;
+};
+
+class UniqueTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_table();
+    clones = 0;
+  }
+  void TearDown() override { clear_table(); }
+};
+
+TEST_F(UniqueTableTest, EqualCandidatesShareOneObjectAndHitsDoNotCopy) {
+  const Elem* first = table().find_or_insert(Elem(1, 10));
+  EXPECT_EQ(clones, 1);
+  EXPECT_EQ(first->value, 1);
+  bool copied = true;
+  const Elem* again = table().find_or_insert(Elem(1, 10), &copied);
+  EXPECT_EQ(again, first);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(clones, 1);
+  EXPECT_NE(table().find_or_insert(Elem(2, 10)), first);
+  EXPECT_EQ(table().size(), 2u);
+}
+
+TEST_F(UniqueTableTest, DifferentDynamicTypesWithEqualFieldsAreDistinct) {
+  const Elem* base = table().find_or_insert(Elem(5, 42));
+  const Elem* derived = table().find_or_insert(OtherElem(5, 42));
+  EXPECT_NE(base, derived);
+  EXPECT_EQ(typeid(*derived), typeid(OtherElem));
+  EXPECT_EQ(table().find_or_insert(OtherElem(5, 42)), derived);
+}
+
+TEST_F(UniqueTableTest, HashesDifferingInLowBitsAreToldApartByEquality) {
+  const Elem* a = table().find_or_insert(Elem(1, 64));
+  const Elem* b = table().find_or_insert(Elem(2, 65));
+  const Elem* c = table().find_or_insert(Elem(3, 71));
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_EQ(table().find_or_insert(Elem(2, 65)), b);
+  EXPECT_EQ(table().find_or_insert(Elem(3, 71)), c);
+}
+
+TEST_F(UniqueTableTest, CopyStepThatGrowsTheTableStillStoresTheElementOnce) {
+  const Elem* e = table().find_or_insert(Reentrant(1, 500, false));
+  EXPECT_EQ(table().size(), 501u);
+  EXPECT_EQ(table().find_or_insert(Reentrant(1, 500, false)), e);
+  EXPECT_EQ(table().find_or_insert(Elem(100000 + 1000 + 499, 7 * 499))->value, 100000 + 1000 + 499);
+}
+
+TEST_F(UniqueTableTest, CopyStepThatStoresAnEqualElementKeepsOneCanonicalObject) {
+  const Elem* outer = table().find_or_insert(Reentrant(3, 40, true));
+  EXPECT_EQ(table().size(), 41u);
+  int equal_elements = 0;
+  for (const Elem* e : table().table) equal_elements += (typeid(*e) == typeid(Reentrant) && e->value == 3);
+  EXPECT_EQ(equal_elements, 1);
+  EXPECT_EQ(table().find_or_insert(Reentrant(3, 0, false)), outer);
+}
+
+TEST_F(UniqueTableTest, LookupAfterClearMakesANewObject) {
+  table().find_or_insert(Elem(9, 9));
+  clear_table();
+  EXPECT_EQ(table().size(), 0u);
+  bool copied = false;
+  const Elem* fresh = table().find_or_insert(Elem(9, 9), &copied);
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(fresh->value, 9);
+  EXPECT_EQ(clones, 2);
+}
+
+// An element type without clone() is copied by its copy constructor.
+struct Plain {
+  int v;
+  std::size_t hash() const { return static_cast<std::size_t>(v); }
+  bool operator==(const Plain& o) const { return v == o.v; }
+};
+
+TEST(UniqueTablePlainTest, ElementsWithoutCloneAreCopyConstructed) {
+  UniqueTable<Plain> plain;
+  const Plain* p = plain.find_or_insert(Plain{4});
+  EXPECT_EQ(p->v, 4);
+  EXPECT_EQ(plain.find_or_insert(Plain{4}), p);
+  for (Plain* e : plain.table) delete e;
+}
+
+}  // namespace

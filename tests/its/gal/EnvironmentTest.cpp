@@ -1,0 +1,77 @@
+// The variable table and the environment operations: merge, position maps,
+// re-expression into a larger environment, compaction.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "its/gal/Environment.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/PBoolExpression.h"
+#include "its/gal/PIntExpression.h"
+
+namespace its {
+namespace {
+
+TEST(VariableTable, NumbersNamesInOrderOfFirstRequest) {
+  const int a = IntExpression::getVarIndex("envA");
+  const int b = IntExpression::getVarIndex("envB");
+  EXPECT_EQ(IntExpression::getVarIndex("envA"), a);
+  const int c = IntExpression::getVarIndex("envC");
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(c, b + 1);
+  EXPECT_EQ(IntExpression::getVarName(b), "envB");
+}
+
+TEST(VariableTableDeathTest, UnknownIndexIsAnInternalError) {
+  EXPECT_DEATH(IntExpression::getVarName(1 << 30), "Assertion");
+}
+
+TEST(Environments, MergeIsTheSortedUnion) {
+  EXPECT_EQ(mergeEnvironments({1, 4}, {2, 4, 7}), (Environment{1, 2, 4, 7}));
+  EXPECT_EQ(mergeEnvironments({}, {2, 4}), (Environment{2, 4}));
+  EXPECT_EQ(mergeEnvironments({3}, {}), (Environment{3}));
+  EXPECT_TRUE(emptyEnvironment().empty());
+}
+
+TEST(Environments, ReexpressingMovesOnlyWhatMust) {
+  const PIntExpression v = PIntExpression::createVar(0) + 1;
+  EXPECT_EQ(PIntExpression::reindexTo(v, {4}, {4, 9}), v);
+  EXPECT_EQ(PIntExpression::reindexTo(v, {4}, {2, 4}), PIntExpression::createVar(1) + 1);
+  const PBoolExpression b = PBoolExpression::createComparison(LT, PIntExpression::createVar(0), 3);
+  EXPECT_EQ(PBoolExpression::reindexTo(b, {4}, {2, 4}),
+            PBoolExpression::createComparison(LT, PIntExpression::createVar(1), 3));
+  bool moved = false;
+  EXPECT_EQ(getReindexMap({2, 7}, {2, 5, 7}, moved), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(moved);
+}
+
+TEST(EnvironmentsDeathTest, MissingVariableStopsWithItsReport) {
+  const int missing = IntExpression::getVarIndex("envMissing");
+  const int present = IntExpression::getVarIndex("envPresent");
+  bool moved = false;
+  EXPECT_DEATH(getReindexMap({missing}, {present}, moved),
+               "Error : While reindexing : new environment is not a superset of old one\n"
+               "was looking for  " + std::to_string(missing) + " in environment envPresent");
+}
+
+TEST(Environments, CompactionKeepsTheVariablesRead) {
+  const PIntExpression p0 = PIntExpression::createVar(0);
+  const PIntExpression p1 = PIntExpression::createVar(1);
+  const auto [sum, sumEnv] = compactIntEnvironment(p1 + 1, {5, 8});
+  EXPECT_EQ(sum, p0 + 1);
+  EXPECT_EQ(sumEnv, (Environment{8}));
+  const PIntExpression product = p0 * 2;
+  const auto [same, sameEnv] = compactIntEnvironment(product, {5, 8});
+  EXPECT_EQ(same, product);
+  EXPECT_EQ(sameEnv, (Environment{5}));
+  const auto [constant, constantEnv] = compactIntEnvironment(PIntExpression(3), {5, 8});
+  EXPECT_EQ(constant, PIntExpression(3));
+  EXPECT_TRUE(constantEnv.empty());
+  const auto [cmp, cmpEnv] =
+      compactBoolEnvironment(PBoolExpression::createComparison(GT, p1, 2), {5, 8});
+  EXPECT_EQ(cmp, PBoolExpression::createComparison(GT, p0, 2));
+  EXPECT_EQ(cmpEnv, (Environment{8}));
+}
+
+}  // namespace
+}  // namespace its

@@ -1,0 +1,343 @@
+// Differential tests of the expression homomorphisms: for random expressions
+// over a small state space, in several variable orders, the images of
+// assignments, their inverses and the selections of predicates are compared
+// with brute force over explicit states.
+
+#include "its/gal/ExprHom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "GalTestModels.h"
+#include "RandomExpressions.h"
+#include "StateSpace.h"
+#include "ddd/GarbageCollector.h"
+#include "ddd/Hom.h"
+#include "ddd/VarHom.h"
+#include "its/gal/GALOrder.h"
+#include "its/gal/PartialEvaluation.h"
+
+namespace {
+
+using namespace galtest;
+using its::BoolExpression;
+using its::IntExpression;
+using Pairs = std::vector<std::pair<IntExpression, IntExpression>>;
+
+// The image of one state under simultaneous assignments; nothing when a
+// target or a value is undefined.
+std::optional<State> assignState(const StateSpace& sp, const Pairs& pairs, bool incremental, const State& s) {
+  State next = s;
+  for (const auto& [target, value] : pairs) {
+    const std::optional<int> loc = sp.location(target, s);
+    const std::optional<int> v = sp.value(value, s);
+    if (!loc || *loc < 0 || !v) return std::nullopt;
+    next[*loc] = incremental ? s[*loc] + *v : *v;
+  }
+  return next;
+}
+
+StateSet image(const StateSpace& sp, const Pairs& pairs, bool incremental, const StateSet& states) {
+  StateSet result;
+  for (const State& s : states) {
+    if (auto next = assignState(sp, pairs, incremental, s)) result.insert(*next);
+  }
+  return result;
+}
+
+StateSet predecessors(const StateSpace& sp, const Pairs& pairs, bool incremental, const StateSet& potential,
+                      const StateSet& states) {
+  StateSet result;
+  for (const State& s : potential) {
+    const auto next = assignState(sp, pairs, incremental, s);
+    if (next && states.count(*next)) result.insert(s);
+  }
+  return result;
+}
+
+StateSet intersect(const StateSet& a, const StateSet& b) {
+  StateSet r;
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(r, r.end()));
+  return r;
+}
+
+std::string text(const IntExpression& target, const IntExpression& value) {
+  std::ostringstream os;
+  os << target << " := " << value;
+  return os.str();
+}
+
+// Permutations of the names: sorted, reversed, and two seeded shuffles.
+std::vector<std::vector<std::string>> orders() {
+  std::vector<std::vector<std::string>> result{randomNames()};
+  result.emplace_back(randomNames().rbegin(), randomNames().rend());
+  std::mt19937 rng(7);
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> names = randomNames();
+    std::shuffle(names.begin(), names.end(), rng);
+    result.push_back(names);
+  }
+  return result;
+}
+
+TEST(ExprHomDifferentialTest, PredicateSelectsExactlyTheStatesWhereItHolds) {
+  RandomExpressions gen(11);
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet states = StateSpace::sample(sp.all(3), 0.5, gen.rng());
+    const DDD d = sp.encode(states);
+    for (int i = 0; i < 60; ++i) {
+      const BoolExpression b = gen.boolean(2);
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + [&] {
+        std::ostringstream os;
+        os << b;
+        return os.str();
+      }());
+      StateSet expected;
+      for (const State& s : states) {
+        if (sp.holds(b, s)) expected.insert(s);
+      }
+      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b.eval()), sp.order());
+      ASSERT_EQ(sp.decode(sel(d)), expected);
+      EXPECT_EQ(sel.image_witness(d) == GDDD::null, expected.empty());
+      EXPECT_TRUE(sel.is_selector());
+    }
+    GarbageCollector::collect();
+  }
+}
+
+TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
+  RandomExpressions gen(23);
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet all = sp.all(3);
+    const StateSet potentialStates = StateSpace::sample(all, 0.6, gen.rng());
+    const DDD potential = sp.encode(potentialStates);
+    for (int i = 0; i < 60; ++i) {
+      const IntExpression target = gen.target();
+      const IntExpression value = gen.integer(2);
+      const bool incremental = gen.pick(3) == 0;
+      const Pairs pairs{{target, value}};
+      SCOPED_TRACE(::testing::PrintToString(names) + (incremental ? " incr " : " ") + text(target, value));
+
+      const StateSet from = StateSpace::sample(all, 0.4, gen.rng());
+      const GHom h = its::assignHom(target, value, sp.order(), incremental);
+      ASSERT_EQ(sp.decode(h(sp.encode(from))), image(sp, pairs, incremental, from));
+
+      // Targets: images of part of the potential, plus unrelated states.
+      StateSet to = image(sp, pairs, incremental, StateSpace::sample(potentialStates, 0.3, gen.rng()));
+      for (const State& s : StateSpace::sample(all, 0.1, gen.rng())) to.insert(s);
+      const StateSet expected = predecessors(sp, pairs, incremental, potentialStates, to);
+      const StateSet inverse = sp.decode(h.invert(potential)(sp.encode(to)));
+      ASSERT_EQ(intersect(inverse, potentialStates), expected);
+      ASSERT_EQ(intersect(inverse, expected), expected);
+    }
+    GarbageCollector::collect();
+  }
+}
+
+TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
+  RandomExpressions gen(37);
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet all = sp.all(3);
+    for (int i = 0; i < 40; ++i) {
+      // Two or three distinct targets; a cell chosen by a computed index
+      // comes with scalar targets only, so that no two targets meet.
+      const bool computed = gen.pick(4) == 0;
+      std::vector<std::string> pool = computed ? std::vector<std::string>{"a", "b", "c"} : randomNames();
+      std::shuffle(pool.begin(), pool.end(), gen.rng());
+      const int n = 2 + gen.pick(2);
+      Pairs pairs;
+      for (int k = 0; k < n; ++k) {
+        const IntExpression target = computed && k == n - 1 ? at("t", var("a") % cst(3), 3) : var(pool[k]);
+        pairs.emplace_back(target, gen.pick(3) ? var(pool[(k + 1) % pool.size()]) : gen.integer(1));
+      }
+      std::ostringstream os;
+      for (const auto& [t, v] : pairs) os << text(t, v) << "; ";
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + os.str());
+      const StateSet from = StateSpace::sample(all, 0.4, gen.rng());
+      const GHom h = its::syncAssignHom(pairs, sp.order());
+      ASSERT_EQ(sp.decode(h(sp.encode(from))), image(sp, pairs, false, from));
+    }
+    GarbageCollector::collect();
+  }
+}
+
+// Hand-picked cases, each checked against brute force in every order.
+TEST(ExprHomDifferentialTest, NamedCases) {
+  struct Case {
+    const char* name;
+    Pairs pairs;
+    bool incremental;
+  };
+  const Case cases[] = {
+      {"x := y + 1", {{var("a"), var("b") + cst(1)}}, false},
+      {"x := x + y", {{var("a"), var("a") + var("b")}}, false},
+      {"x := x - y", {{var("a"), var("a") - var("b")}}, false},
+      {"x := y - x", {{var("a"), var("b") - var("a")}}, false},
+      {"x := x * y + z", {{var("a"), var("a") * var("b") + var("c")}}, false},
+      {"x := t[x]", {{var("a"), at("t", var("a"), 3)}}, false},
+      {"t[x] := 7", {{at("t", var("a"), 3), cst(7)}}, false},
+      {"t[x] := t[y]", {{at("t", var("a"), 3), at("t", var("b"), 3)}}, false},
+      {"t[t[0]] := 2", {{at("t", var("t[0]"), 3), cst(2)}}, false},
+      {"t[0] := t[t[0]] + a", {{var("t[0]"), at("t", var("t[0]"), 3) + var("a")}}, false},
+      {"x += y", {{var("a"), var("b")}}, true},
+      {"t[y] += x", {{at("t", var("b"), 3), var("a")}}, true},
+      {"swap", {{var("a"), var("b")}, {var("b"), var("a")}}, false},
+      {"rotate", {{var("a"), var("b")}, {var("b"), var("c")}, {var("c"), var("a")}}, false},
+      {"x := y, y := 1", {{var("a"), var("b")}, {var("b"), cst(1)}}, false},
+      {"y := 1, x := y", {{var("b"), cst(1)}, {var("a"), var("b")}}, false},
+      {"x := z, y := 1, z := 5", {{var("a"), var("c")}, {var("b"), cst(1)}, {var("c"), cst(5)}}, false},
+      {"z := 5, x := z, y := 1", {{var("c"), cst(5)}, {var("a"), var("c")}, {var("b"), cst(1)}}, false},
+  };
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet all = sp.all(3);
+    const DDD allDDD = sp.encode(all);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + c.name);
+      const GHom h = c.pairs.size() == 1 ? its::assignHom(c.pairs[0].first, c.pairs[0].second, sp.order(),
+                                                          c.incremental)
+                                         : its::syncAssignHom(c.pairs, sp.order());
+      const StateSet img = image(sp, c.pairs, c.incremental, all);
+      ASSERT_EQ(sp.decode(h(allDDD)), img);
+      if (c.pairs.size() == 1) {
+        const StateSet back = sp.decode(h.invert(allDDD)(sp.encode(img)));
+        ASSERT_EQ(intersect(back, all), predecessors(sp, c.pairs, c.incremental, all, img));
+      }
+    }
+    GarbageCollector::collect();
+  }
+}
+
+TEST(AssignHomTest, ValuesOutsideTheArcRangeThrow) {
+  const StateSpace sp({"a", "b"});
+  const DDD d = sp.encode(StateSet{{32767, 0}, {3, 1}});
+  for (bool incremental : {false, true}) {
+    const IntExpression value = incremental ? cst(1) : var("a") + cst(1);
+    const GHom h = its::assignHom(var("a"), value, sp.order(), incremental);
+    EXPECT_THROW(
+        {
+          try {
+            h(d);
+          } catch (const std::overflow_error& e) {
+            EXPECT_STREQ(e.what(),
+                         "Overflow error when processing assignment. Please recompile Brenmark with larger "
+                         "DDD::val_t definition.");
+            throw;
+          }
+        },
+        std::overflow_error);
+  }
+  // 32766 + 1 still fits.
+  const GHom h = its::assignHom(var("a"), var("a") + cst(1), sp.order(), false);
+  EXPECT_EQ(sp.decode(h(sp.encode(StateSet{{32766, 0}}))), (StateSet{{32767, 0}}));
+}
+
+TEST(AssignHomTest, UndefinedSidesRemoveEveryPath) {
+  const StateSpace sp({"a", "t[0]", "t[1]", "t[2]"});
+  const IntExpression outside = at("t", cst(5), 3);
+  ASSERT_EQ(outside.getType(), its::NDEF);
+  EXPECT_EQ(its::assignHom(outside, cst(1), sp.order(), false), GHom(GDDD::null));
+  EXPECT_EQ(its::assignHom(var("a"), outside, sp.order(), false), GHom(GDDD::null));
+  EXPECT_EQ(its::syncAssignHom({{var("a"), outside}, {var("t[0]"), var("a")}}, sp.order()), GHom(GDDD::null));
+  EXPECT_EQ(its::invertAssignHom(var("a"), outside, sp.order(), GDDD::one), GHom(GDDD::null));
+}
+
+TEST(AssignHomTest, HomomorphismsAreCanonicalAndPrinted) {
+  const StateSpace sp({"a", "b"});
+  const GHom h = its::assignHom(var("a"), var("b") + cst(1), sp.order(), false);
+  EXPECT_EQ(h, its::assignHom(var("a"), var("b") + cst(1), sp.order(), false));
+  EXPECT_NE(h, its::incrAssignHom(var("a"), var("b") + cst(1), sp.order()));
+  std::ostringstream os;
+  os << its::incrAssignHom(var("a"), var("b"), sp.order());
+  EXPECT_EQ(os.str(), "Assign(a+=b)");
+  // b lies below a: only a's level and b's are touched.
+  EXPECT_EQ(h.touched_variables(), (std::set<int>{0, 1}));
+  const StateSpace other({"a", "b"});
+  EXPECT_NE(h, its::assignHom(var("a"), var("b") + cst(1), other.order(), false));
+}
+
+TEST(InvertAssignHomTest, ConstantAssignmentRestoresEveryPotentialValue) {
+  const StateSpace sp({"a", "b"});
+  const DDD potential = sp.encode(StateSet{{0, 1}, {2, 1}, {5, 0}});
+  const GHom inv = its::assignHom(var("a"), var("b") + cst(2), sp.order(), false).invert(potential);
+  // On b = 1 the value is 3: the states with a = 3 come from every potential a.
+  EXPECT_EQ(sp.decode(inv(sp.encode(StateSet{{3, 1}}))), (StateSet{{0, 1}, {2, 1}, {5, 1}}));
+  EXPECT_TRUE(sp.decode(inv(sp.encode(StateSet{{4, 1}}))).empty());
+  // x := x + 1 on x = 5 comes from 4 only when 4 is a potential value.
+  const GHom incr = its::incrAssignHom(var("a"), cst(1), sp.order()).invert(potential);
+  EXPECT_TRUE(sp.decode(incr(sp.encode(StateSet{{5, 1}}))).empty());
+  EXPECT_EQ(sp.decode(incr(sp.encode(StateSet{{3, 7}}))), (StateSet{{2, 7}}));
+}
+
+TEST(InvertAssignHomTest, CellsOutsideTheOrderHaveNoPredecessor) {
+  const StateSpace sp({"a", "t[0]", "t[1]"});
+  EXPECT_EQ(its::invertAssignHom(var("t[2]"), cst(1), sp.order(), GDDD::one), GHom(GDDD::null));
+  EXPECT_NE(its::invertAssignHom(var("t[1]"), cst(1), sp.order(), GDDD::one), GHom(GDDD::null));
+}
+
+TEST(PredicateHomTest, SimpleComparisonsUsePerVariableSelectors) {
+  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
+  const its::GALOrder* o = sp.order();
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(3)), o), varEqConst(0, 3));
+  EXPECT_EQ(its::predicateHom(its::lt(var("a"), var("b")), o), varLtVar(0, 1));
+  EXPECT_EQ(its::predicateHom(its::geq(var("t[1]"), cst(1)), o), varGeqConst(3, 1));
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), var("a")), o), GHom::id);
+  EXPECT_EQ(its::predicateHom(BoolExpression(true), o), GHom::id);
+  EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(2)) || its::eq(var("a"), cst(2)), o), varEqConst(0, 2));
+  // Comparisons with the undefined value are false, whatever the operator.
+  for (const BoolExpression& b : {its::neq(var("a"), cst(2147483647)), its::lt(var("a"), cst(2147483647))}) {
+    EXPECT_EQ(its::predicateHom(b, o), GHom(GDDD::null));
+  }
+}
+
+TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
+  const StateSpace sp({"a", "b"});
+  const its::GALOrder* o = sp.order();
+  auto printed = [](const GHom& h) {
+    std::ostringstream os;
+    os << h;
+    return os.str();
+  };
+  EXPECT_EQ(printed(its::predicateHom(its::eq(cst(3), var("a")), o)).rfind("Predicate(", 0), 0u);
+  const GHom sum = its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o);
+  EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
+  const GHom negated = !sum;
+  EXPECT_NE(printed(negated).find("!="), std::string::npos) << printed(negated);
+  const DDD d = sp.encode(sp.all(3));
+  StateSet rest;
+  for (const State& s : sp.all(3)) {
+    if (s[0] + s[1] != 3) rest.insert(s);
+  }
+  EXPECT_EQ(sp.decode(negated(d)), rest);
+}
+
+TEST(PartialEvaluationTest, GroupsPathsByValueAndIsEmptiedByCollections) {
+  const StateSpace sp({"a", "b"});
+  const DDD d = sp.encode(StateSet{{0, 1}, {1, 0}, {2, 2}});
+  const its::EvalResult r = its::partialEvaluateCached(var("a") + var("b"), sp.order(), d);
+  std::map<int, StateSet> byValue;
+  for (const auto& [k, paths] : r) {
+    ASSERT_EQ(k.getType(), its::CONST);
+    EXPECT_EQ(byValue.count(k.getValue()), 0u);
+    byValue[k.getValue()] = sp.decode(paths);
+  }
+  EXPECT_EQ(byValue, (std::map<int, StateSet>{{1, {{0, 1}, {1, 0}}}, {4, {{2, 2}}}}));
+  EXPECT_GT(its::exprEvalCache().size(), 0u);
+  GarbageCollector::collect();
+  EXPECT_EQ(its::exprEvalCache().size(), 0u);
+}
+
+}  // namespace

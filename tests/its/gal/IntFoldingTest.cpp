@@ -1,0 +1,158 @@
+// Constant folding of parse-level integer expressions: the operator table on
+// constants (undefined value, division by zero, overflow, shifts, powers) and
+// the symbolic folding rules.
+
+#include <climits>
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ExprTestUtil.h"
+#include "its/gal/PBoolExpression.h"
+#include "its/gal/PIntExpression.h"
+
+namespace its {
+namespace {
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+constexpr int U = 2147483647;  // the undefined value
+
+struct BinaryCase {
+  IntExprType kind;
+  int left;
+  int right;
+  int expected;
+};
+
+class BinaryFolding : public ::testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryFolding, FoldsTwoConstants) {
+  const BinaryCase& c = GetParam();
+  const PIntExpression e = PIntExpression::createBinary(c.kind, c.left, c.right);
+  ASSERT_FALSE(e.isConstant()) << "builders never fold";
+  const PIntExpression folded = e.eval();
+  ASSERT_TRUE(folded.isConstant());
+  EXPECT_EQ(folded.getValue(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UndefinedAndDivisionByZero, BinaryFolding,
+    ::testing::Values(BinaryCase{DIV, 7, 0, U}, BinaryCase{MOD, 7, 0, U}, BinaryCase{DIV, U, 0, U},
+                      BinaryCase{PLUS, U, -5, U}, BinaryCase{MULT, U, 0, U},
+                      BinaryCase{MINUS, 3, U, U}, BinaryCase{POW, U, 0, U},
+                      BinaryCase{BITAND, U, 0, U}, BinaryCase{LSHIFT, 1, U, U},
+                      BinaryCase{PLUS, 2147483646, 1, U}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Arithmetic, BinaryFolding,
+    ::testing::Values(BinaryCase{PLUS, 1, 2, 3}, BinaryCase{PLUS, INT_MIN, 5, INT_MIN + 5},
+                      BinaryCase{MINUS, 5, 7, -2}, BinaryCase{MINUS, INT_MIN, 2, 2147483646},
+                      BinaryCase{MULT, 65536, 65536, 0}, BinaryCase{MULT, INT_MIN, -1, INT_MIN},
+                      BinaryCase{MULT, -3, 7, -21}, BinaryCase{DIV, -7, 2, -3},
+                      BinaryCase{MOD, -7, 2, -1}, BinaryCase{MOD, 7, -2, 1},
+                      BinaryCase{DIV, INT_MIN, -1, INT_MIN}, BinaryCase{MOD, INT_MIN, -1, 0},
+                      BinaryCase{DIV, INT_MIN, 1, INT_MIN}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitwise, BinaryFolding,
+    ::testing::Values(BinaryCase{BITAND, 12, 10, 8}, BinaryCase{BITOR, 12, 10, 14},
+                      BinaryCase{BITXOR, 12, 10, 6}, BinaryCase{LSHIFT, 1, 33, 2},
+                      BinaryCase{LSHIFT, 1, 31, INT_MIN}, BinaryCase{LSHIFT, -1, 4, -16},
+                      BinaryCase{LSHIFT, 3, -1, INT_MIN}, BinaryCase{RSHIFT, -8, 1, -4},
+                      BinaryCase{RSHIFT, 8, 35, 1}, BinaryCase{RSHIFT, INT_MIN, 31, -1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Powers, BinaryFolding,
+    ::testing::Values(BinaryCase{POW, 2, 10, 1024}, BinaryCase{POW, 2, -1, 0},
+                      BinaryCase{POW, 2, 31, INT_MIN}, BinaryCase{POW, 0, -1, INT_MIN},
+                      BinaryCase{POW, -2, 3, -8}, BinaryCase{POW, 3, 40, INT_MIN},
+                      BinaryCase{POW, -3, 41, INT_MIN}, BinaryCase{POW, 5, 0, 1},
+                      BinaryCase{POW, 2, 30, 1073741824}));
+
+TEST(IntFolding, SumLeavingThe32BitRangeThrows) {
+  for (const auto& [l, r] : {std::pair{2000000000, 2000000000}, std::pair{INT_MIN, -1}}) {
+    const PIntExpression sum = PIntExpression::createBinary(PLUS, l, r);
+    EXPECT_THAT([&] { (void)sum.eval(); },
+                (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  }
+}
+
+TEST(IntFolding, ComplementAndUndefinedOperands) {
+  const struct {
+    PIntExpression e;
+    int expected;
+  } cases[] = {
+      {PIntExpression::createUnary(BITCOMP, 5), -6},
+      {PIntExpression::createUnary(BITCOMP, -1), 0},
+      {PIntExpression::createUnary(BITCOMP, U), U},
+      {PIntExpression::createUnary(BITCOMP, PIntExpression(7) / 0), U},
+      {PIntExpression(7) / 0 + 1, U},
+      {PIntExpression(7) % 0 * 3, U},
+  };
+  for (const auto& c : cases) {
+    const PIntExpression folded = c.e.eval();
+    ASSERT_TRUE(folded.isConstant());
+    EXPECT_EQ(folded.getValue(), c.expected);
+  }
+}
+
+TEST(IntFolding, SumsAndProductsKeepOneConstantAndDropTheNeutralElement) {
+  const PIntExpression x = PIntExpression::createVar(0);
+  EXPECT_EQ((x + 0).eval(), x);
+  EXPECT_EQ((x * 1).eval(), x);
+  // No absorbing element: x * 0 stays a product.
+  EXPECT_EQ((x * 0).eval(), x * 0);
+  EXPECT_EQ((PIntExpression(2) + 3 + x).eval(), x + 5);
+  EXPECT_EQ((PIntExpression(2) * x * 3).eval(), x * 6);
+  EXPECT_EQ(PIntExpression::createNary(PLUS, {}).eval(), PIntExpression(0));
+  EXPECT_EQ(PIntExpression::createNary(MULT, {}).eval(), PIntExpression(1));
+  // An operand that folds to a sum is flattened into the outer sum.
+  const PIntExpression y = PIntExpression::createVar(1);
+  const PIntExpression nested = x + (y + 1) * 1;
+  EXPECT_EQ(nested.getParams().size(), 2u);
+  EXPECT_EQ(nested.eval(), x + y + 1);
+  EXPECT_EQ(nested.eval().getParams().size(), 3u);
+  EXPECT_EQ((x - (PIntExpression(1) + 2)).eval(), x - 3);
+  EXPECT_EQ((x + PIntExpression::createBinary(DIV, 7, 0)).eval(), x + U);
+}
+
+TEST(IntFolding, NDefPropagates) {
+  const PIntExpression x = PIntExpression::createVar(0);
+  const PIntExpression tab = PIntExpression::createArrayAccess(1, PIntExpression(1) + 2, 3);
+  const PIntExpression ndef = PIntExpression::createNDef();
+  EXPECT_EQ(tab.getType(), ARRAY);
+  EXPECT_EQ(tab.eval(), ndef);
+  EXPECT_EQ((x + tab).eval(), ndef);
+  EXPECT_EQ((x - tab).eval(), ndef);
+  EXPECT_EQ(PIntExpression::createUnary(BITCOMP, tab).eval(), ndef);
+}
+
+TEST(IntFolding, ArrayAccessWithFoldedIndex) {
+  const PIntExpression i = PIntExpression::createVar(0);
+  const PIntExpression cell = PIntExpression::createArrayAccess(1, PIntExpression(1) + 1, 3).eval();
+  EXPECT_EQ(cell.getType(), CONSTARRAY);
+  EXPECT_EQ(cell.getValue(), 2);
+  EXPECT_EQ(cell, PIntExpression::createArrayAccess(1, 2, 3));
+  const PIntExpression access = PIntExpression::createArrayAccess(1, i, 3);
+  EXPECT_EQ(access.eval(), access);
+  EXPECT_EQ(PIntExpression::createArrayAccess(1, i + 0, 3).eval(), access);
+}
+
+TEST(IntFolding, WrappedBooleans) {
+  const PIntExpression x = PIntExpression::createVar(0);
+  const auto wrap = [](const PBoolExpression& b) { return PIntExpression::createWrapBool(b); };
+  EXPECT_EQ(wrap(PBoolExpression::createConstant(true)).eval(), PIntExpression(1));
+  EXPECT_EQ(wrap(PBoolExpression::createConstant(false)).eval(), PIntExpression(0));
+  EXPECT_EQ(wrap(PBoolExpression::createBoolNDef()).eval(), PIntExpression::createNDef());
+  EXPECT_EQ(wrap(PBoolExpression::createComparison(LT, 1, 2)).eval(), PIntExpression(1));
+  // Folding a wrapped Boolean also pushes its negations down.
+  const PBoolExpression lt = PBoolExpression::createComparison(LT, x, 3);
+  EXPECT_EQ(wrap(PBoolExpression::createNot(lt)).eval(),
+            wrap(PBoolExpression::createComparison(GEQ, x, 3)));
+}
+
+}  // namespace
+}  // namespace its

@@ -1,0 +1,243 @@
+// Parse-level Boolean expressions: builders and canonical forms, builder
+// errors, the evaluation table, substitution, renumbering, searches, printing.
+
+#include <climits>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ExprTestUtil.h"
+#include "its/gal/ExprVisitors.h"
+#include "its/gal/IntExpression.h"
+#include "its/gal/PBoolExpression.h"
+#include "its/gal/PIntExpression.h"
+
+namespace its {
+namespace {
+
+using ::testing::AnyOf;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+using test::entries;
+using test::text;
+
+using P = PBoolExpression;
+
+const PIntExpression x = PIntExpression::createVar(0);
+const PIntExpression y = PIntExpression::createVar(1);
+
+P cmp(BoolExprType kind, const PIntExpression& l, const PIntExpression& r) {
+  return P::createComparison(kind, l, r);
+}
+P nary(BoolExprType kind, std::set<P> operands) { return P::createNary(kind, operands); }
+
+const P T = P::createConstant(true);
+const P F = P::createConstant(false);
+const P N = P::createBoolNDef();
+
+TEST(PBoolBuilders, CanonicalForms) {
+  const P a = cmp(LT, x, 3);
+  const P b = cmp(GT, y, 2);
+  const P c = cmp(EQ, x, y);
+  EXPECT_EQ(P::createBinary(AND, a, a), a);
+  EXPECT_EQ(P::createBinary(OR, a || b, b || c), nary(OR, {a, b, c}));
+  EXPECT_EQ(P::createBinary(AND, a, a && b), a && b);
+  EXPECT_EQ((a || (a && b)).getType(), OR);
+  EXPECT_EQ(nary(AND, {a}), a);
+  EXPECT_EQ(nary(AND, {a, b && c}), nary(AND, {a, b, c}));
+  EXPECT_EQ(a || b, b || a);
+  EXPECT_EQ(cmp(LT, x, 3), a);
+  EXPECT_NE(cmp(GT, 3, x), a);
+  EXPECT_EQ(cmp(LT, PIntExpression::createNDef(), x), N);
+  EXPECT_EQ(cmp(static_cast<BoolExprType>(OR), PIntExpression::createNDef(), y), N);
+  EXPECT_EQ(P(x), cmp(EQ, x, 1));
+  // No folding in builders.
+  EXPECT_EQ(P::createNot(T).getType(), NOT);
+  EXPECT_EQ(cmp(LT, 3, 5).getType(), LT);
+  EXPECT_EQ((T && a).getType(), AND);
+}
+
+TEST(PBoolBuilders, EmptyNaryNodeFoldsToItsNeutralValue) {
+  const P emptyOr = nary(OR, {});
+  EXPECT_EQ(emptyOr.getType(), OR);
+  EXPECT_EQ(emptyOr.eval(), F);
+  EXPECT_EQ(nary(AND, {}).eval(), T);
+}
+
+TEST(PBoolBuilders, RejectKindsTheyDoNotBuild) {
+  const P a = cmp(LT, x, 3);
+  const P b = cmp(GT, y, 2);
+  const char* notNary = "Operator 4 is not an N-ary bool op";
+  const struct {
+    std::function<void()> build;
+    const char* message;
+  } cases[] = {
+      {[&] { P::createBinary(NOT, a, b); }, notNary},
+      {[&] { nary(NOT, {a, b}); }, notNary},
+      {[&] { P::createBinary(EQ, a, b); }, "Operator 5 is not an N-ary bool op"},
+      {[] { cmp(OR, x, y); }, "not a binary comparison operator !"},
+      {[] { cmp(BOOLNDEF, x, y); }, "not a binary comparison operator !"},
+      {[&] { (void)a.getValue(); }, "Do not call getValue on non constant Boolean expressions."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(c.build, (ThrowsMessage<std::invalid_argument>(StrEq(c.message))));
+  }
+  EXPECT_EQ(P::createBinary(NOT, a, a), a);
+  EXPECT_EQ(nary(NOT, {a}), a);
+}
+
+TEST(PBoolLifetime, ReleasingTheLastHandleEmptiesTheTables) {
+  const long ints = entries(&PIntExpression::printStats);
+  const long bools = entries(&P::printStats);
+  {
+    const PIntExpression v = PIntExpression::createVar(300);
+    const P e = P::createNot(cmp(LT, v, 3) && cmp(GEQ, v + 1, 0)) || T;
+    EXPECT_GT(entries(&P::printStats), bools);
+  }
+  EXPECT_EQ(entries(&PIntExpression::printStats), ints);
+  EXPECT_EQ(entries(&P::printStats), bools);
+}
+
+// Replaces the handle that holds a NOT node by that node's own operand.
+struct OperandTaker : PBoolExprVisitor {
+  P& target;
+  explicit OperandTaker(P& target) : target(target) {}
+  void visitNot(const P& operand) override { target = operand; }
+  void visitNary(BoolExprType, const std::vector<P>&) override {}
+  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+TEST(PBoolLifetime, AssigningAnOperandOfTheHeldNodeIsSafe) {
+  P h = P::createNot(cmp(LT, PIntExpression::createVar(301), 3));
+  OperandTaker taker(h);
+  h.accept(taker);
+  EXPECT_EQ(h.getType(), LT);
+}
+
+struct EvalCase {
+  const char* name;
+  std::function<P()> build;
+  std::function<P()> expected;
+};
+
+class BoolEvaluation : public ::testing::TestWithParam<EvalCase> {};
+
+TEST_P(BoolEvaluation, Simplifies) {
+  EXPECT_EQ(GetParam().build().eval(), GetParam().expected());
+}
+
+const P c = cmp(LT, x, 3);
+const P d = cmp(GT, y, 2);
+// A comparison whose integer operand folds to NDEF.
+const P ndefCmp = cmp(LT, PIntExpression::createArrayAccess(2, PIntExpression(1) + 2, 3), 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoolEvaluation,
+    ::testing::Values(
+        EvalCase{"ConstantComparison", [] { return cmp(LT, 3, 5); }, [] { return T; }},
+        EvalCase{"UndefinedEqualsNothing", [] { return cmp(EQ, INT_MAX, INT_MAX); }, [] { return F; }},
+        EvalCase{"UndefinedDiffersFromNothing", [] { return cmp(NEQ, INT_MAX, 5); }, [] { return F; }},
+        EvalCase{"FoldedOperandsCompare", [] { return cmp(GEQ, PIntExpression(1) + 2, 3); },
+                 [] { return T; }},
+        EvalCase{"FoldedUndefinedOperand", [] { return cmp(LEQ, PIntExpression(7) / 0, 3); },
+                 [] { return F; }},
+        EvalCase{"NDefOperand", [] { return ndefCmp; }, [] { return N; }},
+        EvalCase{"SymbolicComparisonStays", [] { return cmp(LT, x, PIntExpression(1) + 2); },
+                 [] { return c; }},
+        EvalCase{"AndTrueX", [] { return T && c; }, [] { return c; }},
+        EvalCase{"OrFalseX", [] { return F || c; }, [] { return c; }},
+        EvalCase{"AndFalseBeatsNDef", [] { return nary(AND, {F, c, N}); }, [] { return F; }},
+        EvalCase{"OrTrueBeatsNDef", [] { return nary(OR, {T, c, N}); }, [] { return T; }},
+        EvalCase{"AndWithNDef", [] { return c && N; }, [] { return N; }},
+        EvalCase{"OrDropsNDef", [] { return c || N; }, [] { return c; }},
+        EvalCase{"OrOfNDefsIsFalse", [] { return N || ndefCmp; }, [] { return F; }},
+        EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
+        EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); },
+                 [] { return c; }},
+        EvalCase{"OrStays", [] { return c || d; }, [] { return c || d; }},
+        EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
+        EvalCase{"NotNDef", [] { return P::createNot(N); }, [] { return N; }},
+        EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
+                 [] { return P::createNot(P::createNot(c)); }},
+        EvalCase{"NotComparisonStays", [] { return P::createNot(c); }, [] { return P::createNot(c); }},
+        EvalCase{"NotOfFoldedComparison", [] { return P::createNot(cmp(LT, 1, 2)); },
+                 [] { return F; }}),
+    [](const ::testing::TestParamInfo<EvalCase>& info) { return std::string(info.param.name); });
+
+TEST(BoolEvaluationOrder, NodeNextToItsNegation) {
+  // Only the operand of lower address is compared with the negation of the
+  // other, so the outcome depends on the addresses: check both situations.
+  const P notC = P::createNot(c);
+  const bool negationFirst = notC < c;
+  EXPECT_EQ((c || notC).eval(), negationFirst ? T : (c || notC));
+  EXPECT_EQ((c && notC).eval(), negationFirst ? F : (c && notC));
+}
+
+TEST(PBoolSubstitution, ReplacesAndSimplifies) {
+  const PBinding x1(x, 1);
+  EXPECT_EQ(c.substitute(x1), T);
+  EXPECT_EQ((c && d).substitute(x1), d);
+  EXPECT_EQ((c || d).substitute(x1), T);
+  EXPECT_EQ(P::createNot(c).substitute(x1), F);
+  EXPECT_EQ(d.substitute(x1), d);
+  // Nothing changes: the node itself comes back.
+  const P cd = c || d;
+  EXPECT_EQ(cd.substitute(PBinding(PIntExpression::createVar(7), 1)), cd);
+  // Every operand becomes BOOLNDEF.
+  const PBinding xNdef(x, PIntExpression::createNDef());
+  EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), F);
+  EXPECT_EQ((c && d).substitute(xNdef), N);
+}
+
+TEST(PBoolRenumbering, OperandsThatMergeCollapse) {
+  const P a = cmp(LT, x, 3);
+  const P b = cmp(LT, y, 3);
+  EXPECT_EQ((a && b).reindex({0, 0}), a);
+  EXPECT_EQ((a && b).reindex({1, 0}), a && b);
+  EXPECT_EQ(P::createNot(a).reindex({1}), P::createNot(b));
+  EXPECT_EQ(T.reindex({3}), T);
+}
+
+TEST(PBoolSearch, FirstArrayIndexAndSubExpression) {
+  const PIntExpression i = PIntExpression::createVar(2);
+  EXPECT_EQ(c.getFirstArrayIndex(), PIntExpression(0));
+  EXPECT_EQ(cmp(LT, PIntExpression::createArrayAccess(3, i, 4), 3).getFirstArrayIndex(), i);
+  EXPECT_EQ((c || cmp(LT, PIntExpression::createArrayAccess(3, i, 4), 3)).getFirstArrayIndex(), i);
+  EXPECT_EQ(T.getSubExprExcept(0, -1), PIntExpression::createWrapBool(T));
+  EXPECT_EQ(cmp(LT, x, y).getSubExprExcept(0, -1), x);
+  const P e = cmp(LT, x, 1);
+  const P f = cmp(GT, y, 2);
+  EXPECT_EQ((f || cmp(GT, i, 2)).getSubExprExcept(0, -1),
+            PIntExpression::createWrapBool(f || cmp(GT, i, 2)));
+  EXPECT_EQ((e || f).getSubExprExcept(0, -1),
+            e < f ? x : PIntExpression::createWrapBool(f));
+  EXPECT_TRUE((e || f).isSupport(1, -1));
+  EXPECT_FALSE((e || f).isSupport(2, -1));
+}
+
+TEST(PBoolPrinting, TextForms) {
+  const Environment env{IntExpression::getVarIndex("bx"), IntExpression::getVarIndex("by")};
+  const P lt = cmp(LT, x, 3);
+  const P notEq = P::createNot(cmp(EQ, y, 1));
+  const std::string ltText = "( bx < 3 )";
+  const std::string notText = " ! (( by == 1 ) ) ";
+  EXPECT_EQ(text(lt, env), ltText);
+  EXPECT_EQ(text(notEq, env), notText);
+  EXPECT_THAT(text(lt && notEq, env), AnyOf(StrEq("( " + ltText + " && " + notText + " )"),
+                                           StrEq("( " + notText + " && " + ltText + " )")));
+  EXPECT_THAT(text(T || N, env),
+              AnyOf(StrEq("( true || BOOLNDEF )"), StrEq("( BOOLNDEF || true )")));
+  EXPECT_EQ(text(F, env), "false");
+  std::ostringstream os;
+  F.print(os, env);
+  os << ' ' << true;
+  EXPECT_EQ(os.str(), "false true");
+}
+
+}  // namespace
+}  // namespace its

@@ -1,0 +1,270 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "its/gal/Assignment.h"
+#include "its/gal/ControlStatements.h"
+#include "its/gal/GAL.h"
+#include "its/gal/parser/GALLoader.h"
+
+namespace its {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string modelPath(const std::string& name) { return std::string(GAL_MODELS_DIR) + "/" + name; }
+
+// A file in the test's own temporary folder, removed with the fixture.
+class GALFiles : public testing::Test {
+protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           (std::string("gal-loader-") + info->test_suite_name() + "-" + info->name() + "-" +
+            std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+private:
+  fs::path dir_;
+};
+
+void expectSameStatements(const Sequence& a, const Sequence& b);
+
+void expectSameStatement(const Statement& a, const Statement& b) {
+  ASSERT_EQ(a.getType(), b.getType());
+  switch (a.getType()) {
+    case ASSIGN: {
+      const auto& x = static_cast<const Assignment&>(a);
+      const auto& y = static_cast<const Assignment&>(b);
+      EXPECT_EQ(x.getLhs(), y.getLhs());
+      EXPECT_EQ(x.getRhs(), y.getRhs());
+      break;
+    }
+    case INCRASSIGN: {
+      const auto& x = static_cast<const IncrAssignment&>(a);
+      const auto& y = static_cast<const IncrAssignment&>(b);
+      EXPECT_EQ(x.getLhs(), y.getLhs());
+      EXPECT_EQ(x.getRhs(), y.getRhs());
+      break;
+    }
+    case ITE: {
+      const auto& x = static_cast<const Ite&>(a);
+      const auto& y = static_cast<const Ite&>(b);
+      EXPECT_EQ(x.getCondition(), y.getCondition());
+      expectSameStatements(x.getIfTrue(), y.getIfTrue());
+      expectSameStatements(x.getIfFalse(), y.getIfFalse());
+      break;
+    }
+    case FIXPOINT:
+      expectSameStatements(static_cast<const FixStatement&>(a).getBody(),
+                           static_cast<const FixStatement&>(b).getBody());
+      break;
+    case CALL:
+      EXPECT_EQ(static_cast<const Call&>(a).getLabel(), static_cast<const Call&>(b).getLabel());
+      break;
+    case ABORT:
+      break;
+    default:
+      ADD_FAILURE() << "statement kind " << a.getType() << " has no GAL syntax";
+  }
+}
+
+void expectSameStatements(const Sequence& a, const Sequence& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    expectSameStatement(*a.getStatements()[i], *b.getStatements()[i]);
+  }
+}
+
+// Expressions are hash-consed, so equal structure is handle identity.
+void expectSameModel(const GAL& a, const GAL& b) {
+  EXPECT_EQ(a.name, b.name);
+  ASSERT_EQ(a.getVariables().size(), b.getVariables().size());
+  for (std::size_t i = 0; i < a.getVariables().size(); ++i) {
+    const std::string& name = a.getVariables()[i].getName();
+    EXPECT_EQ(name, b.getVariables()[i].getName());
+    EXPECT_EQ(a.getVarValue(name), b.getVarValue(name)) << name;
+  }
+  ASSERT_EQ(a.getArrays().size(), b.getArrays().size());
+  for (std::size_t i = 0; i < a.getArrays().size(); ++i) {
+    EXPECT_EQ(a.getArrays()[i].getName(), b.getArrays()[i].getName());
+    ASSERT_EQ(a.getArrays()[i].getSize(), b.getArrays()[i].getSize());
+    for (const VarName& c : a.getArrays()[i].getCells()) {
+      EXPECT_EQ(a.getVarValue(c.getName()), b.getVarValue(c.getName())) << c.getName();
+    }
+  }
+  ASSERT_EQ(a.getTransitions().size(), b.getTransitions().size());
+  for (std::size_t i = 0; i < a.getTransitions().size(); ++i) {
+    const GuardedAction& t = a.getTransitions()[i];
+    const GuardedAction& u = b.getTransitions()[i];
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.name, u.name);
+    EXPECT_EQ(t.getLabel(), u.getLabel());
+    EXPECT_EQ(t.getGuard(), u.getGuard());
+    expectSameStatements(t.getAction(), u.getAction());
+  }
+  EXPECT_EQ(a.getTransient(), b.getTransient());
+}
+
+std::string text(const GAL& gal) {
+  std::ostringstream os;
+  os << gal;
+  return os.str();
+}
+
+IntExpression var(const std::string& name) { return IntExpression::createVariable(VarName(name)); }
+
+TEST_F(GALFiles, ModelsSurviveWritingAndReadingBack) {
+  for (const char* name : {"every_kind.gal", "minimal.gal", "no_labels.gal"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<GAL> first(loadGalFile(modelPath(name)));
+    ASSERT_NE(first, nullptr);
+    const std::string written = text(*first);
+    std::unique_ptr<GAL> second(loadGalFile(write(name, written)));
+    ASSERT_NE(second, nullptr);
+    expectSameModel(*first, *second);
+    EXPECT_EQ(written, text(*second));
+  }
+}
+
+TEST_F(GALFiles, EveryKindModelReadsAsWritten) {
+  std::unique_ptr<GAL> gal(loadGalFile(modelPath("every_kind.gal")));
+  EXPECT_EQ(gal->name, "Sample.model_1");
+  std::vector<std::string> variables;
+  for (const VarName& v : gal->getVariables()) {
+    variables.push_back(v.getName());
+  }
+  EXPECT_EQ(variables, (std::vector<std::string>{"x", "y.a.1", "i", "big"}));
+  EXPECT_EQ(gal->getVarValue("y.a.1"), -5);
+  EXPECT_EQ(gal->getVarValue("big"), -2147483647 - 1);
+  EXPECT_EQ(gal->getVarValue("tab[1]"), -2);
+  ASSERT_EQ(gal->getArrays().size(), 2u);
+  EXPECT_EQ(gal->getArrays()[1].getSize(), 2u);
+
+  const auto& transitions = gal->getTransitions();
+  ASSERT_EQ(transitions.size(), 4u);
+  EXPECT_EQ(transitions[0].getLabel(), "lab");
+  EXPECT_EQ(transitions[1].getLabel(), "call");
+  EXPECT_EQ(transitions[2].getLabel(), "");
+  EXPECT_EQ(transitions[3].getLabel(), "a\\\"b");
+
+  // "-=" is an increment by the folded 0 - value.
+  const Sequence& t1 = transitions[0].getAction();
+  ASSERT_EQ(t1.size(), 5u);
+  const auto& decrement = static_cast<const IncrAssignment&>(*t1.getStatements()[3]);
+  EXPECT_EQ(decrement.getType(), INCRASSIGN);
+  EXPECT_EQ(decrement.getLhs(), var("y.a.1"));
+  EXPECT_EQ(decrement.getRhs(), IntExpression::createBinary(MINUS, IntExpression(0), var("x")).eval());
+  EXPECT_EQ(static_cast<const Call&>(*t1.getStatements()[4]).getLabel(), "call");
+
+  // Assignment sides are folded: tab[0] is the constant cell.
+  const auto& cellIncrement = static_cast<const IncrAssignment&>(*t1.getStatements()[2]);
+  EXPECT_EQ(cellIncrement.getLhs().getType(), CONSTARRAY);
+  EXPECT_EQ(cellIncrement.getLhs().getName(), "tab[0]");
+
+  const Sequence& t2 = transitions[1].getAction();
+  ASSERT_EQ(t2.size(), 2u);
+  const auto& fix = static_cast<const FixStatement&>(*t2.getStatements()[0]);
+  ASSERT_EQ(fix.getBody().size(), 1u);
+  const auto& ite = static_cast<const Ite&>(*fix.getBody().getStatements()[0]);
+  EXPECT_EQ(ite.getIfTrue().size(), 1u);
+  ASSERT_EQ(ite.getIfFalse().size(), 1u);
+  EXPECT_EQ(ite.getIfFalse().getStatements()[0]->getType(), ABORT);
+  EXPECT_TRUE(static_cast<const Ite&>(*t2.getStatements()[1]).getIfFalse().empty());
+
+  EXPECT_EQ(gal->getTransient().getType(), AND);
+}
+
+TEST_F(GALFiles, DeclarationDetails) {
+  const std::string path = write("d.gal",
+                                 "gal d { int x = 1; int x = 2; array[7] t = (-1, 4);"
+                                 " transition t1 [x == 1] label \"l\\\\n\" { } }");
+  std::unique_ptr<GAL> gal(loadGalFile(path));
+  EXPECT_EQ(gal->getVariables().size(), 2u);
+  EXPECT_EQ(gal->getVarValue("x"), 1);
+  EXPECT_EQ(gal->getArrays()[0].getSize(), 2u);
+  EXPECT_EQ(gal->getVarValue("t[0]"), -1);
+  EXPECT_EQ(gal->getTransitions()[0].getLabel(), "l\\\\n");
+  EXPECT_TRUE(gal->getTransitions()[0].getAction().empty());
+}
+
+TEST_F(GALFiles, LongLabelsKeepTheirFirst2046Characters) {
+  const std::string label(3000, 'a');
+  std::unique_ptr<GAL> gal(
+      loadGalFile(write("l.gal", "gal l { transition t [true] label \"" + label + "\" { self.\"" + label + "\"; } }")));
+  EXPECT_EQ(gal->getTransitions()[0].getLabel(), label.substr(0, 2046));
+  const auto& call = static_cast<const Call&>(*gal->getTransitions()[0].getAction().getStatements()[0]);
+  EXPECT_EQ(call.getLabel(), label.substr(0, 2046));
+}
+
+TEST_F(GALFiles, PredicatesResolveAgainstALoadedModel) {
+  std::unique_ptr<GAL> gal(loadGalFile(modelPath("every_kind.gal")));
+  EXPECT_EQ(loadPredicate("y.a.1 = -5 && tab[i] > 0", gal.get()),
+            BoolExpression::createBinary(
+                AND, BoolExpression::createComparison(EQ, var("y.a.1"), IntExpression::createBinary(MINUS, 0, 5)),
+                BoolExpression::createComparison(
+                    GT, IntExpression::createArrayAccess(VarName("tab"), var("i"), 3), IntExpression(0))));
+}
+
+TEST(GALLoader, MissingFile) {
+  EXPECT_EXIT(loadGalFile("/nonexistent/model.gal"), testing::ExitedWithCode(1),
+              testing::HasSubstr("Unable to open the file of permutations : /nonexistent/model.gal\n"));
+}
+
+struct BadModel {
+  const char* text;
+  const char* message;
+};
+
+class BadModels : public GALFiles, public testing::WithParamInterface<BadModel> {};
+
+TEST_P(BadModels, EndTheProcessWithExitCodeOne) {
+  const std::string path = write("bad.gal", GetParam().text);
+  EXPECT_EXIT(loadGalFile(path), testing::ExitedWithCode(1), testing::HasSubstr(GetParam().message))
+      << GetParam().text;
+}
+
+constexpr const char* oneError = "The parser returned 1 errors, parsing aborted\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BadModels,
+    testing::Values(
+        BadModel{"model m { }", oneError},
+        BadModel{"gal m { int x = 0 }", oneError},
+        BadModel{"gal m { array[1] t = (); }", oneError},
+        BadModel{"gal m { int x = 0; transition t [true] { } int y = 0; }", oneError},
+        BadModel{"gal m { int x = 0; TRANSIENT = x == 0; TRANSIENT = x == 1; }", oneError},
+        BadModel{"gal m { int x = 0; transition t [true] { fixpoint { x = 1; }; } }", oneError},
+        BadModel{"gal m { int x = 0; transition t [true] { x == 1; } }", oneError},
+        BadModel{"gal m { int x = 4294967296; }", "does not fit in 32 bits"},
+        BadModel{"gal m { int x = -2147483649; }", oneError},
+        BadModel{"gal m { array[1] t = (2147483648); }", oneError},
+        BadModel{"gal m { int x = 0; transition t [x == 1] { x = q; } }", "Variable 'q' does not exists.\n"},
+        BadModel{"gal m { int x = 0; transition t [q == 1] { } }", "Variable 'q' does not exists.\n"},
+        BadModel{"gal m { int x = 0; transition t [true] { u[0] = 1; } }", "Array named 'u' does not exist\n"},
+        BadModel{"gal m { int x = 0; TRANSIENT = t[x] == 1; }", "Array named 't' does not exist\n"}));
+
+// Lexical errors are shown, but only syntax errors stop a model load; text
+// after the model's closing brace is not read.
+TEST_F(GALFiles, LexicalErrorsAloneDoNotStopAModelLoad) {
+  std::unique_ptr<GAL> gal(loadGalFile(write("lex.gal", "gal m { int x = 0; # }\n ; ) trailing")));
+  ASSERT_NE(gal, nullptr);
+  EXPECT_EQ(gal->getVariables().size(), 1u);
+}
+
+}  // namespace
+}  // namespace its
