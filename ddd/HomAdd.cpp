@@ -67,7 +67,7 @@ GDDD Add::eval(const GDDD& d) const {
 
 void Add::mark() const {
   for (const GHom& t : terms) t.mark();
-  //MUT
+  partitions.clear();
 }
 
 GDDD Add::image_witness(const GDDD& d) const {

@@ -37,7 +37,7 @@ public:
   void mark() const override;
   void print(std::ostream& os) const override;
   // A selector is its own inverse. Otherwise a warning, then
-  // a⁻¹ + (b⁻¹ after y -> potential - y): not exact in general.
+  // invert(a) + (invert(b) after y -> potential - y): not exact in general.
   GShom invert(const GSDD& potential) const override;
 
   const GShom a;

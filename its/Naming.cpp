@@ -1,6 +1,8 @@
 #include "its/Naming.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace its {
 
@@ -10,9 +12,14 @@ VarName::VarName(const std::string& name) : name_(name), arrayName_(name), index
     return;
   }
   arrayName_ = name.substr(0, bracket);
-  int cell;
-  if (std::sscanf(name.c_str() + bracket + 1, "%d", &cell) == 1) {
-    index_ = cell;
+  // Read as "%d" reads (leading spaces and a sign allowed), but a number
+  // beyond the range of int names no cell.
+  const char* begin = name.c_str() + bracket + 1;
+  char* end = nullptr;
+  errno = 0;
+  const long cell = std::strtol(begin, &end, 10);
+  if (end != begin && errno != ERANGE && cell >= INT_MIN && cell <= INT_MAX) {
+    index_ = static_cast<int>(cell);
   }
 }
 

@@ -2,11 +2,16 @@
 
 #include "ddd/Check.h"
 #include "its/Naming.h"
+#include "its/Ordering.h"
 
 namespace its {
 
 GALOrder::GALOrder(const std::vector<std::string>& names) {
   for (const std::string& name : names) addName(name);
+}
+
+GALOrder::GALOrder(const VarOrder& order) {
+  for (int i = 0, n = static_cast<int>(order.size()); i < n; ++i) addName(order.getLabel(i));
 }
 
 void GALOrder::addName(const std::string& name) {

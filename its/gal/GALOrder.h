@@ -15,10 +15,14 @@
 
 namespace its {
 
+class VarOrder;
+
 class GALOrder {
 public:
   // Index i holds names[i].
   explicit GALOrder(const std::vector<std::string>& names);
+  // Index i holds the name of index i of the order.
+  explicit GALOrder(const VarOrder& order);
 
   // The expression of DDD variable `index`, 0 <= index < size().
   const IntExpression& getVar(int index) const;

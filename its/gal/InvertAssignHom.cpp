@@ -4,8 +4,8 @@
 
 #include <iostream>
 #include <optional>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -112,14 +112,14 @@ private:
         var_.getType() == ARRAY && var_.isSupport(entry) ? substituteInIndex(var_, b, order_) : var_;
     // A target outside its array: the forward assignment has no image.
     if (q.getType() == NDEF) return GDDD::null;
-    const GDDD arc(level, h, son);
     if (q == entry) return assignedLevel(level, q, h, son);
+    const auto arc = [&] { return GDDD(level, h, son); };
 
     std::set<GDDD> parts;
     if (q.getType() == ARRAY && q.isSupport(entry)) {
       // The target's index, unchanged by the assignment, may designate this level.
       const IntExpression index = q.getFirstArrayIndex();
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
+      for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc())) {
         parts.insert(residual(withIndex(q, k, order_), value_.substitute(Binding::create(index, k)))(paths));
       }
       return union_of(parts);
@@ -127,19 +127,19 @@ private:
     // This level keeps its value h through the assignment.
     const IntExpression t = value_.isSupport(entry) ? value_.substitute(b) : value_;
     if (!t.isSupport(entry)) return GDDD(level, h, residual(q, t)(son));
-    if (q.getType() == ARRAY) return cellwiseInverse(q, t, order_, potential_)(arc);
+    if (q.getType() == ARRAY) return cellwiseInverse(q, t, order_, potential_)(arc());
 
     // t reads this level through an access whose index is not known yet: fix
     // a part of t that does not read the assigned variable (whose value here
     // is the new one) on the paths below.
     const IntExpression u = t.isSupport(q) ? t.getSubExprExcept(q) : t;
     if (!u.isSupport(q)) {
-      if (const auto split = fixPart(t, u, order_, arc)) {
+      if (const auto split = fixPart(t, u, order_, arc())) {
         for (const auto& [fixed, paths] : *split) parts.insert(residual(q, fixed)(paths));
         return union_of(parts);
       }
     }
-    return byNewValue(q, t, arc);
+    return byNewValue(q, t, arc());
   }
 
   // This level holds the assigned variable; h is its new value.
@@ -215,10 +215,10 @@ private:
 GHom invertAssignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order,
                      const GDDD& potential) {
   if (var.getType() == CONSTARRAY) {
+    // A cell beyond the cells of the order does not exist.
     const int cell = var.getValue();
-    if (cell < 0 || cell > order->getArrayMaxIndex(VarName(var.getName()).getArrayName())) {
-      return GHom(GDDD::null);
-    }
+    const std::string array = VarName(var.getName()).getArrayName();
+    if (cell < 0 || !order->hasArray(array) || cell > order->getArrayMaxIndex(array)) return GHom(GDDD::null);
   }
   if (var.getType() == NDEF || value.getType() == NDEF) return GHom(GDDD::null);
   QV_CHECK(var.getType() == VAR || var.getType() == ARRAY || var.getType() == CONSTARRAY);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "its/gal/AssignSupport.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/ControlStatements.h"
@@ -17,11 +19,91 @@
 namespace its {
 namespace {
 
+// A text of an expression that does not depend on where its nodes live:
+// operands of sums, products, conjunctions and disjunctions are stored in
+// address order, which changes from run to run, so their texts are sorted.
+class CanonicalText : public PIntExprVisitor, public PBoolExprVisitor {
+public:
+  explicit CanonicalText(const Environment& env) : env_(env) {}
+
+  static std::string of(const PIntExpression& e, const Environment& env) {
+    CanonicalText t(env);
+    e.accept(t);
+    return t.text_;
+  }
+  static std::string of(const PBoolExpression& e, const Environment& env) {
+    CanonicalText t(env);
+    e.accept(t);
+    return t.text_;
+  }
+
+  void visitVar(int position) override { text_ = name(position); }
+  void visitConst(int value) override { text_ = std::to_string(value); }
+  void visitNDef() override { text_ = "?"; }
+  void visitWrapBool(const PBoolExpression& operand) override { text_ = "(" + of(operand, env_) + ")"; }
+  void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
+    text_ = name(arrayPosition) + "[" + of(index, env_) + "]";
+  }
+  void visitArrayConst(int arrayPosition, const PIntExpression& cell) override {
+    text_ = name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]";
+  }
+  void visitNary(IntExprType kind, const PIntExprSet& operands) override {
+    std::vector<std::string> texts;
+    for (const PIntExpression& o : operands) texts.push_back(of(o, env_));
+    text_ = joinSorted(kind, texts);
+  }
+  void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    text_ = std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+  }
+  void visitUnary(IntExprType kind, const PIntExpression& operand) override {
+    text_ = std::to_string(kind) + "(" + of(operand, env_) + ")";
+  }
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    std::vector<std::string> texts;
+    for (const PBoolExpression& o : operands) texts.push_back(of(o, env_));
+    text_ = "b" + joinSorted(kind, texts);
+  }
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    text_ = "b" + std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+  }
+  void visitNot(const PBoolExpression& operand) override { text_ = "!(" + of(operand, env_) + ")"; }
+  void visitConst(bool value) override { text_ = value ? "true" : "false"; }
+  void visitBoolNDef() override { text_ = "b?"; }
+
+private:
+  std::string name(int position) const { return IntExpression::getVarName(env_[position]); }
+
+  static std::string joinSorted(int kind, std::vector<std::string>& texts) {
+    std::sort(texts.begin(), texts.end());
+    std::string joined = std::to_string(kind) + "(";
+    for (const std::string& t : texts) joined += t + ",";
+    return joined + ")";
+  }
+
+  const Environment& env_;
+  std::string text_;
+};
+
+// Operands in the order of their canonical texts.
+template <typename Expr, typename Container>
+std::vector<Expr> canonicalOrder(const Container& operands, const Environment& env) {
+  std::vector<std::pair<std::string, Expr>> keyed;
+  for (const Expr& o : operands) keyed.emplace_back(CanonicalText::of(o, env), o);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Expr> ordered;
+  for (auto& k : keyed) ordered.push_back(k.second);
+  return ordered;
+}
+
 // The computed-index array accesses of an expression, depth first: an access
 // comes before the accesses inside its index; an access met twice (same array,
-// equal index) is listed once.
+// equal index) is listed once. Operands of n-ary nodes are walked in the
+// order of their canonical texts, so the list is the same on every run.
 class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
 public:
+  explicit GetArrayVisitor(const Environment& env) : env_(env) {}
+
   const std::vector<std::pair<int, PIntExpression>>& accesses() const { return accesses_; }
 
   void visitVar(int) override {}
@@ -37,7 +119,7 @@ public:
   }
   void visitArrayConst(int, const PIntExpression&) override {}
   void visitNary(IntExprType, const PIntExprSet& operands) override {
-    for (const PIntExpression& o : operands) o.accept(*this);
+    for (const PIntExpression& o : canonicalOrder<PIntExpression>(operands, env_)) o.accept(*this);
   }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
@@ -46,7 +128,7 @@ public:
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
   void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
-    for (const PBoolExpression& o : operands) o.accept(*this);
+    for (const PBoolExpression& o : canonicalOrder<PBoolExpression>(operands, env_)) o.accept(*this);
   }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
@@ -57,27 +139,8 @@ public:
   void visitBoolNDef() override {}
 
 private:
+  const Environment& env_;
   std::vector<std::pair<int, PIntExpression>> accesses_;
-};
-
-// The array position of the access an assignment writes to; it looks only at
-// the top node.
-class ArrayVisitor : public PIntExprVisitor {
-public:
-  int arrayPosition() const { return arrayPosition_; }
-
-  void visitVar(int) override {}
-  void visitConst(int) override {}
-  void visitNDef() override {}
-  void visitWrapBool(const PBoolExpression&) override {}
-  void visitArrayVar(int arrayPosition, const PIntExpression&) override { arrayPosition_ = arrayPosition; }
-  void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType, const PIntExprSet&) override {}
-  void visitBinary(IntExprType, const PIntExpression&, const PIntExpression&) override {}
-  void visitUnary(IntExprType, const PIntExpression&) override {}
-
-private:
-  int arrayPosition_ = -1;
 };
 
 std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
@@ -121,9 +184,9 @@ void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::strin
 template <typename Expr>
 void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
                           const NameIndexMap& varToInt) {
-  GetArrayVisitor arrays;
-  e.getPExpression().accept(arrays);
   const Environment& env = e.getEnvironment();
+  GetArrayVisitor arrays(env);
+  e.getPExpression().accept(arrays);
   for (const auto& [position, index] : arrays.accesses()) {
     const std::set<std::string> cells = cellNames(gal, IntExpression::getVarName(env[position]));
     addPairs(constraints, cells, namesRead(index, env), varToInt,
@@ -167,10 +230,7 @@ private:
     const IntExprType kind = left.getType();
     if (kind == VAR || kind == CONSTARRAY) return {left.getName()};
     if (kind != ARRAY) return {};
-    ArrayVisitor access;
-    left.getPExpression().accept(access);
-    if (access.arrayPosition() < 0) return {};
-    return cellNames(gal_, IntExpression::getVarName(left.getEnvironment()[access.arrayPosition()]));
+    return cellNames(gal_, accessedArray(left));
   }
 
   const NameIndexMap& varToInt_;

@@ -110,4 +110,19 @@ TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
   EXPECT_EQ(result, GDDD(0, 0, 4, GDDD::one));
 }
 
+TEST(FixpointWitness, SccShortcutWritesItsNoteOnlyWhenCollecting) {
+  const DDD d(GDDD(50, 0, GDDD(51, 0)));
+  for (bool can_garbage : {true, false}) {
+    SCOPED_TRACE(can_garbage);
+    const int var = can_garbage ? 50 : 51;
+    const Hom scc = fixpoint(((incVar(var, 1) & varLtConst(var, 3)) + GHom::id) * GHom::id, can_garbage);
+    ASSERT_EQ(typeid(*scc.node()), typeid(Fixpoint));
+    testing::internal::CaptureStderr();
+    const GDDD witness = scc.image_witness(d);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(witness, GDDD::null);
+    EXPECT_EQ(err, can_garbage ? "Using saturation style SCC detection\n" : "");
+  }
+}
+
 }  // namespace

@@ -125,4 +125,18 @@ TEST(RecFireSat, FiresOtherBelowTheTopAndClosesWithTheSum) {
   EXPECT_EQ(fire(initial), expected(initial));
 }
 
+TEST(SFixpointWitness, SccShortcutFindsAComponentAtTheLevel) {
+  System sys{2, 1, 3, {{0, 1}}, {}};
+  sys.rules.push_back({{{0, 0}, {1, 1}}, {{0, 1}, {1, 2}}});
+  sys.rules.push_back({{{1, 1}}, {{1, 0}}});
+  const Shom scc = fixpoint((fixtest::sdd_relation(sys) + GShom::id) * GShom::id, false);
+  ASSERT_EQ(typeid(*scc.node()), typeid(sns::Fixpoint));
+  const SDD d = fixtest::sdd_states(sys, sys.initial);
+  testing::internal::CaptureStderr();
+  const GSDD witness = scc.image_witness(d);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(witness, GSDD::null);
+  EXPECT_EQ(err.rfind("Fast SCC detection found an SCC at level 0\n", 0), 0u);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <antlr3.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "its/gal/GAL.h"
 #include "its/gal/parser/ParserActions.h"
@@ -94,8 +96,13 @@ std::string normalizePredicate(const std::string& text) {
 }  // namespace
 
 its::GAL* loadGalFile(const std::string& path) {
+  // The runtime opens a directory and then parses an unread buffer of its size.
+  std::error_code ignored;
   pANTLR3_INPUT_STREAM input =
-      antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())), ANTLR3_ENC_8BIT);
+      std::filesystem::is_directory(path, ignored)
+          ? nullptr
+          : antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())),
+                                ANTLR3_ENC_8BIT);
   if (input == nullptr) {
     its::parser::failReading("Unable to open the file of permutations : " + path);
   }

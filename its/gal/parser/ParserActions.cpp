@@ -2,6 +2,8 @@
 
 #include <antlr3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -13,6 +15,16 @@ namespace its::parser {
 namespace {
 
 void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
+
+// The name of the file or text a token comes from, as the runtime's own
+// error display shows it.
+std::string inputName(pANTLR3_COMMON_TOKEN token) {
+  if (token->input == nullptr || token->input->fileName == nullptr) {
+    return "-unknown source-";
+  }
+  pANTLR3_STRING name = token->input->fileName;
+  return std::string(reinterpret_cast<const char*>(name->chars), name->len);
+}
 
 // Variables and arrays are searched in declaration order; the first entry of
 // that name wins, as duplicates are allowed.
@@ -71,9 +83,8 @@ int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_
   for (char c : text) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > limit) {
-      std::cerr << "line " << digits->getLine(digits) << ":" << digits->getCharPositionInLine(digits)
-                << " integer " << (negative ? "-" : "") << text << " does not fit in 32 bits"
-                << std::endl;
+      std::cerr << inputName(digits) << "(" << digits->getLine(digits) << ") : error : integer "
+                << (negative ? "-" : "") << text << " does not fit in 32 bits" << std::endl;
       countError(state);
       return 0;
     }

@@ -3,6 +3,7 @@
 // token texts, literal values, name resolution against the GAL being read or
 // queried, and the reading failures that end the process.
 
+#include <cstddef>
 #include <string>
 
 #include "its/gal/IntExpression.h"

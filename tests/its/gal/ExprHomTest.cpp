@@ -89,7 +89,7 @@ std::vector<std::vector<std::string>> orders() {
 }
 
 TEST(ExprHomDifferentialTest, PredicateSelectsExactlyTheStatesWhereItHolds) {
-  RandomExpressions gen(11);
+  RandomExpressions gen(303 + __LINE__);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet states = StateSpace::sample(sp.all(3), 0.5, gen.rng());
@@ -115,7 +115,7 @@ TEST(ExprHomDifferentialTest, PredicateSelectsExactlyTheStatesWhereItHolds) {
 }
 
 TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
-  RandomExpressions gen(23);
+  RandomExpressions gen(303 + __LINE__);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet all = sp.all(3);
@@ -145,7 +145,7 @@ TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
 }
 
 TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
-  RandomExpressions gen(37);
+  RandomExpressions gen(303 + __LINE__);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet all = sp.all(3);
@@ -280,6 +280,26 @@ TEST(InvertAssignHomTest, ConstantAssignmentRestoresEveryPotentialValue) {
   EXPECT_EQ(sp.decode(incr(sp.encode(StateSet{{3, 7}}))), (StateSet{{2, 7}}));
 }
 
+TEST(InvertAssignHomTest, CountedInverseKeepsItsPotentialThroughCollections) {
+  const StateSpace sp({"a", "b", "c"});
+  const StateSet all = sp.all(3);
+  const Pairs pairs{{var("a"), var("a") - var("c")}};
+  std::mt19937 rng(5);
+  const StateSet potentialStates = StateSpace::sample(all, 0.5, rng);
+  const StateSet to = StateSpace::sample(sp.all(4), 0.5, rng);
+  const Hom inv = [&] {
+    // Only the inverse holds the potential.
+    const GDDD potential = sp.encode(potentialStates);
+    return Hom(its::assignHom(pairs[0].first, pairs[0].second, sp.order(), false).invert(potential));
+  }();
+  GarbageCollector::collect();
+  const DDD target = sp.encode(to);
+  EXPECT_EQ(intersect(sp.decode(inv(target)), potentialStates),
+            predecessors(sp, pairs, false, potentialStates, to));
+  // The inverse of the inverse is the forward assignment.
+  EXPECT_EQ(inv.invert(GDDD::one), its::assignHom(pairs[0].first, pairs[0].second, sp.order(), false));
+}
+
 TEST(InvertAssignHomTest, CellsOutsideTheOrderHaveNoPredecessor) {
   const StateSpace sp({"a", "t[0]", "t[1]"});
   EXPECT_EQ(its::invertAssignHom(var("t[2]"), cst(1), sp.order(), GDDD::one), GHom(GDDD::null));
@@ -316,12 +336,26 @@ TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
   EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
   const GHom negated = !sum;
   EXPECT_NE(printed(negated).find("!="), std::string::npos) << printed(negated);
+  EXPECT_EQ(its::predicateHom(!its::eq(var("a") + var("b"), cst(3)), o), negated);
   const DDD d = sp.encode(sp.all(3));
   StateSet rest;
   for (const State& s : sp.all(3)) {
     if (s[0] + s[1] != 3) rest.insert(s);
   }
   EXPECT_EQ(sp.decode(negated(d)), rest);
+}
+
+TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {
+  const StateSpace sp({"a", "t[0]", "t[1]"});
+  const DDD d = sp.encode(StateSet{{1, 0, 0}});
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(its::assignHom(var("t[2]"), var("a"), sp.order(), false)(d), GDDD::null);
+  EXPECT_EQ(its::predicateHom(its::eq(var("zz") + var("a"), cst(3)), sp.order())(d), GDDD::null);
+  const std::string messages = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("Assignment Assign(t[2]=1) produced an overflow error !\n"), std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find(" produced an overflow error !\n", messages.find("Predicate ")), std::string::npos)
+      << messages;
 }
 
 TEST(PartialEvaluationTest, GroupsPathsByValueAndIsEmptiedByCollections) {

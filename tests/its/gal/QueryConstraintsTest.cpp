@@ -88,6 +88,20 @@ TEST_F(QueryConstraintsTest, NestedAccessesComeOuterFirst) {
             (NamePairs{{"a[0]", "j"}, {"a[1]", "j"}, {"b[0]", "j"}, {"b[1]", "j"}}));
 }
 
+TEST_F(QueryConstraintsTest, OperandsOfSumsAreWalkedInTextOrder) {
+  // The operands of a sum are stored by address; the constraints must not
+  // follow that order, which changes between runs.
+  gal.addArray("u", {0, 0});
+  gal.addArray("t", {0, 0});
+  gal.addVariable("i", 0);
+  gal.addVariable("j", 0);
+  const IntExpression second = at("u", var("j"), 2);
+  const IntExpression first = at("t", var("i"), 2);
+  const NamePairs expected{{"t[0]", "i"}, {"t[1]", "i"}, {"u[0]", "j"}, {"u[1]", "j"}};
+  EXPECT_EQ(ofGuard(its::eq(second + first, cst(0))), expected);
+  EXPECT_EQ(ofGuard(its::eq(cst(1), second) || its::eq(cst(1), first)), expected);
+}
+
 TEST_F(QueryConstraintsTest, RepeatedAccessIsHandledOnce) {
   gal.addArray("tab", {0, 0});
   gal.addVariable("i", 0);

@@ -225,6 +225,12 @@ TEST(GALLoader, MissingFile) {
               testing::HasSubstr("Unable to open the file of permutations : /nonexistent/model.gal\n"));
 }
 
+TEST(GALLoader, DirectoryIsNotAModelFile) {
+  const std::string dir = fs::temp_directory_path().string();
+  EXPECT_EXIT(loadGalFile(dir), testing::ExitedWithCode(1),
+              testing::HasSubstr("Unable to open the file of permutations : " + dir + "\n"));
+}
+
 struct BadModel {
   const char* text;
   const char* message;

@@ -23,16 +23,16 @@ Int cell(const std::string& array, const Int& index) {
 }
 
 GAL& model() {
-  static GAL* gal = [] {
-    auto* g = new GAL("m");
-    g->addVariable("x", 0);
-    g->addVariable("y", 0);
-    g->addVariable("z", 0);
-    g->addVariable("a.b.1", 0);
-    g->addArray("tab", {0, 0, 0});
+  static GAL gal = [] {
+    GAL g("m");
+    g.addVariable("x", 0);
+    g.addVariable("y", 0);
+    g.addVariable("z", 0);
+    g.addVariable("a.b.1", 0);
+    g.addArray("tab", {0, 0, 0});
     return g;
   }();
-  return *gal;
+  return gal;
 }
 
 struct PredicateCase {

@@ -1,0 +1,145 @@
+#include "app/ValueAnalysis.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/ValueGraph.h"
+#include "ddd/SFixpoint.h"
+#include "its/ITSModel.h"
+#include "its/Type.h"
+#include "its/VariableBounds.h"
+
+namespace {
+
+const its::Type& instanceType(const its::ITSModel& model) { return *model.getInstance()->getType(); }
+
+// The predicate parser may cut its text in place: it gets a private copy.
+Shom selector(const its::ITSModel& model, const std::string& text) {
+  std::vector<char> copy(text.begin(), text.end());
+  copy.push_back('\0');
+  return instanceType(model).getPredicate(copy.data());
+}
+
+// One value the variable takes in the useful states, with its selector and
+// the growth of a region of that value (a step or none, kept at the value).
+struct ValueStep {
+  int value;
+  Shom select;
+  Shom grow;
+};
+
+// The values of the variable in the useful states, in increasing order.
+// Values outside them give empty regions everywhere, so only these are
+// visited, and each selector is built once.
+std::vector<ValueStep> valueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable,
+                                  std::pair<int, int> range, const Shom& step) {
+  std::vector<ValueStep> steps;
+  if (range.first > range.second) return steps;
+  its::VarPath path;
+  instanceType(model).getVarPath(path, variable);
+  const DDD values = its::collectVariableValues(path, useful);
+  for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
+    const int v = arc->first;
+    if (v < range.first || v > range.second) continue;
+    Shom select = selector(model, variable + " == " + std::to_string(v));
+    Shom grow = fixpoint(select & step, false);
+    steps.push_back({v, select, grow});
+  }
+  return steps;
+}
+
+// The depth-first growth of a graph from its initial regions: a new region
+// is explored completely before the next value of its parent is tried, which
+// fixes the node numbers.
+class Explorer {
+ public:
+  Explorer(const Shom& next, const SDD& useful, const SDD& goal, const std::vector<ValueStep>& values,
+           ValueGraph& graph, bool itemMode)
+      : next_(next), useful_(useful), goal_(goal), values_(values), graph_(graph), itemMode_(itemMode) {}
+
+  SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
+  bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
+
+  // Adds the regions reached from the node of `from` (value c) by one
+  // transition that changes the value, each region explored in turn.
+  void explore(const SDD& from, int c) {
+    const SDD successors = next_(from) * useful_;
+    if (successors.is_empty()) return;
+    for (const ValueStep& v : values_) {
+      if (v.value == c) continue;
+      const SDD reached = region(v, v.select(successors));
+      if (reached.is_empty()) continue;
+      if (graph_.isCovered(reached)) {
+        if (!graph_.hasEdge(from, reached)) graph_.addEdge(from, reached);
+      } else if (!meetsGoal(reached)) {
+        graph_.addNode(reached, v.value);
+        graph_.addEdge(from, reached);
+        explore(reached, v.value);
+        graph_.removeIfDeadEnd(reached);
+      } else if (graph_.hasFinalValue(v.value)) {
+        graph_.addEdgeToFinal(v.value, from);
+      } else {
+        graph_.addFinalNode(reached, v.value);
+        graph_.addEdge(from, reached);
+        if (itemMode_) explore(reached, v.value);
+      }
+    }
+  }
+
+ private:
+  Shom next_;
+  const SDD& useful_;
+  const SDD& goal_;
+  const std::vector<ValueStep>& values_;
+  ValueGraph& graph_;
+  bool itemMode_;
+};
+
+}  // namespace
+
+SDD computeUsefulStates(its::ITSModel& model, const std::string& gamma) {
+  const SDD reach = model.computeReachable(true);
+  const SDD goal = selector(model, gamma)(reach);
+  const Shom pred = model.getPredRel(SDD(GSDD::null));
+  const SDD back = fixpoint(pred + GShom::id, false)(goal);
+  return reach * back;
+}
+
+std::pair<int, int> getValueRange(its::ITSModel& model, const SDD& states, const std::string& variable) {
+  return model.getVariableBounds(variable, states);
+}
+
+ValueAnalysis::ValueAnalysis(its::ITSModel& model, const std::string& gamma)
+    : model_(model), useful_(computeUsefulStates(model, gamma)) {
+  initial_ = model.getInitialState() * useful_;
+  goal_ = selector(model, gamma)(useful_);
+  next_ = model.getNextRel();
+  step_ = next_ + GShom::id;
+}
+
+VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool itemMode, bool cameraMode,
+                                              const std::string& dotPath) {
+  ValueGraph graph;
+  const std::pair<int, int> range = getValueRange(model_, useful_, variable);
+  const std::vector<ValueStep> values = valueSteps(model_, useful_, variable, range, step_);
+  Explorer explorer(next_, useful_, goal_, values, graph, itemMode);
+
+  for (const ValueStep& v : values) {
+    const SDD start = explorer.region(v, v.select(initial_) * useful_);
+    if (start.is_empty()) continue;
+    if (!explorer.meetsGoal(start)) {
+      graph.addInitialNode(start, v.value);
+      explorer.explore(start, v.value);
+    } else {
+      graph.addInitialFinalNode(start, v.value);
+      if (itemMode || cameraMode) explorer.explore(start, v.value);
+    }
+  }
+
+  graph.simplify(itemMode, cameraMode);
+  const bool written = graph.writeDot(dotPath);
+  VariableClass variableClass = VariableClass::Other;
+  if (itemMode) variableClass = classifyItem(graph);
+  else if (cameraMode) variableClass = classifyCamera(graph);
+  return {variableClass, written};
+}

@@ -1,0 +1,50 @@
+#include "bench/KanbanGal.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Move {
+  std::vector<std::string> inputs;
+  std::vector<std::string> outputs;
+};
+
+std::string place(const char* kind, int cell) { return kind + std::to_string(cell); }
+
+}  // namespace
+
+std::string kanbanGal(int n) {
+  // Cell i has the places pm (machining), pback (rework), pout (done) and
+  // pool (free kanbans).
+  std::vector<Move> moves;
+  for (int i = 0; i < 4; ++i) {
+    moves.push_back({{place("pm", i)}, {place("pback", i)}});
+    moves.push_back({{place("pback", i)}, {place("pm", i)}});
+    moves.push_back({{place("pm", i)}, {place("pout", i)}});
+  }
+  moves.push_back({{"pool0"}, {"pm0"}});
+  moves.push_back({{"pout0", "pool1", "pool2"}, {"pool0", "pm1", "pm2"}});
+  moves.push_back({{"pout1", "pout2", "pool3"}, {"pool1", "pool2", "pm3"}});
+  moves.push_back({{"pout3"}, {"pool3"}});
+
+  std::ostringstream gal;
+  gal << "gal kanban_" << n << " {\n";
+  for (int i = 0; i < 4; ++i) {
+    for (const char* kind : {"pm", "pback", "pout"}) gal << "  int " << place(kind, i) << " = 0 ;\n";
+    gal << "  int " << place("pool", i) << " = " << n << " ;\n";
+  }
+  for (std::size_t t = 0; t < moves.size(); ++t) {
+    gal << "  transition t" << t << " [ ";
+    for (std::size_t k = 0; k < moves[t].inputs.size(); ++k)
+      gal << (k ? " && " : "") << moves[t].inputs[k] << " >= 1";
+    gal << " ] {\n";
+    for (const std::string& p : moves[t].inputs) gal << "    " << p << " -= 1 ;\n";
+    for (const std::string& p : moves[t].outputs) gal << "    " << p << " += 1 ;\n";
+    gal << "  }\n";
+  }
+  gal << "}\n";
+  return gal.str();
+}

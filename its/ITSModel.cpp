@@ -1,0 +1,96 @@
+#include "its/ITSModel.h"
+
+#include <iostream>
+
+#include "its/TypeCacher.h"
+#include "its/gal/GALType.h"
+
+namespace its {
+
+ITSModel::ITSModel() : reachable_(GSDD::null), predRel_(Shom::null) {}
+
+ITSModel::~ITSModel() {
+  for (std::size_t i = 0; i < types_.size(); ++i) {
+    if (borrowedTypes.count(i) == 0) delete types_[i];
+  }
+  delete instance_;
+}
+
+bool ITSModel::addType(Type* t) {
+  if (findType(t->getName()) != nullptr) {
+    std::cerr << " ITS type " << t->getName() << " already exists in model.\n";
+    delete t;
+    return false;
+  }
+  types_.push_back(new TypeCacher(t));
+  return true;
+}
+
+Type* ITSModel::findType(const std::string& name) const {
+  for (Type* t : types_) {
+    if (t->getName() == name) return t;
+  }
+  return nullptr;
+}
+
+bool ITSModel::declareGalType(const GAL* gal) {
+  auto* type = new GALType(gal);
+  type->setStutterOnDeadlock(stutterOnDeadlock_);
+  type->setOrderStrategy(galOrderStrategy_);
+  return addType(type);
+}
+
+void ITSModel::visitTypes(TypeVisitor* visitor) {
+  for (Type* t : types_) t->visit(visitor);
+}
+
+bool ITSModel::setInstance(const std::string& typeName, const std::string& instanceName) {
+  const Type* type = findType(typeName);
+  if (type == nullptr) {
+    std::cerr << "Unknown type " << typeName << " when treating ITSModel::setInstance." << std::endl;
+    return false;
+  }
+  delete instance_;
+  instance_ = new Instance(instanceName, type);
+  forgetAnalyses();
+  return true;
+}
+
+bool ITSModel::setInstanceState(const std::string& label) {
+  if (instance_ == nullptr) return false;
+  for (const std::string& l : instance_->getType()->getStateLabels()) {
+    if (l == label) {
+      if (label != instanceState_) forgetAnalyses();
+      instanceState_ = label;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ITSModel::print(std::ostream& os) const {
+  for (const Type* t : types_) {
+    t->print(os);
+    os << "\n";
+  }
+  if (instance_ != nullptr) {
+    const Type& type = instanceType();
+    os << "// target model : \n"
+       << instance_->getName() << ":" << type.getName() << " = " << instanceState_ << " ;" << std::endl;
+    type.printState(type.getState(instanceState_), os, 10);
+  }
+}
+
+std::ostream& operator<<(std::ostream& os, const ITSModel& model) {
+  model.print(os);
+  return os;
+}
+
+const Type& ITSModel::instanceType() const { return *instance_->getType(); }
+
+void ITSModel::forgetAnalyses() {
+  reachable_ = GSDD::null;
+  predRel_ = Shom::null;
+}
+
+}  // namespace its

@@ -1,0 +1,95 @@
+#include "its/Ordering.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+namespace its {
+namespace {
+
+void reportDuplicate(const std::string& name) {
+  std::cerr << "Your collection of variable names is not a set !! Variables are not unique."
+            << "Found duplicate variable " << name << std::endl;
+}
+
+// The first name given twice, or nullptr.
+const std::string* findDuplicate(const Labels& names) {
+  std::set<std::string> seen;
+  for (const std::string& name : names) {
+    if (!seen.insert(name).second) {
+      return &name;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+VarOrder::VarOrder(const Labels& names) { setOrder(names); }
+
+int VarOrder::getIndex(const std::string& name) const {
+  const auto it = map_.find(name);
+  return it == map_.end() ? -1 : it->second;
+}
+
+const std::string& VarOrder::getLabel(int index) const {
+  static const std::string none;
+  for (const auto& [name, i] : map_) {
+    if (i == index) {
+      return name;
+    }
+  }
+  return none;
+}
+
+std::ostream& VarOrder::print(std::ostream& os) const {
+  for (int i = 0; i < static_cast<int>(map_.size()); ++i) {
+    os << getLabel(i) << "\n";
+  }
+  return os;
+}
+
+bool VarOrder::addVariable(const std::string& name, int index) {
+  if (!getLabel(index).empty()) {
+    return false;
+  }
+  const auto it = map_.find(name);
+  if (it != map_.end() && it->second != -1) {
+    return false;
+  }
+  map_[name] = index;
+  return true;
+}
+
+void VarOrder::setOrder(const Labels& names) {
+  // A name given twice would leave an index without a name: the order would
+  // no longer be a bijection, and nothing built on it could be trusted.
+  if (const std::string* duplicate = findDuplicate(names)) {
+    reportDuplicate(*duplicate);
+    std::exit(1);
+  }
+  map_.clear();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    map_.emplace(names[i], static_cast<int>(i));
+  }
+}
+
+bool VarOrder::updateOrder(const Labels& names) {
+  for (const std::string& name : names) {
+    if (getIndex(name) == -1) {
+      std::cerr << "Unknown variable :" << name << " when attempting to set a new variable order." << std::endl;
+      std::cerr << "Expected variables are : ";
+      print(std::cerr);
+      std::cerr << std::endl;
+      return false;
+    }
+  }
+  if (const std::string* duplicate = findDuplicate(names)) {
+    reportDuplicate(*duplicate);
+    return false;
+  }
+  setOrder(names);
+  return true;
+}
+
+}  // namespace its

@@ -1,0 +1,43 @@
+#pragma once
+// The variable order of a model type: a bijection between variable names and
+// the indices 0 to n-1. The index of a variable is its level in the type's
+// decision diagrams, so the order decides the size of every state set.
+
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include "its/Labels.h"
+
+namespace its {
+
+class VarOrder {
+public:
+  // The index of each name is its position in `names`. A name given twice
+  // ends the process (exit code 1) after the duplicate message.
+  explicit VarOrder(const Labels& names);
+
+  // The index of name, -1 when the name is absent.
+  int getIndex(const std::string& name) const;
+  // The name of index, the empty string when no name has it. Linear in the
+  // number of variables.
+  const std::string& getLabel(int index) const;
+  std::size_t size() const { return map_.size(); }
+  // The names in index order, one per line.
+  std::ostream& print(std::ostream& os) const;
+
+  // Inserts (name, index) unless the index is taken or the name is present.
+  bool addVariable(const std::string& name, int index);
+  // Replaces the order by `names` (index = position). A name given twice ends
+  // the process (exit code 1) after the duplicate message.
+  void setOrder(const Labels& names);
+  // Replaces the order by `names` when every name is already known and none is
+  // given twice; otherwise writes why on standard error, keeps the old order
+  // and answers false. Names left out are dropped from the order.
+  bool updateOrder(const Labels& names);
+
+private:
+  std::map<std::string, int> map_;
+};
+
+}  // namespace its

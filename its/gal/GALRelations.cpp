@@ -1,0 +1,88 @@
+// The transition relations of a GAL type: transitions, labels, the local
+// relation with its transient closure, and the named local transitions.
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "ddd/Hom.h"
+#include "ddd/SHom.h"
+#include "its/gal/ExprHom.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GALType.h"
+#include "its/gal/HomBuilder.h"
+#include "its/gal/TransientClosure.h"
+#include "its/gal/TranslationFailure.h"
+
+namespace its {
+
+GHom GALType::getTransitionHom(const GuardedAction& t) const {
+  const GALOrder* order = getGALOrder();
+  const GHom guard = predicateHom(BoolExpression::pushNegations(t.getGuard().eval()), order);
+  return getStatementHom(t.getAction()) & guard;
+}
+
+GHom GALType::getStatementHom(const Statement& s) const {
+  HomBuilder builder(this);
+  s.accept(builder);
+  return builder.getHom();
+}
+
+GHom GALType::getLabelHom(const Labels& labels) const {
+  GHom result = GHom::id;
+  for (const std::string& label : labels) {
+    // A label met again while its own transitions are being translated calls
+    // itself: its relation would need itself, so there is no finite one.
+    if (std::find(labelsInTranslation_.begin(), labelsInTranslation_.end(), label) != labelsInTranslation_.end()) {
+      std::string chain;
+      for (const std::string& l : labelsInTranslation_) chain += "\"" + l + "\" -> ";
+      failTranslation("Transitions of label \"" + label + "\" in type " + getName() +
+                      " call that label again (" + chain + "\"" + label +
+                      "\"): calls in a cycle have no finite transition relation.");
+    }
+    std::set<GHom> terms;
+    bool found = false;
+    labelsInTranslation_.push_back(label);
+    for (const GuardedAction& t : gal_->getTransitions()) {
+      if (t.getLabel() != label) continue;
+      found = true;
+      terms.insert(getTransitionHom(t));
+    }
+    labelsInTranslation_.pop_back();
+    if (!found) {
+      failTranslation("Asked for succ by transition " + label + " but no such transition label exists in type " +
+                      getName());
+    }
+    result = GHom::add(terms) & result;
+  }
+  return result;
+}
+
+Shom GALType::getSuccs(const Labels& labels) const { return localApply(getLabelHom(labels), 0); }
+
+Shom GALType::getLocals() const {
+  std::set<GHom> steps;
+  std::set<BoolExpression> blocked;
+  for (const GuardedAction& t : gal_->getTransitions()) {
+    if (!t.getLabel().empty()) continue;
+    steps.insert(getTransitionHom(t));
+    blocked.insert(!t.getGuard());
+  }
+  const GALOrder* order = getGALOrder();
+  if (stutterOnDeadlock_) {
+    const BoolExpression deadlock =
+        blocked.empty() ? BoolExpression(true) : BoolExpression::createNary(AND, blocked).eval();
+    steps.insert(predicateHom(deadlock, order));
+  }
+  const GHom local = GHom::add(steps);
+  const GHom transient = predicateHom(gal_->getTransient().eval(), order);
+  return localApply(transientClosure(ite(transient, local, GHom::id), getName()) & local, 0);
+}
+
+void GALType::getNamedLocals(NamedTransitions& out) const {
+  for (const GuardedAction& t : gal_->getTransitions()) {
+    if (t.getLabel().empty()) out.emplace_back(t.getName(), Shom(localApply(getTransitionHom(t), 0)));
+  }
+}
+
+}  // namespace its

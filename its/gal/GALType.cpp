@@ -1,0 +1,133 @@
+#include "its/gal/GALType.h"
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ddd/DDD.h"
+#include "ddd/SDD.h"
+#include "ddd/SHom.h"
+#include "its/ObserveHom.h"
+#include "its/Ordering.h"
+#include "its/StatePrinter.h"
+#include "its/TypeVisitor.h"
+#include "its/gal/ExprHom.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GALOrder.h"
+#include "its/gal/GALVarOrderHeuristic.h"
+#include "its/gal/parser/GALLoader.h"
+
+namespace its {
+namespace {
+
+const char* const initialOverflowMessage =
+    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
+
+// The DDD of a GAL state set: the value set of its single arc at SDD variable 0.
+const GDDD& stateDDD(const State& states) {
+  return dynamic_cast<const DDD&>(*states.arcs_begin()->first);
+}
+
+}  // namespace
+
+GALType::GALType(const GAL* gal) : gal_(gal) {}
+
+const std::string& GALType::getName() const { return gal_->getName(); }
+
+Labels GALType::getStateLabels() const { return {"init"}; }
+
+Labels GALType::getTransLabels() const {
+  Labels labels;
+  for (const GuardedAction& t : gal_->getTransitions()) labels.push_back(t.getLabel());
+  return labels;
+}
+
+State GALType::getState(const std::string&) const {
+  const VarOrder& order = *getVarOrder();
+  GDDD d = GDDD::one;
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    const std::string& name = order.getLabel(i);
+    const int value = gal_->getVarValue(name);
+    if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max())
+      throw std::overflow_error(initialOverflowMessage);
+    d = GDDD(i, static_cast<DDD::val_t>(value), d);
+    GDDD::set_variable_name(i, name);
+  }
+  return State(0, DDD(d), GSDD::one);
+}
+
+State GALType::getPotential(State reachable) const {
+  if (reachable == GSDD::null) return reachable;
+  const GDDD& d = stateDDD(reachable);
+  GDDD potential = GDDD::one;
+  for (int i = 0; i < static_cast<int>(getVarOrder()->size()); ++i) potential = extractDomain(i, d) ^ potential;
+  return State(0, DDD(potential), GSDD::one);
+}
+
+Shom GALType::observe(Labels vars, State potential) const {
+  if (potential == GSDD::null) return Shom::null;
+  if (vars.empty()) return Shom(potential);
+  const VarOrder& order = *getVarOrder();
+  std::vector<int> indices;
+  for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
+    for (const std::string& v : vars) {
+      if (v == order.getLabel(i)) {
+        indices.push_back(i);
+        break;
+      }
+    }
+  }
+  return localApply(observeVars(indices, stateDDD(potential)), 0);
+}
+
+void GALType::visit(TypeVisitor* visitor) const { visitor->visitGAL(*gal_); }
+
+bool GALType::setVarOrder(Labels order) {
+  galOrder_ = nullptr;
+  return TypeBasics::setVarOrder(order);
+}
+
+std::ostream& GALType::print(std::ostream& os) const { return os << *gal_; }
+
+int GALType::printState(State states, std::ostream& os, int limit) const {
+  return printDDDStates(states, os, limit, getVarOrder());
+}
+
+void GALType::getVarPath(VarPath& out, const std::string& var) const {
+  out.push_back(0);
+  TypeBasics::getVarPath(out, var);
+}
+
+Labels GALType::getVarSet() const { return galVarOrderHeuristic(*gal_, galOrderStrategy_); }
+
+Shom GALType::getAtomicPredicate(const std::string& atom) const {
+  std::vector<char> text(atom.begin(), atom.end());
+  text.push_back('\0');
+  return getPredicate(text.data());
+}
+
+// The loader reads names through the GAL without changing it; it takes a
+// plain pointer because the parser's state is shared with model loading.
+BoolExpression GALType::parsePredicate(const std::string& text) const {
+  return loadPredicate(text, const_cast<GAL*>(gal_));
+}
+
+Shom GALType::getPredicate(char* text) const {
+  const BoolExpression predicate = BoolExpression::pushNegations(parsePredicate(std::string(text)).eval());
+  return localApply(predicateHom(predicate, getGALOrder()), 0);
+}
+
+const GALOrder* GALType::getGALOrder() const {
+  if (galOrder_ == nullptr) {
+    const VarOrder& order = *getVarOrder();
+    std::vector<std::string> names;
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) names.push_back(order.getLabel(i));
+    galOrder_ = new GALOrder(names);
+  }
+  return galOrder_;
+}
+
+}  // namespace its

@@ -1,0 +1,63 @@
+#include "its/gal/TransientClosure.h"
+
+#include <ostream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "ddd/Fixpoint.h"
+#include "its/gal/TranslationFailure.h"
+
+namespace its {
+namespace {
+
+class _TransientClosure : public _GHom {
+public:
+  _TransientClosure(const GHom& step, const std::string& typeName) : step(step), typeName(typeName) {}
+
+  bool operator==(const _GHom& other) const override {
+    const auto& o = static_cast<const _TransientClosure&>(other);
+    return step == o.step && typeName == o.typeName;
+  }
+  size_t hash() const override { return step.hash() * 7919u ^ std::hash<std::string>()(typeName); }
+  _GHom* clone() const override { return new _TransientClosure(*this); }
+  void mark() const override { step.mark(); }
+
+  // The sets met so far are kept by node id: no collection runs inside the
+  // loop, so the ids stay valid, and meeting one again without having settled
+  // proves that the iteration cycles.
+  GDDD eval(const GDDD& d) const override {
+    std::set<GDDD> seen{d};
+    GDDD current = d;
+    for (;;) {
+      const GDDD next = step(current);
+      if (next == current) return current;
+      if (!seen.insert(next).second) {
+        failTranslation("Transient states of type " + typeName +
+                        " form a cycle: the transient closure of its local transitions never settles.");
+      }
+      current = next;
+    }
+  }
+
+  // Every state from which the step leads, in any number of steps, into the
+  // argument: an over-approximation of the exact predecessors, as for any
+  // fixpoint.
+  GHom invert(const GDDD& potential) const override {
+    return fixpoint(step.invert(potential) + GHom::id, false);
+  }
+
+  void print(std::ostream& os) const override { os << "(TransientFix:" << step << " *)"; }
+
+  const GHom step;
+  const std::string typeName;
+};
+
+}  // namespace
+
+GHom transientClosure(const GHom& step, const std::string& typeName) {
+  if (step == GHom::id) return GHom::id;
+  return GHom(_TransientClosure(step, typeName));
+}
+
+}  // namespace its

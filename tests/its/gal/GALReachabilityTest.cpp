@@ -1,0 +1,177 @@
+// The symbolic reachable states and predecessor relation of GAL models agree
+// with an explicit breadth-first interpreter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ModelTestUtil.h"
+#include "ReferenceInterpreter.h"
+#include "bench/KanbanGal.h"
+#include "ddd/SHom.h"
+
+namespace galtest {
+namespace {
+
+struct Sample {
+  const char* name;
+  const char* text;
+};
+
+const Sample samples[] = {
+    {"GuardsAndComputedIndexes", R"(gal arrays {
+      array[3] t = (0, 1, 2) ;
+      int i = 0 ;
+      int acc = 0 ;
+      transition move [ i < 2 ] { i = i + 1 ; }
+      transition back [ i > 0 ] { i -= 1 ; }
+      transition bump [ t[i] < 2 ] { t[i] = t[i] + 1 ; acc = t[(i + 1) % 3] ; }
+      transition reset [ acc == 2 && t[i] == 2 ] { t[i] = 0 ; }
+    })"},
+    {"IteSelfCallsAndAbort", R"(gal calls {
+      int x = 0 ; int y = 0 ; int z = 0 ;
+      transition incx [ true ] label "inc" { if (x < 3) { x += 1 ; } else { abort ; } }
+      transition incy [ y < 2 ] label "inc" { y += 1 ; }
+      transition step [ z < 2 ] { self."inc" ; z += 1 ; }
+      transition twice [ z == 2 ] { self."inc" ; self."inc" ; z = 0 ; }
+      transition drop [ x + y > 3 ] { x = 0 ; if (y == 2) { y = 1 ; } else { y = 0 ; } }
+    })"},
+    {"FixpointStatement", R"(gal fix {
+      int c = 0 ; int acc = 0 ; int d = 0 ;
+      transition fill [ c + acc < 3 ] { c += 1 ; d = 0 ; }
+      transition drain [ c > 0 ] { fixpoint { if (c > 0) { c -= 1 ; acc += 1 ; } } d = 1 ; }
+      transition spend [ acc > 0 ] { acc -= 1 ; d = 0 ; }
+    })"},
+    {"TransientPredicate", R"(gal transient {
+      int pc = 0 ; int x = 0 ;
+      transition a [ pc == 0 && x < 3 ] { pc = 1 ; x += 1 ; }
+      transition b [ pc == 1 ] { pc = 2 ; }
+      transition c [ pc == 2 ] { pc = 0 ; }
+      transition r [ pc == 0 && x == 3 ] { x = 0 ; }
+      TRANSIENT = pc == 1 ;
+    })"},
+};
+
+// Compares reachable states, then for every reachable state the predecessors
+// the model gives (restricted to the reachable states) with the explicit ones.
+// Targets that satisfy the transient predicate are left out: no local step
+// ends in them, and the inverse of the transient closure over-approximates.
+// Answers the number of reachable states.
+std::size_t expectAgreement(const std::string& text) {
+  LoadedModel m(text);
+  const ReferenceInterpreter reference(*m.gal);
+  const StateSpace& space = reference.space();
+
+  const its::State reach = m.model.computeReachable(true);
+  const StateSet expected = reference.reachable();
+  EXPECT_EQ(reach.count_states(), static_cast<long double>(expected.size()));
+  EXPECT_EQ(m.decode(reach, space), expected);
+
+  const Shom pred = m.model.getPredRel();
+  for (const auto& [target, sources] : reference.predecessors()) {
+    if (space.holds(m.gal->getTransient(), target)) continue;
+    const its::State image = pred(m.encode({target}, space)) * reach;
+    EXPECT_EQ(m.decode(image, space), sources) << "predecessors of a state of " << m.gal->getName();
+  }
+  return expected.size();
+}
+
+class SampleModels : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(SampleModels, AgreeWithTheExplicitInterpreter) { expectAgreement(GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Gal, SampleModels, ::testing::ValuesIn(samples),
+                         [](const ::testing::TestParamInfo<Sample>& info) { return info.param.name; });
+
+// Random models over three variables and an array of three cells, all kept in
+// [0, 3) so that every array index stays defined: guards compare with
+// constants, actions assign constants, variables and cells (computed indexes
+// included), increment with wrap-around, branch, and call labelled
+// transitions (which never call).
+class RandomGal {
+public:
+  explicit RandomGal(unsigned seed) : rng_(seed) {}
+
+  std::string text() {
+    std::ostringstream gal;
+    gal << "gal random {\n  int a = " << pick(3) << " ; int b = " << pick(3) << " ; int c = " << pick(3)
+        << " ;\n  array[3] t = (" << pick(3) << ", " << pick(3) << ", " << pick(3) << ") ;\n";
+    for (int k = 0; k < 2; ++k)
+      gal << "  transition l" << k << " [ " << guard() << " ] label \"lab\" { " << statements(1, false) << "}\n";
+    const int count = 2 + pick(3);
+    for (int k = 0; k < count; ++k)
+      gal << "  transition t" << k << " [ " << guard() << " ] { " << statements(2, true) << "}\n";
+    gal << "}\n";
+    return gal.str();
+  }
+
+private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string location() {
+    static const char* const names[] = {"a", "b", "c", "t[0]", "t[2]", "t[a]", "t[b]"};
+    return names[pick(7)];
+  }
+
+  std::string guard() {
+    static const char* const ops[] = {"<", "<=", "==", "!=", ">", ">="};
+    std::string g = location() + " " + ops[pick(6)] + " " + std::to_string(pick(3));
+    if (pick(2)) g += " && " + location() + " " + ops[pick(6)] + " " + location();
+    return g;
+  }
+
+  std::string statement(int depth, bool calls) {
+    const std::string target = location();
+    switch (pick(calls ? 7 : 6)) {
+      case 0:
+        return target + " = " + std::to_string(pick(3)) + " ; ";
+      case 1:
+        return target + " = " + location() + " ; ";
+      case 2:
+        return "if (" + target + " < 2) { " + target + " += 1 ; } else { " + target + " = 0 ; } ";
+      case 3:
+        if (depth > 0) return "if (" + guard() + ") { " + statements(depth - 1, calls) + "} ";
+        return target + " = 1 ; ";
+      case 4:
+        return "t[" + location() + "] = " + location() + " ; ";
+      case 5:
+        return pick(6) == 0 ? "if (" + guard() + ") { abort ; } " : target + " = 2 ; ";
+      default:
+        return "self.\"lab\" ; ";
+    }
+  }
+
+  std::string statements(int depth, bool calls) {
+    std::string s;
+    for (int k = 1 + pick(3); k > 0; --k) s += statement(depth, calls);
+    return s;
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const std::string text = RandomGal(seed).text();
+    SCOPED_TRACE(text);
+    largest = std::max(largest, expectAgreement(text));
+  }
+  // The generator must produce models worth comparing.
+  EXPECT_GT(largest, 20u);
+}
+
+TEST(Kanban, HasTheKnownNumbersOfReachableStates) {
+  const long double expected[] = {160, 4600, 58400};
+  for (int n = 1; n <= 3; ++n) {
+    LoadedModel m(kanbanGal(n));
+    EXPECT_EQ(m.model.computeReachable(true).count_states(), expected[n - 1]) << "N = " << n;
+  }
+}
+
+}  // namespace
+}  // namespace galtest

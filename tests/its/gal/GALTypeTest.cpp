@@ -1,0 +1,271 @@
+// The GAL type: statement translation, states, potential and observation,
+// local and label relations, and the translation failures that end the run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "GalTestModels.h"
+#include "ModelTestUtil.h"
+#include "ddd/SHom.h"
+#include "ddd/VarHom.h"
+#include "its/Ordering.h"
+#include "its/gal/Assignment.h"
+#include "its/gal/ExprHom.h"
+#include "its/gal/GALType.h"
+
+namespace galtest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+const char* const assignmentOverflow =
+    "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition.";
+const char* const initialOverflow =
+    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
+
+// A GAL and a type over it; the GAL outlives the type.
+struct TypeOver {
+  explicit TypeOver(const std::string& text) : gal(loadGalText(text)), type(gal.get()) {}
+  int index(const std::string& name) const { return type.getVarOrder()->getIndex(name); }
+  // The homomorphism of the first statement of transition k.
+  GHom firstStatement(std::size_t k) const {
+    return type.getStatementHom(*gal->getTransitions()[k].getAction().getStatements()[0]);
+  }
+  // The states of a set as values by name (one map per state).
+  std::set<std::map<std::string, int>> states(const its::State& s) const {
+    std::set<std::map<std::string, int>> out;
+    if (s == GSDD::null) return out;
+    const its::VarOrder& order = *type.getVarOrder();
+    const int n = static_cast<int>(order.size());
+    s.for_each_path([&](std::vector<DDD::val_t>& path) {
+      std::map<std::string, int> values;
+      for (int k = 0; k < n; ++k) values[order.getLabel(n - 1 - k)] = path[k];
+      out.insert(values);
+    });
+    return out;
+  }
+  std::unique_ptr<its::GAL> gal;
+  its::GALType type;
+};
+
+const char* const statements = R"(gal s {
+  int x = 0 ; int y = 0 ; array[2] t = (0, 0) ;
+  transition c1 [ true ] { x = 3 ; }
+  transition c2 [ true ] { t[1] = 2 ; }
+  transition c3 [ true ] { x -= 2 ; }
+  transition c4 [ true ] { t[0] += 1 ; }
+  transition v1 [ true ] { x = y ; }
+  transition v2 [ true ] { t[x] = 1 ; }
+  transition v3 [ true ] { x += y ; }
+  transition e [ x == 1 ] { }
+  transition ab [ x == 1 ] { x = 2 ; abort ; y = 1 ; }
+})";
+
+TEST(StatementTranslation, ConstantsToCellsUseThePerVariableHomomorphisms) {
+  const TypeOver s(statements);
+  EXPECT_EQ(s.firstStatement(0), setVarConst(s.index("x"), 3));
+  EXPECT_EQ(s.firstStatement(1), setVarConst(s.index("t[1]"), 2));
+  EXPECT_EQ(s.firstStatement(2), incVar(s.index("x"), -2));
+  EXPECT_EQ(s.firstStatement(3), incVar(s.index("t[0]"), 1));
+}
+
+TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
+  const TypeOver s(statements);
+  const auto& assign = [&](std::size_t k) -> const its::Assignment& {
+    return static_cast<const its::Assignment&>(*s.gal->getTransitions()[k].getAction().getStatements()[0]);
+  };
+  EXPECT_EQ(s.firstStatement(4), its::assignHom(assign(4).getLhs(), assign(4).getRhs(), s.type.getGALOrder(), false));
+  EXPECT_EQ(s.firstStatement(5), its::assignHom(assign(5).getLhs(), assign(5).getRhs(), s.type.getGALOrder(), false));
+  const auto& incr = static_cast<const its::IncrAssignment&>(*s.gal->getTransitions()[6].getAction().getStatements()[0]);
+  EXPECT_EQ(s.firstStatement(6), its::incrAssignHom(incr.getLhs(), incr.getRhs(), s.type.getGALOrder()));
+}
+
+TEST(StatementTranslation, EmptyActionIsTheGuardAndAbortLeavesNothing) {
+  const TypeOver s(statements);
+  EXPECT_EQ(s.type.getTransitionHom(s.gal->getTransitions()[7]), varEqConst(s.index("x"), 1));
+  EXPECT_EQ(s.type.getTransitionHom(s.gal->getTransitions()[8]), GHom(GDDD::null));
+}
+
+TEST(StatementTranslation, SynchronousAssignmentReadsTheOldValues) {
+  its::GAL gal("sync");
+  gal.addVariable("x", 1);
+  gal.addVariable("y", 2);
+  its::Sequence action;
+  action.add(new its::SyncAssignment({{var("x"), var("y")}, {var("y"), var("x")}}));
+  its::GuardedAction swap("swap");
+  swap.setAction(action);
+  gal.addTransition(swap);
+  const its::GALType type(&gal);
+  const its::State init = type.getState("init");
+  const its::State next = type.getLocals()(init);
+  ASSERT_NE(next, GSDD::null);
+  EXPECT_EQ(next.count_states(), 1);
+  EXPECT_EQ(type.getLocals()(next), init);
+}
+
+// A constant that does not fit an arc is refused like any other assignment,
+// whichever road the statement takes.
+TEST(StatementTranslation, ConstantsOutsideTheArcRangeOverflow) {
+  for (const char* action : {"x = 40000 ;", "x = -40000 ;", "x += 40000 ;", "x -= 32769 ;", "x = y + 40000 ;"}) {
+    SCOPED_TRACE(action);
+    const TypeOver s(std::string("gal o { int x = 0 ; int y = 0 ; transition t [ true ] { ") + action + " } }");
+    const its::State init = s.type.getState("init");
+    EXPECT_THAT([&] { s.type.getLocals()(init); }, ThrowsMessage<std::overflow_error>(StrEq(assignmentOverflow)));
+  }
+}
+
+TEST(StatementTranslation, ArcLimitsAreAccepted) {
+  const TypeOver s("gal o { int x = 0 ; transition up [ x == 0 ] { x = 32767 ; } transition down [ x == 0 ] { x -= 32768 ; } }");
+  const its::State next = s.type.getLocals()(s.type.getState("init"));
+  EXPECT_EQ(s.states(next), (std::set<std::map<std::string, int>>{{{"x", 32767}}, {{"x", -32768}}}));
+}
+
+TEST(InitialState, ValuesAndRange) {
+  const TypeOver s("gal i { int a = -32768 ; int b = 32767 ; array[2] t = (5, 0) ; }");
+  EXPECT_EQ(s.states(s.type.getState("init")),
+            (std::set<std::map<std::string, int>>{{{"a", -32768}, {"b", 32767}, {"t[0]", 5}, {"t[1]", 0}}}));
+  for (const char* text : {"gal i { int a = 32768 ; }", "gal i { int a = -32769 ; }"}) {
+    const TypeOver bad(text);
+    EXPECT_THAT([&] { bad.type.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(initialOverflow)));
+  }
+}
+
+TEST(TypeQueries, LabelsPathsAndPredicates) {
+  const TypeOver s(R"(gal q { int x = 1 ; int y = 0 ;
+    transition t1 [ true ] label "a" { x = 0 ; }
+    transition t2 [ x == 1 ] { y = 1 ; }
+    transition t3 [ true ] label "a" { y = 2 ; } })");
+  EXPECT_EQ(s.type.getTransLabels(), (its::Labels{"a", "", "a"}));
+  EXPECT_EQ(s.type.getStateLabels(), (its::Labels{"init"}));
+
+  its::VarPath path;
+  s.type.getVarPath(path, "y");
+  s.type.getVarPath(path, "nope");
+  EXPECT_EQ(path, (its::VarPath{0, static_cast<std::uint64_t>(s.index("y")), 0,
+                                std::numeric_limits<std::uint64_t>::max()}));
+
+  its::NamedTransitions named;
+  s.type.getNamedLocals(named);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named.front().first, "t2");
+
+  const its::State init = s.type.getState("init");
+  std::string text = "x = 1";
+  EXPECT_EQ(s.type.getPredicate(text.data())(init), init);
+  EXPECT_EQ(s.type.getAtomicPredicate("y == 1")(init), GSDD::null);
+  // Labels apply in list order, and the cacher-free type keeps the caller's order.
+  const its::State both = s.type.getSuccs({"a"})(init);
+  EXPECT_EQ(s.states(both), (std::set<std::map<std::string, int>>{{{"x", 0}, {"y", 0}}, {{"x", 1}, {"y", 2}}}));
+  EXPECT_EQ(s.type.getLabelHom({}), GHom::id);
+  EXPECT_EQ(s.type.getLabelHom({"a", "a"}), s.type.getLabelHom({"a"}) & s.type.getLabelHom({"a"}));
+}
+
+TEST(TypeQueries, PotentialAndObservation) {
+  const TypeOver s(R"(gal p { int x = 0 ; int y = 0 ;
+    transition t1 [ x == 0 ] { x = 1 ; y = 2 ; }
+    transition t2 [ x == 0 ] { x = 2 ; } })");
+  const its::State init = s.type.getState("init");
+  const its::State reach = init + s.type.getLocals()(init);
+  const its::State potential = s.type.getPotential(reach);
+  EXPECT_EQ(potential.count_states(), 6);  // x in {0,1,2}, y in {0,2}
+  EXPECT_EQ(s.type.observe({}, potential)(init), potential);
+  const its::State observed = s.type.observe({"x"}, potential)(init);
+  EXPECT_EQ(s.states(observed), (std::set<std::map<std::string, int>>{{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", 2}}}));
+
+  // Empty sets have an empty potential and an empty observation.
+  EXPECT_EQ(s.type.getPotential(its::State(GSDD::null)), GSDD::null);
+  EXPECT_EQ(s.type.observe({"x"}, its::State(GSDD::null))(init), GSDD::null);
+  EXPECT_EQ(s.type.observe({}, its::State(GSDD::null))(init), GSDD::null);
+}
+
+TEST(LocalRelation, EmptyWithoutLocalTransitions) {
+  const TypeOver s("gal l { int x = 0 ; transition t [ true ] label \"a\" { x = 1 ; } }");
+  EXPECT_EQ(s.type.getLocals(), Shom::null);
+}
+
+TEST(LocalRelation, StutterLoopsOnLocalDeadlocksOnly) {
+  TypeOver s(R"(gal d { int x = 0 ;
+    transition go [ x == 0 ] { x = 1 ; }
+    transition stuck [ x == 1 ] { abort ; }
+    transition lab [ true ] label "a" { x = 2 ; } })");
+  s.type.setStutterOnDeadlock(true);
+  auto state = [&](int x) { return its::State(0, DDD(GDDD(0, static_cast<DDD::val_t>(x))), GSDD::one); };
+  const Shom local = s.type.getLocals();
+  EXPECT_EQ(local(state(0)), state(1));
+  EXPECT_EQ(local(state(1)), GSDD::null);  // enabled, but the action aborts
+  EXPECT_EQ(local(state(2)), state(2));    // only the labelled transition is enabled
+
+  TypeOver none("gal n { int x = 0 ; transition lab [ true ] label \"a\" { x = 2 ; } }");
+  none.type.setStutterOnDeadlock(true);
+  EXPECT_EQ(none.type.getLocals()(state(5)), state(5));
+}
+
+TEST(LocalRelation, TransientStatesAreClosed) {
+  const TypeOver s(R"(gal tr { int pc = 0 ;
+    transition a [ pc == 0 ] { pc = 1 ; }
+    transition b [ pc == 1 ] { pc = 2 ; }
+    transition c [ pc == 1 ] { pc = 3 ; }
+    TRANSIENT = pc == 1 ; })");
+  EXPECT_EQ(s.states(s.type.getLocals()(s.type.getState("init"))),
+            (std::set<std::map<std::string, int>>{{{"pc", 2}}, {{"pc", 3}}}));
+}
+
+TEST(LocalRelation, NewVariableOrderGivesNewRelations) {
+  TypeOver s("gal r { int x = 0 ; int y = 0 ; transition t [ x < 2 ] { x = x + 1 ; y = x ; } }");
+  const GHom before = s.type.getTransitionHom(s.gal->getTransitions()[0]);
+  const its::GALOrder* oldOrder = s.type.getGALOrder();
+  its::Labels reversed{s.type.getVarOrder()->getLabel(1), s.type.getVarOrder()->getLabel(0)};
+  ASSERT_TRUE(s.type.setVarOrder(reversed));
+  EXPECT_NE(s.type.getGALOrder(), oldOrder);
+  EXPECT_NE(s.type.getTransitionHom(s.gal->getTransitions()[0]), before);
+  const its::State next = s.type.getLocals()(s.type.getState("init"));
+  EXPECT_EQ(s.states(next), (std::set<std::map<std::string, int>>{{{"x", 1}, {"y", 1}}}));
+}
+
+using TranslationDeathTest = ::testing::Test;
+
+TEST(TranslationDeathTest, CallOfAMissingLabel) {
+  EXPECT_EXIT(
+      {
+        const TypeOver s("gal m { int x = 0 ; transition t [ true ] { self.\"nolabel\" ; } }");
+        s.type.getLocals();
+      },
+      ::testing::ExitedWithCode(1),
+      HasSubstr("Asked for succ by transition nolabel but no such transition label exists in type m"));
+}
+
+TEST(TranslationDeathTest, LabelsCallingEachOtherInACycle) {
+  EXPECT_EXIT(
+      {
+        const TypeOver s(R"(gal cyc { int x = 0 ;
+          transition p [ x < 3 ] label "ping" { x += 1 ; self."pong" ; }
+          transition q [ true ] label "pong" { self."ping" ; }
+          transition t [ true ] { self."ping" ; } })");
+        s.type.getLocals();
+      },
+      ::testing::ExitedWithCode(1), HasSubstr("Transitions of label \"ping\" in type cyc call that label again"));
+}
+
+TEST(TranslationDeathTest, TransientStatesInACycle) {
+  EXPECT_EXIT(
+      {
+        const TypeOver s(R"(gal tc { int pc = 0 ;
+          transition a [ pc == 0 ] { pc = 1 ; }
+          transition b [ pc == 1 ] { pc = 2 ; }
+          transition c [ pc == 2 ] { pc = 1 ; }
+          TRANSIENT = pc >= 1 ; })");
+        s.type.getLocals()(s.type.getState("init"));
+      },
+      ::testing::ExitedWithCode(1), HasSubstr("Transient states of type tc form a cycle"));
+}
+
+}  // namespace
+}  // namespace galtest

@@ -1,0 +1,182 @@
+#pragma once
+// An explicit-state interpreter of GAL models, written independently of the
+// symbolic translation: it runs statements on concrete states and explores
+// the state space breadth first. The model tests compare the symbolic
+// reachable states and predecessor relation with it.
+//
+// It follows the symbolic semantics: an undefined value (array index out of
+// range, division by zero) removes the state; a fixpoint statement applies
+// its body to the set of states until the set no longer changes; a local step
+// fires one unlabelled transition and then closes the transient states.
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "StateSpace.h"
+#include "its/gal/Assignment.h"
+#include "its/gal/ControlStatements.h"
+#include "its/gal/GAL.h"
+#include "its/gal/GALVarOrderHeuristic.h"
+#include "its/gal/Sequence.h"
+
+namespace galtest {
+
+class ReferenceInterpreter {
+public:
+  explicit ReferenceInterpreter(const its::GAL& gal) : gal_(gal), space_(its::collectVarNames(gal)) {}
+
+  const StateSpace& space() const { return space_; }
+
+  State initial() const {
+    State s;
+    for (const std::string& name : space_.names()) s.push_back(gal_.getVarValue(name));
+    return s;
+  }
+
+  // The successors of s by one local step (unlabelled transitions, then the
+  // transient closure).
+  StateSet successors(const State& s) const {
+    StateSet step = fireLabel("", {s});
+    StateSet current = step;
+    std::set<StateSet> seen{current};
+    for (;;) {
+      StateSet next;
+      for (const State& y : current) {
+        if (space_.holds(gal_.getTransient(), y)) {
+          const StateSet fired = fireLabel("", {y});
+          next.insert(fired.begin(), fired.end());
+        } else {
+          next.insert(y);
+        }
+      }
+      if (next == current) return current;
+      if (!seen.insert(next).second) throw std::logic_error("transient states form a cycle");
+      current = next;
+    }
+  }
+
+  // Breadth-first exploration from the initial state.
+  StateSet reachable() const {
+    StateSet seen{initial()};
+    std::deque<State> queue{initial()};
+    while (!queue.empty()) {
+      const State s = queue.front();
+      queue.pop_front();
+      for (const State& t : successors(s)) {
+        if (seen.insert(t).second) queue.push_back(t);
+      }
+    }
+    return seen;
+  }
+
+  // For every reachable state, its predecessors among the reachable states.
+  std::map<State, StateSet> predecessors() const {
+    std::map<State, StateSet> preds;
+    for (const State& s : reachable()) {
+      preds[s];
+      for (const State& t : successors(s)) preds[t].insert(s);
+    }
+    return preds;
+  }
+
+  // The states of X after the transitions that carry the label (the union
+  // over those transitions of their guard, then their action).
+  StateSet fireLabel(const std::string& label, const StateSet& x) const {
+    StateSet out;
+    for (const its::GuardedAction& t : gal_.getTransitions()) {
+      if (t.getLabel() != label) continue;
+      StateSet enabled;
+      for (const State& s : x) {
+        if (space_.holds(t.getGuard(), s)) enabled.insert(s);
+      }
+      const StateSet after = run(t.getAction(), enabled);
+      out.insert(after.begin(), after.end());
+    }
+    return out;
+  }
+
+  StateSet run(const its::Statement& statement, const StateSet& x) const {
+    switch (statement.getType()) {
+      case its::SEQUENCE: {
+        StateSet current = x;
+        for (const its::Statement* s : static_cast<const its::Sequence&>(statement)) current = run(*s, current);
+        return current;
+      }
+      case its::ASSIGN: {
+        const auto& a = static_cast<const its::Assignment&>(statement);
+        return assign(x, a.getLhs(), a.getRhs(), false);
+      }
+      case its::INCRASSIGN: {
+        const auto& a = static_cast<const its::IncrAssignment&>(statement);
+        return assign(x, a.getLhs(), a.getRhs(), true);
+      }
+      case its::SYNCASSIGN: {
+        StateSet out;
+        for (const State& s : x) {
+          State t = s;
+          bool defined = true;
+          for (const auto& [lhs, rhs] : static_cast<const its::SyncAssignment&>(statement).getAssignments()) {
+            const std::optional<int> loc = space_.location(lhs, s);
+            const std::optional<int> v = space_.value(rhs, s);
+            if (!loc || !v) defined = false;
+            else t[*loc] = *v;
+          }
+          if (defined) out.insert(t);
+        }
+        return out;
+      }
+      case its::ITE: {
+        const auto& ite = static_cast<const its::Ite&>(statement);
+        StateSet yes;
+        StateSet no;
+        for (const State& s : x) (space_.holds(ite.getCondition(), s) ? yes : no).insert(s);
+        StateSet out = run(ite.getIfTrue(), yes);
+        const StateSet other = run(ite.getIfFalse(), no);
+        out.insert(other.begin(), other.end());
+        return out;
+      }
+      case its::FIXPOINT: {
+        const auto& body = static_cast<const its::FixStatement&>(statement).getBody();
+        StateSet current = x;
+        std::set<StateSet> seen{current};
+        for (;;) {
+          const StateSet next = run(body, current);
+          if (next == current) return current;
+          if (!seen.insert(next).second) throw std::logic_error("fixpoint statement does not settle");
+          current = next;
+        }
+      }
+      case its::CALL:
+        return fireLabel(static_cast<const its::Call&>(statement).getLabel(), x);
+      case its::ABORT:
+        return {};
+    }
+    throw std::logic_error("unknown statement kind");
+  }
+
+private:
+  StateSet assign(const StateSet& x, const its::IntExpression& lhs, const its::IntExpression& rhs,
+                  bool incremental) const {
+    StateSet out;
+    for (const State& s : x) {
+      const std::optional<int> loc = space_.location(lhs, s);
+      const std::optional<int> v = space_.value(rhs, s);
+      if (!loc || !v) continue;
+      State t = s;
+      t[*loc] = incremental ? t[*loc] + *v : *v;
+      if (t[*loc] < -32768 || t[*loc] > 32767) throw std::overflow_error("value does not fit a DDD arc");
+      out.insert(t);
+    }
+    return out;
+  }
+
+  const its::GAL& gal_;
+  StateSpace space_;
+};
+
+}  // namespace galtest
