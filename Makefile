@@ -3,7 +3,7 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build check bench clean
+.PHONY: deps configure build check bench run clean
 
 deps:
 	scripts/install-deps
@@ -20,6 +20,16 @@ check: build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# Builds quorvane and runs it on the key-and-door example in item mode; the
+# graphs go to $(BUILD)/run (the output path must not contain a ".").
+RUN_OUT = $(BUILD)/run
+run: configure
+	cmake --build $(BUILD) --target quorvane -j $(JOBS)
+	@mkdir -p $(RUN_OUT)
+	$(BUILD)/app/quorvane -f examples/key_door.gal -g "pos == 2" -v key door -o $(RUN_OUT)/key_door -i
+	@echo "Graph files:"
+	@ls -1 $(RUN_OUT)/key_door_*.txt
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) build-asan

@@ -136,7 +136,8 @@ TEST(SFixpointWitness, SccShortcutFindsAComponentAtTheLevel) {
   const GSDD witness = scc.image_witness(d);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(witness, GSDD::null);
-  EXPECT_EQ(err.rfind("Fast SCC detection found an SCC at level 0\n", 0), 0u);
+  // The cheaper fixpoint finds its own components below first.
+  EXPECT_EQ(err, "Fast SCC detection found an SCC at level 1\nFast SCC detection found an SCC at level 0\n");
 }
 
 }  // namespace

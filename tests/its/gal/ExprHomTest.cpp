@@ -89,7 +89,7 @@ std::vector<std::vector<std::string>> orders() {
 }
 
 TEST(ExprHomDifferentialTest, PredicateSelectsExactlyTheStatesWhereItHolds) {
-  RandomExpressions gen(303 + __LINE__);
+  RandomExpressions gen(11);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet states = StateSpace::sample(sp.all(3), 0.5, gen.rng());
@@ -115,7 +115,7 @@ TEST(ExprHomDifferentialTest, PredicateSelectsExactlyTheStatesWhereItHolds) {
 }
 
 TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
-  RandomExpressions gen(303 + __LINE__);
+  RandomExpressions gen(23);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet all = sp.all(3);
@@ -145,7 +145,7 @@ TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
 }
 
 TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
-  RandomExpressions gen(303 + __LINE__);
+  RandomExpressions gen(37);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
     const StateSet all = sp.all(3);

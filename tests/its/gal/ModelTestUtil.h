@@ -43,6 +43,12 @@ struct LoadedModel {
   const its::Type& type() const { return *model.getInstance()->getType(); }
   const its::VarOrder& order() const { return *type().getVarOrder(); }
 
+  // The states of `states` that satisfy the predicate text.
+  its::State select(const std::string& predicate, const its::State& states) const {
+    std::string text = predicate;
+    return type().getPredicate(text.data())(states);
+  }
+
   // The state of a model set as values by name.
   std::vector<std::map<std::string, int>> decode(const its::State& states) const {
     std::vector<std::map<std::string, int>> out;

@@ -1,0 +1,255 @@
+// End-to-end runs of the built quorvane executable: the graph files and the
+// printed lists are compared byte for byte.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/app/ProcessRunner.h"
+
+using apptest::fileNames;
+using apptest::freshFolder;
+using apptest::readFile;
+using apptest::runQuorvane;
+using apptest::writeFile;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+struct Scenario {
+  const char* name;
+  std::string model;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out;
+  // Expected graph files by name.
+  std::map<std::string, std::string> graphs;
+  // A line expected on standard error (engine notes also go there).
+  std::string errLine = "";
+};
+
+class QuorvaneRun : public testing::TestWithParam<Scenario> {};
+
+TEST_P(QuorvaneRun, WritesTheGraphsAndPrintsTheLists) {
+  const Scenario& s = GetParam();
+  const auto folder = freshFolder(std::string("run_") + s.name);
+  writeFile(folder / "model.gal", s.model);
+  std::vector<std::string> args{"-f", "model.gal"};
+  args.insert(args.end(), s.args.begin(), s.args.end());
+
+  const auto r = runQuorvane(args, folder);
+  EXPECT_EQ(r.exitCode, s.exitCode) << r.err;
+  EXPECT_EQ(r.out, s.out);
+  std::vector<std::string> expectedFiles{"model.gal"};
+  for (const auto& [file, text] : s.graphs) {
+    expectedFiles.push_back(file);
+    EXPECT_EQ(readFile(folder / file), text) << file;
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_THAT(fileNames(folder), ElementsAreArray(expectedFiles));
+  if (!s.errLine.empty()) {
+    EXPECT_THAT(r.err, HasSubstr(s.errLine + "\n"));
+  }
+  EXPECT_THAT(r.err, Not(HasSubstr("Usage")));
+}
+
+const char* const kDoor =
+    "gal Door { int key = 0; int door = 0; transition pick [key == 0] { key = 1; } "
+    "transition open [key == 1 && door == 0] { door = 1; } }\n";
+
+const char* const kCycle =
+    "gal Cycle { int x = 0; transition up [x == 0] { x = 1; } transition back [x == 1] { x = 0; } "
+    "transition fin [x == 1] { x = 2; } }\n";
+
+// y goes 0 -> 1 -> 2 directly or through 3; the two regions of value 1 lead
+// to the same final region and merge without a mode.
+const char* const kMerge =
+    "gal Merge { int a = 0; int y = 0;\n"
+    "  transition direct [y == 0 && a == 0] { y = 1; a = 1; }\n"
+    "  transition detour [y == 0 && a == 0] { y = 3; a = 2; }\n"
+    "  transition rejoin [y == 3] { y = 1; }\n"
+    "  transition finish [y == 1] { y = 2; a = 0; } }\n";
+
+// A camera to cut before walking out, an alarm nobody touches, a device
+// already off, and a lamp that may be dimmed at any time.
+const char* const kGuard =
+    "gal Guard { int cam = 1; int alarm = 1; int off = 0; int lamp = 1; int pos = 0;\n"
+    "  transition cut [cam == 1] { cam = 0; }\n"
+    "  transition dim [lamp == 1] { lamp = 0; }\n"
+    "  transition walk [pos == 0 && cam == 0] { pos = 1; } }\n";
+
+const std::string kOpen = "digraph G {\n";
+const std::string kClose = "}\n";
+const std::string kEmptyGraph = kOpen + kClose;
+const std::string kZeroToOne =
+    kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\", color=red, shape=doublecircle];\n" +
+    kClose;
+
+std::string itemLists(const std::string& mandatory, const std::string& never, const std::string& already,
+                      const std::string& other) {
+  return "Mandatory: [" + mandatory + "]\nNeverPicked: [" + never + "]\nAlreadyPossessed: [" + already +
+         "]\nOther: [" + other + "]\n";
+}
+
+std::string cameraLists(const std::string& mandatory, const std::string& never, const std::string& already,
+                        const std::string& other) {
+  return "Mandatory: [" + mandatory + "]\nNeverDisabled: [" + never + "]\nAlreadyDisabled: [" + already +
+         "]\nOther: [" + other + "]\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, QuorvaneRun,
+    testing::Values(
+        Scenario{"door_items",
+                 kDoor,
+                 {"-g", "door == 1", "-v", "key", "door", "-o", "out", "-i"},
+                 0,
+                 itemLists("key,door", "", "", ""),
+                 {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}}},
+        Scenario{"cycle_without_mode_cuts_the_back_edge",
+                 kCycle,
+                 {"-g", "x == 2", "-v", "x", "-o", "out"},
+                 0,
+                 "",
+                 {{"out.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n1 -> 2;\n"
+                                      "2[label=\"2\", color=red, shape=doublecircle];\n" + kClose}}},
+        Scenario{"cycle_item_mode_keeps_the_back_edge",
+                 kCycle,
+                 {"-g", "x == 2", "-v", "x", "-o", "out", "-i"},
+                 0,
+                 itemLists("", "", "", "x"),
+                 {{"out_x.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n"
+                                        "1 -> 0;\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n" +
+                                    kClose}}},
+        Scenario{"equal_regions_merge_without_mode",
+                 kMerge,
+                 {"-g", "y == 2", "-v", "y", "-o", "out"},
+                 0,
+                 "",
+                 {{"out.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n0 -> 3;\n"
+                                      "1[label=\"1\"];\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n"
+                                      "3[label=\"3\"];\n3 -> 1;\n" +
+                                  kClose}}},
+        Scenario{"camera_classes",
+                 kGuard,
+                 {"-c", "-g", "pos == 1", "-o", "guard", "-v", "cam", "alarm", "off", "lamp"},
+                 0,
+                 cameraLists("cam", "alarm", "off", "lamp"),
+                 {{"guard_cam.txt", kOpen + "0[label=\"1\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                            "1[label=\"0\", color=red, shape=doublecircle];\n" + kClose},
+                  {"guard_alarm.txt", kOpen + "0[label=\"1\", color=purple, shape=doubleoctagon];\n" + kClose},
+                  {"guard_off.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n" + kClose},
+                  {"guard_lamp.txt", kOpen + "0[label=\"1\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
+                                             "1[label=\"0\", color=red, shape=doublecircle];\n" + kClose}}},
+        // A region that already meets the goal is explored further in item
+        // mode: finals of value 0 then 1 make the item optional.
+        Scenario{"optional_item_and_untouched_item",
+                 "gal Bonus { int coin = 0; int trap = 0; int pos = 0;\n"
+                 "  transition grab [pos == 0 && coin == 0] { coin = 1; }\n"
+                 "  transition go [pos == 0] { pos = 1; } }\n",
+                 {"-i", "-g", "pos == 1", "-o", "out", "-v", "coin", "trap", "coin"},
+                 0,
+                 itemLists("", "trap", "", "coin,coin"),
+                 {{"out_coin.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
+                                           "1[label=\"1\", color=red, shape=doublecircle];\n" + kClose},
+                  {"out_trap.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n" + kClose}}},
+        // A first final value other than 0 or 1 says nothing about an item.
+        Scenario{"first_final_value_three_is_other",
+                 "gal Three { int it = 0; transition t [it == 0] { it = 3; } }\n",
+                 {"-i", "-g", "it == 3", "-o", "out", "-v", "it"},
+                 0,
+                 itemLists("", "", "", "it"),
+                 {{"out_it.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                         "1[label=\"3\", color=red, shape=doublecircle];\n" + kClose}}},
+        Scenario{"unreachable_goal_items",
+                 kDoor,
+                 {"-i", "-g", "door == 5", "-o", "out", "-v", "key"},
+                 0,
+                 itemLists("", "", "key", ""),
+                 {{"out_key.txt", kEmptyGraph}},
+                 "Error handling bounds for variable key"},
+        Scenario{"unreachable_goal_cameras",
+                 kDoor,
+                 {"-c", "-g", "door == 5", "-o", "out", "-v", "key"},
+                 0,
+                 cameraLists("", "", "key", ""),
+                 {{"out_key.txt", kEmptyGraph}},
+                 "Error handling bounds for variable key"},
+        Scenario{"unreachable_goal_without_mode",
+                 kDoor,
+                 {"-g", "door == 5", "-o", "out", "-v", "key"},
+                 0,
+                 "",
+                 {{"out.txt", kEmptyGraph}}},
+        // The lists still come out after a graph that could not be written,
+        // but the run does not report success.
+        Scenario{"unwritable_graph",
+                 kDoor,
+                 {"-i", "-g", "door == 1", "-o", "nofolder/out", "-v", "key"},
+                 1,
+                 itemLists("key", "", "", ""),
+                 {},
+                 "Impossible d'ouvrir le fichier !"},
+        Scenario{"unwritable_graph_without_mode",
+                 kDoor,
+                 {"-g", "door == 1", "-o", "nofolder/out", "-v", "key"},
+                 1,
+                 "",
+                 {},
+                 "Impossible d'ouvrir le fichier !"},
+        // Errors raised by the engine stop the run without lists.
+        Scenario{"initial_value_overflow",
+                 "gal Big { int a = 40000; transition t [a == 0] { a = 1; } }\n",
+                 {"-i", "-g", "a == 1", "-o", "out", "-v", "a"},
+                 1,
+                 "",
+                 {},
+                 "Erreur : Overflow error when converting initial marking. Please recompile Brenmark with larger "
+                 "DDD::val_t definition."}),
+    [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+// The shipped examples keep their documented results.
+TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
+  struct Example {
+    const char* file;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Example> examples{
+      {"key_door.gal", {"-g", "pos == 2", "-v", "key", "door", "-i"}, itemLists("key,door", "", "", "")},
+      {"treasure.gal", {"-g", "pos == 2", "-v", "key", "coin", "idol", "map", "-i"},
+       itemLists("key", "idol", "map", "coin")},
+      {"museum.gal", {"-g", "pos == 3", "-v", "camera", "alarm", "lights", "laser", "-c"},
+       cameraLists("camera", "lights", "laser", "alarm")},
+  };
+  const auto folder = freshFolder("examples");
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.file);
+    std::vector<std::string> args{"-f", std::string(QUORVANE_EXAMPLES) + "/" + e.file, "-o", "out"};
+    args.insert(args.end(), e.args.begin(), e.args.end());
+    const auto r = runQuorvane(args, folder);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, e.out);
+  }
+  EXPECT_EQ(readFile(folder / "out_camera.txt"), kOpen +
+                                                     "0[label=\"1\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                                     "1[label=\"0\", color=red, shape=doublecircle];\n" +
+                                                     kClose);
+}
+
+TEST(QuorvaneRunFailures, SyntaxErrorInTheModelEndsTheRunWithCodeOne) {
+  const auto folder = freshFolder("run_syntax_error");
+  writeFile(folder / "bad.gal", "gal Bad { int x = ; }\n");
+  const auto r = runQuorvane({"-i", "-f", "bad.gal", "-g", "x == 1", "-o", "out", "-v", "x"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_THAT(fileNames(folder), ElementsAreArray({"bad.gal"}));
+}
+
+}  // namespace

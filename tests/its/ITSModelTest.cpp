@@ -1,0 +1,318 @@
+// The model: declarations and their messages, instance and state label, the
+// order file, the cached analyses, the predecessor-relation notes, variable
+// bounds and witness paths with their replay.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "gal/ModelTestUtil.h"
+#include "ddd/SHom.h"
+#include "its/TypeCacher.h"
+#include "its/VariableBounds.h"
+#include "its/gal/GALType.h"
+
+namespace galtest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
+
+const char* const counter = R"(gal g { int x = 0 ; int y = 0 ;
+  transition t1 [ x == 0 ] { x = 1 ; }
+  transition t2 [ x == 1 ] { x = 2 ; y = 1 ; } })";
+
+const its::GAL* galOf(const its::Type* t) {
+  const auto& concrete = static_cast<const its::TypeCacher*>(t)->getConcrete();
+  return dynamic_cast<const its::GALType&>(concrete).getGAL();
+}
+
+TEST(Declarations, DuplicateTypeIsRefusedAndTheFirstStays) {
+  LoadedModel m(counter);
+  const std::unique_ptr<its::GAL> other = loadGalText("gal g { int z = 0 ; }");
+  CaptureStderr();
+  EXPECT_FALSE(m.model.declareGalType(other.get()));
+  EXPECT_EQ(GetCapturedStderr(), " ITS type g already exists in model.\n");
+  EXPECT_EQ(m.model.getTypes().size(), 1u);
+  EXPECT_EQ(galOf(m.model.findType("g")), m.gal.get());
+  EXPECT_EQ(m.model.findType("h"), nullptr);
+}
+
+TEST(Declarations, InstanceAndStateLabel) {
+  its::ITSModel empty;
+  EXPECT_FALSE(empty.setInstanceState("init"));
+
+  LoadedModel m(counter);
+  const its::Instance* before = m.model.getInstance();
+  CaptureStderr();
+  EXPECT_FALSE(m.model.setInstance("nope", "other"));
+  EXPECT_EQ(GetCapturedStderr(), "Unknown type nope when treating ITSModel::setInstance.\n");
+  EXPECT_EQ(m.model.getInstance(), before);
+  EXPECT_EQ(m.model.getInstance()->getName(), "main");
+  EXPECT_FALSE(m.model.setInstanceState("final"));
+  EXPECT_EQ(m.model.getInstanceState(), "init");
+
+  std::ostringstream text;
+  m.model.print(text);
+  EXPECT_THAT(text.str(), HasSubstr("// target model : \nmain:g = init ;\n[ ]\n"));
+}
+
+TEST(OrderFile, RoundTripLeavesEveryOrderUnchanged) {
+  LoadedModel m(counter);
+  const std::unique_ptr<its::GAL> second = loadGalText("gal h { array[2] t = (1, 2) ; int z = 0 ; }");
+  m.model.declareGalType(second.get());
+  std::ostringstream written;
+  m.model.printVarOrder(written);
+  std::istringstream in(written.str());
+  EXPECT_TRUE(m.model.loadOrder(in));
+  std::ostringstream again;
+  m.model.printVarOrder(again);
+  EXPECT_EQ(again.str(), written.str());
+  EXPECT_THAT(written.str(), HasSubstr("#TYPE h\n"));
+
+  std::istringstream empty("");
+  EXPECT_TRUE(m.model.loadOrder(empty));
+}
+
+TEST(OrderFile, Errors) {
+  LoadedModel m(counter);
+  std::istringstream noMarker("\nx\ny\n");
+  CaptureStderr();
+  EXPECT_FALSE(m.model.loadOrder(noMarker));
+  EXPECT_EQ(GetCapturedStderr(), "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n");
+
+  std::istringstream unknownType("#TYPE nope\nx\n#END\n");
+  CaptureStderr();
+  EXPECT_FALSE(m.model.loadOrder(unknownType));
+  EXPECT_EQ(GetCapturedStderr(), "No such type \"nope\" found in updatevarOrder. \n");
+
+  std::istringstream unknownVar("#TYPE g\nx\nw\n#END\n");
+  CaptureStderr();
+  EXPECT_FALSE(m.model.loadOrder(unknownVar));
+  EXPECT_THAT(GetCapturedStderr(), HasSubstr("Unknown variable :w when attempting to set a new variable order."));
+}
+
+// A block that the file ends without "#END" is applied, line break or not.
+TEST(OrderFile, BlockEndingTheFileIsApplied) {
+  for (const char* text : {"#TYPE g\ny\nx\n", "#TYPE g\ny\nx"}) {
+    LoadedModel m(counter);
+    std::istringstream in(text);
+    EXPECT_TRUE(m.model.loadOrder(in));
+    EXPECT_EQ(m.order().getIndex("y"), 0);
+    EXPECT_EQ(m.order().getIndex("x"), 1);
+  }
+}
+
+TEST(Analyses, ReachableStatesAreKeptAndForgottenWhenTheModelChanges) {
+  LoadedModel m(counter);
+  const its::State first = m.model.computeReachable(true);
+  EXPECT_EQ(first.count_states(), 3);
+  EXPECT_EQ(m.model.computeReachable(false), first);
+  EXPECT_EQ(m.model.getNextRel(), m.type().getLocals());
+
+  // A new order re-encodes the states: the kept set must not be reused.
+  const its::Labels reversed{m.order().getLabel(1), m.order().getLabel(0)};
+  ASSERT_TRUE(m.model.updatevarOrder("g", reversed));
+  const its::State reordered = m.model.computeReachable(true);
+  EXPECT_NE(reordered, first);
+  EXPECT_EQ(m.decode(reordered).size(), 3u);
+  EXPECT_EQ(m.model.getInitialState(), m.type().getState("init"));
+
+  // Another instance type.
+  const std::unique_ptr<its::GAL> other = loadGalText("gal o { int z = 0 ; transition t [ z < 4 ] { z += 1 ; } }");
+  m.model.declareGalType(other.get());
+  ASSERT_TRUE(m.model.setInstance("o", "main"));
+  ASSERT_TRUE(m.model.setInstanceState("init"));
+  EXPECT_EQ(m.model.computeReachable(true).count_states(), 5);
+  CaptureStderr();
+  const Shom pred = m.model.getPredRel();
+  GetCapturedStderr();
+  const its::State z4 = m.select("z == 4", m.model.computeReachable(true));
+  EXPECT_EQ(m.decode(pred(z4)).size(), 1u);
+}
+
+TEST(PredecessorRelation, ExactNoteIsWrittenOnceAndTheRelationKept) {
+  LoadedModel m("gal e { int x = 0 ; transition t [ x < 3 ] { x += 1 ; } }");
+  CaptureStderr();
+  const Shom first = m.model.getPredRel();
+  const Shom second = m.model.getPredRel();
+  EXPECT_EQ(GetCapturedStderr(), "Reverse transition relation is exact ! Faster fixpoint algorithm enabled. \n");
+  EXPECT_EQ(first, second);
+
+  // Another set: computed apart and noted, the kept relation stays.
+  const its::State reach = m.model.computeReachable(true);
+  CaptureStderr();
+  m.model.getPredRel(reach);
+  EXPECT_FALSE(GetCapturedStderr().empty());
+  CaptureStderr();
+  EXPECT_EQ(m.model.getPredRel(), first);
+  EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST(PredecessorRelation, InexactNoteCountsTheTransitions) {
+  LoadedModel m(R"(gal n { int x = 0 ; int y = 0 ;
+    transition t1 [ true ] { x = 1 ; y = 1 ; }
+    transition t2 [ x == 1 ] { }
+    transition t3 [ x == 5 ] { } })");
+  CaptureStderr();
+  const Shom pred = m.model.getPredRel();
+  EXPECT_EQ(GetCapturedStderr(),
+            "Reverse transition relation is NOT exact ! Due to transitions t1,  Intersection with reachable at each "
+            "step enabled. (destroyed/reverse/intersect/total) :1/1/1/3\n");
+  const its::State reach = m.model.computeReachable(true);
+  EXPECT_EQ(reach.count_states(), 2);
+  // (1,1) comes from both states, within the reachable ones.
+  EXPECT_EQ(pred(m.select("x == 1", reach)), reach);
+}
+
+TEST(PredecessorRelation, EmptyNextStateRelation) {
+  LoadedModel m("gal z { int x = 0 ; transition t [ true ] label \"a\" { x = 1 ; } }");
+  EXPECT_EQ(m.model.getPredRel(), Shom::null);
+}
+
+TEST(Bounds, MinimumAndMaximum) {
+  LoadedModel m(R"(gal b { int x = 3 ; int y = 0 ;
+    transition a [ y == 0 ] { x = -2 ; y = 1 ; }
+    transition c [ y == 0 ] { x = 7 ; y = 2 ; } })");
+  const its::State reach = m.model.computeReachable(true);
+  EXPECT_EQ(m.model.getVariableBounds("x", reach), std::make_pair(-2, 7));
+  EXPECT_EQ(m.model.getVariableBounds("x", m.model.getInitialState()), std::make_pair(3, 3));
+}
+
+TEST(Bounds, EmptyAnswerWithItsMessages) {
+  LoadedModel m(counter);
+  CaptureStderr();
+  EXPECT_EQ(m.model.getVariableBounds("x", its::State(GSDD::null)), std::make_pair(1, -1));
+  EXPECT_EQ(GetCapturedStderr(),
+            "Warning : variable not found when computing bounds.\nError handling bounds for variable x\n");
+  CaptureStderr();
+  EXPECT_EQ(m.model.getVariableBounds("nope", m.model.getInitialState()), std::make_pair(1, -1));
+  EXPECT_EQ(m.model.getVariableBounds("nope", m.model.getInitialState()), std::make_pair(1, -1));
+  const std::string warning =
+      "Warning : variable not found when computing bounds.\nCurrent index : 1var index : "
+      "[0,18446744073709551615,]\nError handling bounds for variable nope\n";
+  EXPECT_EQ(GetCapturedStderr(), warning + warning);
+}
+
+// The node N (SDD variable 0 above the values {7}) is met twice: as the son of
+// an arc of the root, where the path looks for variable 1, and as the value
+// set of variable 1, where the path looks for variable 0. Both meetings count.
+TEST(Bounds, NodeSharedBetweenDepthsIsWalkedAtEach) {
+  const its::State n(0, DDD(0, 7), GSDD::one);
+  const its::State m(1, n, GSDD::one);
+  for (int first : {1, 2}) {
+    const its::State root = its::State(2, DDD(0, static_cast<DDD::val_t>(first)), n) +
+                            its::State(2, DDD(0, static_cast<DDD::val_t>(3 - first)), m);
+    CaptureStderr();
+    const DDD values = its::collectVariableValues({1, 0, 0}, root);
+    GetCapturedStderr();
+    EXPECT_EQ(values, GDDD(0, 7));
+  }
+}
+
+TEST(Witness, TwoStepPathAndItsReplay) {
+  LoadedModel m(counter);
+  const its::State reach = m.model.computeReachable(true);
+  const its::State init = m.model.getInitialState();
+  const its::State goal = m.select("x == 2", reach);
+
+  CaptureStderr();
+  CaptureStdout();
+  const its::Path path = m.model.findPath(init, goal, reach, false);
+  EXPECT_EQ(GetCapturedStdout(), "Imprecise witness reported.\n");
+  GetCapturedStderr();
+  EXPECT_EQ(path.labels, (its::Labels{"t1", "t2"}));
+  ASSERT_EQ(path.states.size(), 2u);
+  EXPECT_EQ(path.getInit(), init);
+  EXPECT_EQ(path.getFinal(), goal);
+
+  m.model.setPreciseWitness(true);
+  const its::Path precise = m.model.findPath(init, goal, reach, true);
+  ASSERT_EQ(precise.states.size(), 3u);
+  EXPECT_EQ(m.decode(precise.states[1]), (std::vector<std::map<std::string, int>>{{{"x", 1}, {"y", 0}}}));
+
+  std::ostringstream printed;
+  m.model.setPreciseWitness(false);
+  m.model.printPath(path, printed, true);
+  EXPECT_EQ(printed.str(),
+            "From initial states :\n[ ]\n\nThis shortest transition sequence of length 2 :\nt1, t2\n\n"
+            "Leads to final states :\n[ x=2 y=1 ]\n");
+
+  CaptureStdout();
+  m.model.playPath(path.labels);
+  EXPECT_EQ(GetCapturedStdout(),
+            "Replay trace successfully played your trace. Reached states (10 max shown):\n[ x=2 y=1 ]\n");
+  CaptureStdout();
+  m.model.playPath({"t2"});
+  EXPECT_EQ(GetCapturedStdout(),
+            "At step 0 could not execute transition :t2\n"
+            "Replay trace mode failed : could not execute transition sequence.\n");
+  CaptureStderr();
+  m.model.playPath({"t1", "nope"});
+  EXPECT_EQ(GetCapturedStderr(), "ERROR : Unknown transition nope in path. Please check that transition exists.\n");
+}
+
+TEST(Witness, EmptyAndImpossiblePaths) {
+  LoadedModel m(counter);
+  const its::State reach = m.model.computeReachable(true);
+  const its::State init = m.model.getInitialState();
+  const its::Path empty = m.model.findPath(init, reach, reach, false);
+  EXPECT_TRUE(empty.labels.empty());
+  EXPECT_EQ(empty.getInit(), init);
+  std::ostringstream printed;
+  m.model.printPath(empty, printed, false);
+  EXPECT_EQ(printed.str(), "The initial states satisfy the goal. Shortest path is empty transition sequence. \n");
+
+  // From x=2 nothing leads back to the initial state.
+  const its::State last = m.select("x == 2", reach);
+  CaptureStderr();
+  const its::Path none = m.model.findPath(last, init, reach, false);
+  EXPECT_THAT(GetCapturedStderr(), HasSubstr("Unexpected empty predecessor set for step : \n"));
+  EXPECT_TRUE(none.labels.empty());
+}
+
+TEST(Witness, PrintingStatesAndPaths) {
+  LoadedModel m("gal many { int x = 0 ; transition t [ x < 24 ] { x += 1 ; } }");
+  const its::State reach = m.model.computeReachable(true);
+  std::ostringstream printed;
+  m.model.printSomeStates(reach, printed, 10);
+  EXPECT_THAT(printed.str(), ::testing::StartsWith("[ 25 states ] showing 10 first states\n"));
+
+  const its::State init = m.model.getInitialState();
+  const its::State goal = m.select("x == 2", reach);
+  CaptureStderr();
+  CaptureStdout();
+  m.model.printPaths(init, goal, reach, 0);
+  EXPECT_EQ(GetCapturedStdout(), "Starting from 1/1 states, to reach goal\n");
+  EXPECT_THAT(GetCapturedStderr(), HasSubstr("Length of minimal path(s) :2\n"));
+
+  CaptureStderr();
+  CaptureStdout();
+  m.model.printPaths(init, goal, reach, 5);
+  const std::string out = GetCapturedStdout();
+  GetCapturedStderr();
+  EXPECT_THAT(out, HasSubstr("This shortest transition sequence of length 2 :\nt, t\n"));
+  EXPECT_THAT(out, HasSubstr("All 1 minimal witness paths of length 2 have been reported.\n"));
+}
+
+TEST(Witness, CycleThroughAState) {
+  LoadedModel m(R"(gal cyc { int x = 0 ;
+    transition up [ x < 2 ] { x += 1 ; }
+    transition wrap [ x == 2 ] { x = 0 ; } })");
+  const its::State reach = m.model.computeReachable(true);
+  CaptureStderr();
+  CaptureStdout();
+  const its::Path cycle = m.model.findCycle(m.model.getInitialState(), reach);
+  GetCapturedStdout();
+  GetCapturedStderr();
+  EXPECT_EQ(cycle.labels, (its::Labels{"up", "up", "wrap"}));
+  EXPECT_EQ(cycle.states.back(), m.model.getInitialState());
+}
+
+}  // namespace
+}  // namespace galtest
