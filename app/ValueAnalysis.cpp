@@ -29,32 +29,51 @@ struct ValueStep {
 };
 
 // The values of the variable in the useful states, in increasing order.
-// Values outside them give empty regions everywhere, so only these are
-// visited, and each selector is built once.
-std::vector<ValueStep> valueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable,
-                                  std::pair<int, int> range, const Shom& step) {
-  std::vector<ValueStep> steps;
-  if (range.first > range.second) return steps;
-  its::VarPath path;
-  instanceType(model).getVarPath(path, variable);
-  const DDD values = its::collectVariableValues(path, useful);
-  for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
-    const int v = arc->first;
-    if (v < range.first || v > range.second) continue;
-    Shom select = selector(model, variable + " == " + std::to_string(v));
-    Shom grow = fixpoint(select & step, false);
-    steps.push_back({v, select, grow});
+// A value the states lack gives an empty region wherever it is tried, so
+// only these values are visited, and each selector is built once.
+class ValueSteps {
+ public:
+  ValueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable, std::pair<int, int> range,
+             const Shom& step) {
+    if (range.first > range.second) return;
+    instanceType(model).getVarPath(path_, variable);
+    const DDD values = its::collectVariableValues(path_, useful);
+    for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
+      const int v = arc->first;
+      if (v < range.first || v > range.second) continue;
+      Shom select = selector(model, variable + " == " + std::to_string(v));
+      steps_.push_back({v, select, fixpoint(select & step, false)});
+    }
   }
-  return steps;
-}
+
+  const std::vector<ValueStep>& all() const { return steps_; }
+
+  // The steps of the values the variable takes in `states`, in increasing
+  // order.
+  std::vector<const ValueStep*> takenIn(const GSDD& states) const {
+    std::vector<const ValueStep*> taken;
+    if (steps_.empty()) return taken;
+    const DDD values = its::collectVariableValues(path_, states);
+    auto step = steps_.begin();
+    for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
+      while (step != steps_.end() && step->value < arc->first) ++step;
+      if (step != steps_.end() && step->value == arc->first) taken.push_back(&*step);
+    }
+    return taken;
+  }
+
+ private:
+  its::VarPath path_;
+  std::vector<ValueStep> steps_;
+};
 
 // The depth-first growth of a graph from its initial regions: a new region
 // is explored completely before the next value of its parent is tried, which
 // fixes the node numbers.
 class Explorer {
  public:
-  Explorer(const Shom& next, const SDD& useful, const SDD& goal, const std::vector<ValueStep>& values,
-           ValueGraph& graph, bool itemMode)
+  Explorer(const Shom& next, const SDD& useful, const SDD& goal, const ValueSteps& values, ValueGraph& graph,
+           bool itemMode)
       : next_(next), useful_(useful), goal_(goal), values_(values), graph_(graph), itemMode_(itemMode) {}
 
   SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
@@ -65,7 +84,8 @@ class Explorer {
   void explore(const SDD& from, int c) {
     const SDD successors = next_(from) * useful_;
     if (successors.is_empty()) return;
-    for (const ValueStep& v : values_) {
+    for (const ValueStep* step : values_.takenIn(successors)) {
+      const ValueStep& v = *step;
       if (v.value == c) continue;
       const SDD reached = region(v, v.select(successors));
       if (reached.is_empty()) continue;
@@ -90,7 +110,7 @@ class Explorer {
   Shom next_;
   const SDD& useful_;
   const SDD& goal_;
-  const std::vector<ValueStep>& values_;
+  const ValueSteps& values_;
   ValueGraph& graph_;
   bool itemMode_;
 };
@@ -121,10 +141,10 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
                                               const std::string& dotPath) {
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
-  const std::vector<ValueStep> values = valueSteps(model_, useful_, variable, range, step_);
+  const ValueSteps values(model_, useful_, variable, range, step_);
   Explorer explorer(next_, useful_, goal_, values, graph, itemMode);
 
-  for (const ValueStep& v : values) {
+  for (const ValueStep& v : values.all()) {
     const SDD start = explorer.region(v, v.select(initial_) * useful_);
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {

@@ -136,6 +136,24 @@ TEST(Analyses, ReachableStatesAreKeptAndForgottenWhenTheModelChanges) {
   EXPECT_EQ(m.decode(pred(z4)).size(), 1u);
 }
 
+// A type with an "elapse" label: the step joins the next-state relation and
+// the named transitions, after the local ones.
+TEST(Analyses, ElapseStepJoinsTheNextStateRelation) {
+  LoadedModel m(R"(gal tick { int x = 0 ; int c = 0 ;
+    transition t [ x == 0 ] { x = 1 ; }
+    transition e [ c < 2 ] label "elapse" { c += 1 ; } })");
+  EXPECT_NE(m.model.getElapse(), GShom::id);
+  EXPECT_EQ(m.model.computeReachable(true).count_states(), 6);
+  its::NamedTransitions named;
+  m.model.getNamedLocals(named);
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named.front().first, "t");
+  EXPECT_EQ(named.back().first, "elapse");
+
+  LoadedModel plain(counter);
+  EXPECT_EQ(plain.model.getElapse(), GShom::id);
+}
+
 TEST(PredecessorRelation, ExactNoteIsWrittenOnceAndTheRelationKept) {
   LoadedModel m("gal e { int x = 0 ; transition t [ x < 3 ] { x += 1 ; } }");
   CaptureStderr();
@@ -236,17 +254,19 @@ TEST(Witness, TwoStepPathAndItsReplay) {
   ASSERT_EQ(precise.states.size(), 3u);
   EXPECT_EQ(m.decode(precise.states[1]), (std::vector<std::map<std::string, int>>{{{"x", 1}, {"y", 0}}}));
 
+  // States are written from the root level (the highest index) down.
+  const std::string last = m.order().getIndex("x") > m.order().getIndex("y") ? "[ x=2 y=1 ]\n" : "[ y=1 x=2 ]\n";
   std::ostringstream printed;
   m.model.setPreciseWitness(false);
   m.model.printPath(path, printed, true);
   EXPECT_EQ(printed.str(),
             "From initial states :\n[ ]\n\nThis shortest transition sequence of length 2 :\nt1, t2\n\n"
-            "Leads to final states :\n[ x=2 y=1 ]\n");
+            "Leads to final states :\n" + last);
 
   CaptureStdout();
   m.model.playPath(path.labels);
   EXPECT_EQ(GetCapturedStdout(),
-            "Replay trace successfully played your trace. Reached states (10 max shown):\n[ x=2 y=1 ]\n");
+            "Replay trace successfully played your trace. Reached states (10 max shown):\n" + last);
   CaptureStdout();
   m.model.playPath({"t2"});
   EXPECT_EQ(GetCapturedStdout(),
