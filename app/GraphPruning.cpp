@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/ValueGraph.h"
-#include "ddd/SDD.h"
 
 namespace {
 

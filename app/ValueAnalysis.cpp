@@ -1,6 +1,6 @@
 #include "app/ValueAnalysis.h"
 
-#include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "app/ValueGraph.h"
@@ -46,13 +46,11 @@ class ValueSteps {
     }
   }
 
-  const std::vector<ValueStep>& all() const { return steps_; }
-
   // The steps of the values the variable takes in `states`, in increasing
   // order.
   std::vector<const ValueStep*> takenIn(const GSDD& states) const {
     std::vector<const ValueStep*> taken;
-    if (steps_.empty()) return taken;
+    if (steps_.empty() || states.is_empty()) return taken;
     const DDD values = its::collectVariableValues(path_, states);
     auto step = steps_.begin();
     for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
@@ -80,27 +78,32 @@ class Explorer {
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
   // Adds the regions reached from the node of `from` (value c) by one
-  // transition that changes the value, each region explored in turn.
+  // transition that changes the value, each region explored in turn. Every
+  // region holds states of its own value only, so lookups look at the nodes
+  // of that value alone; and the node holding `from` stays the same while
+  // the regions after it come and go.
   void explore(const SDD& from, int c) {
     const SDD successors = next_(from) * useful_;
     if (successors.is_empty()) return;
+    ValueNode* source = graph_.findNodeOfValue(from, c);
+    if (source == nullptr) throw std::invalid_argument("Node does not exist");
     for (const ValueStep* step : values_.takenIn(successors)) {
       const ValueStep& v = *step;
       if (v.value == c) continue;
       const SDD reached = region(v, v.select(successors));
       if (reached.is_empty()) continue;
-      if (graph_.isCovered(reached)) {
-        if (!graph_.hasEdge(from, reached)) graph_.addEdge(from, reached);
+      if (ValueNode* known = graph_.findNodeOfValue(reached, v.value)) {
+        graph_.addEdge(source, known);
       } else if (!meetsGoal(reached)) {
-        graph_.addNode(reached, v.value);
-        graph_.addEdge(from, reached);
+        ValueNode* added = graph_.addNode(reached, v.value);
+        graph_.addEdge(source, added);
         explore(reached, v.value);
-        graph_.removeIfDeadEnd(reached);
+        graph_.removeIfDeadEnd(added);
       } else if (graph_.hasFinalValue(v.value)) {
-        graph_.addEdgeToFinal(v.value, from);
+        graph_.addEdgeToFinal(v.value, source);
       } else {
-        graph_.addFinalNode(reached, v.value);
-        graph_.addEdge(from, reached);
+        ValueNode* added = graph_.addFinalNode(reached, v.value);
+        graph_.addEdge(source, added);
         if (itemMode_) explore(reached, v.value);
       }
     }
@@ -144,7 +147,8 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   const ValueSteps values(model_, useful_, variable, range, step_);
   Explorer explorer(next_, useful_, goal_, values, graph, itemMode);
 
-  for (const ValueStep& v : values.all()) {
+  for (const ValueStep* step : values.takenIn(initial_)) {
+    const ValueStep& v = *step;
     const SDD start = explorer.region(v, v.select(initial_) * useful_);
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {

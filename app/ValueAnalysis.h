@@ -8,7 +8,6 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "app/Classification.h"
 #include "ddd/SDD.h"

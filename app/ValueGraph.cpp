@@ -20,7 +20,9 @@ bool holds(const std::vector<T>& list, const T& element) {
   return std::find(list.begin(), list.end(), element) != list.end();
 }
 
-bool includes(const GSDD& region, const GSDD& states) { return (states - region).is_empty(); }
+bool includes(const GSDD& region, const GSDD& states) {
+  return region == states || (states - region).is_empty();
+}
 
 }  // namespace
 
@@ -87,7 +89,14 @@ bool ValueGraph::hasFinalValue(int value) const {
   return std::any_of(finalNodes_.begin(), finalNodes_.end(), [&](const ValueNode* n) { return n->value == value; });
 }
 
-void ValueGraph::link(ValueNode* from, ValueNode* to) {
+ValueNode* ValueGraph::findNodeOfValue(const GSDD& states, int value) const {
+  for (ValueNode* n : nodes_) {
+    if (n->value == value && includes(n->states, states)) return n;
+  }
+  return nullptr;
+}
+
+void ValueGraph::addEdge(ValueNode* from, ValueNode* to) {
   if (!holds(from->successors, to)) from->successors.push_back(to);
   if (!holds(to->predecessors, from)) to->predecessors.push_back(from);
   if (!isNewEdge({from, to})) newEdges_.emplace_back(from, to);
@@ -96,30 +105,32 @@ void ValueGraph::link(ValueNode* from, ValueNode* to) {
 void ValueGraph::addEdge(const GSDD& from, const GSDD& to) {
   ValueNode* a = findNode(from);
   ValueNode* b = findNode(to);
-  link(a, b);
+  addEdge(a, b);
 }
 
 void ValueGraph::addEdgeEqual(const GSDD& from, const GSDD& to) {
   ValueNode* a = findNodeEqual(from);
   ValueNode* b = findNodeEqual(to);
-  link(a, b);
+  addEdge(a, b);
 }
 
 void ValueGraph::addEdgeToFinal(int value, const GSDD& from) {
   if (!hasFinalValue(value)) throw std::invalid_argument("Final value does not exist");
-  ValueNode* a = findNode(from);
-  // Copied: linking never changes the final list, but the copy keeps the
-  // loop independent of it.
-  const std::vector<ValueNode*> finals = finalNodes_;
-  for (ValueNode* f : finals) {
-    if (f->value == value) link(a, f);
+  addEdgeToFinal(value, findNode(from));
+}
+
+void ValueGraph::addEdgeToFinal(int value, ValueNode* from) {
+  if (!hasFinalValue(value)) throw std::invalid_argument("Final value does not exist");
+  for (ValueNode* f : finalNodes_) {
+    if (f->value == value) addEdge(from, f);
   }
 }
 
-void ValueGraph::removeIfDeadEnd(const GSDD& states) {
-  ValueNode* a = findNode(states);
-  if (a->isFinal || !a->successors.empty()) return;
-  detach(a);
+void ValueGraph::removeIfDeadEnd(const GSDD& states) { removeIfDeadEnd(findNode(states)); }
+
+void ValueGraph::removeIfDeadEnd(ValueNode* node) {
+  if (node->isFinal || !node->successors.empty()) return;
+  detach(node);
 }
 
 void ValueGraph::detach(ValueNode* n) {

@@ -25,7 +25,6 @@
 
 #include "app/ValueNode.h"
 
-class GSDD;
 
 class ValueGraph {
  public:
@@ -54,6 +53,11 @@ class ValueGraph {
   bool hasEdge(const GSDD& from, const GSDD& to) const;
   bool hasEdgeEqual(const GSDD& from, const GSDD& to) const;
   bool hasFinalValue(int value) const;
+  // The node holding `states` among the nodes of that value, or null. When
+  // every region holds states of its node's value only (as the analysis
+  // builds them), no node of another value holds a nonempty set of this
+  // value, so this is findNode without the set operations it would waste.
+  ValueNode* findNodeOfValue(const GSDD& states, int value) const;
 
   const std::vector<ValueNode*>& nodes() const { return nodes_; }
   const std::vector<ValueNode*>& initialNodes() const { return initialNodes_; }
@@ -72,6 +76,10 @@ class ValueGraph {
   // Removes the node holding `states` when it is neither final nor has a
   // successor. Meant for nodes that are not initial.
   void removeIfDeadEnd(const GSDD& states);
+  // The same operations on nodes already looked up.
+  void addEdge(ValueNode* from, ValueNode* to);
+  void addEdgeToFinal(int value, ValueNode* from);
+  void removeIfDeadEnd(ValueNode* node);
 
   // Every mark back to uncounted; the recorded edges are forgotten (the
   // edges themselves stay).
@@ -109,7 +117,6 @@ class ValueGraph {
 
  private:
   ValueNode* enter(const GSDD& states, int value, bool initial, bool final);
-  void link(ValueNode* from, ValueNode* to);
   // Takes n out of every list and every neighbour's adjacency; n stays
   // allocated.
   void detach(ValueNode* n);

@@ -21,8 +21,8 @@
 #include "ddd/SDD.h"
 #include "ddd/SHom.h"
 #include "its/Instance.h"
-#include "its/Type.h"
 #include "its/Path.h"
+#include "its/Type.h"
 
 namespace its {
 
@@ -134,8 +134,9 @@ private:
   // Forgets the reachable states and the predecessor relation.
   void forgetAnalyses();
   // The layers of a backward breadth-first search from toReach until init is
-  // met (front: the layer that meets init, or with includeInit false the one
-  // after it); empty after a reported failure.
+  // met, nearest to init first (with includeInit, the first layer is the part
+  // of init that was met); false, after a report on standard error, when a
+  // layer comes out empty.
   bool backwardLayers(const State& init, const State& toReach, const Shom& pred, bool includeInit,
                       std::vector<State>& layers) const;
 

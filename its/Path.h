@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ddd/DDD.h"
 #include "ddd/SDD.h"
 #include "its/Labels.h"
 #include "its/Type.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/SHom.h"
@@ -15,6 +16,24 @@
 #include "its/gal/TranslationFailure.h"
 
 namespace its {
+namespace {
+
+// Keeps a label on the stack of labels under translation for the lifetime of
+// the frame, also when the translation throws.
+class TranslationFrame {
+public:
+  TranslationFrame(std::vector<std::string>& stack, const std::string& label) : stack_(stack) {
+    stack_.push_back(label);
+  }
+  ~TranslationFrame() { stack_.pop_back(); }
+  TranslationFrame(const TranslationFrame&) = delete;
+  TranslationFrame& operator=(const TranslationFrame&) = delete;
+
+private:
+  std::vector<std::string>& stack_;
+};
+
+}  // namespace
 
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
@@ -42,13 +61,14 @@ GHom GALType::getLabelHom(const Labels& labels) const {
     }
     std::set<GHom> terms;
     bool found = false;
-    labelsInTranslation_.push_back(label);
-    for (const GuardedAction& t : gal_->getTransitions()) {
-      if (t.getLabel() != label) continue;
-      found = true;
-      terms.insert(getTransitionHom(t));
+    {
+      const TranslationFrame frame(labelsInTranslation_, label);
+      for (const GuardedAction& t : gal_->getTransitions()) {
+        if (t.getLabel() != label) continue;
+        found = true;
+        terms.insert(getTransitionHom(t));
+      }
     }
-    labelsInTranslation_.pop_back();
     if (!found) {
       failTranslation("Asked for succ by transition " + label + " but no such transition label exists in type " +
                       getName());

@@ -7,13 +7,13 @@
 #include "tests/app/GraphTestUtil.h"
 
 using apptest::fill;
-using apptest::NodeSpec;
+using apptest::NodeDesc;
 
 namespace {
 
 struct Case {
   const char* what;
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeDesc> nodes;
   VariableClass expected;
 };
 

@@ -10,7 +10,7 @@ using apptest::dot;
 using apptest::expectConsistent;
 using apptest::fill;
 using apptest::ids;
-using apptest::NodeSpec;
+using apptest::NodeDesc;
 using apptest::region;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -84,7 +84,7 @@ TEST(GraphPruning, InitialNodeLeftWithoutWayOutIsRemovedAndTheNextOneCounted) {
 
 TEST(GraphPruning, FinalNodeCountsItselfAndItsSuccessorsInAMode) {
   // 0 -> 1 (final) -> 2 -> 4 (final), 1 -> 3 -> 5 (final)
-  const std::vector<NodeSpec> nodes{{0, true}, {1, false, true}, {0}, {0}, {1, false, true}, {1, false, true}};
+  const std::vector<NodeDesc> nodes{{0, true}, {1, false, true}, {0}, {0}, {1, false, true}, {1, false, true}};
   const std::vector<std::pair<int, int>> edges{{0, 1}, {1, 2}, {1, 3}, {2, 4}, {3, 5}};
   for (Mode mode : {Mode{false, false}, Mode{true, false}, Mode{false, true}}) {
     ValueGraph g;
@@ -109,7 +109,7 @@ TEST(GraphPruning, SuccessorRemovedWhileCountingASiblingIsNotCountedAgain) {
 TEST(GraphPruning, PathCountsSaturateInsteadOfOverflowing) {
   // 40 diamonds in a row: 2^40 paths from the initial node to the final one.
   ValueGraph g;
-  std::vector<NodeSpec> nodes{{0, true}};
+  std::vector<NodeDesc> nodes{{0, true}};
   std::vector<std::pair<int, int>> edges;
   int join = 0;
   for (int k = 0; k < 40; ++k) {

@@ -24,7 +24,7 @@ inline SDD region(std::initializer_list<int> states) {
   return r;
 }
 
-struct NodeSpec {
+struct NodeDesc {
   int value;
   bool initial = false;
   bool final = false;
@@ -32,12 +32,12 @@ struct NodeSpec {
 
 // Adds the nodes (node k gets region {k} and, on an empty graph, id k) and
 // then the edges, given as pairs of node indices.
-inline std::vector<ValueNode*> fill(ValueGraph& g, const std::vector<NodeSpec>& nodes,
+inline std::vector<ValueNode*> fill(ValueGraph& g, const std::vector<NodeDesc>& nodes,
                                     const std::vector<std::pair<int, int>>& edges) {
   std::vector<ValueNode*> made;
   for (std::size_t k = 0; k < nodes.size(); ++k) {
     SDD r = region({static_cast<int>(k)});
-    const NodeSpec& n = nodes[k];
+    const NodeDesc& n = nodes[k];
     if (n.initial && n.final) made.push_back(g.addInitialFinalNode(r, n.value));
     else if (n.initial) made.push_back(g.addInitialNode(r, n.value));
     else if (n.final) made.push_back(g.addFinalNode(r, n.value));

@@ -6,14 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/app/TestFiles.h"
 
 namespace apptest {
 
@@ -22,18 +19,6 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 inline RunResult runQuorvane(const std::vector<std::string>& args, const std::filesystem::path& folder) {
   const std::filesystem::path outPath = folder / ".stdout";
@@ -63,22 +48,6 @@ inline RunResult runQuorvane(const std::vector<std::string>& args, const std::fi
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
-}
-
-// A fresh, empty folder under the test temporary folder.
-inline std::filesystem::path freshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("quorvane_" + name);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-// The files of a folder, by name.
-inline std::vector<std::string> fileNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace apptest

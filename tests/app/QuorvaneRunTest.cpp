@@ -167,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                  itemLists("", "", "", "it"),
                  {{"out_it.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
                                          "1[label=\"3\", color=red, shape=doublecircle];\n" + kClose}}},
+        // Dots leave the file names, so a.b overwrites the graph of ab;
+        // the lists keep the names as given.
+        Scenario{"dotted_names_and_array_cells",
+                 "gal Dots { int a.b = 0; int ab = 0; array [2] tab = (0, 0);\n"
+                 "  transition t [a.b == 0] { a.b = 2; }\n"
+                 "  transition u [a.b == 2 && ab == 0] { ab = 1; }\n"
+                 "  transition w [ab == 1] { tab[1] = 1; } }\n",
+                 {"-i", "-g", "tab[1] == 1", "-o", "out", "-v", "ab", "a.b", "tab[1]"},
+                 0,
+                 itemLists("ab,tab[1]", "", "", "a.b"),
+                 {{"out_ab.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                         "1[label=\"2\", color=red, shape=doublecircle];\n" + kClose},
+                  {"out_tab[1].txt", kZeroToOne}}},
         Scenario{"unreachable_goal_items",
                  kDoor,
                  {"-i", "-g", "door == 5", "-o", "out", "-v", "key"},
@@ -250,6 +263,18 @@ TEST(QuorvaneRunFailures, SyntaxErrorInTheModelEndsTheRunWithCodeOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_THAT(fileNames(folder), ElementsAreArray({"bad.gal"}));
+}
+
+TEST(QuorvaneRunFailures, BadGoalPredicateEndsTheRunWithCodeOneBeforeAnyGraph) {
+  for (const char* gamma : {"door ==", "nosuch == 1"}) {
+    SCOPED_TRACE(gamma);
+    const auto folder = freshFolder("run_bad_gamma");
+    writeFile(folder / "door.gal", kDoor);
+    const auto r = runQuorvane({"-i", "-f", "door.gal", "-g", gamma, "-o", "out", "-v", "key"}, folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(fileNames(folder), ElementsAreArray({"door.gal"}));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "gal/ModelTestUtil.h"
@@ -134,6 +135,18 @@ TEST(Analyses, ReachableStatesAreKeptAndForgottenWhenTheModelChanges) {
   GetCapturedStderr();
   const its::State z4 = m.select("z == 4", m.model.computeReachable(true));
   EXPECT_EQ(m.decode(pred(z4)).size(), 1u);
+}
+
+// A value that leaves the arc range stops the computation with the
+// assignment's message; the engine stays usable afterwards.
+TEST(Analyses, OverflowDuringReachabilityIsReported) {
+  LoadedModel m("gal big { int x = 0 ; transition t [ x >= 0 ] { x += 20000 ; } }");
+  EXPECT_THAT([&] { m.model.computeReachable(true); },
+              ::testing::ThrowsMessage<std::overflow_error>(::testing::StrEq(
+                  "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t "
+                  "definition.")));
+  LoadedModel after(counter);
+  EXPECT_EQ(after.model.computeReachable(true).count_states(), 3);
 }
 
 // A type with an "elapse" label: the step joins the next-state relation and

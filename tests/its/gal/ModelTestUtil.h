@@ -3,6 +3,7 @@
 // model's state sets and explicit states, for the type and model tests.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -20,10 +21,12 @@
 
 namespace galtest {
 
-// Loads GAL text through a file, as the command line does.
+// Loads GAL text through a file, as the command line does. CTest runs test
+// processes in parallel, so the file name carries the process id.
 inline std::unique_ptr<its::GAL> loadGalText(const std::string& text) {
   static int files = 0;
-  const std::string path = ::testing::TempDir() + "model_test_" + std::to_string(files++) + ".gal";
+  const std::string path = ::testing::TempDir() + "model_test_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(files++) + ".gal";
   {
     std::ofstream out(path);
     out << text;

@@ -1,0 +1,170 @@
+// The analysis against a plain transcription of the exploration: every
+// value of the range tried from every node, selectors made anew from their
+// text, lookups over all nodes. Both must write the same graphs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Classification.h"
+#include "app/GalModelLoader.h"
+#include "app/ValueAnalysis.h"
+#include "app/ValueGraph.h"
+#include "bench/LevelModels.h"
+#include "ddd/SFixpoint.h"
+#include "its/ITSModel.h"
+#include "its/gal/GAL.h"
+#include "tests/app/TestFiles.h"
+
+namespace {
+
+Shom selectorOf(its::ITSModel& model, const std::string& text) {
+  std::vector<char> copy(text.begin(), text.end());
+  copy.push_back('\0');
+  return model.getInstance()->getType()->getPredicate(copy.data());
+}
+
+class PlainExploration {
+ public:
+  PlainExploration(its::ITSModel& model, const std::string& gamma, const std::string& variable, bool itemMode)
+      : model_(model), variable_(variable), itemMode_(itemMode) {
+    useful_ = computeUsefulStates(model, gamma);
+    goal_ = selectorOf(model, gamma)(useful_);
+    next_ = model.getNextRel();
+    range_ = getValueRange(model, useful_, variable);
+  }
+
+  SDD grow(int v, const GSDD& seed) {
+    return fixpoint(sel(v) & (next_ + GShom::id), false)(seed) * useful_;
+  }
+  Shom sel(int v) { return selectorOf(model_, variable_ + " == " + std::to_string(v)); }
+
+  void explore(const SDD& x, int c) {
+    for (int j = range_.first; j <= range_.second; ++j) {
+      if (j == c) continue;
+      SDD n = grow(j, sel(j)(next_(x) * useful_));
+      if (n.is_empty()) continue;
+      if (graph.isCovered(n)) {
+        if (!graph.hasEdge(x, n)) graph.addEdge(x, n);
+      } else if ((n * goal_).is_empty()) {
+        graph.addNode(n, j);
+        graph.addEdge(x, n);
+        explore(n, j);
+        graph.removeIfDeadEnd(n);
+      } else if (graph.hasFinalValue(j)) {
+        graph.addEdgeToFinal(j, x);
+      } else {
+        graph.addFinalNode(n, j);
+        graph.addEdge(x, n);
+        if (itemMode_) {
+          explore(n, j);
+          graph.removeIfDeadEnd(n);
+        }
+      }
+    }
+  }
+
+  std::string run(bool cameraMode) {
+    const SDD initial = model_.getInitialState() * useful_;
+    for (int i = range_.first; i <= range_.second; ++i) {
+      SDD n = grow(i, sel(i)(initial) * useful_);
+      if (n.is_empty()) continue;
+      if ((n * goal_).is_empty()) {
+        graph.addInitialNode(n, i);
+        explore(n, i);
+      } else {
+        graph.addInitialFinalNode(n, i);
+        if (itemMode_ || cameraMode) explore(n, i);
+      }
+    }
+    graph.simplify(itemMode_, cameraMode);
+    std::ostringstream out;
+    graph.printDot(out);
+    return out.str();
+  }
+
+  ValueGraph graph;
+
+ private:
+  its::ITSModel& model_;
+  std::string variable_;
+  bool itemMode_;
+  SDD useful_, goal_;
+  Shom next_;
+  std::pair<int, int> range_;
+};
+
+struct Model {
+  std::string name;
+  std::string text;
+  std::string gamma;
+  std::vector<std::string> variables;
+};
+
+std::vector<Model> models() {
+  std::vector<Model> all{
+      {"cycle",
+       "gal Cycle { int x = 0; transition up [x == 0] { x = 1; } transition back [x == 1] { x = 0; } "
+       "transition fin [x == 1] { x = 2; } }",
+       "x == 2",
+       {"x"}},
+      {"sparse",
+       "gal Sparse { int v = -3; int w = 0; transition a [v == -3] { v = 7; } transition b [v == 7 && w == 0] "
+       "{ w = 1; v = -3; } transition c [v == 7 && w == 1] { v = 20; } transition d [v == -3 && w == 1] { v = 20; } }",
+       "v == 20",
+       {"v", "w"}},
+      {"merge",
+       "gal Merge { int a = 0; int y = 0; transition direct [y == 0 && a == 0] { y = 1; a = 1; } "
+       "transition detour [y == 0 && a == 0] { y = 3; a = 2; } transition rejoin [y == 3] { y = 1; } "
+       "transition finish [y == 1] { y = 2; a = 0; } }",
+       "y == 2",
+       {"y", "a"}},
+  };
+  for (int items : {1, 2}) {
+    const LevelShape shape{8, items, items};
+    std::vector<std::string> vars = levelItems(shape);
+    for (const std::string& c : levelCameras(shape)) vars.push_back(c);
+    vars.push_back("pos");
+    all.push_back({"level" + std::to_string(items), levelModel(shape), levelGoal(shape), vars});
+  }
+  return all;
+}
+
+TEST(ValueAnalysis, WritesTheGraphsOfThePlainExploration) {
+  const auto folder = apptest::freshFolder("analysis");
+  for (const Model& m : models()) {
+    const auto galPath = folder / (m.name + ".gal");
+    apptest::writeFile(galPath, m.text);
+    for (int mode = 0; mode < 3; ++mode) {
+      const bool item = mode == 1, camera = mode == 2;
+      // The plain exploration and the analysis each get a model of their
+      // own, so that neither profits from the other's memos.
+      its::ITSModel plainModel;
+      auto plainGal = loadGalModel(galPath, plainModel);
+      its::ITSModel model;
+      auto gal = loadGalModel(galPath, model);
+      ValueAnalysis analysis(model, m.gamma);
+      for (const std::string& v : m.variables) {
+        SCOPED_TRACE(m.name + " " + v + " mode " + std::to_string(mode));
+        PlainExploration plain(plainModel, m.gamma, v, item);
+        const std::string expected = plain.run(camera);
+        const auto dotPath = folder / "graph.txt";
+        const VariableResult r = analysis.analyseVariable(v, item, camera, dotPath);
+        EXPECT_TRUE(r.written);
+        EXPECT_EQ(apptest::readFile(dotPath), expected);
+        if (item) {
+          EXPECT_EQ(r.variableClass, classifyItem(plain.graph));
+        } else if (camera) {
+          EXPECT_EQ(r.variableClass, classifyCamera(plain.graph));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
