@@ -21,6 +21,33 @@ cache_counters& counters() {
 
 std::uint64_t w(const GDDD& d) { return wang32_hash(d.node_id()); }
 
+// Walks the arcs of two nodes of one variable together, in value order: a
+// value both carry keeps combine(first's son, second's son) unless that is
+// null; a value only first carries keeps its arc when keep_first_only.
+template <typename Combine>
+GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, Combine combine) {
+  std::vector<DDD::edge_t> arcs;
+  const DDD::edge_t* a = first.arcs_begin();
+  const DDD::edge_t* const a_end = first.arcs_end();
+  const DDD::edge_t* b = second.arcs_begin();
+  const DDD::edge_t* const b_end = second.arcs_end();
+  while (a != a_end && b != b_end) {
+    if (a->first < b->first) {
+      if (keep_first_only) arcs.push_back(*a);
+      ++a;
+    } else if (b->first < a->first) {
+      ++b;
+    } else {
+      const GDDD son = combine(a->second, b->second);
+      if (son != GDDD::null) arcs.emplace_back(a->first, son);
+      ++a;
+      ++b;
+    }
+  }
+  if (keep_first_only) arcs.insert(arcs.end(), a, a_end);
+  return GDDD(first.get_variable(), arcs);
+}
+
 }  // namespace
 
 UniqueTable<_DED>& _DED::operation_cache() {
@@ -95,73 +122,28 @@ GDDD _DED_Add::eval() const {
   return GDDD(operands.front().get_variable(), arcs);
 }
 
-_DED_Mult::_DED_Mult(const GDDD& a, const GDDD& b) : first(a), second(b) {
+bool _DED_Binary::operator==(const _DED& other) const {
+  const auto& o = static_cast<const _DED_Binary&>(other);
+  return first == o.first && second == o.second;
+}
+
+_DED_Mult::_DED_Mult(const GDDD& a, const GDDD& b) : _DED_Binary(a, b) {
   if (w(b) < w(a)) std::swap(first, second);
 }
 
 std::size_t _DED_Mult::hash() const { return w(first) + 13 * w(second); }
 
-bool _DED_Mult::operator==(const _DED& other) const {
-  const auto& o = static_cast<const _DED_Mult&>(other);
-  return first == o.first && second == o.second;
-}
-
 GDDD _DED_Mult::eval() const {
-  std::vector<DDD::edge_t> arcs;
-  const DDD::edge_t* a = first.arcs_begin();
-  const DDD::edge_t* const a_end = first.arcs_end();
-  const DDD::edge_t* b = second.arcs_begin();
-  const DDD::edge_t* const b_end = second.arcs_end();
-  while (a != a_end && b != b_end) {
-    if (a->first < b->first) {
-      ++a;
-    } else if (b->first < a->first) {
-      ++b;
-    } else {
-      const GDDD son = a->second * b->second;
-      if (son != GDDD::null) arcs.emplace_back(a->first, son);
-      ++a;
-      ++b;
-    }
-  }
-  return GDDD(first.get_variable(), arcs);
+  return merge_arcs(first, second, false, [](const GDDD& a, const GDDD& b) { return a * b; });
 }
 
 std::size_t _DED_Minus::hash() const { return 617 * w(first) + 307 * w(second); }
 
-bool _DED_Minus::operator==(const _DED& other) const {
-  const auto& o = static_cast<const _DED_Minus&>(other);
-  return first == o.first && second == o.second;
-}
-
 GDDD _DED_Minus::eval() const {
-  std::vector<DDD::edge_t> arcs;
-  const DDD::edge_t* a = first.arcs_begin();
-  const DDD::edge_t* const a_end = first.arcs_end();
-  const DDD::edge_t* b = second.arcs_begin();
-  const DDD::edge_t* const b_end = second.arcs_end();
-  while (a != a_end && b != b_end) {
-    if (a->first < b->first) {
-      arcs.push_back(*a++);
-    } else if (b->first < a->first) {
-      ++b;
-    } else {
-      const GDDD son = a->second - b->second;
-      if (son != GDDD::null) arcs.emplace_back(a->first, son);
-      ++a;
-      ++b;
-    }
-  }
-  arcs.insert(arcs.end(), a, a_end);
-  return GDDD(first.get_variable(), arcs);
+  return merge_arcs(first, second, true, [](const GDDD& a, const GDDD& b) { return a - b; });
 }
 
 std::size_t _DED_Concat::hash() const { return 827 * w(first) + 1153 * w(second); }
-
-bool _DED_Concat::operator==(const _DED& other) const {
-  const auto& o = static_cast<const _DED_Concat&>(other);
-  return first == o.first && second == o.second;
-}
 
 GDDD _DED_Concat::eval() const {
   std::vector<DDD::edge_t> arcs;

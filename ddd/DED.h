@@ -68,42 +68,42 @@ class _DED_Add : public _DED {
   std::vector<GDDD> operands;
 };
 
+// An operation on two operands: equal when both operands are.
+class _DED_Binary : public _DED {
+ public:
+  bool operator==(const _DED& other) const override;
+
+  GDDD first;
+  GDDD second;
+
+ protected:
+  _DED_Binary(const GDDD& a, const GDDD& b) : first(a), second(b) {}
+};
+
 // Intersection of two distinct non-terminal nodes of one variable; first has
 // the smaller wang32_hash of its id, so a * b and b * a are one entry.
-class _DED_Mult : public _DED {
+class _DED_Mult : public _DED_Binary {
  public:
   _DED_Mult(const GDDD& a, const GDDD& b);
   std::size_t hash() const override;
-  bool operator==(const _DED& other) const override;
   _DED* clone() const override { return computed_copy(*this); }
   GDDD eval() const override;
-
-  GDDD first;
-  GDDD second;
 };
 
 // Difference first - second of two distinct non-terminal nodes of one variable.
-class _DED_Minus : public _DED {
+class _DED_Minus : public _DED_Binary {
  public:
-  _DED_Minus(const GDDD& a, const GDDD& b) : first(a), second(b) {}
+  _DED_Minus(const GDDD& a, const GDDD& b) : _DED_Binary(a, b) {}
   std::size_t hash() const override;
-  bool operator==(const _DED& other) const override;
   _DED* clone() const override { return computed_copy(*this); }
   GDDD eval() const override;
-
-  GDDD first;
-  GDDD second;
 };
 
 // Concatenation first ^ second: first a non-terminal node, second not null.
-class _DED_Concat : public _DED {
+class _DED_Concat : public _DED_Binary {
  public:
-  _DED_Concat(const GDDD& a, const GDDD& b) : first(a), second(b) {}
+  _DED_Concat(const GDDD& a, const GDDD& b) : _DED_Binary(a, b) {}
   std::size_t hash() const override;
-  bool operator==(const _DED& other) const override;
   _DED* clone() const override { return computed_copy(*this); }
   GDDD eval() const override;
-
-  GDDD first;
-  GDDD second;
 };

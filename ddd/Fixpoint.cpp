@@ -5,6 +5,7 @@
 
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixpointControl.h"
+#include "ddd/FixpointSteps.h"
 #include "ddd/HomAdd.h"
 #include "ddd/HomCompose.h"
 #include "ddd/HomInter.h"
@@ -15,44 +16,10 @@ namespace {
 // reports an interruption.
 const bool fixpoint_type_declared = (declare_fixpoint_type(typeid(Fixpoint)), true);
 
-// The pieces of the shape id + X with X = C after A (form CA, C a selector) or
-// X = A after C (form AC), A a sum and C a selector that touches known
-// variables.
-struct SelectorSumShape {
-  bool selector_first = false;  // form AC
-  GHom selector;
-  const Add* sum = nullptr;
-};
-
-bool match_selector_sum(const GHom& h, SelectorSumShape& shape) {
-  const auto* add = dynamic_cast<const Add*>(h.node());
-  if (add == nullptr || add->terms.size() != 2) return false;
-  GHom other;
-  if (add->terms[0] == GHom::id) {
-    other = add->terms[1];
-  } else if (add->terms[1] == GHom::id) {
-    other = add->terms[0];
-  } else {
-    return false;
-  }
-  const auto* compose = dynamic_cast<const Compose*>(other.node());
-  if (compose == nullptr) return false;
-  const GHom& left = compose->left;
-  const GHom& right = compose->right;
-  if (left.is_selector() && dynamic_cast<const Add*>(right.node()) != nullptr) {
-    shape = {false, left, static_cast<const Add*>(right.node())};
-  } else if (!left.is_selector() && right.is_selector() && dynamic_cast<const Add*>(left.node()) != nullptr) {
-    shape = {true, right, static_cast<const Add*>(left.node())};
-  } else {
-    return false;
-  }
-  return !shape.selector.touched_variables().empty();
-}
-
 // Splits the sum's terms by whether they commute with the selector: the
 // commuting ones can be closed by a fixpoint of their own, outside the
 // selector.
-GHom rewrite_selector_sum(const SelectorSumShape& shape) {
+GHom rewrite_selector_sum(const SelectorSumShape<GHom, Add>& shape) {
   const GHom& c = shape.selector;
   const std::set<int> vars = c.touched_variables();
   std::set<GHom> fs;
@@ -104,18 +71,12 @@ GHom rewrite_selector_sum(const SelectorSumShape& shape) {
   return ((closed & c) & others) + GHom::id;
 }
 
-// Union of counted partial results.
-GDDD union_of_kept(const std::vector<DDD>& kept) {
-  std::set<GDDD> operands(kept.begin(), kept.end());
-  return union_of(operands);
-}
-
 }  // namespace
 
 GHom fixpoint(const GHom& h, bool can_garbage) {
   if (typeid(*h.node()) == typeid(Fixpoint) || h == GHom::id || h.is_selector() || h.is_null_constant()) return h;
-  SelectorSumShape shape;
-  if (match_selector_sum(h, shape)) return rewrite_selector_sum(shape);
+  SelectorSumShape<GHom, Add> shape;
+  if (match_selector_sum<Compose>(h, shape)) return rewrite_selector_sum(shape);
   return GHom(Fixpoint(h, can_garbage));
 }
 
@@ -151,14 +112,11 @@ GDDD Fixpoint::eval(const GDDD& d) const {
     for (const GHom& t : sum->terms)
       if (t == GHom::id) return saturate(d);
   }
-  return iterate(d);
+  return iterate_to_fixpoint<DDD>(arg, can_garbage, d);
 }
 
 GDDD Fixpoint::descend(const GDDD& d) const {
-  const GHom self(this);
-  std::vector<DDD> images;
-  images.reserve(d.arc_count());
-  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) images.emplace_back(self(e->second));
+  const std::vector<DDD> images = counted_son_images<DDD>(GHom(this), d);
   std::vector<DDD::edge_t> arcs;
   size_t i = 0;
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e, ++i) {
@@ -180,19 +138,7 @@ GDDD Fixpoint::saturate(const GDDD& d) const {
     if (fixpointStepCheck(can_garbage, prev, cur)) break;
     std::vector<DDD> images{cur};
     for (const Hom& g : firing) images.emplace_back(g(cur));
-    cur = union_of_kept(images);
-    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
-    fixpointCollectionStep(can_garbage);
-  } while (cur != prev);
-  return cur;
-}
-
-GDDD Fixpoint::iterate(const GDDD& d) const {
-  DDD cur(d);
-  DDD prev;
-  do {
-    prev = cur;
-    cur = arg(cur);
+    cur = union_of_counted<GDDD>(images);
     if (fixpointLoopCheck(can_garbage, prev, cur)) break;
     fixpointCollectionStep(can_garbage);
   } while (cur != prev);

@@ -43,6 +43,5 @@ public:
 
 private:
   GDDD saturate(const GDDD& d) const;
-  GDDD iterate(const GDDD& d) const;
   GDDD descend(const GDDD& d) const;
 };

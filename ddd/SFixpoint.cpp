@@ -8,6 +8,7 @@
 #include "ddd/EvaluationScope.h"
 #include "ddd/Fixpoint.h"
 #include "ddd/FixpointControl.h"
+#include "ddd/FixpointSteps.h"
 #include "ddd/Hom.h"
 #include "ddd/SDD.h"
 #include "ddd/SDDArcMap.h"
@@ -22,39 +23,6 @@ namespace {
 // observer reports an interruption.
 const bool fixpoint_type_declared = (declare_sdd_fixpoint_type(typeid(sns::Fixpoint)), true);
 
-// id + X with X = C after A (form CA, C a selector) or X = A after C (form
-// AC), A a sum and C a selector that touches known variables.
-struct SelectorSumShape {
-  bool selector_first = false;  // form AC
-  GShom selector;
-  const sns::Add* sum = nullptr;
-};
-
-bool match_selector_sum(const GShom& h, SelectorSumShape& shape) {
-  const auto* add = dynamic_cast<const sns::Add*>(h.node());
-  if (add == nullptr || add->terms.size() != 2) return false;
-  GShom other;
-  if (add->terms[0] == GShom::id) {
-    other = add->terms[1];
-  } else if (add->terms[1] == GShom::id) {
-    other = add->terms[0];
-  } else {
-    return false;
-  }
-  const auto* compose = dynamic_cast<const sns::Compose*>(other.node());
-  if (compose == nullptr) return false;
-  const GShom& left = compose->left;
-  const GShom& right = compose->right;
-  if (left.is_selector() && dynamic_cast<const sns::Add*>(right.node()) != nullptr) {
-    shape = {false, left, static_cast<const sns::Add*>(right.node())};
-  } else if (!left.is_selector() && right.is_selector() && dynamic_cast<const sns::Add*>(left.node()) != nullptr) {
-    shape = {true, right, static_cast<const sns::Add*>(left.node())};
-  } else {
-    return false;
-  }
-  return !shape.selector.touched_variables().empty();
-}
-
 bool disjoint_known(const std::set<int>& vars, const GShom& h) {
   const std::set<int> touched = h.touched_variables();
   if (touched.empty()) return false;
@@ -65,7 +33,7 @@ bool disjoint_known(const std::set<int>& vars, const GShom& h) {
 
 // The terms that do not touch the selector's variables are closed by a
 // fixpoint of their own, outside the selector. Empty handle: no such term.
-GShom rewrite_selector_sum(const SelectorSumShape& shape) {
+GShom rewrite_selector_sum(const SelectorSumShape<GShom, sns::Add>& shape) {
   const GShom& c = shape.selector;
   const std::set<int> vars = c.touched_variables();
   std::set<GShom> fs;
@@ -102,17 +70,12 @@ GShom local_scc_fixpoint(const GShom& local, int var) {
   return localApply(fixpoint(s->h * GShom::id, true), var);
 }
 
-GSDD union_of_kept(const std::vector<SDD>& kept) {
-  std::set<GSDD> operands(kept.begin(), kept.end());
-  return union_of(operands);
-}
-
 }  // namespace
 
 GShom fixpoint(const GShom& h, bool can_garbage) {
   if (typeid(*h.node()) == typeid(sns::Fixpoint) || h == GShom::id || h.is_selector() || h == Shom::null) return h;
-  SelectorSumShape shape;
-  if (match_selector_sum(h, shape)) {
+  SelectorSumShape<GShom, sns::Add> shape;
+  if (match_selector_sum<sns::Compose>(h, shape)) {
     const GShom rewritten = rewrite_selector_sum(shape);
     if (rewritten.node() != nullptr) return rewritten;
   }
@@ -154,7 +117,7 @@ GSDD Fixpoint::eval(const GSDD& d) const {
   const int var = d.get_variable();
   if (can_garbage && arg.skip_variable(var)) return descend(d);
   const auto* sum = dynamic_cast<const Add*>(arg.node());
-  if (sum == nullptr || !sum->has_identity) return iterate(d);
+  if (sum == nullptr || !sum->has_identity) return iterate_to_fixpoint<SDD>(arg, can_garbage, d);
 
   const Add::partition p = sum->partition_of(var);
   if (can_garbage && p.F == GShom::id && p.G.empty()) {
@@ -181,24 +144,9 @@ GSDD Fixpoint::eval(const GSDD& d) const {
   return cur;
 }
 
-GSDD Fixpoint::iterate(const GSDD& d) const {
-  SDD cur(d);
-  SDD prev;
-  do {
-    prev = cur;
-    cur = arg(cur);
-    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
-    fixpointCollectionStep(can_garbage);
-  } while (cur != prev);
-  return cur;
-}
-
 // The generic descent, with the sons' images counted.
 GSDD Fixpoint::descend(const GSDD& d) const {
-  const GShom self(this);
-  std::vector<SDD> images;
-  images.reserve(d.arc_count());
-  for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) images.emplace_back(self(arc->second));
+  const std::vector<SDD> images = counted_son_images<SDD>(GShom(this), d);
   SddArcMap arcs;
   size_t i = 0;
   for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc, ++i) {
@@ -233,7 +181,7 @@ GSDD Fixpoint::close_locally(const GSDD& d, const GShom& local) const {
       if (image != SDD::null) nodes.emplace_back(GSDD(var, image, arc->second));
     }
   }
-  return union_of_kept(nodes);
+  return union_of_counted<GSDD>(nodes);
 }
 
 GSDD Fixpoint::image_witness(const GSDD& d) const {

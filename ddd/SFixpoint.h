@@ -46,7 +46,6 @@ public:
 
 private:
   GSDD descend(const GSDD& d) const;
-  GSDD iterate(const GSDD& d) const;
   GSDD close_locally(const GSDD& d, const GShom& local) const;
 };
 

@@ -1,8 +1,8 @@
 // General assignments as DDD homomorphisms.
 
 #include <cstdint>
-#include <iostream>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 
@@ -45,25 +45,10 @@ public:
   _GHom* clone() const override { return new _Assign(*this); }
 
   GDDD eval(const GDDD& d) const override {
-    if (d == GDDD::null) return GDDD::null;
-    if (d == GDDD::one) {
-      // The path ended without meeting the assigned location.
-      std::cerr << "Assignment ";
-      print(std::cerr);
-      std::cerr << " produced an overflow error !" << std::endl;
-      return GDDD::null;
-    }
-    if (d == GDDD::top) {
-      std::cerr << " assign hit Top" << std::endl;
-      return GDDD::top;
-    }
-    const int level = d.get_variable();
-    const IntExpression& entry = order_->getVar(level);
-    std::set<GDDD> parts;
-    for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      parts.insert(evalArc(level, entry, a->first, a->second));
-    }
-    return union_of(parts);
+    const auto arc = [this](int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) {
+      return evalArc(level, entry, c, son);
+    };
+    return evalAssignment(*this, d, order_, arc);
   }
 
   void print(std::ostream& os) const override {

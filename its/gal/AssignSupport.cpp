@@ -1,5 +1,7 @@
 #include "its/gal/AssignSupport.h"
 
+#include <iostream>
+
 #include "ddd/Check.h"
 #include "its/Naming.h"
 #include "its/gal/Binding.h"
@@ -38,6 +40,22 @@ std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& va
     if (!assignmentSkips(var, value, order, i)) levels.insert(i);
   }
   return levels;
+}
+
+std::optional<GDDD> assignmentTerminal(const _GHom& h, const GDDD& d) {
+  if (d == GDDD::null) return GDDD::null;
+  if (d == GDDD::one) {
+    // The path ended without meeting the assigned location.
+    std::cerr << "Assignment ";
+    h.print(std::cerr);
+    std::cerr << " produced an overflow error !" << std::endl;
+    return GDDD::null;
+  }
+  if (d == GDDD::top) {
+    std::cerr << " assign hit Top" << std::endl;
+    return GDDD::top;
+  }
+  return std::nullopt;
 }
 
 std::string accessedArray(const IntExpression& access) {

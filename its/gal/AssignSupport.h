@@ -1,11 +1,14 @@
 #pragma once
 // Shared by the assignment homomorphisms and their inverse: the levels an
-// assignment works on, and the rewriting of an assigned location whose index
-// is computed.
+// assignment works on, the walk over the arcs of a node, and the rewriting of
+// an assigned location whose index is computed.
 
+#include <optional>
 #include <set>
 #include <string>
 
+#include "ddd/DDD.h"
+#include "ddd/Hom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntExpression.h"
 
@@ -19,6 +22,26 @@ class Binding;
 bool assignmentSkips(const IntExpression& var, const IntExpression& value, const GALOrder* order, int level);
 // The levels that are not skipped, in increasing order.
 std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& value, const GALOrder* order);
+
+// The image of a terminal d under the assignment h: the empty set for the
+// empty set and for a path that ended without meeting the assigned location
+// (reported on standard error), top for top; nothing for a node.
+std::optional<GDDD> assignmentTerminal(const _GHom& h, const GDDD& d);
+
+// The image of d under the assignment h: the terminals as above, otherwise
+// the union over the arcs of d of evalArc(level, entry, value, son), entry
+// being the variable of d's level.
+template <class EvalArc>
+GDDD evalAssignment(const _GHom& h, const GDDD& d, const GALOrder* order, EvalArc evalArc) {
+  if (const std::optional<GDDD> image = assignmentTerminal(h, d)) return *image;
+  const int level = d.get_variable();
+  const IntExpression& entry = order->getVar(level);
+  std::set<GDDD> parts;
+  for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+    parts.insert(evalArc(level, entry, a->first, a->second));
+  }
+  return union_of(parts);
+}
 
 // The array name of an access with a computed index.
 std::string accessedArray(const IntExpression& access);

@@ -5,6 +5,7 @@
 
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
+#include "its/gal/CanonicalNode.h"
 #include "its/gal/ExprNodes.h"
 
 namespace its {
@@ -30,13 +31,7 @@ UniqueTable<_BoolExpression>& _BoolExpression::unique() {
 
 void _BoolExpression::deref() const {
   QV_CHECK(refCount > 0);
-  if (--refCount == 0) {
-    auto& table = unique().table;
-    auto ci = table.find(const_cast<_BoolExpression*>(this));
-    QV_CHECK(ci != table.end() && *ci == this);
-    table.erase(ci);
-    delete this;
-  }
+  if (--refCount == 0) eraseCanonical(this);
 }
 
 BoolExpression canonicalBoolExpr(const PBoolExpression& expr, const Environment& env) {

@@ -7,6 +7,7 @@
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
 #include "its/gal/BoolExpression.h"
+#include "its/gal/CanonicalNode.h"
 #include "its/gal/ExprNodes.h"
 #include "its/gal/Immediate.h"
 
@@ -48,13 +49,7 @@ UniqueTable<_IntExpression>& _IntExpression::unique() {
 
 void _IntExpression::deref() const {
   QV_CHECK(refCount > 0);
-  if (--refCount == 0) {
-    auto& table = unique().table;
-    auto ci = table.find(const_cast<_IntExpression*>(this));
-    QV_CHECK(ci != table.end() && *ci == this);
-    table.erase(ci);
-    delete this;
-  }
+  if (--refCount == 0) eraseCanonical(this);
 }
 
 IntExpression canonicalIntExpr(const PIntExpression& expr, const Environment& env) {

@@ -2,8 +2,8 @@
 // value, the states before it, the old value of the assigned location being
 // searched among the values it takes in a potential.
 
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -72,24 +72,10 @@ public:
   void mark() const override { potential_.mark(); }
 
   GDDD eval(const GDDD& d) const override {
-    if (d == GDDD::null) return GDDD::null;
-    if (d == GDDD::one) {
-      std::cerr << "Assignment ";
-      print(std::cerr);
-      std::cerr << " produced an overflow error !" << std::endl;
-      return GDDD::null;
-    }
-    if (d == GDDD::top) {
-      std::cerr << " assign hit Top" << std::endl;
-      return GDDD::top;
-    }
-    const int level = d.get_variable();
-    const IntExpression& entry = order_->getVar(level);
-    std::set<GDDD> parts;
-    for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      parts.insert(evalArc(level, entry, a->first, a->second));
-    }
-    return union_of(parts);
+    const auto arc = [this](int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) {
+      return evalArc(level, entry, c, son);
+    };
+    return evalAssignment(*this, d, order_, arc);
   }
 
   void print(std::ostream& os) const override {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ddd/Check.h"
+#include "its/gal/CanonicalNode.h"
 #include "its/gal/PBoolNodes.h"
 
 namespace its {
@@ -35,17 +36,7 @@ UniqueTable<_PBoolExpression>& _PBoolExpression::unique() {
 
 void _PBoolExpression::deref() const {
   QV_CHECK(refCount > 0);
-  if (--refCount == 0) {
-    eraseAndDelete();
-  }
-}
-
-void _PBoolExpression::eraseAndDelete() const {
-  auto& table = unique().table;
-  auto ci = table.find(const_cast<_PBoolExpression*>(this));
-  QV_CHECK(ci != table.end() && *ci == this);
-  table.erase(ci);
-  delete this;
+  if (--refCount == 0) eraseCanonical(this);
 }
 
 PBoolExpression canonicalBool(const _PBoolExpression& candidate) {

@@ -50,15 +50,25 @@ public:
   PIntExpression wrapped() const { return PIntExpression::createWrapBool(self()); }
 
   mutable std::int64_t refCount = 0;
-
-private:
-  void eraseAndDelete() const;
 };
 
 // The handle on the canonical node equal to candidate.
 PBoolExpression canonicalBool(const _PBoolExpression& candidate);
 
-class BoolConstExpr final : public _PBoolExpression {
+// The constants and the undefined value: they read no variable, so
+// evaluation, substitution and renumbering leave them as they are.
+class BoolLeafExpr : public _PBoolExpression {
+public:
+  PBoolExpression eval() const override { return self(); }
+  PBoolExpression substitute(const PBinding&) const override { return self(); }
+  bool isSupport(int, int) const override { return false; }
+  void markSupport(std::vector<unsigned char>&) const override {}
+  PBoolExpression reindex(const std::vector<int>&) const override { return self(); }
+  PIntExpression getFirstArrayIndex() const override { return PIntExpression(0); }
+  PIntExpression getSubExprExcept(int, int) const override { return wrapped(); }
+};
+
+class BoolConstExpr final : public BoolLeafExpr {
 public:
   explicit BoolConstExpr(bool value) : value(value) {}
   std::size_t hash() const override { return value ? 6829 : 102547; }
@@ -68,32 +78,18 @@ public:
   _PBoolExpression* clone() const override { return new BoolConstExpr(*this); }
   BoolExprType getType() const override { return BOOLCONST; }
   std::ostream& print(std::ostream& os, const Environment& env) const override;
-  PBoolExpression eval() const override { return self(); }
-  PBoolExpression substitute(const PBinding&) const override { return self(); }
-  bool isSupport(int, int) const override { return false; }
-  void markSupport(std::vector<unsigned char>&) const override {}
-  PBoolExpression reindex(const std::vector<int>&) const override { return self(); }
-  PIntExpression getFirstArrayIndex() const override { return PIntExpression(0); }
-  PIntExpression getSubExprExcept(int, int) const override { return wrapped(); }
   void accept(PBoolExprVisitor& visitor) const override;
 
   bool value;
 };
 
-class BoolNDefExpr final : public _PBoolExpression {
+class BoolNDefExpr final : public BoolLeafExpr {
 public:
   std::size_t hash() const override { return 103099; }
   bool equals(const _PBoolExpression&) const override { return true; }
   _PBoolExpression* clone() const override { return new BoolNDefExpr(*this); }
   BoolExprType getType() const override { return BOOLNDEF; }
   std::ostream& print(std::ostream& os, const Environment& env) const override;
-  PBoolExpression eval() const override { return self(); }
-  PBoolExpression substitute(const PBinding&) const override { return self(); }
-  bool isSupport(int, int) const override { return false; }
-  void markSupport(std::vector<unsigned char>&) const override {}
-  PBoolExpression reindex(const std::vector<int>&) const override { return self(); }
-  PIntExpression getFirstArrayIndex() const override { return PIntExpression(0); }
-  PIntExpression getSubExprExcept(int, int) const override { return wrapped(); }
   void accept(PBoolExprVisitor& visitor) const override;
 };
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ddd/Check.h"
+#include "its/gal/CanonicalNode.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/Immediate.h"
 #include "its/gal/PIntNodes.h"
@@ -35,17 +36,7 @@ UniqueTable<_PIntExpression>& _PIntExpression::unique() {
 
 void _PIntExpression::deref() const {
   QV_CHECK(refCount > 0);
-  if (--refCount == 0) {
-    eraseAndDelete();
-  }
-}
-
-void _PIntExpression::eraseAndDelete() const {
-  auto& table = unique().table;
-  auto ci = table.find(const_cast<_PIntExpression*>(this));
-  QV_CHECK(ci != table.end() && *ci == this);
-  table.erase(ci);
-  delete this;
+  if (--refCount == 0) eraseCanonical(this);
 }
 
 PIntExpression canonicalInt(const _PIntExpression& candidate) {

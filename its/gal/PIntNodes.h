@@ -52,9 +52,6 @@ public:
   PIntExpression self() const { return PIntExpression(this); }
 
   mutable std::int64_t refCount = 0;
-
-private:
-  void eraseAndDelete() const;
 };
 
 // The handle on the canonical node equal to candidate.
