@@ -81,7 +81,8 @@ int runDriver(const Options& options) {
     ValueAnalysis analysis(model, options.gamma);
     bool allWritten = true;
     if (!options.itemMode && !options.cameraMode) {
-      allWritten = analysis.analyseVariable(options.variables.front(), false, false, options.outputPath + ".txt").written;
+      allWritten =
+          analysis.analyseVariable(options.variables.front(), false, false, options.outputPath + ".txt").written;
       return allWritten ? 0 : 1;
     }
 

@@ -163,7 +163,9 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   graph.simplify(itemMode, cameraMode);
   const bool written = graph.writeDot(dotPath);
   VariableClass variableClass = VariableClass::Other;
-  if (itemMode) variableClass = classifyItem(graph);
-  else if (cameraMode) variableClass = classifyCamera(graph);
+  if (itemMode)
+    variableClass = classifyItem(graph);
+  else if (cameraMode)
+    variableClass = classifyCamera(graph);
   return {variableClass, written};
 }

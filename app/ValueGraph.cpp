@@ -20,9 +20,7 @@ bool holds(const std::vector<T>& list, const T& element) {
   return std::find(list.begin(), list.end(), element) != list.end();
 }
 
-bool includes(const GSDD& region, const GSDD& states) {
-  return region == states || (states - region).is_empty();
-}
+bool includes(const GSDD& region, const GSDD& states) { return region == states || (states - region).is_empty(); }
 
 }  // namespace
 
@@ -47,9 +45,7 @@ ValueNode* ValueGraph::enter(const GSDD& states, int value, bool initial, bool f
 ValueNode* ValueGraph::addNode(const GSDD& states, int value) { return enter(states, value, false, false); }
 ValueNode* ValueGraph::addInitialNode(const GSDD& states, int value) { return enter(states, value, true, false); }
 ValueNode* ValueGraph::addFinalNode(const GSDD& states, int value) { return enter(states, value, false, true); }
-ValueNode* ValueGraph::addInitialFinalNode(const GSDD& states, int value) {
-  return enter(states, value, true, true);
-}
+ValueNode* ValueGraph::addInitialFinalNode(const GSDD& states, int value) { return enter(states, value, true, true); }
 
 bool ValueGraph::containsEqual(const GSDD& states) const {
   return std::any_of(nodes_.begin(), nodes_.end(), [&](const ValueNode* n) { return n->states == states; });

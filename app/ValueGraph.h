@@ -25,7 +25,6 @@
 
 #include "app/ValueNode.h"
 
-
 class ValueGraph {
  public:
   using Edge = std::pair<ValueNode*, ValueNode*>;

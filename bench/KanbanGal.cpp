@@ -38,8 +38,7 @@ std::string kanbanGal(int n) {
   }
   for (std::size_t t = 0; t < moves.size(); ++t) {
     gal << "  transition t" << t << " [ ";
-    for (std::size_t k = 0; k < moves[t].inputs.size(); ++k)
-      gal << (k ? " && " : "") << moves[t].inputs[k] << " >= 1";
+    for (std::size_t k = 0; k < moves[t].inputs.size(); ++k) gal << (k ? " && " : "") << moves[t].inputs[k] << " >= 1";
     gal << " ] {\n";
     for (const std::string& p : moves[t].inputs) gal << "    " << p << " -= 1 ;\n";
     for (const std::string& p : moves[t].outputs) gal << "    " << p << " += 1 ;\n";

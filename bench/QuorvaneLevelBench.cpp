@@ -66,8 +66,8 @@ ProcessRun runQuorvane(const std::vector<std::string>& args, const std::filesyst
 void runLevel(benchmark::State& state, bool cameraMode) {
   const LevelShape shape{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          static_cast<int>(state.range(1)) / 2 + 1};
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("quorvane_bench_" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quorvane_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   {
     std::ofstream model(folder / "level.gal");

@@ -101,7 +101,8 @@ GDDD flatInitialState(const Net& net) { return marking_of(net, -1, GDDD::one); }
 GHom flatTransitionRelation(const Net& net) {
   std::set<GHom> terms;
   for (const NetTransition& t : net.transitions)
-    terms.insert(firing(t, [](int) { return true; }, [](int place) { return place; }));
+    terms.insert(firing(
+        t, [](int) { return true; }, [](int place) { return place; }));
   return GHom::add(terms);
 }
 

@@ -8,7 +8,7 @@ namespace {
 // Each path whose top value s is a source of the relation is copied once for
 // every target t of s, with t in place of s.
 class Apply2k : public _GHom {
-public:
+ public:
   explicit Apply2k(const GDDD& relation) : relation(relation) {}
 
   // The relation's images are not tracked state by state: the potential is

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define QV_CHECK(cond)                                                             \
-  do {                                                                             \
-    if (!(cond)) [[unlikely]] {                                                    \
+#define QV_CHECK(cond)                                                                    \
+  do {                                                                                    \
+    if (!(cond)) [[unlikely]] {                                                           \
       std::fprintf(stderr, "%s:%d: Assertion `%s' failed.\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                \
-    }                                                                              \
+      std::abort();                                                                       \
+    }                                                                                     \
   } while (0)

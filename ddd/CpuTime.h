@@ -3,6 +3,4 @@
 
 #include <ctime>
 
-inline double cpu_time_seconds() {
-  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+inline double cpu_time_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }

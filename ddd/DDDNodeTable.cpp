@@ -106,7 +106,8 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(const _GDDD& candidate) {
 
 void DDDNodeTable::add_reference(id_t id) {
   if (id >= reference_counts.size())
-    reference_counts.resize(std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
+    reference_counts.resize(
+        std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
   const int count = reference_counts.test(id) ? reference_counts.get(id) : 0;
   reference_counts.set(id, count + 1);
 }

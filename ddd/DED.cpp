@@ -102,9 +102,7 @@ std::size_t _DED_Add::hash() const {
   return h;
 }
 
-bool _DED_Add::operator==(const _DED& other) const {
-  return operands == static_cast<const _DED_Add&>(other).operands;
-}
+bool _DED_Add::operator==(const _DED& other) const { return operands == static_cast<const _DED_Add&>(other).operands; }
 
 GDDD _DED_Add::eval() const {
   // Group the arcs of every operand by value, then unite each value's sons at once.

@@ -6,7 +6,7 @@ namespace {
 
 // The values var takes on the paths of its argument, as a one-level DDD.
 class DomExtract : public _GHom {
-public:
+ public:
   explicit DomExtract(int var) : var(var) {}
 
   bool operator==(const _GHom& other) const override { return var == static_cast<const DomExtract&>(other).var; }

@@ -18,7 +18,7 @@
 GHom fixpoint(const GHom& h, bool can_garbage = false);
 
 class Fixpoint : public _GHom {
-public:
+ public:
   Fixpoint(const GHom& arg, bool can_garbage) : arg(arg), can_garbage(can_garbage) {}
 
   // A fixpoint that may collect answers false and descends over the
@@ -41,7 +41,7 @@ public:
   const GHom arg;
   const bool can_garbage;
 
-private:
+ private:
   GDDD saturate(const GDDD& d) const;
   GDDD descend(const GDDD& d) const;
 };

@@ -24,7 +24,7 @@ class _GHom;
 class MLHom;
 
 class GHom {
-public:
+ public:
   // The identity; built at start-up with one counted reference, never collected.
   static const GHom id;
 
@@ -102,7 +102,7 @@ public:
   static void collect_garbage();
   static void print_statistics();
 
-private:
+ private:
   friend class Hom;
   const _GHom* concret_;
 };
@@ -110,7 +110,7 @@ private:
 // A GHom that holds one counted reference: the homomorphism survives every
 // collection while the Hom exists.
 class Hom : public GHom {
-public:
+ public:
   Hom(const GHom& h = GHom::id);
   Hom(const Hom& h);
   explicit Hom(const GDDD& d);
@@ -127,7 +127,7 @@ std::ostream& operator<<(std::ostream& os, const GHom& h);
 // afterwards, except for their reference count, marking flag and the caches
 // some classes keep inside.
 class _GHom {
-public:
+ public:
   // True when the arcs of a node of var are kept and only their sons change:
   // the generic descent then rebuilds such nodes from their sons' images.
   virtual bool skip_variable(int var) const;
@@ -163,12 +163,12 @@ public:
   // Advanced by every construction of a _GHom, temporaries included.
   static uint64_t creation_counter;
 
-protected:
+ protected:
   explicit _GHom(int reference_count = 0, bool immediate = false);
   _GHom(const _GHom& other) = default;
   _GHom& operator=(const _GHom&) = delete;
 
-private:
+ private:
   friend class GHom;
   friend class Hom;
   mutable int32_t ref_counter;

@@ -9,11 +9,11 @@
 #include "ddd/Hom.h"
 
 class Add : public _GHom {
-public:
+ public:
   // The split of the terms at one variable.
   struct partition {
-    GHom F;             // the sum of the terms that skip the variable
-    std::set<GHom> G;   // the other terms
+    GHom F;            // the sum of the terms that skip the variable
+    std::set<GHom> G;  // the other terms
   };
 
   // Two or more terms in set order, none of them a sum or the null constant.
@@ -39,6 +39,6 @@ public:
 
   const std::vector<GHom> terms;
 
-private:
+ private:
   mutable std::map<int, partition> partitions;
 };

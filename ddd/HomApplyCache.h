@@ -8,7 +8,7 @@
 // The application of hom to operand (never GDDD::null); computed by the
 // generic descent when the cache copies the entry in.
 class _DED_Hom : public _DED {
-public:
+ public:
   _DED_Hom(const GHom& hom, const GDDD& operand) : hom(hom), operand(operand) {}
 
   std::size_t hash() const override;

@@ -21,9 +21,7 @@ bool Compose::skip_variable(int var) const { return left.skip_variable(var) && r
 
 bool Compose::is_selector() const { return left.is_selector() && right.is_selector(); }
 
-std::set<int> Compose::touched_variables() const {
-  return united_touched_variables(std::vector<GHom>{left, right});
-}
+std::set<int> Compose::touched_variables() const { return united_touched_variables(std::vector<GHom>{left, right}); }
 
 GHom Compose::invert(const GDDD& potential) const {
   // The inverse of left only needs the states that right reaches.

@@ -7,7 +7,7 @@
 
 // left applied after right; immediate: only its sides are memoised.
 class Compose : public _GHom {
-public:
+ public:
   Compose(const GHom& left, const GHom& right) : _GHom(0, true), left(left), right(right) {}
 
   bool skip_variable(int var) const override;
@@ -28,7 +28,7 @@ public:
 // Two or more factors that commute pairwise: applying them one after the
 // other in any order gives the same result.
 class And : public _GHom {
-public:
+ public:
   explicit And(const std::vector<GHom>& factors) : terms(factors) {}
 
   bool skip_variable(int var) const override;

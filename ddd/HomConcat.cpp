@@ -9,14 +9,16 @@ uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node
 
 // left ^ h(x); immediate, so GDDD::null reaches eval and gives GDDD::null.
 class LeftConcat : public _GHom {
-public:
+ public:
   LeftConcat(const GDDD& left, const GHom& h) : _GHom(0, true), left(left), h(h) {}
 
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const LeftConcat&>(other);
     return left == o.left && h == o.h;
   }
-  size_t hash() const override { return address_word(h) * 124758480767ULL + 23 * uint64_t{wang32_hash(left.node_id())}; }
+  size_t hash() const override {
+    return address_word(h) * 124758480767ULL + 23 * uint64_t{wang32_hash(left.node_id())};
+  }
   _GHom* clone() const override { return new LeftConcat(*this); }
   GDDD eval(const GDDD& d) const override { return left ^ h(d); }
   void mark() const override {
@@ -34,7 +36,7 @@ public:
 
 // h(x) ^ right.
 class RightConcat : public _GHom {
-public:
+ public:
   RightConcat(const GHom& h, const GDDD& right) : _GHom(0, true), h(h), right(right) {}
 
   bool skip_variable(int var) const override { return h.skip_variable(var); }
@@ -42,7 +44,9 @@ public:
     const auto& o = static_cast<const RightConcat&>(other);
     return h == o.h && right == o.right;
   }
-  size_t hash() const override { return address_word(h) * 124758480767ULL + 19 * uint64_t{wang32_hash(right.node_id())}; }
+  size_t hash() const override {
+    return address_word(h) * 124758480767ULL + 19 * uint64_t{wang32_hash(right.node_id())};
+  }
   _GHom* clone() const override { return new RightConcat(*this); }
   GDDD eval(const GDDD& d) const override { return h(d) ^ right; }
   void mark() const override {

@@ -5,7 +5,7 @@
 #include "ddd/Hom.h"
 
 class Identity : public _GHom {
-public:
+ public:
   // Built once, for GHom::id: counted and immediate, so no collection frees it.
   Identity(int reference_count, bool immediate) : _GHom(reference_count, immediate) {}
 
@@ -22,7 +22,7 @@ public:
 };
 
 class Constant : public _GHom {
-public:
+ public:
   explicit Constant(const GDDD& value) : _GHom(0, true), value(value) {}
 
   bool is_selector() const override;

@@ -5,7 +5,7 @@
 #include "ddd/Hom.h"
 
 class Inter : public _GHom {
-public:
+ public:
   Inter(const GHom& a, const GHom& b) : a(a), b(b) {}
 
   bool skip_variable(int var) const override;

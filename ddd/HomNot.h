@@ -5,7 +5,7 @@
 #include "ddd/Hom.h"
 
 class NotCond : public _GHom {
-public:
+ public:
   explicit NotCond(const GHom& cond) : cond(cond) {}
 
   bool skip_variable(int var) const override;

@@ -9,7 +9,7 @@ uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node
 
 // h(x) * d.
 class Mult : public _GHom {
-public:
+ public:
   Mult(const GHom& h, const GDDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }
@@ -34,7 +34,7 @@ public:
 
 // h(x) - d.
 class Minus : public _GHom {
-public:
+ public:
   Minus(const GHom& h, const GDDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }

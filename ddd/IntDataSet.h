@@ -18,7 +18,8 @@
 
 #include "ddd/DataSet.h"
 
-template <typename T, typename H, typename E> class UniqueTable;
+template <typename T, typename H, typename E>
+class UniqueTable;
 struct int_vector_hash;
 struct int_vector_equal;
 

@@ -22,7 +22,7 @@
 class _MLHom;
 
 class MLHom {
-public:
+ public:
   using result_t = std::vector<std::pair<GHom, GDDD>>;
 
   static const MLHom id;
@@ -63,7 +63,7 @@ public:
   static size_t unique_table_size();
   static size_t eval_cache_size();
 
-private:
+ private:
   const _MLHom* concret;
 };
 
@@ -76,7 +76,7 @@ void merge_pair(MLHom::result_t& result, const GHom& upper, const GDDD& lower);
 
 // Abstract base of the multi-level DDD homomorphism nodes.
 class _MLHom {
-public:
+ public:
   // Marks the homomorphisms, DDDs and multi-level nodes held.
   virtual void mark() const {}
   virtual bool is_not_identity() const { return true; }
@@ -89,12 +89,12 @@ public:
 
   int reference_count() const { return ref_counter; }
 
-protected:
+ protected:
   explicit _MLHom(int reference_count = 0) : ref_counter(reference_count), marking(false) {}
   _MLHom(const _MLHom&) = default;
   _MLHom& operator=(const _MLHom&) = delete;
 
-private:
+ private:
   friend class MLHom;
   friend class MLHomAdapter;
   mutable int32_t ref_counter;
@@ -103,7 +103,7 @@ private:
 
 // Multi-level homomorphisms written arc by arc.
 class StrongMLHom : public _MLHom {
-public:
+ public:
   using arc_result_t = std::vector<std::pair<GHom, MLHom>>;
 
   MLHom::result_t eval(const GDDD& d) const override;

@@ -10,7 +10,7 @@
 #include "ddd/MLHom.h"
 
 class MLHomAdapter : public _GHom {
-public:
+ public:
   explicit MLHomAdapter(const MLHom& h);
   MLHomAdapter(const MLHomAdapter& other);
   ~MLHomAdapter() override;

@@ -7,7 +7,7 @@
 namespace nsMLHom {
 
 class Identity : public _MLHom {
-public:
+ public:
   explicit Identity(int reference_count = 0) : _MLHom(reference_count) {}
   bool is_not_identity() const override { return false; }
   MLHom::result_t eval(const GDDD& d) const override;
@@ -17,7 +17,7 @@ public:
 };
 
 class GHomAdapter : public _MLHom {
-public:
+ public:
   explicit GHomAdapter(const GHom& h) : h(h) {}
   void mark() const override;
   MLHom::result_t eval(const GDDD& d) const override;
@@ -29,7 +29,7 @@ public:
 };
 
 class ConstantUp : public _MLHom {
-public:
+ public:
   ConstantUp(const GHom& up, const MLHom& lower) : up(up), lower(lower) {}
   void mark() const override;
   MLHom::result_t eval(const GDDD& d) const override;
@@ -42,7 +42,7 @@ public:
 };
 
 class LeftConcat : public _MLHom {
-public:
+ public:
   LeftConcat(const GDDD& head, const MLHom& lower) : head(head), lower(lower) {}
   void mark() const override;
   MLHom::result_t eval(const GDDD& d) const override;
@@ -55,7 +55,7 @@ public:
 };
 
 class Add : public _MLHom {
-public:
+ public:
   explicit Add(const std::set<MLHom>& terms) : terms(terms) {}
   void mark() const override;
   MLHom::result_t eval(const GDDD& d) const override;

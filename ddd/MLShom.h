@@ -24,7 +24,7 @@
 class _MLShom;
 
 class MLShom {
-public:
+ public:
   using result_t = std::vector<std::pair<GShom, GSDD>>;
 
   static const MLShom id;
@@ -61,7 +61,7 @@ public:
   static void collect_garbage();
   static size_t unique_table_size();
 
-private:
+ private:
   const _MLShom* concret;
 };
 
@@ -74,7 +74,7 @@ void merge_pair(MLShom::result_t& result, const GShom& upper, const GSDD& lower)
 
 // Abstract base of the multi-level SDD homomorphism nodes.
 class _MLShom {
-public:
+ public:
   // Marks the homomorphisms, SDDs and multi-level nodes held.
   virtual void mark() const {}
   virtual bool is_not_identity() const { return true; }
@@ -87,12 +87,12 @@ public:
 
   int reference_count() const { return ref_counter; }
 
-protected:
+ protected:
   explicit _MLShom(int reference_count = 0) : ref_counter(reference_count), marking(false) {}
   _MLShom(const _MLShom&) = default;
   _MLShom& operator=(const _MLShom&) = delete;
 
-private:
+ private:
   friend class MLShom;
   friend class MLShomAdapterReference;
   mutable int32_t ref_counter;
@@ -101,7 +101,7 @@ private:
 
 // Multi-level SDD homomorphisms written arc by arc.
 class StrongMLShom : public _MLShom {
-public:
+ public:
   using arc_result_t = std::vector<std::pair<GShom, MLShom>>;
 
   MLShom::result_t eval(const GSDD& d) const override;

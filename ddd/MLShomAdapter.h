@@ -11,7 +11,7 @@
 
 // One counted reference on a multi-level SDD homomorphism node.
 class MLShomAdapterReference {
-public:
+ public:
   explicit MLShomAdapterReference(const MLShom& h) : h(h) { ++h.node()->ref_counter; }
   MLShomAdapterReference(const MLShomAdapterReference& other) : h(other.h) { ++h.node()->ref_counter; }
   MLShomAdapterReference& operator=(const MLShomAdapterReference&) = delete;
@@ -23,7 +23,7 @@ public:
 namespace sns {
 
 class MLShomAdapter : public _GShom {
-public:
+ public:
   explicit MLShomAdapter(const MLShom& h) : h(h), held(h) {}
 
   bool operator==(const _GShom& other) const override;
@@ -34,7 +34,7 @@ public:
 
   const MLShom h;
 
-private:
+ private:
   MLShomAdapterReference held;
 };
 

@@ -7,7 +7,7 @@
 namespace nsMLShom {
 
 class Identity : public _MLShom {
-public:
+ public:
   explicit Identity(int reference_count = 0) : _MLShom(reference_count) {}
   bool is_not_identity() const override { return false; }
   MLShom::result_t eval(const GSDD& d) const override;
@@ -17,7 +17,7 @@ public:
 };
 
 class GShomAdapter : public _MLShom {
-public:
+ public:
   explicit GShomAdapter(const GShom& h) : h(h) {}
   void mark() const override;
   MLShom::result_t eval(const GSDD& d) const override;
@@ -29,7 +29,7 @@ public:
 };
 
 class ConstantUp : public _MLShom {
-public:
+ public:
   ConstantUp(const GShom& up, const MLShom& lower) : up(up), lower(lower) {}
   void mark() const override;
   MLShom::result_t eval(const GSDD& d) const override;
@@ -42,7 +42,7 @@ public:
 };
 
 class LeftConcat : public _MLShom {
-public:
+ public:
   LeftConcat(const GSDD& head, const MLShom& lower) : head(head), lower(lower) {}
   void mark() const override;
   MLShom::result_t eval(const GSDD& d) const override;
@@ -55,7 +55,7 @@ public:
 };
 
 class Add : public _MLShom {
-public:
+ public:
   explicit Add(const std::set<MLShom>& terms) : terms(terms) {}
   void mark() const override;
   MLShom::result_t eval(const GSDD& d) const override;

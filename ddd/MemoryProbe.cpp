@@ -31,6 +31,4 @@ std::uint32_t memory_usage_kb() {
   return kb;
 }
 
-void set_memory_query(memory_query_fn query) {
-  current_query = query != nullptr ? query : &statm_resident_kb;
-}
+void set_memory_query(memory_query_fn query) { current_query = query != nullptr ? query : &statm_resident_kb; }

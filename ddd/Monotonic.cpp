@@ -12,7 +12,7 @@ namespace {
 // it splits its terms per variable and applies those that skip the variable
 // through one node (F), one descent for all of them.
 class MonotonicNode : public _GHom {
-public:
+ public:
   explicit MonotonicNode(const std::set<GHom>& terms) : terms(terms) {}
 
   bool skip_variable(int var) const override { return partition_of(var).second.empty(); }
@@ -57,7 +57,7 @@ public:
 
   const std::set<GHom> terms;
 
-private:
+ private:
   using partition = std::pair<GHom, std::set<GHom>>;
 
   const partition& partition_of(int var) const {

@@ -132,8 +132,7 @@ GSDD::GSDD(int var, const std::vector<edge_t>& arcs) : concret(null.concret) {
     for (const edge_t& arc : arcs) delete arc.first;
     throw;
   }
-  std::sort(sorted.begin(), sorted.end(),
-            [](const edge_t& a, const edge_t& b) { return a.first->precedes(*b.first); });
+  std::sort(sorted.begin(), sorted.end(), [](const edge_t& a, const edge_t& b) { return a.first->precedes(*b.first); });
   concret = canonise(var, std::move(sorted));
 }
 
@@ -192,15 +191,11 @@ bool operator<(const GSDD& a, const GSDD& b) {
 
 DataSet* GSDD::clone() const { return new GSDD(*this); }
 
-DataSet* GSDD::intersect(const DataSet& other) const {
-  return new GSDD(*this * static_cast<const GSDD&>(other));
-}
+DataSet* GSDD::intersect(const DataSet& other) const { return new GSDD(*this * static_cast<const GSDD&>(other)); }
 
 DataSet* GSDD::unite(const DataSet& other) const { return new GSDD(*this + static_cast<const GSDD&>(other)); }
 
-DataSet* GSDD::subtract(const DataSet& other) const {
-  return new GSDD(*this - static_cast<const GSDD&>(other));
-}
+DataSet* GSDD::subtract(const DataSet& other) const { return new GSDD(*this - static_cast<const GSDD&>(other)); }
 
 DataSet* GSDD::make_empty() const { return new GSDD(null); }
 

@@ -28,7 +28,8 @@
 
 class _GSDD;
 class SDD;
-template <typename T, typename H, typename E> class UniqueTable;
+template <typename T, typename H, typename E>
+class UniqueTable;
 struct sdd_node_hash;
 struct sdd_node_equal;
 

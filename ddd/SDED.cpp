@@ -67,7 +67,8 @@ class _SDED_Add : public _SDED {
   GSDD eval() const override {
     SddArcMap r;
     const GSDD& first = operands.front();
-    for (GSDD::const_iterator arc = first.arcs_begin(); arc != first.arcs_end(); ++arc) r.merge(arc->second, *arc->first);
+    for (GSDD::const_iterator arc = first.arcs_begin(); arc != first.arcs_end(); ++arc)
+      r.merge(arc->second, *arc->first);
 
     for (std::size_t k = 1; k < operands.size(); ++k) {
       const GSDD& x = operands[k];
@@ -201,7 +202,8 @@ class _SDED_Concat : public _SDED {
 
   GSDD eval() const override {
     SddArcMap r;
-    for (GSDD::const_iterator a = first.arcs_begin(); a != first.arcs_end(); ++a) r.merge(a->second ^ second, *a->first);
+    for (GSDD::const_iterator a = first.arcs_begin(); a != first.arcs_end(); ++a)
+      r.merge(a->second ^ second, *a->first);
     return r.build(first.get_variable());
   }
 
@@ -269,8 +271,8 @@ std::size_t _SDED::peak_cache_size() {
 
 void _SDED::print_statistics(bool reset) {
   std::cout << "*\nCache Stats : size=" << cache_size() << "   --- Peak size=" << cache_peak << std::endl;
-  const double ratio = static_cast<double>(hits) * 100.0 /
-                       (static_cast<double>(hits) + static_cast<double>(misses) + 1.0);
+  const double ratio =
+      static_cast<double>(hits) * 100.0 / (static_cast<double>(hits) + static_cast<double>(misses) + 1.0);
   std::cout << "Cache hit ratio : " << ratio << "% (" << hits << "/" << misses << ")" << std::endl;
   if (reset) {
     hits = 0;

@@ -54,7 +54,8 @@ GShom rewrite_selector_sum(const SelectorSumShape<GShom, sns::Add>& shape) {
 
 // The local application at var of the fixpoint of a local term's homomorphism.
 GShom local_fixpoint(const GShom& local, int var, bool can_garbage) {
-  if (const auto* l = dynamic_cast<const sns::LocalApply*>(local.node())) return localApply(fixpoint(l->h, can_garbage), var);
+  if (const auto* l = dynamic_cast<const sns::LocalApply*>(local.node()))
+    return localApply(fixpoint(l->h, can_garbage), var);
   const auto* s = dynamic_cast<const sns::SLocalApply*>(local.node());
   QV_CHECK(s != nullptr);
   return localApply(fixpoint(s->h, can_garbage), var);
@@ -81,7 +82,8 @@ GShom fixpoint(const GShom& h, bool can_garbage) {
   }
   if (can_garbage) {
     if (const auto* l = dynamic_cast<const sns::LocalApply*>(h.node())) return localApply(fixpoint(l->h, true), l->var);
-    if (const auto* s = dynamic_cast<const sns::SLocalApply*>(h.node())) return localApply(fixpoint(s->h, true), s->var);
+    if (const auto* s = dynamic_cast<const sns::SLocalApply*>(h.node()))
+      return localApply(fixpoint(s->h, true), s->var);
   }
   return GShom(sns::Fixpoint(h, can_garbage));
 }

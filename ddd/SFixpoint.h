@@ -21,7 +21,7 @@ GShom fixpoint(const GShom& h, bool can_garbage = false);
 namespace sns {
 
 class Fixpoint : public _GShom {
-public:
+ public:
   Fixpoint(const GShom& arg, bool can_garbage) : arg(arg), can_garbage(can_garbage) {}
 
   // A fixpoint that may collect answers false and descends over the
@@ -44,7 +44,7 @@ public:
   const GShom arg;
   const bool can_garbage;
 
-private:
+ private:
   GSDD descend(const GSDD& d) const;
   GSDD close_locally(const GSDD& d, const GShom& local) const;
 };

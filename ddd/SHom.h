@@ -21,7 +21,7 @@ class MLShom;
 class _GShom;
 
 class GShom {
-public:
+ public:
   // The identity; never collected.
   static const GShom id;
 
@@ -84,13 +84,13 @@ public:
   static void collect_garbage();
   static void print_statistics();
 
-private:
+ private:
   const _GShom* concrete_ = nullptr;
 };
 
 // A GShom holding one counted reference: it survives every collection.
 class Shom : public GShom {
-public:
+ public:
   // The constant homomorphism of SDD::null: neutral in sums, absorbing in
   // compositions.
   static const Shom null;
@@ -108,7 +108,7 @@ public:
 // word: the count of counted references shifted left by one, with the
 // collection mark in bit 0.
 class _GShom {
-public:
+ public:
   explicit constexpr _GShom(unsigned references = 0) : ref_word_(references << 1) {}
 
   // Applied without the memo table (the generic descent still applies).
@@ -140,11 +140,11 @@ public:
   bool is_marked() const { return (ref_word_ & 1u) != 0; }
   unsigned reference_count() const { return ref_word_ >> 1; }
 
-protected:
+ protected:
   _GShom(const _GShom&) = default;
   _GShom& operator=(const _GShom&) = delete;
 
-private:
+ private:
   friend class GShom;
   friend class Shom;
   mutable uint32_t ref_word_;

@@ -20,7 +20,7 @@
 namespace sns {
 
 class Add : public _GShom {
-public:
+ public:
   struct partition {
     // The sum of the terms that skip the variable; Shom::null for none.
     GShom F;
@@ -60,7 +60,7 @@ public:
   // GShom::id is one of the terms.
   const bool has_identity;
 
-private:
+ private:
   struct var_hash {
     size_t operator()(int var) const;
   };

@@ -25,7 +25,9 @@ GShom apply2k(const GSDD& relation) {
 
 namespace sns {
 
-bool SApply2k::operator==(const _GShom& other) const { return relation == static_cast<const SApply2k&>(other).relation; }
+bool SApply2k::operator==(const _GShom& other) const {
+  return relation == static_cast<const SApply2k&>(other).relation;
+}
 
 size_t SApply2k::hash() const { return (reinterpret_cast<uintptr_t>(relation.node()) / 8) * 34507664893ull; }
 

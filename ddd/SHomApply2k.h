@@ -9,7 +9,7 @@
 namespace sns {
 
 class SApply2k : public _GShom {
-public:
+ public:
   explicit SApply2k(const GSDD& relation) : relation(relation) {}
 
   bool skip_variable(int var) const override { return var != relation.get_variable(); }

@@ -12,7 +12,7 @@ namespace sns {
 
 // left applied after right.
 class Compose : public _GShom {
-public:
+ public:
   Compose(const GShom& left, const GShom& right) : left(left), right(right) {}
 
   bool skip_variable(int var) const override;
@@ -35,7 +35,7 @@ public:
 // GShom::push_factor produced them. At a node, the factors that touch its
 // variable are applied first and the others afterwards as one homomorphism.
 class And : public _GShom {
-public:
+ public:
   explicit And(const std::vector<GShom>& terms) : terms(terms) {}
 
   bool skip_variable(int var) const override;

@@ -10,7 +10,7 @@
 namespace sns {
 
 class LeftConcat : public _GShom {
-public:
+ public:
   LeftConcat(const GSDD& left, const GShom& h) : left(left), h(h) {}
 
   bool operator==(const _GShom& other) const override;
@@ -26,7 +26,7 @@ public:
 };
 
 class RightConcat : public _GShom {
-public:
+ public:
   RightConcat(const GShom& h, const GSDD& right) : h(h), right(right) {}
 
   // The nodes h skips are rebuilt with this homomorphism applied to the sons.

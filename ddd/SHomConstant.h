@@ -9,7 +9,7 @@
 namespace sns {
 
 class Constant : public _GShom {
-public:
+ public:
   explicit Constant(const GSDD& value) : value(value) {}
 
   bool immediate() const override { return true; }

@@ -9,7 +9,7 @@
 namespace sns {
 
 class SDomExtract : public _GShom {
-public:
+ public:
   explicit SDomExtract(int var) : var(var) {}
 
   bool operator==(const _GShom& other) const override;

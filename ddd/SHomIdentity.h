@@ -6,7 +6,7 @@
 namespace sns {
 
 class Identity : public _GShom {
-public:
+ public:
   // Built once, for GShom::id, with one counted reference: never collected.
   explicit constexpr Identity(unsigned references) : _GShom(references) {}
 

@@ -7,7 +7,7 @@
 namespace sns {
 
 class Inter : public _GShom {
-public:
+ public:
   Inter(const GShom& a, const GShom& b) : a(a), b(b) {}
 
   bool skip_variable(int var) const override { return a.skip_variable(var) && b.skip_variable(var); }

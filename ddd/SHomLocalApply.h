@@ -10,7 +10,7 @@
 namespace sns {
 
 class LocalApply : public _GShom {
-public:
+ public:
   LocalApply(const GHom& h, int var) : h(h), var(var) {}
 
   bool skip_variable(int v) const override { return v != var; }
@@ -33,7 +33,7 @@ public:
 };
 
 class SLocalApply : public _GShom {
-public:
+ public:
   SLocalApply(const GShom& h, int var) : h(h), var(var) {}
 
   bool skip_variable(int v) const override { return v != var; }

@@ -8,7 +8,7 @@
 namespace sns {
 
 class Minus : public _GShom {
-public:
+ public:
   Minus(const GShom& h, const GSDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }
@@ -26,7 +26,7 @@ public:
 };
 
 class HomMinus : public _GShom {
-public:
+ public:
   HomMinus(const GShom& a, const GShom& b) : a(a), b(b) {}
 
   bool is_selector() const override { return a.is_selector(); }

@@ -10,7 +10,7 @@
 namespace sns {
 
 class Mult : public _GShom {
-public:
+ public:
   Mult(const GShom& h, const GSDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }

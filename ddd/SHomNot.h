@@ -7,7 +7,7 @@
 namespace sns {
 
 class SNotCond : public _GShom {
-public:
+ public:
   explicit SNotCond(const GShom& cond) : cond(cond) {}
 
   bool skip_variable(int var) const override { return cond.skip_variable(var); }

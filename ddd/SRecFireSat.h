@@ -14,7 +14,7 @@ GShom recFireSat(const GShom& sum, const GShom& other);
 namespace sns {
 
 class RecFireSat : public _GShom {
-public:
+ public:
   RecFireSat(const GShom& sum, const GShom& other) : sum(sum), other(other) {}
 
   bool skip_variable(int var) const override;

@@ -9,7 +9,7 @@
 #include "ddd/Hom.h"
 
 class StrongHom : public _GHom {
-public:
+ public:
   // Default: GDDD::top (the hom does not expect paths to end here).
   virtual GDDD on_one() const;
   // The homomorphism applied to the son of the arc var = value.
@@ -22,7 +22,7 @@ public:
   GDDD image_witness(const GDDD& d) const override;
   void print(std::ostream& os) const override;
 
-protected:
+ protected:
   StrongHom() = default;
   StrongHom(const StrongHom&) = default;
 };

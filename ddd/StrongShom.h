@@ -8,7 +8,7 @@
 #include "ddd/SHom.h"
 
 class StrongShom : public _GShom {
-public:
+ public:
   // Default: SDD::top (the homomorphism does not expect paths to end here).
   virtual GSDD on_one() const;
   // The homomorphism applied to the son of the arc var = values.
@@ -21,7 +21,7 @@ public:
   GSDD eval(const GSDD& d) const override;
   void print(std::ostream& os) const override;
 
-protected:
+ protected:
   StrongShom() = default;
   StrongShom(const StrongShom&) = default;
 };

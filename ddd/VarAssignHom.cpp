@@ -26,7 +26,7 @@ size_t assignment_hash(int var, int value, uint32_t factor) {
 
 // var := value.
 class _setVarConst : public StrongHom {
-public:
+ public:
   _setVarConst(int var, int value) : var(var), value(value) {}
 
   bool skip_variable(int v) const override { return v != var; }
@@ -56,9 +56,7 @@ public:
     return GHom::add(sources) & varEqConst(var, value);
   }
 
-  void print(std::ostream& os) const override {
-    os << "[ " << GDDD::get_variable_name(var) << " = " << value << " ]";
-  }
+  void print(std::ostream& os) const override { os << "[ " << GDDD::get_variable_name(var) << " = " << value << " ]"; }
 
   const int var;
   const int value;
@@ -66,7 +64,7 @@ public:
 
 // var := var + value.
 class _incVar : public StrongHom {
-public:
+ public:
   _incVar(int var, int value) : var(var), value(value) {}
 
   bool skip_variable(int v) const override { return v != var; }
@@ -92,14 +90,12 @@ public:
   GHom invert(const GDDD& potential) const override {
     const GDDD domain = extractDomain(var, potential);
     if (domain.arc_count() == 0) return GHom(GDDD::null);
-    const GHom guard = value > 0 ? varGeqConst(var, domain.arcs_begin()->first)
-                                 : varLeqConst(var, (domain.arcs_end() - 1)->first);
+    const GHom guard =
+        value > 0 ? varGeqConst(var, domain.arcs_begin()->first) : varLeqConst(var, (domain.arcs_end() - 1)->first);
     return guard & incVar(var, -value);
   }
 
-  void print(std::ostream& os) const override {
-    os << "[ " << GDDD::get_variable_name(var) << " += " << value << " ]";
-  }
+  void print(std::ostream& os) const override { os << "[ " << GDDD::get_variable_name(var) << " += " << value << " ]"; }
 
   const int var;
   const int value;

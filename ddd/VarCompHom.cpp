@@ -36,7 +36,7 @@ int negated(int comparator) {
 
 // var <comparator> value.
 class _VarCompState : public StrongHom {
-public:
+ public:
   _VarCompState(int var, int value, int comparator) : var(var), value(value), comparator(comparator) {}
 
   bool skip_variable(int v) const override { return v != var; }
@@ -87,7 +87,7 @@ public:
 
 // left <comparator> right, whichever of the two comes first on a path.
 class _VarCompVar : public StrongHom {
-public:
+ public:
   _VarCompVar(int left, int right, int comparator) : left(left), right(right), comparator(comparator) {}
 
   bool skip_variable(int v) const override { return v != left && v != right; }
@@ -107,8 +107,8 @@ public:
   }
 
   size_t hash() const override {
-    const uint32_t h = (static_cast<uint32_t>(left + 2) * 6073u) ^
-                       (static_cast<uint32_t>(right) * static_cast<uint32_t>(comparator));
+    const uint32_t h =
+        (static_cast<uint32_t>(left + 2) * 6073u) ^ (static_cast<uint32_t>(right) * static_cast<uint32_t>(comparator));
     return static_cast<size_t>(static_cast<int64_t>(static_cast<int32_t>(h)));
   }
 

@@ -49,7 +49,7 @@ Shom readParenthesized(const TypeBasics& type, char* text, char* close) {
     return left + right;
   }
   stop(1, {std::string("Syntax Error : Expected operator && or || after predicate : (") + inside +
-              ") but encountered unexpected:" + rest});
+           ") but encountered unexpected:" + rest});
 }
 
 // The parenthesis that closes the one at text[0], or nullptr.
@@ -78,7 +78,7 @@ Shom readDefaultPredicate(const TypeBasics& type, char* text) {
     if (text[1] != '(') {
       stop(1, {std::string("Syntax Error : we require not (!) to be followed by a parenthesized expression, e.g. "
                            "write !(a>=1) instead of !a>=1.\nParsing :") +
-                  text});
+               text});
     }
     return !type.getPredicate(text + 1);
   }
@@ -152,9 +152,9 @@ VarCompAtom parseVarCompAtom(const Type& type, const std::string& atom) {
   errno = 0;
   const long parsed = std::strtol(begin, &end, 10);
   if (end == begin || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-    stop(2, {"Unable to parse right hand side of comparison as an integer : " + value + " when parsing predicate " +
-                 atom,
-             fatal2});
+    stop(2,
+         {"Unable to parse right hand side of comparison as an integer : " + value + " when parsing predicate " + atom,
+          fatal2});
   }
   return VarCompAtom{index, comparator, static_cast<int>(parsed)};
 }

@@ -30,7 +30,7 @@ class GAL;
 class TypeVisitor;
 
 class ITSModel {
-public:
+ public:
   ITSModel();
   virtual ~ITSModel();
   ITSModel(const ITSModel&) = delete;
@@ -129,7 +129,7 @@ public:
   // Indices into getTypes() of the types the model does not own.
   std::set<std::uint64_t> borrowedTypes;
 
-private:
+ private:
   const Type& instanceType() const;
   // Forgets the reachable states and the predecessor relation.
   void forgetAnalyses();

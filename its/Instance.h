@@ -12,7 +12,7 @@ namespace its {
 class Type;
 
 class Instance : public NamedElement {
-public:
+ public:
   Instance(const std::string& name, const Type* type) : NamedElement(name), type(type) {}
 
   const Type* getType() const { return type; }

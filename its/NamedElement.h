@@ -5,7 +5,7 @@
 #include <string>
 
 class NamedElement {
-public:
+ public:
   explicit NamedElement(const std::string& name) : name(name) {}
   virtual ~NamedElement() = default;
 

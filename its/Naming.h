@@ -9,7 +9,7 @@ namespace its {
 // and the cell index (-1 when there is no "[" or no integer after it):
 // "tab[3]" gives ("tab", 3), "a[1][2]" gives ("a", 1), "x" gives ("x", -1).
 class VarName {
-public:
+ public:
   explicit VarName(const std::string& name);
 
   const std::string& getName() const { return name_; }
@@ -20,7 +20,7 @@ public:
   bool operator<(const VarName& other) const { return name_ < other.name_; }
   bool operator==(const VarName& other) const { return name_ == other.name_; }
 
-private:
+ private:
   std::string name_;
   std::string arrayName_;
   int index_;

@@ -11,7 +11,7 @@ namespace its {
 namespace {
 
 class _ObserveVars : public StrongHom {
-public:
+ public:
   _ObserveVars(const std::vector<int>& vars, const GDDD& potential) : vars_(vars), potential_(potential) {}
 
   bool skip_variable(int) const override { return false; }
@@ -63,7 +63,7 @@ public:
     return potential_ == o.potential_ && vars_ == o.vars_;
   }
 
-private:
+ private:
   std::vector<int> vars_;
   GDDD potential_;
 };

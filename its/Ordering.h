@@ -12,7 +12,7 @@
 namespace its {
 
 class VarOrder {
-public:
+ public:
   // The index of each name is its position in `names`. A name given twice
   // ends the process (exit code 1) after the duplicate message.
   explicit VarOrder(const Labels& names);
@@ -36,7 +36,7 @@ public:
   // and answers false. Names left out are dropped from the order.
   bool updateOrder(const Labels& names);
 
-private:
+ private:
   std::map<std::string, int> map_;
 };
 

@@ -13,7 +13,7 @@
 namespace its {
 
 class Path {
-public:
+ public:
   Path() = default;
   Path(const Labels& labels, const State& from, const State& to) : labels(labels), states{from, to} {}
   Path(const Labels& labels, const std::vector<State>& states) : labels(labels), states(states) {}

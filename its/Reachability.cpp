@@ -89,8 +89,8 @@ Shom ITSModel::getPredRel(const State& reach) {
     const std::size_t total = named.size();
     std::cerr << "Reverse transition relation is NOT exact ! Due to transitions " << names
               << " Intersection with reachable at each step enabled. (destroyed/reverse/intersect/total) :"
-              << total - exact.size() - inexact.size() << "/" << exact.size() << "/" << inexact.size() << "/"
-              << total << std::endl;
+              << total - exact.size() - inexact.size() << "/" << exact.size() << "/" << inexact.size() << "/" << total
+              << std::endl;
   }
   if (reach == GSDD::null) predRel_ = relation;
   return relation;

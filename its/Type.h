@@ -30,7 +30,7 @@ using NamedTransitions = std::list<std::pair<std::string, Shom>>;
 using VarPath = std::vector<std::uint64_t>;
 
 class Type {
-public:
+ public:
   virtual ~Type() = default;
 
   virtual const std::string& getName() const = 0;

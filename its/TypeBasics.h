@@ -13,7 +13,7 @@
 namespace its {
 
 class TypeBasics : public Type {
-public:
+ public:
   ~TypeBasics() override;
 
   const std::string& getDefaultState() const override { return defaultState_; }
@@ -35,10 +35,10 @@ public:
   // The selector of one atomic comparison of a predicate text.
   virtual Shom getAtomicPredicate(const std::string& atom) const = 0;
 
-protected:
+ protected:
   TypeBasics();
 
-private:
+ private:
   VarOrder& order() const;
 
   mutable std::unique_ptr<VarOrder> order_;

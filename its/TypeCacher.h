@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "ddd/SHom.h"
 #include "ddd/SDD.h"
+#include "ddd/SHom.h"
 #include "its/Type.h"
 
 namespace its {
 
 class TypeDecorator : public Type {
-public:
+ public:
   // Takes ownership of `concrete`.
   explicit TypeDecorator(Type* concrete);
 
@@ -45,12 +45,12 @@ public:
   void getVarPath(VarPath& out, const std::string& var) const override;
   Shom observe(Labels vars, State potential) const override;
 
-private:
+ private:
   std::unique_ptr<Type> concrete_;
 };
 
 class TypeCacher : public TypeDecorator {
-public:
+ public:
   // Takes ownership of `concrete`.
   explicit TypeCacher(Type* concrete);
 
@@ -65,7 +65,7 @@ public:
   // when it refuses the order).
   bool setVarOrder(Labels order) override;
 
-private:
+ private:
   void forget();
 
   mutable std::map<std::string, State> states_;

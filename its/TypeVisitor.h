@@ -13,7 +13,7 @@ class PNet;
 class ScalarSet;
 
 class TypeVisitor {
-public:
+ public:
   virtual ~TypeVisitor() = default;
   virtual void visitPNet(const PNet& net) = 0;
   virtual void visitComposite(const Composite& composite) = 0;
@@ -25,7 +25,7 @@ public:
 // A visitor that ignores every family: subclasses override only the visits
 // they care about.
 class BasicTypeVisitor : public TypeVisitor {
-public:
+ public:
   void visitPNet(const PNet&) override {}
   void visitComposite(const Composite&) override {}
   void visitScalarSet(const ScalarSet&) override {}

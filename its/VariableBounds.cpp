@@ -18,7 +18,7 @@ namespace {
 // node can stand at several depths (or DDD indices) of one set, and what it
 // contributes depends on the position it is met at.
 class ValueCollector {
-public:
+ public:
   explicit ValueCollector(const VarPath& path) : path_(path), values_(GDDD::null) {}
 
   void collectSDD(const GSDD& node, std::size_t depth) {
@@ -69,7 +69,7 @@ public:
 
   const DDD& values() const { return values_; }
 
-private:
+ private:
   void warnNotFound() {
     if (!warn_) return;
     std::cerr << "Warning : variable not found when computing bounds." << std::endl;

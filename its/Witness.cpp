@@ -54,7 +54,9 @@ DDD pickOneDDDState(const GDDD& d) {
 
 void ITSModel::printSomeStates(const State& states, std::ostream& os, std::size_t limit) const {
   const auto n = static_cast<std::uint64_t>(states.count_states());
-  if (n > limit) os << "[ " << n << " states ]" << " showing " << limit << " first states" << std::endl;
+  if (n > limit)
+    os << "[ " << n << " states ]"
+       << " showing " << limit << " first states" << std::endl;
   instanceType().printState(states, os, static_cast<int>(limit));
 }
 
@@ -185,8 +187,7 @@ void ITSModel::printPaths(State init, State toReach, State reach, std::size_t li
   toReach = toReach * fwd;
   const Shom backward = fixpoint(getPredRel(fwd) + GShom::id, true);
   init = init * backward(toReach);
-  std::cout << "Starting from " << init.count_states() << "/" << initialCount << " states, to reach goal"
-            << std::endl;
+  std::cout << "Starting from " << init.count_states() << "/" << initialCount << " states, to reach goal" << std::endl;
 
   const Shom pred = getPredRel(reach);
   std::vector<State> layers;

@@ -28,7 +28,7 @@ GDDD::val_t checkedArcValue(std::int64_t n) {
 // level either side reads, the value of that level until the assigned location
 // and the value are both known, then rewrites the arc of the assigned level.
 class _Assign : public _GHom {
-public:
+ public:
   _Assign(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental)
       : var_(var), value_(value), order_(order), incremental_(incremental) {}
 
@@ -59,7 +59,7 @@ public:
     os << ")";
   }
 
-private:
+ private:
   GHom residual(const IntExpression& var, const IntExpression& value) const {
     return assignHom(var, value, order_, incremental_);
   }

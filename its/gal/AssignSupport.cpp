@@ -12,7 +12,7 @@ namespace {
 
 // The array position of the access at the top of an expression.
 class AccessedArray : public PIntExprVisitor {
-public:
+ public:
   int position = -1;
 
   void visitVar(int) override {}

@@ -31,13 +31,9 @@ void Assignment::print(std::ostream& os, int indent) const {
 
 std::set<VarName> Assignment::getSupport() const { return supportOf(lhs_, rhs_); }
 
-bool Assignment::operator==(const Assignment& other) const {
-  return lhs_ == other.lhs_ && rhs_ == other.rhs_;
-}
+bool Assignment::operator==(const Assignment& other) const { return lhs_ == other.lhs_ && rhs_ == other.rhs_; }
 
-bool Assignment::operator<(const Assignment& other) const {
-  return lessThan(lhs_, rhs_, other.lhs_, other.rhs_);
-}
+bool Assignment::operator<(const Assignment& other) const { return lessThan(lhs_, rhs_, other.lhs_, other.rhs_); }
 
 void IncrAssignment::print(std::ostream& os, int indent) const {
   writeIndent(os, indent);
@@ -46,9 +42,7 @@ void IncrAssignment::print(std::ostream& os, int indent) const {
 
 std::set<VarName> IncrAssignment::getSupport() const { return supportOf(lhs_, rhs_); }
 
-bool IncrAssignment::operator==(const IncrAssignment& other) const {
-  return lhs_ == other.lhs_ && rhs_ == other.rhs_;
-}
+bool IncrAssignment::operator==(const IncrAssignment& other) const { return lhs_ == other.lhs_ && rhs_ == other.rhs_; }
 
 bool IncrAssignment::operator<(const IncrAssignment& other) const {
   return lessThan(lhs_, rhs_, other.lhs_, other.rhs_);

@@ -15,7 +15,7 @@ class Binding;
 
 // lhs = rhs.
 class Assignment : public Statement {
-public:
+ public:
   Assignment(const IntExpression& lhs, const IntExpression& rhs) : lhs_(lhs), rhs_(rhs) {}
 
   const IntExpression& getLhs() const { return lhs_; }
@@ -31,14 +31,14 @@ public:
   bool operator==(const Assignment& other) const;
   bool operator<(const Assignment& other) const;
 
-private:
+ private:
   IntExpression lhs_;
   IntExpression rhs_;
 };
 
 // lhs += rhs: rhs is the increment.
 class IncrAssignment : public Statement {
-public:
+ public:
   IncrAssignment(const IntExpression& lhs, const IntExpression& rhs) : lhs_(lhs), rhs_(rhs) {}
 
   const IntExpression& getLhs() const { return lhs_; }
@@ -53,7 +53,7 @@ public:
   bool operator==(const IncrAssignment& other) const;
   bool operator<(const IncrAssignment& other) const;
 
-private:
+ private:
   IntExpression lhs_;
   IntExpression rhs_;
 };
@@ -61,7 +61,7 @@ private:
 // Every lhs takes the value its rhs had before any of them changed. GAL text
 // has no syntax for it; the written form is for display only.
 class SyncAssignment : public Statement {
-public:
+ public:
   using Pair = std::pair<IntExpression, IntExpression>;
 
   explicit SyncAssignment(const std::vector<Pair>& assignments) : assignments_(assignments) {}
@@ -77,7 +77,7 @@ public:
   void print(std::ostream& os, int indent) const override;
   std::set<VarName> getSupport() const override;
 
-private:
+ private:
   std::vector<Pair> assignments_;
 };
 

@@ -15,14 +15,12 @@ namespace its {
 class IntExpression;
 
 class Binding {
-public:
+ public:
   // lhs 0, rhs 0, empty environment: the reserved key of the caches.
   Binding();
   // Both sides re-expressed over the merge of their environments.
   Binding(const IntExpression& var, const IntExpression& value);
-  static Binding create(const IntExpression& var, const IntExpression& value) {
-    return Binding(var, value);
-  }
+  static Binding create(const IntExpression& var, const IntExpression& value) { return Binding(var, value); }
 
   std::size_t hash() const;
   bool operator==(const Binding& other) const;

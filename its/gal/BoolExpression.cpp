@@ -45,8 +45,7 @@ BoolExpression::BoolExpression() : BoolExpression(false) {}
 BoolExpression::BoolExpression(bool b)
     : BoolExpression(canonicalBoolExpr(PBoolExpression::createConstant(b), emptyEnvironment())) {}
 
-BoolExpression::BoolExpression(const IntExpression& e)
-    : BoolExpression(createComparison(EQ, e, IntExpression(1))) {}
+BoolExpression::BoolExpression(const IntExpression& e) : BoolExpression(createComparison(EQ, e, IntExpression(1))) {}
 
 BoolExpression::BoolExpression(const _BoolExpression* node) : node_(node) {
   QV_CHECK(node != nullptr);
@@ -75,9 +74,8 @@ BoolExpression BoolExpression::createBinary(BoolExprType kind, const BoolExpress
                                             const BoolExpression& right) {
   const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
   return canonicalBoolExpr(
-      PBoolExpression::createBinary(
-          kind, PBoolExpression::reindexTo(left.getPExpression(), left.getEnvironment(), env),
-          PBoolExpression::reindexTo(right.getPExpression(), right.getEnvironment(), env)),
+      PBoolExpression::createBinary(kind, PBoolExpression::reindexTo(left.getPExpression(), left.getEnvironment(), env),
+                                    PBoolExpression::reindexTo(right.getPExpression(), right.getEnvironment(), env)),
       env);
 }
 
@@ -98,10 +96,9 @@ BoolExpression BoolExpression::createNot(const BoolExpression& e) {
 BoolExpression BoolExpression::createComparison(BoolExprType kind, const IntExpression& left,
                                                 const IntExpression& right) {
   const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
-  return canonicalBoolExpr(
-      PBoolExpression::createComparison(kind, IntExpression::getPExpressionIn(left, env),
-                                        IntExpression::getPExpressionIn(right, env)),
-      env);
+  return canonicalBoolExpr(PBoolExpression::createComparison(kind, IntExpression::getPExpressionIn(left, env),
+                                                             IntExpression::getPExpressionIn(right, env)),
+                           env);
 }
 
 BoolExpression BoolExpression::createFromP(const PBoolExpression& e, const Environment& env) {
@@ -145,13 +142,9 @@ std::set<VarName> BoolExpression::getSupport() const {
   return names;
 }
 
-std::ostream& BoolExpression::print(std::ostream& os) const {
-  return node_->expr.print(os, node_->env);
-}
+std::ostream& BoolExpression::print(std::ostream& os) const { return node_->expr.print(os, node_->env); }
 
-std::size_t BoolExpression::hash() const {
-  return shift_mix64_word(reinterpret_cast<std::uintptr_t>(node_));
-}
+std::size_t BoolExpression::hash() const { return shift_mix64_word(reinterpret_cast<std::uintptr_t>(node_)); }
 
 void BoolExpression::printStats(std::ostream& os) {
   os << "Boolean expression entries :" << _BoolExpression::unique().size() << std::endl;
@@ -167,18 +160,12 @@ BoolExpression operator||(const BoolExpression& l, const BoolExpression& r) {
 }
 BoolExpression operator!(const BoolExpression& e) { return BoolExpression::createNot(e); }
 
-BoolExpression eq(const IntExpression& l, const IntExpression& r) {
-  return BoolExpression::createComparison(EQ, l, r);
-}
+BoolExpression eq(const IntExpression& l, const IntExpression& r) { return BoolExpression::createComparison(EQ, l, r); }
 BoolExpression neq(const IntExpression& l, const IntExpression& r) {
   return BoolExpression::createComparison(NEQ, l, r);
 }
-BoolExpression lt(const IntExpression& l, const IntExpression& r) {
-  return BoolExpression::createComparison(LT, l, r);
-}
-BoolExpression gt(const IntExpression& l, const IntExpression& r) {
-  return BoolExpression::createComparison(GT, l, r);
-}
+BoolExpression lt(const IntExpression& l, const IntExpression& r) { return BoolExpression::createComparison(LT, l, r); }
+BoolExpression gt(const IntExpression& l, const IntExpression& r) { return BoolExpression::createComparison(GT, l, r); }
 BoolExpression leq(const IntExpression& l, const IntExpression& r) {
   return BoolExpression::createComparison(LEQ, l, r);
 }

@@ -20,7 +20,7 @@ class _BoolExpression;
 class BoolSubstitutionCache;
 
 class BoolExpression {
-public:
+ public:
   // The constant false.
   BoolExpression();
   // The constant b.
@@ -35,13 +35,11 @@ public:
 
   static BoolExpression createConstant(bool b);
   // OR or AND; a op a is a; other kinds throw std::invalid_argument.
-  static BoolExpression createBinary(BoolExprType kind, const BoolExpression& left,
-                                     const BoolExpression& right);
+  static BoolExpression createBinary(BoolExprType kind, const BoolExpression& left, const BoolExpression& right);
   static BoolExpression createNary(BoolExprType kind, const std::set<BoolExpression>& operands);
   static BoolExpression createNot(const BoolExpression& e);
   // EQ..GEQ; an NDEF side gives BOOLNDEF; no folding.
-  static BoolExpression createComparison(BoolExprType kind, const IntExpression& left,
-                                         const IntExpression& right);
+  static BoolExpression createComparison(BoolExprType kind, const IntExpression& left, const IntExpression& right);
   // e over env, as given (no compaction).
   static BoolExpression createFromP(const PBoolExpression& e, const Environment& env);
   // Negation normal form over the same environment.
@@ -74,7 +72,7 @@ public:
   // The memo table of substitute(), emptied before every garbage collection.
   static BoolSubstitutionCache& substitutionCache();
 
-private:
+ private:
   friend struct BoolSubstitution;
   const _BoolExpression* node_;
 };

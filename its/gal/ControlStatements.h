@@ -12,7 +12,7 @@ namespace its {
 
 // Runs ifTrue where the condition holds and ifFalse (possibly empty) elsewhere.
 class Ite : public Statement {
-public:
+ public:
   Ite(const BoolExpression& condition, const Sequence& ifTrue, const Sequence& ifFalse)
       : condition_(condition), ifTrue_(ifTrue), ifFalse_(ifFalse) {}
 
@@ -26,7 +26,7 @@ public:
   void print(std::ostream& os, int indent) const override;
   std::set<VarName> getSupport() const override;
 
-private:
+ private:
   BoolExpression condition_;
   Sequence ifTrue_;
   Sequence ifFalse_;
@@ -34,7 +34,7 @@ private:
 
 // Applies the body until the state set no longer changes.
 class FixStatement : public Statement {
-public:
+ public:
   explicit FixStatement(const Sequence& body) : body_(body) {}
 
   const Sequence& getBody() const { return body_; }
@@ -45,14 +45,14 @@ public:
   void print(std::ostream& os, int indent) const override;
   std::set<VarName> getSupport() const override { return body_.getSupport(); }
 
-private:
+ private:
   Sequence body_;
 };
 
 // Runs any one of the transitions of the same GAL that carry the label. The
 // called transitions are not part of the support.
 class Call : public Statement {
-public:
+ public:
   explicit Call(const std::string& label) : label_(label) {}
 
   const std::string& getLabel() const { return label_; }
@@ -63,13 +63,13 @@ public:
   void print(std::ostream& os, int indent) const override;
   std::set<VarName> getSupport() const override { return {}; }
 
-private:
+ private:
   std::string label_;
 };
 
 // Leaves no successor state.
 class AbortStatement : public Statement {
-public:
+ public:
   StatementType getType() const override { return ABORT; }
   Statement* clone() const override { return new AbortStatement(); }
   void accept(StatementVisitor& visitor) const override { visitor.visitAbort(); }

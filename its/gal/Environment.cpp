@@ -99,8 +99,7 @@ std::vector<int> getReindexMap(const Environment& from, const Environment& to, b
     if (j == to.size()) {
       // Every caller re-expresses into a superset: a missing variable is an
       // internal error, and a position of -1 must never reach a node.
-      std::cerr << "Error : While reindexing : new environment is not a superset of old one"
-                << std::endl;
+      std::cerr << "Error : While reindexing : new environment is not a superset of old one" << std::endl;
       std::cerr << "was looking for  " << from[i] << " in environment ";
       for (std::size_t k = 0; k < to.size(); ++k) {
         std::cerr << (k ? ", " : "") << IntExpression::getVarName(to[k]);
@@ -114,15 +113,13 @@ std::vector<int> getReindexMap(const Environment& from, const Environment& to, b
   return map;
 }
 
-PIntExpression PIntExpression::reindexTo(const PIntExpression& e, const Environment& from,
-                                         const Environment& to) {
+PIntExpression PIntExpression::reindexTo(const PIntExpression& e, const Environment& from, const Environment& to) {
   bool moved = false;
   const std::vector<int> map = getReindexMap(from, to, moved);
   return moved ? e.reindex(map) : e;
 }
 
-PBoolExpression PBoolExpression::reindexTo(const PBoolExpression& e, const Environment& from,
-                                           const Environment& to) {
+PBoolExpression PBoolExpression::reindexTo(const PBoolExpression& e, const Environment& from, const Environment& to) {
   bool moved = false;
   const std::vector<int> map = getReindexMap(from, to, moved);
   return moved ? e.reindex(map) : e;
@@ -132,13 +129,11 @@ PIntExpression IntExpression::getPExpressionIn(const IntExpression& e, const Env
   return PIntExpression::reindexTo(e.getPExpression(), e.getEnvironment(), to);
 }
 
-std::pair<PIntExpression, Environment> compactIntEnvironment(const PIntExpression& e,
-                                                             const Environment& env) {
+std::pair<PIntExpression, Environment> compactIntEnvironment(const PIntExpression& e, const Environment& env) {
   return compact(e, env);
 }
 
-std::pair<PBoolExpression, Environment> compactBoolEnvironment(const PBoolExpression& e,
-                                                               const Environment& env) {
+std::pair<PBoolExpression, Environment> compactBoolEnvironment(const PBoolExpression& e, const Environment& env) {
   return compact(e, env);
 }
 

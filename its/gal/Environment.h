@@ -26,9 +26,7 @@ Environment mergeEnvironments(const Environment& a, const Environment& b);
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved);
 
 // The same expression over only the variables of `env` that it reads.
-std::pair<PIntExpression, Environment> compactIntEnvironment(const PIntExpression& e,
-                                                             const Environment& env);
-std::pair<PBoolExpression, Environment> compactBoolEnvironment(const PBoolExpression& e,
-                                                               const Environment& env);
+std::pair<PIntExpression, Environment> compactIntEnvironment(const PIntExpression& e, const Environment& env);
+std::pair<PBoolExpression, Environment> compactBoolEnvironment(const PBoolExpression& e, const Environment& env);
 
 }  // namespace its

@@ -25,14 +25,12 @@ GHom predicateHom(const BoolExpression& e, const GALOrder* order);
 // var := value (var += value when incremental), var a variable, a constant
 // cell or an array access with a computed index. An NDEF side removes every
 // path. A value outside DDD::val_t throws std::overflow_error when applied.
-GHom assignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order,
-               bool incremental);
+GHom assignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental);
 GHom incrAssignHom(const IntExpression& var, const IntExpression& value, const GALOrder* order);
 
 // The simultaneous assignment of every pair: each right side reads the values
 // from before any of them changed.
-GHom syncAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments,
-                   const GALOrder* order);
+GHom syncAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order);
 
 // The predecessors of var := value: applied to a set of states, the states
 // whose image lies in it, where the old value of the assigned location is

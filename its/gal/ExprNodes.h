@@ -18,16 +18,14 @@ namespace its {
 class Binding;
 
 class _IntExpression {
-public:
+ public:
   _IntExpression(const PIntExpression& expr, const Environment& env) : expr(expr), env(env) {}
   _IntExpression(const _IntExpression&) = default;
   _IntExpression& operator=(const _IntExpression&) = delete;
   virtual ~_IntExpression();
 
   std::size_t hash() const;
-  bool operator==(const _IntExpression& other) const {
-    return expr == other.expr && env == other.env;
-  }
+  bool operator==(const _IntExpression& other) const { return expr == other.expr && env == other.env; }
 
   // The expression with b applied once and folded, over the variables it
   // still reads; this node itself when b's left side cannot occur in it.
@@ -43,16 +41,14 @@ public:
 };
 
 class _BoolExpression {
-public:
+ public:
   _BoolExpression(const PBoolExpression& expr, const Environment& env) : expr(expr), env(env) {}
   _BoolExpression(const _BoolExpression&) = default;
   _BoolExpression& operator=(const _BoolExpression&) = delete;
   ~_BoolExpression();
 
   std::size_t hash() const;
-  bool operator==(const _BoolExpression& other) const {
-    return expr == other.expr && env == other.env;
-  }
+  bool operator==(const _BoolExpression& other) const { return expr == other.expr && env == other.env; }
 
   BoolExpression substitute(const Binding& b) const;
 

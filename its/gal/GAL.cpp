@@ -9,9 +9,8 @@ ArrayDecl::ArrayDecl(const std::string& name, std::uint64_t size) : name_(name),
   cells_.reserve(size);
   for (std::uint64_t i = 0; i < size; ++i) {
     // Folding the access at a constant index yields the cell and its name.
-    IntExpression cell = IntExpression::createArrayAccess(array, IntExpression(static_cast<int>(i)),
-                                                          static_cast<int>(size))
-                             .eval();
+    IntExpression cell =
+        IntExpression::createArrayAccess(array, IntExpression(static_cast<int>(i)), static_cast<int>(size)).eval();
     cells_.emplace_back(cell.getName());
   }
 }

@@ -19,21 +19,21 @@ namespace its {
 
 // An array of integers: its name, size and cell names name[0], name[1], ...
 class ArrayDecl {
-public:
+ public:
   ArrayDecl(const std::string& name, std::uint64_t size);
 
   const std::string& getName() const { return name_; }
   std::uint64_t getSize() const { return size_; }
   const std::vector<VarName>& getCells() const { return cells_; }
 
-private:
+ private:
   std::vector<VarName> cells_;
   std::string name_;
   std::uint64_t size_;
 };
 
 class GAL : public NamedElement {
-public:
+ public:
   // No variables, arrays or transitions; the transient predicate is false.
   explicit GAL(const std::string& name);
 
@@ -54,7 +54,7 @@ public:
   const std::vector<ArrayDecl>& getArrays() const { return arrays_; }
   const std::vector<GuardedAction>& getTransitions() const { return transitions_; }
 
-private:
+ private:
   std::vector<VarName> variables_;
   std::vector<ArrayDecl> arrays_;
   std::vector<GuardedAction> transitions_;

@@ -18,7 +18,7 @@ namespace its {
 class VarOrder;
 
 class GALOrder {
-public:
+ public:
   // Index i holds names[i].
   explicit GALOrder(const std::vector<std::string>& names);
   // Index i holds the name of index i of the order.
@@ -36,7 +36,7 @@ public:
   // the number of cells); an array without cells in the order aborts.
   int getArrayMaxIndex(const std::string& arrayName) const;
 
-private:
+ private:
   void addName(const std::string& name);
 
   std::map<int, IntExpression> vars_;

@@ -21,7 +21,7 @@ namespace {
 // Keeps a label on the stack of labels under translation for the lifetime of
 // the frame, also when the translation throws.
 class TranslationFrame {
-public:
+ public:
   TranslationFrame(std::vector<std::string>& stack, const std::string& label) : stack_(stack) {
     stack_.push_back(label);
   }
@@ -29,7 +29,7 @@ public:
   TranslationFrame(const TranslationFrame&) = delete;
   TranslationFrame& operator=(const TranslationFrame&) = delete;
 
-private:
+ private:
   std::vector<std::string>& stack_;
 };
 
@@ -55,9 +55,8 @@ GHom GALType::getLabelHom(const Labels& labels) const {
     if (std::find(labelsInTranslation_.begin(), labelsInTranslation_.end(), label) != labelsInTranslation_.end()) {
       std::string chain;
       for (const std::string& l : labelsInTranslation_) chain += "\"" + l + "\" -> ";
-      failTranslation("Transitions of label \"" + label + "\" in type " + getName() +
-                      " call that label again (" + chain + "\"" + label +
-                      "\"): calls in a cycle have no finite transition relation.");
+      failTranslation("Transitions of label \"" + label + "\" in type " + getName() + " call that label again (" +
+                      chain + "\"" + label + "\"): calls in a cycle have no finite transition relation.");
     }
     std::set<GHom> terms;
     bool found = false;

@@ -27,9 +27,7 @@ const char* const initialOverflowMessage =
     "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
 
 // The DDD of a GAL state set: the value set of its single arc at SDD variable 0.
-const GDDD& stateDDD(const State& states) {
-  return dynamic_cast<const DDD&>(*states.arcs_begin()->first);
-}
+const GDDD& stateDDD(const State& states) { return dynamic_cast<const DDD&>(*states.arcs_begin()->first); }
 
 }  // namespace
 

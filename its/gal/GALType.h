@@ -23,7 +23,7 @@ class GuardedAction;
 class Statement;
 
 class GALType : public TypeBasics {
-public:
+ public:
   // No variable order yet, no stutter on deadlock, order strategy 0.
   explicit GALType(const GAL* gal);
 
@@ -86,7 +86,7 @@ public:
   // freed: homomorphisms built over it keep pointing to it.
   const GALOrder* getGALOrder() const;
 
-private:
+ private:
   const GAL* gal_;
   bool stutterOnDeadlock_ = false;
   int galOrderStrategy_ = 0;

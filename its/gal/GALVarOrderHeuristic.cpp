@@ -48,7 +48,7 @@ void addNamesRead(std::set<std::string>& names, const Expr& e) {
 // The names one transition touches: its guard, its statements and, except
 // under strategy 0, the transitions its calls reach.
 class LocalConstraintBuilder : public StatementVisitor {
-public:
+ public:
   LocalConstraintBuilder(const GAL& gal, int strategy) : gal_(gal), strategy_(strategy) {}
 
   const std::set<std::string>& names() const { return names_; }
@@ -84,7 +84,7 @@ public:
   }
   void visitAbort() override {}
 
-private:
+ private:
   void addPair(const IntExpression& lhs, const IntExpression& rhs) {
     addNamesRead(names_, lhs);
     addNamesRead(names_, rhs);
@@ -102,18 +102,13 @@ bool usesLocality(int strategy) { return strategy >= 0 && strategy <= 9; }
 // The weight of a locality constraint over k of n names.
 float localityWeight(int strategy, bool metCall, float k, float n) {
   switch (strategy) {
-    case 2:
-      return metCall ? 0.5f : 1.0f;
-    case 3:
-      return metCall ? 2.0f : 1.0f;
+    case 2: return metCall ? 0.5f : 1.0f;
+    case 3: return metCall ? 2.0f : 1.0f;
     case 5:
-    case 6:
-      return metCall ? k / n : 1.0f;
+    case 6: return metCall ? k / n : 1.0f;
     case 7:
-    case 8:
-      return k / n;
-    default:
-      return 1.0f;
+    case 8: return k / n;
+    default: return 1.0f;
   }
 }
 

@@ -5,9 +5,7 @@
 
 namespace its {
 
-void GetVariableVisitor::visitVar(int position) {
-  names_.insert(IntExpression::getVarName(env_.at(position)));
-}
+void GetVariableVisitor::visitVar(int position) { names_.insert(IntExpression::getVarName(env_.at(position))); }
 
 void GetVariableVisitor::visitConst(int) {}
 
@@ -23,16 +21,14 @@ void GetVariableVisitor::visitArrayVar(int, const PIntExpression& index) {
 }
 
 void GetVariableVisitor::visitArrayConst(int arrayPosition, const PIntExpression& cell) {
-  names_.insert(IntExpression::getVarName(env_.at(arrayPosition)) + "[" +
-                toString(cell.getValue()) + "]");
+  names_.insert(IntExpression::getVarName(env_.at(arrayPosition)) + "[" + toString(cell.getValue()) + "]");
 }
 
 void GetVariableVisitor::visitNary(IntExprType, const PIntExprSet& operands) {
   for (const PIntExpression& e : operands) e.accept(static_cast<PIntExprVisitor&>(*this));
 }
 
-void GetVariableVisitor::visitBinary(IntExprType, const PIntExpression& left,
-                                     const PIntExpression& right) {
+void GetVariableVisitor::visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) {
   left.accept(static_cast<PIntExprVisitor&>(*this));
   right.accept(static_cast<PIntExprVisitor&>(*this));
 }
@@ -45,8 +41,7 @@ void GetVariableVisitor::visitNary(BoolExprType, const std::vector<PBoolExpressi
   for (const PBoolExpression& e : operands) e.accept(static_cast<PBoolExprVisitor&>(*this));
 }
 
-void GetVariableVisitor::visitComparison(BoolExprType, const PIntExpression& left,
-                                         const PIntExpression& right) {
+void GetVariableVisitor::visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) {
   left.accept(static_cast<PIntExprVisitor&>(*this));
   right.accept(static_cast<PIntExprVisitor&>(*this));
 }

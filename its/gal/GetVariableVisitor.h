@@ -12,7 +12,7 @@
 namespace its {
 
 class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
-public:
+ public:
   explicit GetVariableVisitor(const Environment& env) : env_(env) {}
 
   // Names read so far, accumulated over every walk.
@@ -29,13 +29,12 @@ public:
   void visitUnary(IntExprType kind, const PIntExpression& operand) override;
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override;
-  void visitComparison(BoolExprType kind, const PIntExpression& left,
-                       const PIntExpression& right) override;
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override;
   void visitNot(const PBoolExpression& operand) override;
   void visitConst(bool value) override;
   void visitBoolNDef() override;
 
-private:
+ private:
   Environment env_;
   std::set<std::string> names_;
 };

@@ -14,7 +14,7 @@
 namespace its {
 
 class GuardedAction : public NamedElement {
-public:
+ public:
   // Guard true, empty action, no label.
   explicit GuardedAction(const std::string& name);
 
@@ -36,7 +36,7 @@ public:
   // GAL text of the transition, ending with a line end.
   void print(std::ostream& os) const;
 
-private:
+ private:
   BoolExpression guard_;
   Sequence action_;
   std::string label_;

@@ -12,7 +12,7 @@ namespace its {
 class GALType;
 
 class HomBuilder : public StatementVisitor {
-public:
+ public:
   explicit HomBuilder(const GALType* type) : current(GHom::id), type(type) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
@@ -31,7 +31,7 @@ public:
   void visitIncrAssign(const IncrAssignment& s) override;
   void visitSyncAssign(const SyncAssignment& s) override;
 
-private:
+ private:
   // The homomorphism of s alone, from a fresh builder over the same type.
   GHom translate(const Statement& s) const;
 

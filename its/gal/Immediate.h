@@ -9,8 +9,7 @@ namespace its {
 
 inline std::uint64_t immediateWord(int v) {
   const std::int64_t value = v;
-  return value >= 0 ? static_cast<std::uint64_t>(4 * value + 1)
-                    : static_cast<std::uint64_t>(3 - 4 * value);
+  return value >= 0 ? static_cast<std::uint64_t>(4 * value + 1) : static_cast<std::uint64_t>(3 - 4 * value);
 }
 
 inline int immediateValue(std::uint64_t word) {

@@ -41,10 +41,8 @@ int applyIntOp(IntExprType kind, int left, int right) {
       }
       return static_cast<int>(sum);
     }
-    case MULT:
-      return wrap(ul * ur);
-    case MINUS:
-      return wrap(ul - ur);
+    case MULT: return wrap(ul * ur);
+    case MINUS: return wrap(ul - ur);
     case DIV:
       if (right == 0) return undefinedValue;
       // The one quotient that does not fit wraps to itself.
@@ -54,21 +52,13 @@ int applyIntOp(IntExprType kind, int left, int right) {
       if (right == 0) return undefinedValue;
       if (right == -1) return 0;
       return left % right;
-    case POW:
-      return power(left, right);
-    case BITAND:
-      return left & right;
-    case BITOR:
-      return left | right;
-    case BITXOR:
-      return left ^ right;
-    case LSHIFT:
-      return wrap(ul << (ur & 31));
-    case RSHIFT:
-      return left >> (right & 31);
-    default:
-      QV_CHECK(!"binary integer operator");
-      return 0;
+    case POW: return power(left, right);
+    case BITAND: return left & right;
+    case BITOR: return left | right;
+    case BITXOR: return left ^ right;
+    case LSHIFT: return wrap(ul << (ur & 31));
+    case RSHIFT: return left >> (right & 31);
+    default: QV_CHECK(!"binary integer operator"); return 0;
   }
 }
 
@@ -94,9 +84,7 @@ const char* intOpString(IntExprType kind) {
     case LSHIFT: return " << ";
     case RSHIFT: return " >> ";
     case BITCOMP: return " ~ ";
-    default:
-      QV_CHECK(!"integer operator");
-      return "";
+    default: QV_CHECK(!"integer operator"); return "";
   }
 }
 
@@ -116,9 +104,7 @@ bool compareInts(BoolExprType kind, int left, int right) {
     case GT: return left > right;
     case LEQ: return left <= right;
     case GEQ: return left >= right;
-    default:
-      QV_CHECK(!"comparison operator");
-      return false;
+    default: QV_CHECK(!"comparison operator"); return false;
   }
 }
 
@@ -132,9 +118,7 @@ const char* boolOpString(BoolExprType kind) {
     case GT: return " > ";
     case LEQ: return " <= ";
     case GEQ: return " >= ";
-    default:
-      QV_CHECK(!"Boolean operator");
-      return "";
+    default: QV_CHECK(!"Boolean operator"); return "";
   }
 }
 

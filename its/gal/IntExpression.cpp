@@ -67,8 +67,7 @@ int positionIn(const Environment& env, int globalIndex) {
 
 IntExpression::IntExpression(int v) : word_(immediateWord(v)) {}
 
-IntExpression::IntExpression(const _IntExpression* node)
-    : word_(reinterpret_cast<std::uint64_t>(node)) {
+IntExpression::IntExpression(const _IntExpression* node) : word_(reinterpret_cast<std::uint64_t>(node)) {
   QV_CHECK(node != nullptr && !isConstant());
   node->ref();
 }
@@ -95,11 +94,9 @@ IntExpression::~IntExpression() {
 
 IntExpression IntExpression::createConstant(int v) { return IntExpression(v); }
 
-IntExpression IntExpression::createBinary(IntExprType kind, const IntExpression& left,
-                                          const IntExpression& right) {
+IntExpression IntExpression::createBinary(IntExprType kind, const IntExpression& left, const IntExpression& right) {
   const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
-  return canonicalIntExpr(PIntExpression::createBinary(kind, getPExpressionIn(left, env),
-                                                       getPExpressionIn(right, env)),
+  return canonicalIntExpr(PIntExpression::createBinary(kind, getPExpressionIn(left, env), getPExpressionIn(right, env)),
                           env);
 }
 
@@ -112,21 +109,18 @@ IntExpression IntExpression::createNary(IntExprType kind, const std::set<IntExpr
 }
 
 IntExpression IntExpression::createUnary(IntExprType kind, const IntExpression& operand) {
-  return canonicalIntExpr(PIntExpression::createUnary(kind, operand.getPExpression()),
-                          operand.getEnvironment());
+  return canonicalIntExpr(PIntExpression::createUnary(kind, operand.getPExpression()), operand.getEnvironment());
 }
 
 IntExpression IntExpression::createWrapBool(const BoolExpression& b) {
   return canonicalIntExpr(PIntExpression::createWrapBool(b.getPExpression()), b.getEnvironment());
 }
 
-IntExpression IntExpression::createArrayAccess(const VarName& array, const IntExpression& index,
-                                               int size) {
+IntExpression IntExpression::createArrayAccess(const VarName& array, const IntExpression& index, int size) {
   const IntExpression var = createVariable(array);
   const Environment env = mergeEnvironments(var.getEnvironment(), index.getEnvironment());
   const int position = getPExpressionIn(var, env).getVariable();
-  return canonicalIntExpr(
-      PIntExpression::createArrayAccess(position, getPExpressionIn(index, env), size), env);
+  return canonicalIntExpr(PIntExpression::createArrayAccess(position, getPExpressionIn(index, env), size), env);
 }
 
 IntExpression IntExpression::createVariable(const VarName& v) {
@@ -136,8 +130,7 @@ IntExpression IntExpression::createVariable(const VarName& v) {
   }
   IntExpression result =
       v.getName() != v.getArrayName()
-          ? createArrayAccess(VarName(v.getArrayName()), IntExpression(v.getIndex()),
-                              v.getIndex() + 1)
+          ? createArrayAccess(VarName(v.getArrayName()), IntExpression(v.getIndex()), v.getIndex() + 1)
           : createVariableByName(v.getName());
   cache.emplace(v, result);
   return result;
@@ -153,9 +146,7 @@ IntExpression IntExpression::createFromP(const PIntExpression& e, const Environm
   return canonicalIntExpr(expr, compacted);
 }
 
-IntExprType IntExpression::getType() const {
-  return isConstant() ? CONST : node()->expr.getType();
-}
+IntExprType IntExpression::getType() const { return isConstant() ? CONST : node()->expr.getType(); }
 
 int IntExpression::getValue() const { return getPExpression().getValue(); }
 
@@ -164,17 +155,13 @@ PIntExpression IntExpression::getPExpression() const {
   return isConstant() ? PIntExpression(immediateValue(word_)) : node()->expr;
 }
 
-const Environment& IntExpression::getEnvironment() const {
-  return isConstant() ? emptyEnvironment() : node()->env;
-}
+const Environment& IntExpression::getEnvironment() const { return isConstant() ? emptyEnvironment() : node()->env; }
 
 std::string IntExpression::getName() const {
   switch (getType()) {
-    case VAR:
-      return getVarName(node()->env[node()->expr.getVariable()]);
+    case VAR: return getVarName(node()->env[node()->expr.getVariable()]);
     case CONSTARRAY:
-      return getVarName(node()->env[node()->expr.getVariable()]) + "[" +
-             toString(node()->expr.getValue()) + "]";
+      return getVarName(node()->env[node()->expr.getVariable()]) + "[" + toString(node()->expr.getValue()) + "]";
     default:
       std::cerr << "Calling getName on an a expression : " << *this << std::endl;
       throw std::invalid_argument("Do not call getName on non Variable type int expressions.");
@@ -200,11 +187,9 @@ IntExpression IntExpression::getFirstArrayIndex() const {
 IntExpression IntExpression::getSubExprExcept(const IntExpression& target) const {
   if (isConstant()) return *this;
   const IntExprType type = target.getType();
-  const int position =
-      (type == VAR || type == CONSTARRAY) ? positionIn(node()->env, targetVariable(target)) : -1;
+  const int position = (type == VAR || type == CONSTARRAY) ? positionIn(node()->env, targetVariable(target)) : -1;
   if (position < 0) {
-    std::cerr << "Unexpected target not of type VAR or CONSTARRAY within getSubExprExcept "
-              << std::endl;
+    std::cerr << "Unexpected target not of type VAR or CONSTARRAY within getSubExprExcept " << std::endl;
     QV_CHECK(false);
   }
   const PIntExpression sub = node()->expr.getSubExprExcept(position, target.getValue());
@@ -226,9 +211,7 @@ std::set<VarName> IntExpression::getSupport() const {
   return names;
 }
 
-std::ostream& IntExpression::print(std::ostream& os) const {
-  return getPExpression().print(os, getEnvironment());
-}
+std::ostream& IntExpression::print(std::ostream& os) const { return getPExpression().print(os, getEnvironment()); }
 
 void IntExpression::printStats(std::ostream& os) {
   os << "Integer expression entries :" << _IntExpression::unique().size() << std::endl;
@@ -245,17 +228,13 @@ IntExpression operator*(const IntExpression& l, const IntExpression& r) {
 IntExpression operator-(const IntExpression& l, const IntExpression& r) {
   return IntExpression::createBinary(MINUS, l, r);
 }
-IntExpression operator-(const IntExpression& e) {
-  return IntExpression::createBinary(MINUS, IntExpression(0), e);
-}
+IntExpression operator-(const IntExpression& e) { return IntExpression::createBinary(MINUS, IntExpression(0), e); }
 IntExpression operator/(const IntExpression& l, const IntExpression& r) {
   return IntExpression::createBinary(DIV, l, r);
 }
 IntExpression operator%(const IntExpression& l, const IntExpression& r) {
   return IntExpression::createBinary(MOD, l, r);
 }
-IntExpression power(const IntExpression& l, const IntExpression& r) {
-  return IntExpression::createBinary(POW, l, r);
-}
+IntExpression power(const IntExpression& l, const IntExpression& r) { return IntExpression::createBinary(POW, l, r); }
 
 }  // namespace its

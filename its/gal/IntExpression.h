@@ -32,7 +32,7 @@ class Binding;
 class IntSubstitutionCache;
 
 class IntExpression {
-public:
+ public:
   // The immediate constant v (0 by default).
   IntExpression(int v = 0);
   // A handle on a canonical node; takes one reference.
@@ -45,8 +45,7 @@ public:
   // Operands re-expressed over the merged environment; PLUS and MULT become
   // flat n-ary nodes; an NDEF operand gives NDEF; other kinds throw
   // std::invalid_argument "Operator <kind> is not binary".
-  static IntExpression createBinary(IntExprType kind, const IntExpression& left,
-                                    const IntExpression& right);
+  static IntExpression createBinary(IntExprType kind, const IntExpression& left, const IntExpression& right);
   static IntExpression createNary(IntExprType kind, const std::set<IntExpression>& operands);
   static IntExpression createUnary(IntExprType kind, const IntExpression& operand);
   static IntExpression createWrapBool(const BoolExpression& b);
@@ -103,7 +102,7 @@ public:
   // The memo table of substitute(), emptied before every garbage collection.
   static IntSubstitutionCache& substitutionCache();
 
-private:
+ private:
   friend struct IntSubstitution;
   const _IntExpression* node() const { return reinterpret_cast<const _IntExpression*>(word_); }
 

@@ -39,8 +39,7 @@ GHom cellwiseInverse(const IntExpression& target, const IntExpression& value, co
   for (int c = 0; c <= last; ++c) {
     const IntExpression cell = withIndex(target, IntExpression(c), order);
     if (cell.getType() == NDEF) continue;
-    terms.insert(predicateHom(eq(index, IntExpression(c)), order) &
-                 invertAssignHom(cell, value, order, potential));
+    terms.insert(predicateHom(eq(index, IntExpression(c)), order) & invertAssignHom(cell, value, order, potential));
   }
   return GHom::add(terms);
 }
@@ -54,7 +53,7 @@ GDDD anyOldValue(int level, const GDDD& domain, const GDDD& son) {
 }
 
 class _InvertExpr : public _GHom {
-public:
+ public:
   _InvertExpr(const IntExpression& var, const IntExpression& value, const GALOrder* order, const GDDD& potential)
       : var_(var), value_(value), order_(order), potential_(potential) {}
 
@@ -65,9 +64,7 @@ public:
     const auto& o = static_cast<const _InvertExpr&>(other);
     return order_ == o.order_ && var_ == o.var_ && value_ == o.value_ && potential_ == o.potential_;
   }
-  size_t hash() const override {
-    return (var_.hash() ^ value_.hash()) * 100787 + wang32_hash(potential_.node_id());
-  }
+  size_t hash() const override { return (var_.hash() ^ value_.hash()) * 100787 + wang32_hash(potential_.node_id()); }
   _GHom* clone() const override { return new _InvertExpr(*this); }
   void mark() const override { potential_.mark(); }
 
@@ -86,7 +83,7 @@ public:
     os << ")";
   }
 
-private:
+ private:
   GHom residual(const IntExpression& var, const IntExpression& value) const {
     return invertAssignHom(var, value, order_, potential_);
   }
@@ -165,8 +162,8 @@ private:
   // of d, with those paths; nothing when some replacement leaves e unchanged,
   // which would only repeat the same inverse on the same paths.
   static std::optional<std::vector<std::pair<IntExpression, GDDD>>> fixPart(const IntExpression& e,
-                                                                           const IntExpression& part,
-                                                                           const GALOrder* order, const GDDD& d) {
+                                                                            const IntExpression& part,
+                                                                            const GALOrder* order, const GDDD& d) {
     std::vector<std::pair<IntExpression, GDDD>> split;
     for (const auto& [k, paths] : partialEvaluateCached(part, order, d)) {
       const IntExpression fixed = e.substitute(Binding::create(part, k));

@@ -22,14 +22,12 @@ BoolExprType dual(BoolExprType kind) {
     case GT: return LEQ;
     case LEQ: return GT;
     case GEQ: return LT;
-    default:
-      QV_CHECK(false);
-      return kind;
+    default: QV_CHECK(false); return kind;
   }
 }
 
 class NotPusher final : public PBoolExprVisitor {
-public:
+ public:
   explicit NotPusher(bool negate) : negate_(negate) {}
 
   const PBoolExpression& result() const { return result_; }
@@ -44,8 +42,7 @@ public:
 
   void visitBoolNDef() override { result_ = PBoolExpression::createBoolNDef(); }
 
-  void visitComparison(BoolExprType kind, const PIntExpression& left,
-                       const PIntExpression& right) override {
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
     result_ = PBoolExpression::createComparison(negate_ ? dual(kind) : kind, left, right);
   }
 
@@ -60,7 +57,7 @@ public:
     result_ = PBoolExpression::createNary(target, results);
   }
 
-private:
+ private:
   bool negate_;
   PBoolExpression result_;
 };

@@ -55,9 +55,7 @@ PBoolExpression::PBoolExpression(const _PBoolExpression* node) : node_(node) {
 PBoolExpression::PBoolExpression(const PIntExpression& e)
     : PBoolExpression(createComparison(EQ, e, PIntExpression(1))) {}
 
-PBoolExpression::PBoolExpression(const PBoolExpression& other) : node_(other.node_) {
-  node_->ref();
-}
+PBoolExpression::PBoolExpression(const PBoolExpression& other) : node_(other.node_) { node_->ref(); }
 
 PBoolExpression& PBoolExpression::operator=(const PBoolExpression& other) {
   if (node_ != other.node_) {
@@ -77,9 +75,7 @@ PBoolExpression PBoolExpression::createConstant(bool v) { return canonicalBool(B
 
 PBoolExpression PBoolExpression::createBoolNDef() { return canonicalBool(BoolNDefExpr()); }
 
-PBoolExpression PBoolExpression::createNot(const PBoolExpression& e) {
-  return canonicalBool(NotExpr(e));
-}
+PBoolExpression PBoolExpression::createNot(const PBoolExpression& e) { return canonicalBool(NotExpr(e)); }
 
 PBoolExpression PBoolExpression::createComparison(BoolExprType kind, const PIntExpression& left,
                                                   const PIntExpression& right) {
@@ -97,8 +93,7 @@ PBoolExpression PBoolExpression::createComparison(BoolExprType kind, const PIntE
   }
 }
 
-PBoolExpression PBoolExpression::createBinary(BoolExprType kind, const PBoolExpression& a,
-                                              const PBoolExpression& b) {
+PBoolExpression PBoolExpression::createBinary(BoolExprType kind, const PBoolExpression& a, const PBoolExpression& b) {
   if (a == b) return a;
   if (kind != OR && kind != AND) throwNotNary(kind);
   const auto operandsOf = [kind](const PBoolExpression& e) {
@@ -145,13 +140,9 @@ PBoolExpression PBoolExpression::reindex(const std::vector<int>& newPositions) c
   return node_->reindex(newPositions);
 }
 
-bool PBoolExpression::isSupport(int position, int cell) const {
-  return node_->isSupport(position, cell);
-}
+bool PBoolExpression::isSupport(int position, int cell) const { return node_->isSupport(position, cell); }
 
-void PBoolExpression::markSupport(std::vector<unsigned char>& flags) const {
-  node_->markSupport(flags);
-}
+void PBoolExpression::markSupport(std::vector<unsigned char>& flags) const { node_->markSupport(flags); }
 
 PIntExpression PBoolExpression::getFirstArrayIndex() const { return node_->getFirstArrayIndex(); }
 
@@ -159,9 +150,7 @@ PIntExpression PBoolExpression::getSubExprExcept(int position, int cell) const {
   return node_->getSubExprExcept(position, cell);
 }
 
-std::ostream& PBoolExpression::print(std::ostream& os, const Environment& env) const {
-  return node_->print(os, env);
-}
+std::ostream& PBoolExpression::print(std::ostream& os, const Environment& env) const { return node_->print(os, env); }
 
 void PBoolExpression::accept(PBoolExprVisitor& visitor) const { node_->accept(visitor); }
 

@@ -23,7 +23,7 @@ class _PBoolExpression;
 class PBoolExprVisitor;
 
 class PBoolExpression {
-public:
+ public:
   // The constant false.
   PBoolExpression();
   // A handle on a canonical node; takes one reference.
@@ -40,20 +40,17 @@ public:
   static PBoolExpression createNot(const PBoolExpression& e);
   // EQ..GEQ; an NDEF operand gives BOOLNDEF; other kinds throw
   // std::invalid_argument "not a binary comparison operator !".
-  static PBoolExpression createComparison(BoolExprType kind, const PIntExpression& left,
-                                          const PIntExpression& right);
+  static PBoolExpression createComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right);
   // OR or AND of two operands (a op a is a); other kinds throw
   // std::invalid_argument "Operator <kind> is not an N-ary bool op".
-  static PBoolExpression createBinary(BoolExprType kind, const PBoolExpression& a,
-                                      const PBoolExpression& b);
+  static PBoolExpression createBinary(BoolExprType kind, const PBoolExpression& a, const PBoolExpression& b);
   // OR or AND over a set; a single element is returned alone. The set is
   // flattened in place: pass a set you do not need afterwards.
   static PBoolExpression createNary(BoolExprType kind, std::set<PBoolExpression>& operands);
   // Negation normal form: negations pushed to the comparisons and constants.
   static PBoolExpression pushNegations(const PBoolExpression& e);
   // e (positions over `from`) re-expressed over the superset `to`.
-  static PBoolExpression reindexTo(const PBoolExpression& e, const Environment& from,
-                                   const Environment& to);
+  static PBoolExpression reindexTo(const PBoolExpression& e, const Environment& from, const Environment& to);
 
   BoolExprType getType() const;
   // Value of a BOOLCONST; other kinds throw std::invalid_argument
@@ -86,7 +83,7 @@ public:
   // "Boolean expression entries :" and the number of parse-level nodes.
   static void printStats(std::ostream& os);
 
-private:
+ private:
   const _PBoolExpression* node_;
 };
 

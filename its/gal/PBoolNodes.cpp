@@ -25,15 +25,11 @@ bool isImmediateZero(const PIntExpression& e) { return e.isConstant() && e.getVa
 
 // ---- constants ----
 
-std::ostream& BoolConstExpr::print(std::ostream& os, const Environment&) const {
-  return os << std::boolalpha << value;
-}
+std::ostream& BoolConstExpr::print(std::ostream& os, const Environment&) const { return os << std::boolalpha << value; }
 
 void BoolConstExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitConst(value); }
 
-std::ostream& BoolNDefExpr::print(std::ostream& os, const Environment&) const {
-  return os << "BOOLNDEF";
-}
+std::ostream& BoolNDefExpr::print(std::ostream& os, const Environment&) const { return os << "BOOLNDEF"; }
 
 void BoolNDefExpr::accept(PBoolExprVisitor& visitor) const { visitor.visitBoolNDef(); }
 
@@ -129,10 +125,8 @@ PBoolExpression NaryBoolExpr::eval() const {
   }
   if (walk.metNDef && kind == AND) return PBoolExpression::createBoolNDef();
   switch (walk.kept.size()) {
-    case 0:
-      return PBoolExpression::createConstant(kind == AND);
-    case 1:
-      return *walk.kept.begin();
+    case 0: return PBoolExpression::createConstant(kind == AND);
+    case 1: return *walk.kept.begin();
     case 2: {
       // One test for a node next to its own negation.
       const PBoolExpression& f = *walk.kept.begin();
@@ -142,8 +136,7 @@ PBoolExpression NaryBoolExpr::eval() const {
       }
       return PBoolExpression::createNary(kind, walk.kept);
     }
-    default:
-      return PBoolExpression::createNary(kind, walk.kept);
+    default: return PBoolExpression::createNary(kind, walk.kept);
   }
 }
 
@@ -229,8 +222,7 @@ PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
 }
 
 PBoolExpression BinaryBoolComp::reindex(const std::vector<int>& newPositions) const {
-  return PBoolExpression::createComparison(getType(), left.reindex(newPositions),
-                                           right.reindex(newPositions));
+  return PBoolExpression::createComparison(getType(), left.reindex(newPositions), right.reindex(newPositions));
 }
 
 PIntExpression BinaryBoolComp::getFirstArrayIndex() const {
@@ -248,8 +240,6 @@ PIntExpression BinaryBoolComp::getSubExprExcept(int p, int c) const {
   return wrapped();
 }
 
-void BinaryBoolComp::accept(PBoolExprVisitor& visitor) const {
-  visitor.visitComparison(getType(), left, right);
-}
+void BinaryBoolComp::accept(PBoolExprVisitor& visitor) const { visitor.visitComparison(getType(), left, right); }
 
 }  // namespace its

@@ -16,7 +16,7 @@
 namespace its {
 
 class _PBoolExpression {
-public:
+ public:
   _PBoolExpression() = default;
   _PBoolExpression(const _PBoolExpression&) = default;
   _PBoolExpression& operator=(const _PBoolExpression&) = delete;
@@ -58,7 +58,7 @@ PBoolExpression canonicalBool(const _PBoolExpression& candidate);
 // The constants and the undefined value: they read no variable, so
 // evaluation, substitution and renumbering leave them as they are.
 class BoolLeafExpr : public _PBoolExpression {
-public:
+ public:
   PBoolExpression eval() const override { return self(); }
   PBoolExpression substitute(const PBinding&) const override { return self(); }
   bool isSupport(int, int) const override { return false; }
@@ -69,7 +69,7 @@ public:
 };
 
 class BoolConstExpr final : public BoolLeafExpr {
-public:
+ public:
   explicit BoolConstExpr(bool value) : value(value) {}
   std::size_t hash() const override { return value ? 6829 : 102547; }
   bool equals(const _PBoolExpression& other) const override {
@@ -84,7 +84,7 @@ public:
 };
 
 class BoolNDefExpr final : public BoolLeafExpr {
-public:
+ public:
   std::size_t hash() const override { return 103099; }
   bool equals(const _PBoolExpression&) const override { return true; }
   _PBoolExpression* clone() const override { return new BoolNDefExpr(*this); }
@@ -94,7 +94,7 @@ public:
 };
 
 class NotExpr final : public _PBoolExpression {
-public:
+ public:
   explicit NotExpr(const PBoolExpression& operand) : operand(operand) {}
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
@@ -117,7 +117,7 @@ public:
 
 // OR and AND: operands in ascending address order, without duplicates.
 class NaryBoolExpr : public _PBoolExpression {
-public:
+ public:
   explicit NaryBoolExpr(std::vector<PBoolExpression> operands) : operands(std::move(operands)) {}
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
@@ -138,7 +138,7 @@ public:
 
 template <BoolExprType Kind>
 class NaryBoolExprOf final : public NaryBoolExpr {
-public:
+ public:
   using NaryBoolExpr::NaryBoolExpr;
   _PBoolExpression* clone() const override { return new NaryBoolExprOf(*this); }
   BoolExprType getType() const override { return Kind; }
@@ -148,7 +148,7 @@ using AndExpr = NaryBoolExprOf<AND>;
 
 // Comparisons of two integer expressions, operands in the order given.
 class BinaryBoolComp : public _PBoolExpression {
-public:
+ public:
   BinaryBoolComp(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {}
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
@@ -174,13 +174,13 @@ public:
   PIntExpression left;
   PIntExpression right;
 
-private:
+ private:
   PBoolExpression combine(const PIntExpression& l, const PIntExpression& r) const;
 };
 
 template <BoolExprType Kind>
 class BinaryBoolCompOf final : public BinaryBoolComp {
-public:
+ public:
   using BinaryBoolComp::BinaryBoolComp;
   _PBoolExpression* clone() const override { return new BinaryBoolCompOf(*this); }
   BoolExprType getType() const override { return Kind; }

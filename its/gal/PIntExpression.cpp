@@ -51,8 +51,7 @@ const PIntExprSet& _PIntExpression::getParams() const {
 }
 
 int _PIntExpression::getVariable() const {
-  throw std::invalid_argument(
-      "Do not call getVariable on non constant var expr or var int expressions.");
+  throw std::invalid_argument("Do not call getVariable on non constant var expr or var int expressions.");
 }
 
 int _PIntExpression::getValue() const {
@@ -64,8 +63,7 @@ int _PIntExpression::getValue() const {
 
 PIntExpression::PIntExpression(int v) : word_(immediateWord(v)) {}
 
-PIntExpression::PIntExpression(const _PIntExpression* node)
-    : word_(reinterpret_cast<std::uint64_t>(node)) {
+PIntExpression::PIntExpression(const _PIntExpression* node) : word_(reinterpret_cast<std::uint64_t>(node)) {
   QV_CHECK(node != nullptr && !isConstant());
   node->ref();
 }
@@ -96,8 +94,7 @@ PIntExpression PIntExpression::createNDef() { return canonicalInt(NDefExpr()); }
 
 PIntExpression PIntExpression::createVar(int position) { return canonicalInt(VarExpr(position)); }
 
-PIntExpression PIntExpression::createArrayAccess(int arrayPosition, const PIntExpression& index,
-                                                 int size) {
+PIntExpression PIntExpression::createArrayAccess(int arrayPosition, const PIntExpression& index, int size) {
   if (index.isConstant()) {
     const int v = index.getValue();
     if (v < 0 || v >= size) return createNDef();
@@ -106,9 +103,7 @@ PIntExpression PIntExpression::createArrayAccess(int arrayPosition, const PIntEx
   return canonicalInt(ArrayVarExpr(arrayPosition, index, size));
 }
 
-PIntExpression PIntExpression::createWrapBool(const PBoolExpression& b) {
-  return canonicalInt(WrapBoolExpr(b));
-}
+PIntExpression PIntExpression::createWrapBool(const PBoolExpression& b) { return canonicalInt(WrapBoolExpr(b)); }
 
 PIntExpression PIntExpression::createNary(IntExprType kind, const PIntExprSet& operands) {
   PIntExprSet flat;
@@ -131,15 +126,13 @@ PIntExpression PIntExpression::createNary(IntExprType kind, const PIntExprSet& o
   }
 }
 
-PIntExpression PIntExpression::createBinary(IntExprType kind, const PIntExpression& left,
-                                            const PIntExpression& right) {
+PIntExpression PIntExpression::createBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) {
   if (left.getType() == NDEF || right.getType() == NDEF) {
     return createNDef();
   }
   switch (kind) {
     case PLUS:
-    case MULT:
-      return createNary(kind, PIntExprSet{left, right});
+    case MULT: return createNary(kind, PIntExprSet{left, right});
     case MINUS: return canonicalInt(MinusExpr(left, right));
     case DIV: return canonicalInt(DivExpr(left, right));
     case MOD: return canonicalInt(ModExpr(left, right));
@@ -165,21 +158,16 @@ PIntExpression PIntExpression::createUnary(IntExprType kind, const PIntExpressio
 
 IntExprType PIntExpression::getType() const { return isConstant() ? CONST : node()->getType(); }
 
-int PIntExpression::getValue() const {
-  return isConstant() ? immediateValue(word_) : node()->getValue();
-}
+int PIntExpression::getValue() const { return isConstant() ? immediateValue(word_) : node()->getValue(); }
 
 int PIntExpression::getVariable() const {
   if (isConstant()) {
-    throw std::invalid_argument(
-        "Do not call getVariable on non constant var expr or var int expressions.");
+    throw std::invalid_argument("Do not call getVariable on non constant var expr or var int expressions.");
   }
   return node()->getVariable();
 }
 
-const PIntExprSet& PIntExpression::getParams() const {
-  return isConstant() ? emptyOperands() : node()->getParams();
-}
+const PIntExprSet& PIntExpression::getParams() const { return isConstant() ? emptyOperands() : node()->getParams(); }
 
 PIntExpression PIntExpression::eval() const { return isConstant() ? *this : node()->eval(); }
 
@@ -233,9 +221,7 @@ PIntExpression operator*(const PIntExpression& l, const PIntExpression& r) {
 PIntExpression operator-(const PIntExpression& l, const PIntExpression& r) {
   return PIntExpression::createBinary(MINUS, l, r);
 }
-PIntExpression operator-(const PIntExpression& e) {
-  return PIntExpression::createBinary(MINUS, PIntExpression(0), e);
-}
+PIntExpression operator-(const PIntExpression& e) { return PIntExpression::createBinary(MINUS, PIntExpression(0), e); }
 PIntExpression operator/(const PIntExpression& l, const PIntExpression& r) {
   return PIntExpression::createBinary(DIV, l, r);
 }

@@ -33,7 +33,7 @@ class PIntExpression;
 using PIntExprSet = std::multiset<PIntExpression>;
 
 class PIntExpression {
-public:
+ public:
   // The immediate constant v (0 by default).
   PIntExpression(int v = 0);
   // A handle on a canonical node; takes one reference.
@@ -53,14 +53,12 @@ public:
   static PIntExpression createArrayAccess(int arrayPosition, const PIntExpression& index, int size);
   static PIntExpression createWrapBool(const PBoolExpression& b);
   static PIntExpression createNary(IntExprType kind, const PIntExprSet& operands);
-  static PIntExpression createBinary(IntExprType kind, const PIntExpression& left,
-                                     const PIntExpression& right);
+  static PIntExpression createBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right);
   static PIntExpression createUnary(IntExprType kind, const PIntExpression& operand);
 
   // e (positions over `from`) re-expressed over the superset `to`; e itself
   // when no position moves.
-  static PIntExpression reindexTo(const PIntExpression& e, const Environment& from,
-                                  const Environment& to);
+  static PIntExpression reindexTo(const PIntExpression& e, const Environment& from, const Environment& to);
 
   bool isConstant() const { return (word_ & 1) != 0; }
   std::uint64_t word() const { return word_; }
@@ -102,7 +100,7 @@ public:
   // "Integer expression entries :" and the number of parse-level nodes.
   static void printStats(std::ostream& os);
 
-private:
+ private:
   const _PIntExpression* node() const { return reinterpret_cast<const _PIntExpression*>(word_); }
 
   std::uint64_t word_;
@@ -118,7 +116,7 @@ PIntExpression power(const PIntExpression& l, const PIntExpression& r);
 
 // Replacement of lhs by rhs, both over the same positions.
 class PBinding {
-public:
+ public:
   PBinding(const PIntExpression& lhs, const PIntExpression& rhs) : lhs(lhs), rhs(rhs) {}
 
   std::size_t hash() const { return lhs.hash() ^ rhs.hash(); }

@@ -52,9 +52,7 @@ bool VarExpr::equals(const _PIntExpression& other) const {
   return position == static_cast<const VarExpr&>(other).position;
 }
 
-std::ostream& VarExpr::print(std::ostream& os, const Environment& env) const {
-  return os << nameAt(env, position);
-}
+std::ostream& VarExpr::print(std::ostream& os, const Environment& env) const { return os << nameAt(env, position); }
 
 bool VarExpr::isSupport(int p, int) const { return p == position; }
 
@@ -95,9 +93,7 @@ PIntExpression ArrayVarExpr::substitute(const PBinding& b) const {
   return b.apply(PIntExpression::createArrayAccess(arrayPosition, index.substitute(b), size));
 }
 
-bool ArrayVarExpr::isSupport(int p, int c) const {
-  return p == arrayPosition || index.isSupport(p, c);
-}
+bool ArrayVarExpr::isSupport(int p, int c) const { return p == arrayPosition || index.isSupport(p, c); }
 
 void ArrayVarExpr::markSupport(std::vector<unsigned char>& flags) const {
   mark(flags, arrayPosition);
@@ -105,8 +101,7 @@ void ArrayVarExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PIntExpression ArrayVarExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition),
-                                           index.reindex(newPositions), size);
+  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition), index.reindex(newPositions), size);
 }
 
 PIntExpression ArrayVarExpr::getSubExprExcept(int p, int c) const {
@@ -117,15 +112,11 @@ PIntExpression ArrayVarExpr::getSubExprExcept(int p, int c) const {
   return self();
 }
 
-void ArrayVarExpr::accept(PIntExprVisitor& visitor) const {
-  visitor.visitArrayVar(arrayPosition, index);
-}
+void ArrayVarExpr::accept(PIntExprVisitor& visitor) const { visitor.visitArrayVar(arrayPosition, index); }
 
 // ---- ArrayConstExpr ----
 
-std::size_t ArrayConstExpr::hash() const {
-  return (shift_mix64(arrayPosition) * 34019) ^ shift_mix64(cell);
-}
+std::size_t ArrayConstExpr::hash() const { return (shift_mix64(arrayPosition) * 34019) ^ shift_mix64(cell); }
 
 bool ArrayConstExpr::equals(const _PIntExpression& other) const {
   const auto& o = static_cast<const ArrayConstExpr&>(other);
@@ -138,14 +129,11 @@ std::ostream& ArrayConstExpr::print(std::ostream& os, const Environment& env) co
 
 bool ArrayConstExpr::isSupport(int p, int c) const { return p == arrayPosition && c == cell; }
 
-void ArrayConstExpr::markSupport(std::vector<unsigned char>& flags) const {
-  mark(flags, arrayPosition);
-}
+void ArrayConstExpr::markSupport(std::vector<unsigned char>& flags) const { mark(flags, arrayPosition); }
 
 PIntExpression ArrayConstExpr::reindex(const std::vector<int>& newPositions) const {
   // The size cell + 1 only lets the cell pass the bounds test.
-  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition),
-                                           PIntExpression(cell), cell + 1);
+  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition), PIntExpression(cell), cell + 1);
 }
 
 void ArrayConstExpr::accept(PIntExprVisitor& visitor) const {
@@ -166,23 +154,15 @@ bool WrapBoolExpr::equals(const _PIntExpression& other) const {
   return operand == static_cast<const WrapBoolExpr&>(other).operand;
 }
 
-std::ostream& WrapBoolExpr::print(std::ostream& os, const Environment& env) const {
-  return operand.print(os, env);
-}
+std::ostream& WrapBoolExpr::print(std::ostream& os, const Environment& env) const { return operand.print(os, env); }
 
-PIntExpression WrapBoolExpr::eval() const {
-  return wrapFolded(PBoolExpression::pushNegations(operand.eval()));
-}
+PIntExpression WrapBoolExpr::eval() const { return wrapFolded(PBoolExpression::pushNegations(operand.eval())); }
 
-PIntExpression WrapBoolExpr::substitute(const PBinding& b) const {
-  return b.apply(wrapFolded(operand.substitute(b)));
-}
+PIntExpression WrapBoolExpr::substitute(const PBinding& b) const { return b.apply(wrapFolded(operand.substitute(b))); }
 
 bool WrapBoolExpr::isSupport(int p, int c) const { return operand.isSupport(p, c); }
 
-void WrapBoolExpr::markSupport(std::vector<unsigned char>& flags) const {
-  operand.markSupport(flags);
-}
+void WrapBoolExpr::markSupport(std::vector<unsigned char>& flags) const { operand.markSupport(flags); }
 
 PIntExpression WrapBoolExpr::reindex(const std::vector<int>& newPositions) const {
   return PIntExpression::createWrapBool(operand.reindex(newPositions));
@@ -350,9 +330,7 @@ PIntExpression BinaryIntExpr::substitute(const PBinding& b) const {
   return b.apply(result);
 }
 
-bool BinaryIntExpr::isSupport(int p, int c) const {
-  return left.isSupport(p, c) || right.isSupport(p, c);
-}
+bool BinaryIntExpr::isSupport(int p, int c) const { return left.isSupport(p, c) || right.isSupport(p, c); }
 
 void BinaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
   left.markSupport(flags);
@@ -360,8 +338,7 @@ void BinaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PIntExpression BinaryIntExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createBinary(getType(), left.reindex(newPositions),
-                                      right.reindex(newPositions));
+  return PIntExpression::createBinary(getType(), left.reindex(newPositions), right.reindex(newPositions));
 }
 
 PIntExpression BinaryIntExpr::getFirstArrayIndex() const {
@@ -381,9 +358,7 @@ PIntExpression BinaryIntExpr::getSubExprExcept(int p, int c) const {
   return self();
 }
 
-void BinaryIntExpr::accept(PIntExprVisitor& visitor) const {
-  visitor.visitBinary(getType(), left, right);
-}
+void BinaryIntExpr::accept(PIntExprVisitor& visitor) const { visitor.visitBinary(getType(), left, right); }
 
 // ---- UnaryIntExpr ----
 
@@ -417,9 +392,7 @@ PIntExpression UnaryIntExpr::substitute(const PBinding& b) const {
 
 bool UnaryIntExpr::isSupport(int p, int c) const { return operand.isSupport(p, c); }
 
-void UnaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
-  operand.markSupport(flags);
-}
+void UnaryIntExpr::markSupport(std::vector<unsigned char>& flags) const { operand.markSupport(flags); }
 
 PIntExpression UnaryIntExpr::reindex(const std::vector<int>& newPositions) const {
   return PIntExpression::createUnary(getType(), operand.reindex(newPositions));

@@ -16,7 +16,7 @@
 namespace its {
 
 class _PIntExpression {
-public:
+ public:
   _PIntExpression() = default;
   _PIntExpression(const _PIntExpression&) = default;
   _PIntExpression& operator=(const _PIntExpression&) = delete;
@@ -58,7 +58,7 @@ public:
 PIntExpression canonicalInt(const _PIntExpression& candidate);
 
 class VarExpr final : public _PIntExpression {
-public:
+ public:
   explicit VarExpr(int position) : position(position) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -79,7 +79,7 @@ public:
 };
 
 class ArrayVarExpr final : public _PIntExpression {
-public:
+ public:
   ArrayVarExpr(int arrayPosition, const PIntExpression& index, int size)
       : arrayPosition(arrayPosition), index(index), size(size) {}
   std::size_t hash() const override;
@@ -102,7 +102,7 @@ public:
 };
 
 class ArrayConstExpr final : public _PIntExpression {
-public:
+ public:
   ArrayConstExpr(int arrayPosition, int cell) : arrayPosition(arrayPosition), cell(cell) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -124,7 +124,7 @@ public:
 };
 
 class NDefExpr final : public _PIntExpression {
-public:
+ public:
   std::size_t hash() const override { return 102337; }
   bool equals(const _PIntExpression&) const override { return true; }
   _PIntExpression* clone() const override { return new NDefExpr(*this); }
@@ -141,7 +141,7 @@ public:
 };
 
 class WrapBoolExpr final : public _PIntExpression {
-public:
+ public:
   explicit WrapBoolExpr(const PBoolExpression& operand) : operand(operand) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -162,7 +162,7 @@ public:
 
 // Sums and products: a flat multiset of operands.
 class NaryIntExpr : public _PIntExpression {
-public:
+ public:
   explicit NaryIntExpr(const PIntExprSet& operands) : operands(operands) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -179,7 +179,7 @@ public:
 
   PIntExprSet operands;
 
-private:
+ private:
   // Folding and substitution share one walk; `rewrite` is applied to node operands.
   template <class Rewrite>
   PIntExpression fold(Rewrite rewrite, const PBinding* b) const;
@@ -187,7 +187,7 @@ private:
 
 template <IntExprType Kind>
 class NaryIntExprOf final : public NaryIntExpr {
-public:
+ public:
   using NaryIntExpr::NaryIntExpr;
   _PIntExpression* clone() const override { return new NaryIntExprOf(*this); }
   IntExprType getType() const override { return Kind; }
@@ -196,7 +196,7 @@ using PlusExpr = NaryIntExprOf<PLUS>;
 using MultExpr = NaryIntExprOf<MULT>;
 
 class BinaryIntExpr : public _PIntExpression {
-public:
+ public:
   BinaryIntExpr(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -214,13 +214,13 @@ public:
   PIntExpression left;
   PIntExpression right;
 
-private:
+ private:
   PIntExpression combine(const PIntExpression& l, const PIntExpression& r) const;
 };
 
 template <IntExprType Kind>
 class BinaryIntExprOf final : public BinaryIntExpr {
-public:
+ public:
   using BinaryIntExpr::BinaryIntExpr;
   _PIntExpression* clone() const override { return new BinaryIntExprOf(*this); }
   IntExprType getType() const override { return Kind; }
@@ -236,7 +236,7 @@ using BitLshiftExpr = BinaryIntExprOf<LSHIFT>;
 using BitRshiftExpr = BinaryIntExprOf<RSHIFT>;
 
 class UnaryIntExpr : public _PIntExpression {
-public:
+ public:
   explicit UnaryIntExpr(const PIntExpression& operand) : operand(operand) {}
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
@@ -252,12 +252,12 @@ public:
 
   PIntExpression operand;
 
-private:
+ private:
   PIntExpression combine(const PIntExpression& e) const;
 };
 
 class BitCompExpr final : public UnaryIntExpr {
-public:
+ public:
   using UnaryIntExpr::UnaryIntExpr;
   _PIntExpression* clone() const override { return new BitCompExpr(*this); }
   IntExprType getType() const override { return BITCOMP; }

@@ -43,7 +43,7 @@ void addValue(EvalResult& result, const IntExpression& value, const GDDD& d) {
 }
 
 class CacheHook final : public GCHook {
-public:
+ public:
   void before_collection() override { exprEvalCache().clear(); }
   void after_collection() override {}
 };

@@ -20,7 +20,7 @@ namespace {
 // DDD, substituting the value of each variable it reads, and handed back to
 // predicateHom for the sons once a level is settled.
 class _Predicate : public _GHom {
-public:
+ public:
   _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
 
   bool skip_variable(int var) const override {
@@ -86,7 +86,7 @@ public:
     os << ")";
   }
 
-private:
+ private:
   // The result on a terminal, or nothing for a node with arcs.
   std::optional<GDDD> atTerminal(const GDDD& d) const {
     if (d == GDDD::null) return GDDD::null;
@@ -141,7 +141,7 @@ int comparatorOf(BoolExprType kind) {
 bool isVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
 
 class PredHomBuilder : public PBoolExprVisitor {
-public:
+ public:
   PredHomBuilder(const GALOrder* order, const Environment& env) : order_(order), env_(env) {}
 
   const GHom& result() const { return current_; }
@@ -158,7 +158,7 @@ public:
       if (right.getType() == CONST) {
         // Every comparison with the undefined value is false.
         current_ = right.getValue() == undefinedValue ? GHom(GDDD::null)
-                                                       : varCompConst(b, comparatorOf(kind), right.getValue());
+                                                      : varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
       if (isVariable(right)) {
@@ -174,7 +174,7 @@ public:
   void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }
 
-private:
+ private:
   GHom sub(const PBoolExpression& e) const {
     PredHomBuilder builder(order_, env_);
     e.accept(builder);

@@ -23,7 +23,7 @@ namespace {
 // operands of sums, products, conjunctions and disjunctions are stored in
 // address order, which changes from run to run, so their texts are sorted.
 class CanonicalText : public PIntExprVisitor, public PBoolExprVisitor {
-public:
+ public:
   explicit CanonicalText(const Environment& env) : env_(env) {}
 
   static std::string of(const PIntExpression& e, const Environment& env) {
@@ -70,7 +70,7 @@ public:
   void visitConst(bool value) override { text_ = value ? "true" : "false"; }
   void visitBoolNDef() override { text_ = "b?"; }
 
-private:
+ private:
   std::string name(int position) const { return IntExpression::getVarName(env_[position]); }
 
   static std::string joinSorted(int kind, std::vector<std::string>& texts) {
@@ -89,8 +89,7 @@ template <typename Expr, typename Container>
 std::vector<Expr> canonicalOrder(const Container& operands, const Environment& env) {
   std::vector<std::pair<std::string, Expr>> keyed;
   for (const Expr& o : operands) keyed.emplace_back(CanonicalText::of(o, env), o);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<Expr> ordered;
   for (auto& k : keyed) ordered.push_back(k.second);
   return ordered;
@@ -101,7 +100,7 @@ std::vector<Expr> canonicalOrder(const Container& operands, const Environment& e
 // equal index) is listed once. Operands of n-ary nodes are walked in the
 // order of their canonical texts, so the list is the same on every run.
 class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
-public:
+ public:
   explicit GetArrayVisitor(const Environment& env) : env_(env) {}
 
   const std::vector<std::pair<int, PIntExpression>>& accesses() const { return accesses_; }
@@ -138,7 +137,7 @@ public:
   void visitConst(bool) override {}
   void visitBoolNDef() override {}
 
-private:
+ private:
   const Environment& env_;
   std::vector<std::pair<int, PIntExpression>> accesses_;
 };
@@ -195,7 +194,7 @@ void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e
 }
 
 class QueryConstraintBuilder : public StatementVisitor {
-public:
+ public:
   QueryConstraintBuilder(const NameIndexMap& varToInt, std::vector<constraint_t*>& constraints, const GAL& gal)
       : varToInt_(varToInt), constraints_(constraints), gal_(gal) {}
 
@@ -216,12 +215,12 @@ public:
   void visitCall(const Call&) override {}
   void visitAbort() override {}
 
-private:
+ private:
   void addAssignConstraints(const IntExpression& left, const IntExpression& right) {
     addQueryConstraints(constraints_, left, gal_, varToInt_);
     addQueryConstraints(constraints_, right, gal_, varToInt_);
-    addPairs(constraints_, targets(left), namesRead(right.getPExpression(), right.getEnvironment()),
-             varToInt_, [](const std::string& t, const std::string& n) { return t != n; });
+    addPairs(constraints_, targets(left), namesRead(right.getPExpression(), right.getEnvironment()), varToInt_,
+             [](const std::string& t, const std::string& n) { return t != n; });
   }
 
   // The locations an assignment may write. A left side folded to NDEF (a

@@ -25,14 +25,14 @@ class Statement;
 using NameIndexMap = std::map<std::string, int>;
 
 // The constraints of the computed-index array accesses of an expression.
-void addQueryConstraints(std::vector<constraint_t*>& constraints, const BoolExpression& e,
-                         const GAL& gal, const NameIndexMap& varToInt);
-void addQueryConstraints(std::vector<constraint_t*>& constraints, const IntExpression& e,
-                         const GAL& gal, const NameIndexMap& varToInt);
+void addQueryConstraints(std::vector<constraint_t*>& constraints, const BoolExpression& e, const GAL& gal,
+                         const NameIndexMap& varToInt);
+void addQueryConstraints(std::vector<constraint_t*>& constraints, const IntExpression& e, const GAL& gal,
+                         const NameIndexMap& varToInt);
 
 // The constraints of the array accesses and assignments of a statement
 // (conditions of if-then-else included; called transitions are not followed).
-void addStatementQueryConstraints(std::vector<constraint_t*>& constraints, const Statement& s,
-                                  const GAL& gal, const NameIndexMap& varToInt);
+void addStatementQueryConstraints(std::vector<constraint_t*>& constraints, const Statement& s, const GAL& gal,
+                                  const NameIndexMap& varToInt);
 
 }  // namespace its

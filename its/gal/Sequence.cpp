@@ -14,9 +14,7 @@ Sequence::Sequence(const Sequence& other) {
   }
 }
 
-Sequence::Sequence(Sequence&& other) noexcept : statements_(std::move(other.statements_)) {
-  other.statements_.clear();
-}
+Sequence::Sequence(Sequence&& other) noexcept : statements_(std::move(other.statements_)) { other.statements_.clear(); }
 
 Sequence& Sequence::operator=(const Sequence& other) {
   if (this != &other) {

@@ -10,7 +10,7 @@
 namespace its {
 
 class Sequence : public Statement {
-public:
+ public:
   Sequence() = default;
   Sequence(const Sequence& other);
   Sequence(Sequence&& other) noexcept;
@@ -36,7 +36,7 @@ public:
   void print(std::ostream& os, int indent) const override;
   std::set<VarName> getSupport() const override;
 
-private:
+ private:
   void clear();
 
   std::vector<Statement*> statements_;

@@ -26,7 +26,7 @@ enum StatementType {
 };
 
 class Statement {
-public:
+ public:
   virtual ~Statement() = default;
 
   virtual StatementType getType() const = 0;
@@ -53,7 +53,7 @@ class FixStatement;
 class Call;
 
 class StatementVisitor {
-public:
+ public:
   virtual ~StatementVisitor() = default;
 
   virtual void visitAssign(const Assignment& s) = 0;

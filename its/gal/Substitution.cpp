@@ -65,8 +65,7 @@ bool lhsCannotOccur(const Binding& b, const Environment& env) {
 
 // b's two sides re-expressed over the superset `to`.
 PBinding bindingIn(const Binding& b, const Environment& to) {
-  return PBinding(PIntExpression::reindexTo(b.lhs, b.env, to),
-                  PIntExpression::reindexTo(b.rhs, b.env, to));
+  return PBinding(PIntExpression::reindexTo(b.lhs, b.env, to), PIntExpression::reindexTo(b.rhs, b.env, to));
 }
 
 }  // namespace
@@ -74,8 +73,7 @@ PBinding bindingIn(const Binding& b, const Environment& to) {
 IntExpression _IntExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return IntExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
-  const PIntExpression result =
-      PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
+  const PIntExpression result = PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
   const auto [e, compacted] = compactIntEnvironment(result, all);
   return canonicalIntExpr(e, compacted);
 }
@@ -83,8 +81,7 @@ IntExpression _IntExpression::substitute(const Binding& b) const {
 BoolExpression _BoolExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return BoolExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
-  const PBoolExpression result =
-      PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
+  const PBoolExpression result = PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
   const auto [e, compacted] = compactBoolEnvironment(result, all);
   return canonicalBoolExpr(e, compacted);
 }
@@ -102,7 +99,7 @@ BoolExpression BoolSubstitution::operator()(const SubstitutionKey<BoolExpression
 
 template <class Expr>
 class CacheHook final : public GCHook {
-public:
+ public:
   void before_collection() override { Expr::substitutionCache().clear(); }
   void after_collection() override {}
 };

@@ -25,9 +25,7 @@ struct SubstitutionKey {
 
 template <class Expr>
 struct SubstitutionKeyHash {
-  std::size_t operator()(const SubstitutionKey<Expr>& k) const {
-    return k.expression.hash() ^ k.binding.hash();
-  }
+  std::size_t operator()(const SubstitutionKey<Expr>& k) const { return k.expression.hash() ^ k.binding.hash(); }
 };
 
 struct IntSubstitution {
@@ -38,12 +36,10 @@ struct BoolSubstitution {
   BoolExpression operator()(const SubstitutionKey<BoolExpression>& k) const;
 };
 
-class IntSubstitutionCache
-    : public OperationCache<SubstitutionKey<IntExpression>, IntExpression, IntSubstitution,
-                            SubstitutionKeyHash<IntExpression>> {};
+class IntSubstitutionCache : public OperationCache<SubstitutionKey<IntExpression>, IntExpression, IntSubstitution,
+                                                   SubstitutionKeyHash<IntExpression>> {};
 
-class BoolSubstitutionCache
-    : public OperationCache<SubstitutionKey<BoolExpression>, BoolExpression, BoolSubstitution,
-                            SubstitutionKeyHash<BoolExpression>> {};
+class BoolSubstitutionCache : public OperationCache<SubstitutionKey<BoolExpression>, BoolExpression, BoolSubstitution,
+                                                    SubstitutionKeyHash<BoolExpression>> {};
 
 }  // namespace its

@@ -29,7 +29,7 @@ bool hasComputedIndex(const IntExpression& e) { return !(e.getFirstArrayIndex() 
 // are not known yet). Evaluation fixes, path by path, what the pairs read,
 // until the group splits into independent assignments.
 class _SyncAssign : public _GHom {
-public:
+ public:
   _SyncAssign(Pairs assignments, const GALOrder* order) : assignments_(std::move(assignments)), order_(order) {
     QV_CHECK(assignments_.size() > 1);
     std::sort(assignments_.begin(), assignments_.end(), byLhsWord);
@@ -61,7 +61,7 @@ public:
 
   void print(std::ostream& os) const override { os << "Synchronous assignment"; }
 
-private:
+ private:
   GDDD split(const GDDD& d, const IntExpression& e) const {
     std::set<GDDD> parts;
     for (const auto& [k, paths] : partialEvaluateCached(e, order_, d)) {

@@ -1,7 +1,7 @@
 #include "its/gal/TransientClosure.h"
 
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -12,7 +12,7 @@ namespace its {
 namespace {
 
 class _TransientClosure : public _GHom {
-public:
+ public:
   _TransientClosure(const GHom& step, const std::string& typeName) : step(step), typeName(typeName) {}
 
   bool operator==(const _GHom& other) const override {
@@ -43,9 +43,7 @@ public:
   // Every state from which the step leads, in any number of steps, into the
   // argument: an over-approximation of the exact predecessors, as for any
   // fixpoint.
-  GHom invert(const GDDD& potential) const override {
-    return fixpoint(step.invert(potential) + GHom::id, false);
-  }
+  GHom invert(const GDDD& potential) const override { return fixpoint(step.invert(potential) + GHom::id, false); }
 
   void print(std::ostream& os) const override { os << "(TransientFix:" << step << " *)"; }
 

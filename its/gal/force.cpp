@@ -79,9 +79,9 @@ locations_t centreProposal(const std::set<int>& vars, const order_t& o) {
 
 }  // namespace
 
-order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o,
-                  const locations_t& weightSums) {
-  return rankWeighted(proposedSums(constraints, o, [](const constraint_t*) { return true; }, nullptr),
+order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o, const locations_t& weightSums) {
+  return rankWeighted(proposedSums(
+                          constraints, o, [](const constraint_t*) { return true; }, nullptr),
                       weightSums);
 }
 

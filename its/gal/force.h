@@ -24,7 +24,7 @@ using locations_t = std::map<int, float>;
 // constraints with new, hand FORCE a list of pointers and delete them after.
 // Every variable a constraint names must be a key of the order given to FORCE.
 class constraint_t {
-public:
+ public:
   explicit constraint_t(std::set<int> vars) : variables(std::move(vars)) {}
   virtual ~constraint_t() = default;
 
@@ -44,8 +44,7 @@ public:
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o);
 
 // One step over all constraints, with the weight sums of every variable.
-order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o,
-                  const locations_t& weightSums);
+order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o, const locations_t& weightSums);
 // One step over the constraints whose cost under `o` is not zero.
 order_t forceStepOnCostly(const std::vector<constraint_t*>& constraints, const order_t& o);
 // Sum of cost x weight over the list, in list order.
@@ -61,7 +60,7 @@ namespace its {
 // Strategies 4, 6 and 8 cost the sum of squared distances to the centre of
 // gravity, every other strategy the span (largest minus smallest position).
 class LocalityEdge : public constraint_t {
-public:
+ public:
   LocalityEdge(std::set<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
 
   float cost(const order_t& o) const override;
@@ -75,7 +74,7 @@ public:
 // `b` (a variable its index or value reads). Costs pos(a) - pos(b) when
 // violated, and proposes the two positions swapped.
 class QueryEdge : public constraint_t {
-public:
+ public:
   QueryEdge(int a, int b) : constraint_t({a, b}), a(a), b(b) {}
 
   float cost(const order_t& o) const override;
@@ -90,7 +89,7 @@ public:
 // 2 x highest - lowest position, with the highest starting at -1 and the
 // lowest at the order size (so an empty set costs -2 - n).
 class CLocalityEdge : public constraint_t {
-public:
+ public:
   CLocalityEdge(std::set<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
 
   float cost(const order_t& o) const override;

@@ -72,8 +72,7 @@ TEST(GraphPruning, InitialNodeLeftWithoutWayOutIsRemovedAndTheNextOneCounted) {
   // A=0 -> F=4, A -> M=1 -> A; B=2 -> M; C=3 -> F. Counting A removes M, so B
   // no longer reaches F.
   ValueGraph g;
-  auto n = fill(g, {{0, true}, {1}, {0, true}, {0, true}, {1, false, true}},
-                {{0, 4}, {0, 1}, {1, 0}, {2, 1}, {3, 4}});
+  auto n = fill(g, {{0, true}, {1}, {0, true}, {0, true}, {1, false, true}}, {{0, 4}, {0, 1}, {1, 0}, {2, 1}, {3, 4}});
   g.prune(false, false);
   EXPECT_THAT(ids(g.initialNodes()), ElementsAre(0, 3));
   EXPECT_THAT(ids(g.nodes()), ElementsAre(0, 3, 4));

@@ -38,10 +38,14 @@ inline std::vector<ValueNode*> fill(ValueGraph& g, const std::vector<NodeDesc>& 
   for (std::size_t k = 0; k < nodes.size(); ++k) {
     SDD r = region({static_cast<int>(k)});
     const NodeDesc& n = nodes[k];
-    if (n.initial && n.final) made.push_back(g.addInitialFinalNode(r, n.value));
-    else if (n.initial) made.push_back(g.addInitialNode(r, n.value));
-    else if (n.final) made.push_back(g.addFinalNode(r, n.value));
-    else made.push_back(g.addNode(r, n.value));
+    if (n.initial && n.final)
+      made.push_back(g.addInitialFinalNode(r, n.value));
+    else if (n.initial)
+      made.push_back(g.addInitialNode(r, n.value));
+    else if (n.final)
+      made.push_back(g.addFinalNode(r, n.value));
+    else
+      made.push_back(g.addNode(r, n.value));
   }
   for (auto [a, b] : edges) g.addEdge(region({a}), region({b}));
   return made;

@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, QuorvaneCommandLine,
     testing::Values(
         // Nothing, or an option without its value as the last argument.
-        Refusal{"no_argument", {}, kGalMissing},
-        Refusal{"f_last", {"-f"}, kGalMissing},
+        Refusal{"no_argument", {}, kGalMissing}, Refusal{"f_last", {"-f"}, kGalMissing},
         Refusal{"f_last_after_a_file", {"-f", "door.gal", "-f"}, kGalMissing},
         Refusal{"g_last", {"-f", "door.gal", "-g"}, kGammaMissing},
         Refusal{"o_last", {"-f", "door.gal", "-g", "key == 1", "-o"}, kOutputMissing},
@@ -87,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"file_absent", {"-f", "nope.gal", "-g", "x"}, kNoFile},
         Refusal{"file_absent_not_gal", {"-f", "nope.txt"}, kNoFile},
         Refusal{"file_is_a_folder", {"-f", "folder.gal"}, kNoFile},
-        Refusal{"file_not_gal", {"-f", "model.txt"}, kNotGal},
-        Refusal{"file_name_too_short", {"-f", "a.g"}, kNotGal},
+        Refusal{"file_not_gal", {"-f", "model.txt"}, kNotGal}, Refusal{"file_name_too_short", {"-f", "a.g"}, kNotGal},
         // The output path is tested when "-o" is read.
         Refusal{"output_with_dot_folder", {"-o", "./out"}, kBadOutput},
         Refusal{"output_with_extension", {"-f", "door.gal", "-o", "out.dot", "-f", "nope.gal"}, kBadOutput},
@@ -107,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknown_variable",
                 {"-f", "door.gal", "-g", "door == 1", "-o", "out", "-i", "-v", "key", "lock", "door"},
                 "Incorrect interest variables : variable \"lock\" does not exist in the model"},
-        Refusal{"empty_variable_name", {"-f", "door.gal", "-g", "door == 1", "-o", "out", "-v", ""},
+        Refusal{"empty_variable_name",
+                {"-f", "door.gal", "-g", "door == 1", "-o", "out", "-v", ""},
                 "Incorrect interest variables : variable \"\" does not exist in the model"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
@@ -117,8 +116,8 @@ TEST(QuorvaneCommandLineValues, OptionValuesAreTakenAsTheyStandAndGroupsMayBeEmp
   // a GAL file; a later "-o" replaces an earlier one.
   const auto folder = freshFolder("cli_values");
   writeFile(folder / ".gal", kDoor);
-  const auto r = runQuorvane({"-f", ".gal", "-g", "-1 < key", "-o", "first", "-v", "key", "-v", "-i", "-o", "out"},
-                             folder);
+  const auto r =
+      runQuorvane({"-f", ".gal", "-g", "-1 < key", "-o", "first", "-v", "key", "-v", "-i", "-o", "out"}, folder);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "Mandatory: []\nNeverPicked: []\nAlreadyPossessed: []\nOther: [key]\n");
   EXPECT_THAT(fileNames(folder), ElementsAre(".gal", "out_key.txt"));

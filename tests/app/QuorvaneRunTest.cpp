@@ -93,8 +93,8 @@ const std::string kZeroToOne =
 
 std::string itemLists(const std::string& mandatory, const std::string& never, const std::string& already,
                       const std::string& other) {
-  return "Mandatory: [" + mandatory + "]\nNeverPicked: [" + never + "]\nAlreadyPossessed: [" + already +
-         "]\nOther: [" + other + "]\n";
+  return "Mandatory: [" + mandatory + "]\nNeverPicked: [" + never + "]\nAlreadyPossessed: [" + already + "]\nOther: [" +
+         other + "]\n";
 }
 
 std::string cameraLists(const std::string& mandatory, const std::string& never, const std::string& already,
@@ -117,36 +117,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-g", "x == 2", "-v", "x", "-o", "out"},
                  0,
                  "",
-                 {{"out.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n1 -> 2;\n"
-                                      "2[label=\"2\", color=red, shape=doublecircle];\n" + kClose}}},
+                 {{"out.txt", kOpen +
+                                  "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n1 -> 2;\n"
+                                  "2[label=\"2\", color=red, shape=doublecircle];\n" +
+                                  kClose}}},
         Scenario{"cycle_item_mode_keeps_the_back_edge",
                  kCycle,
                  {"-g", "x == 2", "-v", "x", "-o", "out", "-i"},
                  0,
                  itemLists("", "", "", "x"),
-                 {{"out_x.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n"
-                                        "1 -> 0;\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n" +
+                 {{"out_x.txt", kOpen +
+                                    "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n1[label=\"1\"];\n"
+                                    "1 -> 0;\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n" +
                                     kClose}}},
         Scenario{"equal_regions_merge_without_mode",
                  kMerge,
                  {"-g", "y == 2", "-v", "y", "-o", "out"},
                  0,
                  "",
-                 {{"out.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n0 -> 3;\n"
-                                      "1[label=\"1\"];\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n"
-                                      "3[label=\"3\"];\n3 -> 1;\n" +
+                 {{"out.txt", kOpen +
+                                  "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n0 -> 3;\n"
+                                  "1[label=\"1\"];\n1 -> 2;\n2[label=\"2\", color=red, shape=doublecircle];\n"
+                                  "3[label=\"3\"];\n3 -> 1;\n" +
                                   kClose}}},
         Scenario{"camera_classes",
                  kGuard,
                  {"-c", "-g", "pos == 1", "-o", "guard", "-v", "cam", "alarm", "off", "lamp"},
                  0,
                  cameraLists("cam", "alarm", "off", "lamp"),
-                 {{"guard_cam.txt", kOpen + "0[label=\"1\", color=blue, shape=octagon];\n0 -> 1;\n"
-                                            "1[label=\"0\", color=red, shape=doublecircle];\n" + kClose},
+                 {{"guard_cam.txt", kOpen +
+                                        "0[label=\"1\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                        "1[label=\"0\", color=red, shape=doublecircle];\n" +
+                                        kClose},
                   {"guard_alarm.txt", kOpen + "0[label=\"1\", color=purple, shape=doubleoctagon];\n" + kClose},
                   {"guard_off.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n" + kClose},
-                  {"guard_lamp.txt", kOpen + "0[label=\"1\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
-                                             "1[label=\"0\", color=red, shape=doublecircle];\n" + kClose}}},
+                  {"guard_lamp.txt", kOpen +
+                                         "0[label=\"1\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
+                                         "1[label=\"0\", color=red, shape=doublecircle];\n" +
+                                         kClose}}},
         // A region that already meets the goal is explored further in item
         // mode: finals of value 0 then 1 make the item optional.
         Scenario{"optional_item_and_untouched_item",
@@ -156,8 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-i", "-g", "pos == 1", "-o", "out", "-v", "coin", "trap", "coin"},
                  0,
                  itemLists("", "trap", "", "coin,coin"),
-                 {{"out_coin.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
-                                           "1[label=\"1\", color=red, shape=doublecircle];\n" + kClose},
+                 {{"out_coin.txt", kOpen +
+                                       "0[label=\"0\", color=purple, shape=doubleoctagon];\n0 -> 1;\n"
+                                       "1[label=\"1\", color=red, shape=doublecircle];\n" +
+                                       kClose},
                   {"out_trap.txt", kOpen + "0[label=\"0\", color=purple, shape=doubleoctagon];\n" + kClose}}},
         // A first final value other than 0 or 1 says nothing about an item.
         Scenario{"first_final_value_three_is_other",
@@ -165,8 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-i", "-g", "it == 3", "-o", "out", "-v", "it"},
                  0,
                  itemLists("", "", "", "it"),
-                 {{"out_it.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
-                                         "1[label=\"3\", color=red, shape=doublecircle];\n" + kClose}}},
+                 {{"out_it.txt", kOpen +
+                                     "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                     "1[label=\"3\", color=red, shape=doublecircle];\n" +
+                                     kClose}}},
         // Dots leave the file names, so a.b overwrites the graph of ab;
         // the lists keep the names as given.
         Scenario{"dotted_names_and_array_cells",
@@ -177,8 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-i", "-g", "tab[1] == 1", "-o", "out", "-v", "ab", "a.b", "tab[1]"},
                  0,
                  itemLists("ab,tab[1]", "", "", "a.b"),
-                 {{"out_ab.txt", kOpen + "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
-                                         "1[label=\"2\", color=red, shape=doublecircle];\n" + kClose},
+                 {{"out_ab.txt", kOpen +
+                                     "0[label=\"0\", color=blue, shape=octagon];\n0 -> 1;\n"
+                                     "1[label=\"2\", color=red, shape=doublecircle];\n" +
+                                     kClose},
                   {"out_tab[1].txt", kZeroToOne}}},
         Scenario{"unreachable_goal_items",
                  kDoor,
@@ -236,9 +250,11 @@ TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
   };
   const std::vector<Example> examples{
       {"key_door.gal", {"-g", "pos == 2", "-v", "key", "door", "-i"}, itemLists("key,door", "", "", "")},
-      {"treasure.gal", {"-g", "pos == 2", "-v", "key", "coin", "idol", "map", "-i"},
+      {"treasure.gal",
+       {"-g", "pos == 2", "-v", "key", "coin", "idol", "map", "-i"},
        itemLists("key", "idol", "map", "coin")},
-      {"museum.gal", {"-g", "pos == 3", "-v", "camera", "alarm", "lights", "laser", "-c"},
+      {"museum.gal",
+       {"-g", "pos == 3", "-v", "camera", "alarm", "lights", "laser", "-c"},
        cameraLists("camera", "lights", "laser", "alarm")},
   };
   const auto folder = freshFolder("examples");

@@ -39,9 +39,7 @@ class PlainExploration {
     range_ = getValueRange(model, useful_, variable);
   }
 
-  SDD grow(int v, const GSDD& seed) {
-    return fixpoint(sel(v) & (next_ + GShom::id), false)(seed) * useful_;
-  }
+  SDD grow(int v, const GSDD& seed) { return fixpoint(sel(v) & (next_ + GShom::id), false)(seed) * useful_; }
   Shom sel(int v) { return selectorOf(model_, variable_ + " == " + std::to_string(v)); }
 
   void explore(const SDD& x, int c) {

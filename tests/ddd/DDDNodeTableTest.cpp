@@ -113,7 +113,9 @@ TEST(DDDHandleTest, CountedHandlesTrackReferences) {
 TEST(DDDHandleTest, ReferenceTableGrowsToThreeHalvesOfALargeId) {
   DDDNodeTable& table = DDDNodeTable::instance();
   GDDD node;
-  for (int i = 0; node.node_id() < table.reference_table_size(); ++i) node = GDDD(12, 0, GDDD(13, static_cast<DDD::val_t>(i % 30000), GDDD(14, static_cast<DDD::val_t>(i / 30000), GDDD::one)));
+  for (int i = 0; node.node_id() < table.reference_table_size(); ++i)
+    node = GDDD(12, 0,
+                GDDD(13, static_cast<DDD::val_t>(i % 30000), GDDD(14, static_cast<DDD::val_t>(i / 30000), GDDD::one)));
   const DDD held(node);
   EXPECT_EQ(table.reference_table_size(), static_cast<std::size_t>(node.node_id()) * 3 / 2);
   EXPECT_EQ(table.reference_count(node.node_id()), 1);

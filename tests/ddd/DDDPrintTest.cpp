@@ -30,8 +30,7 @@ TEST(DDDPrintTest, PathLines) {
   EXPECT_EQ(printed(GDDD::one), "[ ]\n");
   EXPECT_EQ(printed(GDDD::null), "[ 0 ]\n");
   EXPECT_EQ(printed(GDDD::top), "[ T ]\n");
-  EXPECT_EQ(printed(GDDD(100, {{-4, GDDD::top}, {5, GDDD(102, 0, GDDD::one)}})),
-            "[ x(-4) T ]\n[ x(5) var102(0) ]\n");
+  EXPECT_EQ(printed(GDDD(100, {{-4, GDDD::top}, {5, GDDD(102, 0, GDDD::one)}})), "[ x(-4) T ]\n[ x(5) var102(0) ]\n");
 
   std::ostringstream os;
   GDDD(101, 3, GDDD::one).print_paths(os, "pre ");

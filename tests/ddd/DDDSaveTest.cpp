@@ -35,8 +35,12 @@ TEST(DDDSaveTest, SavedTextForms) {
 
 TEST(DDDSaveTest, LoadRoundTripRestoresEqualDDDs) {
   const DDD shared(GDDD(1, -32768, GDDD::one));
-  const std::vector<DDD> list{DDD(GDDD(3, {{0, GDDD(2, 32767, shared)}, {1, shared}})), DDD(GDDD::one), shared,
-                              DDD(GDDD::top), DDD(GDDD::null), shared};
+  const std::vector<DDD> list{DDD(GDDD(3, {{0, GDDD(2, 32767, shared)}, {1, shared}})),
+                              DDD(GDDD::one),
+                              shared,
+                              DDD(GDDD::top),
+                              DDD(GDDD::null),
+                              shared};
   const std::string text = saved(list);
   const std::vector<DDD> back = loaded(text, list.size());
   for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(back[i], list[i]) << i;

@@ -57,7 +57,7 @@ void CollectionCounter::before_collection() {
 
 // Installs a probe for one test and restores the real one afterwards.
 class ProbeFixture : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     GarbageCollector::collect();
     counter().collections = 0;
@@ -202,7 +202,7 @@ TEST_F(ProbeFixture, CollectingFixpointsNestedInOtherEvaluations) {
 
 // Interrupts from the given call of should_interrupt on.
 class InterruptingObserver : public fobs::FixObserver {
-public:
+ public:
   explicit InterruptingObserver(int after_calls) : after_calls(after_calls) {}
   bool should_interrupt(const GSDD&, const GSDD&) override { return decide(); }
   bool should_interrupt(const GDDD&, const GDDD&) override { return decide(); }
@@ -215,7 +215,7 @@ public:
   int updates = 0;
   bool interrupted = false;
 
-private:
+ private:
   bool decide() {
     if (++calls < after_calls) return false;
     interrupted = true;

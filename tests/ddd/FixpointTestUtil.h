@@ -107,7 +107,8 @@ GHom rule_hom(const Rule& r, Keep keep, VarOf var_of) {
 inline GHom ddd_relation(const System& sys) {
   std::set<GHom> terms;
   for (const Rule& r : sys.rules)
-    terms.insert(rule_hom(r, [](int) { return true; }, [](int p) { return p; }));
+    terms.insert(rule_hom(
+        r, [](int) { return true; }, [](int p) { return p; }));
   return GHom::add(terms);
 }
 
@@ -119,7 +120,8 @@ inline GShom sdd_relation(const System& sys) {
     for (const auto& [p, v] : r.assign) levels.insert(p / sys.width);
     GShom h = GShom::id;
     for (int l : levels) {
-      const GHom local = rule_hom(r, [&](int p) { return p / sys.width == l; }, [&](int p) { return p % sys.width; });
+      const GHom local = rule_hom(
+          r, [&](int p) { return p / sys.width == l; }, [&](int p) { return p % sys.width; });
       h = localApply(local, l) & h;
     }
     terms.insert(h);

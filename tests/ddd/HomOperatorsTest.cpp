@@ -152,8 +152,10 @@ TEST(HomComplement, NonSelectorWarns) {
   const GHom h = setVarConst(1, 1);
   CaptureStderr();
   const GHom n = !h;
-  EXPECT_EQ(GetCapturedStderr(), "Creating a complement condition with operator! :  ! cond\n"
-                                 " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice);
+  EXPECT_EQ(GetCapturedStderr(),
+            "Creating a complement condition with operator! :  ! cond\n"
+            " but the homomorphism passed :\n[ var1 = 1 ]\n" +
+                advice);
   EXPECT_TRUE(is<NotCond>(n));
 }
 
@@ -198,10 +200,14 @@ TEST(HomIte, NonSelectorConditionWarns) {
   const GHom c = setVarConst(1, 1);
   CaptureStderr();
   ite(c, GHom::id, GHom::id);
-  const std::string ite_part = "Creating a complement condition in an ITE construct : \n"
-                               " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice;
-  const std::string not_part = "Creating a complement condition with operator! :  ! cond\n"
-                               " but the homomorphism passed :\n[ var1 = 1 ]\n" + advice;
+  const std::string ite_part =
+      "Creating a complement condition in an ITE construct : \n"
+      " but the homomorphism passed :\n[ var1 = 1 ]\n" +
+      advice;
+  const std::string not_part =
+      "Creating a complement condition with operator! :  ! cond\n"
+      " but the homomorphism passed :\n[ var1 = 1 ]\n" +
+      advice;
   EXPECT_EQ(GetCapturedStderr(), ite_part + not_part);
 }
 

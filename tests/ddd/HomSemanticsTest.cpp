@@ -82,7 +82,7 @@ Image pointwise(std::function<StateSet(const State&)> f) {
 }
 
 class Generator {
-public:
+ public:
   explicit Generator(unsigned seed) : rng(seed) {}
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -105,8 +105,7 @@ public:
       case 1: {
         const int i = pick(3), j = pick(3), c = pick(6);
         return {varCompVar(vars[i], c, vars[j]),
-                pointwise([=](const State& s) { return holds(s[i], c, s[j]) ? StateSet{s} : StateSet{}; }), true,
-                true};
+                pointwise([=](const State& s) { return holds(s[i], c, s[j]) ? StateSet{s} : StateSet{}; }), true, true};
       }
       case 2: {
         Term a = selector(depth - 1);
@@ -157,10 +156,10 @@ public:
     }
   }
 
-private:
+ private:
   static Term sum(const Term& a, const Term& b) {
-    return {a.hom + b.hom, [=](const StateSet& x) { return unite(a.image(x), b.image(x)); },
-            a.selector && b.selector, a.invertible && b.invertible};
+    return {a.hom + b.hom, [=](const StateSet& x) { return unite(a.image(x), b.image(x)); }, a.selector && b.selector,
+            a.invertible && b.invertible};
   }
   static Term compose(const Term& a, const Term& b) {
     return {a.hom & b.hom, [=](const StateSet& x) { return a.image(b.image(x)); }, a.selector && b.selector,

@@ -5,19 +5,19 @@
 
 #include <sstream>
 
+#include "ddd/DED.h"
 #include "ddd/FixObserver.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
 #include "ddd/HomConstant.h"
 #include "ddd/StrongHom.h"
 #include "ddd/VarHom.h"
-#include "ddd/DED.h"
 
 namespace {
 
 // Copies its argument and counts how often it is evaluated.
 class CountingHom : public StrongHom {
-public:
+ public:
   explicit CountingHom(int tag) : tag(tag) {}
   GDDD on_one() const override { return GDDD::one; }
   GHom on_arc(int var, int value) const override { return GHom(var, value, GHom(this)); }
@@ -150,9 +150,8 @@ TEST(HomConstants, InverseAndNegation) {
   EXPECT_EQ(GHom(GDDD::null).negate(), GHom::id);
   EXPECT_TRUE(GHom(GDDD::null).is_selector());
   EXPECT_FALSE(GHom(d).is_selector());
-  EXPECT_THAT([&] { GHom(d).negate(); },
-              testing::ThrowsMessage<std::invalid_argument>(
-                  testing::StrEq("cannot negate a non null constant GDDD wrapped as a morphism")));
+  EXPECT_THAT([&] { GHom(d).negate(); }, testing::ThrowsMessage<std::invalid_argument>(testing::StrEq(
+                                             "cannot negate a non null constant GDDD wrapped as a morphism")));
   EXPECT_EQ(text(GHom(GDDD::one)), "(Constant:[ ]\n)");
 }
 
@@ -217,13 +216,13 @@ TEST(HomCollection, KeepsCountedHomsAndEmptiesMemoTables) {
 // A stand-in for the fixpoint node: while the observer reports an
 // interruption, its applications are not memoised.
 class FakeFixpoint : public CountingHom {
-public:
+ public:
   FakeFixpoint() : CountingHom(99) {}
   _GHom* clone() const override { return new FakeFixpoint(*this); }
 };
 
 class Interrupted : public fobs::DefaultObserver {
-public:
+ public:
   bool was_interrupted() override { return true; }
 };
 

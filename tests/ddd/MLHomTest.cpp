@@ -17,14 +17,12 @@ namespace {
 // Splits a two-level DDD: the upper part increments var 0 for every value it
 // had, the lower part is the son.
 class SplitTop : public StrongMLHom {
-public:
+ public:
   explicit SplitTop(int step) : step(step) {}
   bool equals(const StrongMLHom& other) const override { return step == static_cast<const SplitTop&>(other).step; }
   size_t hash() const override { return 977 * static_cast<size_t>(step); }
   _MLHom* clone() const override { return new SplitTop(*this); }
-  arc_result_t on_arc(int var, int value) const override {
-    return {{GHom(var, value + step, GHom::id), MLHom::id}};
-  }
+  arc_result_t on_arc(int var, int value) const override { return {{GHom(var, value + step, GHom::id), MLHom::id}}; }
   MLHom::result_t on_one() const override { return {{GHom::id, GDDD::one}, {GHom::id, GDDD::one}}; }
 
   const int step;

@@ -59,15 +59,13 @@ inline GDDD ddd_of(const TupleSet& heads) {
 
 inline DataSet* value_set(const Level& level, const TupleSet& heads) {
   switch (level.kind) {
-    case Level::ddd:
-      return new DDD(ddd_of(heads));
+    case Level::ddd: return new DDD(ddd_of(heads));
     case Level::ints: {
       std::vector<int> values;
       for (const Tuple& t : heads) values.push_back(t[0]);
       return new IntDataSet(values);
     }
-    case Level::nested:
-      return new GSDD(build(level.inner, heads));
+    case Level::nested: return new GSDD(build(level.inner, heads));
   }
   throw std::logic_error("unknown level kind");
 }

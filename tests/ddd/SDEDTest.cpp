@@ -164,14 +164,14 @@ TEST(SddSetOperations, TerminalAndVariableShortcuts) {
     GSDD expected;
   };
   const std::vector<Row> rows = {
-      {"x + x", x + x, x},           {"x + null", x + null, x},       {"null + x", null + x, x},
-      {"top + x", top + x, top},     {"x + top", x + top, top},       {"top + null", top + null, top},
-      {"one + x", one + x, top},     {"x + y", x + y, top},           {"x * x", x * x, x},
-      {"x * null", x * null, null},  {"x * y", x * y, null},          {"one * x", one * x, top},
-      {"top * x", top * x, top},     {"x - x", x - x, null},          {"null - x", null - x, null},
-      {"x - null", x - null, x},     {"x - y", x - y, x},             {"one - x", one - x, top},
-      {"null ^ x", null ^ x, null},  {"x ^ null", x ^ null, null},    {"one ^ x", one ^ x, x},
-      {"top ^ x", top ^ x, top},     {"x ^ one", x ^ one, x},
+      {"x + x", x + x, x},          {"x + null", x + null, x},    {"null + x", null + x, x},
+      {"top + x", top + x, top},    {"x + top", x + top, top},    {"top + null", top + null, top},
+      {"one + x", one + x, top},    {"x + y", x + y, top},        {"x * x", x * x, x},
+      {"x * null", x * null, null}, {"x * y", x * y, null},       {"one * x", one * x, top},
+      {"top * x", top * x, top},    {"x - x", x - x, null},       {"null - x", null - x, null},
+      {"x - null", x - null, x},    {"x - y", x - y, x},          {"one - x", one - x, top},
+      {"null ^ x", null ^ x, null}, {"x ^ null", x ^ null, null}, {"one ^ x", one ^ x, x},
+      {"top ^ x", top ^ x, top},    {"x ^ one", x ^ one, x},
   };
   for (const Row& r : rows) EXPECT_EQ(r.got, r.expected) << r.expr;
 }
@@ -195,7 +195,8 @@ TEST(SddSetOperations, UnionPartitionsOverlappingArcs) {
   const SDD t(0, values_ddd({6}), GSDD::one);
   const SDD a(1, values_ddd({1, 2}), s);
   const SDD b(1, values_ddd({2, 3}), t);
-  const SDD expected(GSDD(1, {{new DDD(values_ddd({1})), s}, {new DDD(values_ddd({2})), s + t}, {new DDD(values_ddd({3})), t}}));
+  const SDD expected(
+      GSDD(1, {{new DDD(values_ddd({1})), s}, {new DDD(values_ddd({2})), s + t}, {new DDD(values_ddd({3})), t}}));
   EXPECT_EQ(a + b, expected);
   EXPECT_EQ(b + a, expected);
   EXPECT_EQ(expected.arc_count(), 3u);

@@ -62,8 +62,7 @@ TEST(ShomAdd, IdentityIsPushedIntoLocalApplications) {
   const GShom sum = local(h, 0) + GShom::id;
   const sns::Add& add = as_add(sum);
   EXPECT_TRUE(add.has_identity);
-  EXPECT_EQ(std::set<GShom>(add.terms.begin(), add.terms.end()),
-            (std::set<GShom>{GShom::id, local(h + GHom::id, 0)}));
+  EXPECT_EQ(std::set<GShom>(add.terms.begin(), add.terms.end()), (std::set<GShom>{GShom::id, local(h + GHom::id, 0)}));
 
   // An SDD local application whose homomorphism already is a sum with the
   // identity is kept as it is.

@@ -15,9 +15,9 @@
 #include "ddd/VarHom.h"
 
 using namespace shomtest;
+using testing::HasSubstr;
 using testing::StartsWith;
 using testing::ThrowsMessage;
-using testing::HasSubstr;
 
 namespace {
 
@@ -127,10 +127,10 @@ TEST(ShomCompose, UnknownTouchedVariablesGiveACompose) {
 // past a factor that reads the variable it writes.
 TEST(ShomCompose, NoMergePastANonCommutingFactor) {
   const GSDD x = states({0}, {{0}, {1}});
-  const GShom guard = GShom::id * states({0}, {{0}});    // keeps x == 0, reads variable 0
-  const GShom always = local(varLeqConst(100, 5), 0);     // a local selector
-  const GShom assign = local(setVarConst(100, 1), 0);     // x := 1
-  const GShom composed = (guard & always) & assign;       // assign, then always, then guard
+  const GShom guard = GShom::id * states({0}, {{0}});  // keeps x == 0, reads variable 0
+  const GShom always = local(varLeqConst(100, 5), 0);  // a local selector
+  const GShom assign = local(setVarConst(100, 1), 0);  // x := 1
+  const GShom composed = (guard & always) & assign;    // assign, then always, then guard
   const GSDD explicit_image = guard(always(assign(x)));
   EXPECT_EQ(explicit_image, GSDD::null);
   EXPECT_EQ(composed(x), explicit_image);
@@ -148,12 +148,9 @@ TEST(ShomCompose, NoMergePastANonCommutingFactor) {
 TEST(ShomCompose, AgreesWithSequentialApplication) {
   const GSDD x = states(vars, all_states());
   const std::vector<GShom> steps{
-      local(setVarConst(100, 1), 0),
-      local(incVar(100, 1), 0),
-      local(varEqConst(100, 1), 1),
-      local(varGtConst(100, 0), 2),
-      local(setVarConst(100, 0), 2),
-      GShom::id * states(vars, {{0, 1, 2}, {1, 1, 1}, {2, 0, 1}, {0, 0, 2}}),
+      local(setVarConst(100, 1), 0), local(incVar(100, 1), 0),
+      local(varEqConst(100, 1), 1),  local(varGtConst(100, 0), 2),
+      local(setVarConst(100, 0), 2), GShom::id * states(vars, {{0, 1, 2}, {1, 1, 1}, {2, 0, 1}, {0, 0, 2}}),
       !local(varEqConst(100, 2), 0),
   };
   for (const GShom& a : steps)

@@ -20,7 +20,7 @@ namespace {
 // Keeps every arc and counts its evaluations and its live objects (the
 // canonical one and any temporary).
 class CountingKeep : public StrongShom {
-public:
+ public:
   explicit CountingKeep(int tag) : tag(tag) { ++live; }
   CountingKeep(const CountingKeep& other) : StrongShom(other), tag(other.tag) { ++live; }
   ~CountingKeep() override { --live; }

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "ddd/SHom.h"
 #include "SDDTestUtil.h"
+#include "ddd/SHom.h"
 
 namespace shomtest {
 

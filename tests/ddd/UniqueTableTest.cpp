@@ -39,7 +39,8 @@ void clear_table() {
 // Its copy step first fills the table with other elements (enough to make it
 // grow) and, when asked, stores an element equal to itself.
 struct Reentrant : Elem {
-  Reentrant(int v, int fill, bool store_self) : Elem(v, static_cast<std::size_t>(v)), fill(fill), store_self(store_self) {}
+  Reentrant(int v, int fill, bool store_self)
+      : Elem(v, static_cast<std::size_t>(v)), fill(fill), store_self(store_self) {}
   Elem* clone() const override {
     for (int i = 0; i < fill; ++i) table().find_or_insert(Elem(100000 + value * 1000 + i, 7 * i));
     if (store_self) table().find_or_insert(Reentrant(value, 0, false));

@@ -96,8 +96,8 @@ TEST(VarHom, Assignments) {
 TEST(VarHom, AssignmentsRefuseValuesOutsideTheArcType) {
   using testing::StrEq;
   using testing::ThrowsMessage;
-  const auto overflow = ThrowsMessage<std::overflow_error>(StrEq(
-      "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition."));
+  const auto overflow = ThrowsMessage<std::overflow_error>(
+      StrEq("Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition."));
   EXPECT_THAT([] { setVarConst(X, 40000)(node(X, {1})); }, overflow);
   EXPECT_THAT([] { setVarConst(X, -32769)(node(X, {1})); }, overflow);
   EXPECT_THAT([] { incVar(X, 1)(node(X, {1, 32767})); }, overflow);
@@ -180,10 +180,10 @@ TEST(VarHom, PrintedForms) {
     GHom h;
     const char* expected;
   } cases[] = {
-      {varEqConst(60, 3), "[ x == 3 ]"},    {varNeqConst(60, -3), "[ x != -3 ]"}, {varLtConst(60, 3), "[ x < 3 ]"},
-      {varGtConst(60, 3), "[ x > 3 ]"},     {varLeqConst(60, 3), "[ x <= 3 ]"},  {varGeqConst(60, 3), "[ x >= 3 ]"},
-      {varCompConst(60, 8, 3), "[ x ?? 3 ]"}, {varEqVar(61, 60), "[ x==y ]"},    {varLtVar(61, 60), "[ y<x ]"},
-      {setVarConst(60, 7), "[ x = 7 ]"},    {incVar(60, -1), "[ x += -1 ]"},     {varGeqVar(62, 60), "[ var62>=x ]"},
+      {varEqConst(60, 3), "[ x == 3 ]"},      {varNeqConst(60, -3), "[ x != -3 ]"}, {varLtConst(60, 3), "[ x < 3 ]"},
+      {varGtConst(60, 3), "[ x > 3 ]"},       {varLeqConst(60, 3), "[ x <= 3 ]"},   {varGeqConst(60, 3), "[ x >= 3 ]"},
+      {varCompConst(60, 8, 3), "[ x ?? 3 ]"}, {varEqVar(61, 60), "[ x==y ]"},       {varLtVar(61, 60), "[ y<x ]"},
+      {setVarConst(60, 7), "[ x = 7 ]"},      {incVar(60, -1), "[ x += -1 ]"},      {varGeqVar(62, 60), "[ var62>=x ]"},
   };
   for (const Case& k : cases) EXPECT_EQ(text(k.h), k.expected);
   EXPECT_EQ(comparator_text(-1), "??");

@@ -92,9 +92,14 @@ struct AtomCase {
 
 TEST(VarCompAtom, ReadsVariableOperatorAndValue) {
   const AtomCase cases[] = {
-      {"p1 >= 2", "p1", varGeqConst, 2}, {"p 1=3", "p1", varEqConst, 3},   {"q<-4", "q", varLtConst, -4},
-      {"q>+4", "q", varGtConst, 4},      {"q<=0", "q", varLeqConst, 0},    {"q != 7", "q", varNeqConst, 7},
-      {"q=12ab", "q", varEqConst, 12},   {"q = 2147483647", "q", varEqConst, 2147483647},
+      {"p1 >= 2", "p1", varGeqConst, 2},
+      {"p 1=3", "p1", varEqConst, 3},
+      {"q<-4", "q", varLtConst, -4},
+      {"q>+4", "q", varGtConst, 4},
+      {"q<=0", "q", varLeqConst, 0},
+      {"q != 7", "q", varNeqConst, 7},
+      {"q=12ab", "q", varEqConst, 12},
+      {"q = 2147483647", "q", varEqConst, 2147483647},
       {"q=-2147483648", "q", varEqConst, -2147483647 - 1},
   };
   const TestType type({"q", "p1"});
@@ -129,8 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"(a=1) && (b=2)", 1,
                     "Syntax Error : Expected operator && or || after predicate : (a=1) but encountered unexpected: && "
                     "(b=2)\n"},
-        FailureCase{"(a=1)b=2", 1,
-                    "Syntax Error : Expected operator && or || after predicate : (a=1) but encountered unexpected:b=2\n"},
+        FailureCase{
+            "(a=1)b=2", 1,
+            "Syntax Error : Expected operator && or || after predicate : (a=1) but encountered unexpected:b=2\n"},
         FailureCase{"!a=1", 1,
                     "Syntax Error : we require not (!) to be followed by a parenthesized expression, e.g. write "
                     "!(a>=1) instead of !a>=1.\nParsing :!a=1\n"},

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "gal/ModelTestUtil.h"
 #include "ddd/SHom.h"
+#include "gal/ModelTestUtil.h"
 #include "its/TypeCacher.h"
 #include "its/VariableBounds.h"
 #include "its/gal/GALType.h"
@@ -274,7 +274,8 @@ TEST(Witness, TwoStepPathAndItsReplay) {
   m.model.printPath(path, printed, true);
   EXPECT_EQ(printed.str(),
             "From initial states :\n[ ]\n\nThis shortest transition sequence of length 2 :\nt1, t2\n\n"
-            "Leads to final states :\n" + last);
+            "Leads to final states :\n" +
+                last);
 
   CaptureStdout();
   m.model.playPath(path.labels);

@@ -12,9 +12,15 @@ struct NameCase {
 
 TEST(VarName, SplitsArrayNameAndCellIndex) {
   const NameCase cases[] = {
-      {"tab[12]", "tab", 12}, {"x", "x", -1},        {"3x", "3x", -1},
-      {"a[1][2]", "a", 1},    {"tab[x]", "tab", -1}, {"t[ -3]", "t", -3},
-      {"t[2147483647]", "t", 2147483647}, {"t[2147483648]", "t", -1}, {"t[-99999999999]", "t", -1},
+      {"tab[12]", "tab", 12},
+      {"x", "x", -1},
+      {"3x", "3x", -1},
+      {"a[1][2]", "a", 1},
+      {"tab[x]", "tab", -1},
+      {"t[ -3]", "t", -3},
+      {"t[2147483647]", "t", 2147483647},
+      {"t[2147483648]", "t", -1},
+      {"t[-99999999999]", "t", -1},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ Printed printDDD(const TestType& type, const State& states, int limit) {
 
 // Orders and names chosen so that the root (highest index) is x.
 class PrintDDDStates : public testing::Test {
-protected:
+ protected:
   PrintDDDStates() : type({"z", "y", "x"}) {}
 
   State threeStates() const {

@@ -23,7 +23,7 @@
 namespace its::test {
 
 class TestType : public TypeBasics {
-public:
+ public:
   explicit TestType(Labels vars = {"a", "b", "c"}, std::string name = "Test") : vars_(vars), name_(name) {}
 
   // Calls of the memoised operations, and the label lists getSuccs received.
@@ -86,9 +86,7 @@ public:
 
   // The one-state set of these values (missing variables are 0), in the
   // current order.
-  State state(const std::map<std::string, int>& values) const {
-    return State(0, DDD(pathOf(values)), GSDD::one);
-  }
+  State state(const std::map<std::string, int>& values) const { return State(0, DDD(pathOf(values)), GSDD::one); }
 
   // The DDD of one state, highest index at the root.
   GDDD pathOf(const std::map<std::string, int>& values) const {
@@ -101,7 +99,7 @@ public:
     return d;
   }
 
-private:
+ private:
   Labels vars_;
   std::string name_;
 };

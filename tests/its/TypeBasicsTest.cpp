@@ -90,7 +90,7 @@ TEST(Instance, NamesATypeWithoutOwningIt) {
 
 // A visitor only needs the visits it cares about.
 class CountingVisitor : public its::BasicTypeVisitor {
-public:
+ public:
   void visitGAL(const its::GAL&) override { ++gals; }
   int gals = 0;
 };

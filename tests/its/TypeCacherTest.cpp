@@ -15,7 +15,7 @@ using its::TypeCacher;
 using its::test::TestType;
 
 class TypeCacherTest : public testing::Test {
-protected:
+ protected:
   TypeCacherTest() : inner(new TestType()), cacher(inner) {}
 
   TestType* inner;  // owned by the cacher

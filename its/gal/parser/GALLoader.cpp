@@ -21,8 +21,7 @@ struct Subject {
   const char* parser;
 };
 
-const Subject galFile{"Unable to create the lexer for the GAL file",
-                      "Unable to allocate token stream for GAL parsing",
+const Subject galFile{"Unable to create the lexer for the GAL file", "Unable to allocate token stream for GAL parsing",
                       "Unable to create the parser for the GAL"};
 const Subject predicateText{"Unable to create the lexer for the predicate",
                             "Unable to allocate token stream for predicate parsing",
@@ -31,7 +30,7 @@ const Subject predicateText{"Unable to create the lexer for the predicate",
 // The runtime objects of one parse over an input stream, freed in reverse
 // order of creation.
 class ParseSession {
-public:
+ public:
   ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject) : input_(input) {
     lexer_ = exprParserLexerNew(input_);
     if (lexer_ == nullptr) {
@@ -62,12 +61,11 @@ public:
 
   void failOnErrors(unsigned errors) const {
     if (errors != 0) {
-      its::parser::failReading("The parser returned " + std::to_string(errors) +
-                               " errors, parsing aborted");
+      its::parser::failReading("The parser returned " + std::to_string(errors) + " errors, parsing aborted");
     }
   }
 
-private:
+ private:
   pANTLR3_INPUT_STREAM input_;
   pexprParserLexer lexer_ = nullptr;
   pANTLR3_COMMON_TOKEN_STREAM tokens_ = nullptr;
@@ -85,8 +83,8 @@ std::string normalizePredicate(const std::string& text) {
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
     const char c = text[i];
     const char before = text[i - 1];
-    const bool single = c == '=' && text[i + 1] != '=' && before != '<' && before != '=' &&
-                        before != '>' && before != '!';
+    const bool single =
+        c == '=' && text[i + 1] != '=' && before != '<' && before != '=' && before != '>' && before != '!';
     normalized += single ? "==" : std::string(1, c);
   }
   normalized += text.back();
@@ -101,8 +99,7 @@ its::GAL* loadGalFile(const std::string& path) {
   pANTLR3_INPUT_STREAM input =
       std::filesystem::is_directory(path, ignored)
           ? nullptr
-          : antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())),
-                                ANTLR3_ENC_8BIT);
+          : antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())), ANTLR3_ENC_8BIT);
   if (input == nullptr) {
     its::parser::failReading("Unable to open the file of permutations : " + path);
   }
@@ -115,10 +112,9 @@ its::GAL* loadGalFile(const std::string& path) {
 
 its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
   std::string normalized = normalizePredicate(text);
-  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(
-      reinterpret_cast<pANTLR3_UINT8>(normalized.data()), ANTLR3_ENC_8BIT,
-      static_cast<ANTLR3_UINT32>(normalized.size()),
-      reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(normalized.data()),
+                                                     ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(normalized.size()),
+                                                     reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
   if (input == nullptr) {
     its::parser::failReading("Unable to read predicate: " + normalized);
   }

@@ -33,8 +33,7 @@ std::string unquote(const std::string& quoted);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is reported on standard error and counted as
 // an error of the parser whose state is given; the value is then 0.
-int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative,
-                 ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
+int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
 
 // The variable of that name in result; an unknown name ends the process with
 // "Variable '<name>' does not exists.".

@@ -51,7 +51,8 @@ TEST(EnvironmentsDeathTest, MissingVariableStopsWithItsReport) {
   bool moved = false;
   EXPECT_DEATH(getReindexMap({missing}, {present}, moved),
                "Error : While reindexing : new environment is not a superset of old one\n"
-               "was looking for  " + std::to_string(missing) + " in environment envPresent");
+               "was looking for  " +
+                   std::to_string(missing) + " in environment envPresent");
 }
 
 TEST(Environments, CompactionKeepsTheVariablesRead) {
@@ -67,8 +68,7 @@ TEST(Environments, CompactionKeepsTheVariablesRead) {
   const auto [constant, constantEnv] = compactIntEnvironment(PIntExpression(3), {5, 8});
   EXPECT_EQ(constant, PIntExpression(3));
   EXPECT_TRUE(constantEnv.empty());
-  const auto [cmp, cmpEnv] =
-      compactBoolEnvironment(PBoolExpression::createComparison(GT, p1, 2), {5, 8});
+  const auto [cmp, cmpEnv] = compactBoolEnvironment(PBoolExpression::createComparison(GT, p1, 2), {5, 8});
   EXPECT_EQ(cmp, PBoolExpression::createComparison(GT, p0, 2));
   EXPECT_EQ(cmpEnv, (Environment{8}));
 }

@@ -205,9 +205,9 @@ TEST(ExprHomDifferentialTest, NamedCases) {
     const DDD allDDD = sp.encode(all);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::PrintToString(names) + " " + c.name);
-      const GHom h = c.pairs.size() == 1 ? its::assignHom(c.pairs[0].first, c.pairs[0].second, sp.order(),
-                                                          c.incremental)
-                                         : its::syncAssignHom(c.pairs, sp.order());
+      const GHom h = c.pairs.size() == 1
+                         ? its::assignHom(c.pairs[0].first, c.pairs[0].second, sp.order(), c.incremental)
+                         : its::syncAssignHom(c.pairs, sp.order());
       const StateSet img = image(sp, c.pairs, c.incremental, all);
       ASSERT_EQ(sp.decode(h(allDDD)), img);
       if (c.pairs.size() == 1) {
@@ -294,8 +294,7 @@ TEST(InvertAssignHomTest, CountedInverseKeepsItsPotentialThroughCollections) {
   }();
   GarbageCollector::collect();
   const DDD target = sp.encode(to);
-  EXPECT_EQ(intersect(sp.decode(inv(target)), potentialStates),
-            predecessors(sp, pairs, false, potentialStates, to));
+  EXPECT_EQ(intersect(sp.decode(inv(target)), potentialStates), predecessors(sp, pairs, false, potentialStates, to));
   // The inverse of the inverse is the forward assignment.
   EXPECT_EQ(inv.invert(GDDD::one), its::assignHom(pairs[0].first, pairs[0].second, sp.order(), false));
 }
@@ -352,8 +351,7 @@ TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) 
   EXPECT_EQ(its::assignHom(var("t[2]"), var("a"), sp.order(), false)(d), GDDD::null);
   EXPECT_EQ(its::predicateHom(its::eq(var("zz") + var("a"), cst(3)), sp.order())(d), GDDD::null);
   const std::string messages = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(messages.find("Assignment Assign(t[2]=1) produced an overflow error !\n"), std::string::npos)
-      << messages;
+  EXPECT_NE(messages.find("Assignment Assign(t[2]=1) produced an overflow error !\n"), std::string::npos) << messages;
   EXPECT_NE(messages.find(" produced an overflow error !\n", messages.find("Predicate ")), std::string::npos)
       << messages;
 }

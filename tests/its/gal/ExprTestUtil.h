@@ -40,8 +40,6 @@ std::string text(const Expr& e) {
 }
 
 // A plain environment-level variable that no cache keeps alive.
-inline IntExpression var(const std::string& name) {
-  return IntExpression::createVariableByName(name);
-}
+inline IntExpression var(const std::string& name) { return IntExpression::createVariableByName(name); }
 
 }  // namespace its::test

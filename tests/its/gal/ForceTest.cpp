@@ -9,13 +9,13 @@ namespace {
 
 // A constraint with a fixed cost and fixed proposals, to drive single steps.
 class FixedConstraint : public constraint_t {
-public:
+ public:
   FixedConstraint(std::set<int> vars, float c, locations_t proposal)
       : constraint_t(std::move(vars)), cost_(c), proposal_(std::move(proposal)) {}
   float cost(const order_t&) const override { return cost_; }
   locations_t proposePositions(const order_t&) const override { return proposal_; }
 
-private:
+ private:
   float cost_;
   locations_t proposal_;
 };

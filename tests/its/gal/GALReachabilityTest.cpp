@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Gal, SampleModels, ::testing::ValuesIn(samples),
 // included), increment with wrap-around, branch, and call labelled
 // transitions (which never call).
 class RandomGal {
-public:
+ public:
   explicit RandomGal(unsigned seed) : rng_(seed) {}
 
   std::string text() {
@@ -109,7 +109,7 @@ public:
     return gal.str();
   }
 
-private:
+ private:
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   std::string location() {
@@ -127,21 +127,15 @@ private:
   std::string statement(int depth, bool calls) {
     const std::string target = location();
     switch (pick(calls ? 7 : 6)) {
-      case 0:
-        return target + " = " + std::to_string(pick(3)) + " ; ";
-      case 1:
-        return target + " = " + location() + " ; ";
-      case 2:
-        return "if (" + target + " < 2) { " + target + " += 1 ; } else { " + target + " = 0 ; } ";
+      case 0: return target + " = " + std::to_string(pick(3)) + " ; ";
+      case 1: return target + " = " + location() + " ; ";
+      case 2: return "if (" + target + " < 2) { " + target + " += 1 ; } else { " + target + " = 0 ; } ";
       case 3:
         if (depth > 0) return "if (" + guard() + ") { " + statements(depth - 1, calls) + "} ";
         return target + " = 1 ; ";
-      case 4:
-        return "t[" + location() + "] = " + location() + " ; ";
-      case 5:
-        return pick(6) == 0 ? "if (" + guard() + ") { abort ; } " : target + " = 2 ; ";
-      default:
-        return "self.\"lab\" ; ";
+      case 4: return "t[" + location() + "] = " + location() + " ; ";
+      case 5: return pick(6) == 0 ? "if (" + guard() + ") { abort ; } " : target + " = 2 ; ";
+      default: return "self.\"lab\" ; ";
     }
   }
 

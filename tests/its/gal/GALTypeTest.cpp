@@ -84,7 +84,8 @@ TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
   };
   EXPECT_EQ(s.firstStatement(4), its::assignHom(assign(4).getLhs(), assign(4).getRhs(), s.type.getGALOrder(), false));
   EXPECT_EQ(s.firstStatement(5), its::assignHom(assign(5).getLhs(), assign(5).getRhs(), s.type.getGALOrder(), false));
-  const auto& incr = static_cast<const its::IncrAssignment&>(*s.gal->getTransitions()[6].getAction().getStatements()[0]);
+  const auto& incr =
+      static_cast<const its::IncrAssignment&>(*s.gal->getTransitions()[6].getAction().getStatements()[0]);
   EXPECT_EQ(s.firstStatement(6), its::incrAssignHom(incr.getLhs(), incr.getRhs(), s.type.getGALOrder()));
 }
 
@@ -123,7 +124,8 @@ TEST(StatementTranslation, ConstantsOutsideTheArcRangeOverflow) {
 }
 
 TEST(StatementTranslation, ArcLimitsAreAccepted) {
-  const TypeOver s("gal o { int x = 0 ; transition up [ x == 0 ] { x = 32767 ; } transition down [ x == 0 ] { x -= 32768 ; } }");
+  const TypeOver s(
+      "gal o { int x = 0 ; transition up [ x == 0 ] { x = 32767 ; } transition down [ x == 0 ] { x -= 32768 ; } }");
   const its::State next = s.type.getLocals()(s.type.getState("init"));
   EXPECT_EQ(s.states(next), (std::set<std::map<std::string, int>>{{{"x", 32767}}, {{"x", -32768}}}));
 }
@@ -149,8 +151,8 @@ TEST(TypeQueries, LabelsPathsAndPredicates) {
   its::VarPath path;
   s.type.getVarPath(path, "y");
   s.type.getVarPath(path, "nope");
-  EXPECT_EQ(path, (its::VarPath{0, static_cast<std::uint64_t>(s.index("y")), 0,
-                                std::numeric_limits<std::uint64_t>::max()}));
+  EXPECT_EQ(path,
+            (its::VarPath{0, static_cast<std::uint64_t>(s.index("y")), 0, std::numeric_limits<std::uint64_t>::max()}));
 
   its::NamedTransitions named;
   s.type.getNamedLocals(named);

@@ -22,9 +22,9 @@ TEST(VarNameLessTest, NumberedNamesFirstThenStringOrder) {
     const char* b;
   };
   // Each pair is in strictly increasing order.
-  const Case cases[] = {{"pc9", "pc10"},     {"pc10", "w"},      {"a1b", "c1"},    {"tab[2]", "tab[12]"},
-                        {"p3.x14", "pc15"},  {"pc07", "pc8"},    {"pc07", "x7"},   {"a", "b"},
-                        {"ab", "abc"},       {"z99", "a"},       {"", "a"},        {"tab[1]", "x1"}};
+  const Case cases[] = {{"pc9", "pc10"},    {"pc10", "w"},   {"a1b", "c1"},  {"tab[2]", "tab[12]"},
+                        {"p3.x14", "pc15"}, {"pc07", "pc8"}, {"pc07", "x7"}, {"a", "b"},
+                        {"ab", "abc"},      {"z99", "a"},    {"", "a"},      {"tab[1]", "x1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " < " + c.b);
     EXPECT_TRUE(its::varNameLess(c.a, c.b));
@@ -90,7 +90,7 @@ TEST(GalVarOrderTest, OrderIsAPermutationAndRepeatable) {
 
 // The constraints of one GAL under a strategy, over the sorted names.
 class OrderConstraintsTest : public ::testing::Test {
-protected:
+ protected:
   OrderConstraintsTest() : gal("m") {}
 
   std::vector<std::unique_ptr<constraint_t>> build(int strategy) {

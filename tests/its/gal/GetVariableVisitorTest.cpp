@@ -20,8 +20,7 @@ TEST(GetVariableVisitor, CollectsVariablesAndConstantCells) {
   const IntExpression j = IntExpression::createVariableByName("gvJ");
   const VarName tab("gvTab");
   using Names = std::set<std::string>;
-  EXPECT_EQ(namesRead((x + 1) * IntExpression::createArrayAccess(tab, 2, 4)),
-            (Names{"gvTab[2]", "gvX"}));
+  EXPECT_EQ(namesRead((x + 1) * IntExpression::createArrayAccess(tab, 2, 4)), (Names{"gvTab[2]", "gvX"}));
   EXPECT_EQ(namesRead(IntExpression::createArrayAccess(tab, i + j, 4)), (Names{"gvI", "gvJ"}));
   EXPECT_EQ(namesRead(IntExpression::createArrayAccess(tab, 3, 4)), (Names{"gvTab[3]"}));
   EXPECT_EQ(namesRead(IntExpression::createWrapBool(eq(x, i))), (Names{"gvI", "gvX"}));

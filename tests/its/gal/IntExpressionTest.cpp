@@ -13,12 +13,12 @@
 namespace its {
 namespace {
 
-using ::testing::AnyOf;
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 using test::entries;
 using test::text;
 using test::var;
+using ::testing::AnyOf;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 TEST(IntExpressionImmediate, WordsAndValues) {
   const struct {
@@ -66,9 +66,8 @@ TEST(IntExpressionFactories, NoFoldingAndMergedEnvironments) {
   EXPECT_EQ(ndef.getType(), NDEF);
   EXPECT_EQ(ndef.getEnvironment().size(), 2u);
   EXPECT_EQ(IntExpression::createFromP(PIntExpression(4), {1, 2}), IntExpression(4));
-  const auto fromP =
-      IntExpression::createFromP(PIntExpression::createVar(1) * 2, {IntExpression::getVarIndex("ieX"),
-                                                                    IntExpression::getVarIndex("ieY")});
+  const auto fromP = IntExpression::createFromP(PIntExpression::createVar(1) * 2,
+                                                {IntExpression::getVarIndex("ieX"), IntExpression::getVarIndex("ieY")});
   EXPECT_EQ(fromP, y * 2);
 }
 
@@ -102,16 +101,13 @@ TEST(IntExpressionVariables, CellNamesAndTheVariableCache) {
 TEST(IntExpressionAccessors, MisuseThrowsTheDocumentedTexts) {
   const IntExpression x = var("ieX");
   const char* getName = "Do not call getName on non Variable type int expressions.";
-  EXPECT_THAT([&] { (void)(x + 1).getName(); },
-              (ThrowsMessage<std::invalid_argument>(StrEq(getName))));
-  EXPECT_THAT([&] { (void)IntExpression(3).getName(); },
-              (ThrowsMessage<std::invalid_argument>(StrEq(getName))));
+  EXPECT_THAT([&] { (void)(x + 1).getName(); }, (ThrowsMessage<std::invalid_argument>(StrEq(getName))));
+  EXPECT_THAT([&] { (void)IntExpression(3).getName(); }, (ThrowsMessage<std::invalid_argument>(StrEq(getName))));
   EXPECT_THAT([&] { (void)(x * 2).getValue(); },
-              (ThrowsMessage<std::invalid_argument>(
-                  StrEq("Do not call getValue on non constant int expressions."))));
-  EXPECT_THAT([&] { (void)lt(x, 2).getValue(); },
-              (ThrowsMessage<std::invalid_argument>(
-                  StrEq("Do not call getValue on non constant Boolean expressions."))));
+              (ThrowsMessage<std::invalid_argument>(StrEq("Do not call getValue on non constant int expressions."))));
+  EXPECT_THAT(
+      [&] { (void)lt(x, 2).getValue(); },
+      (ThrowsMessage<std::invalid_argument>(StrEq("Do not call getValue on non constant Boolean expressions."))));
 }
 
 TEST(IntExpressionLifetime, ReleasingEveryHandleEmptiesTheTables) {

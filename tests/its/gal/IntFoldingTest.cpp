@@ -38,39 +38,35 @@ TEST_P(BinaryFolding, FoldsTwoConstants) {
   EXPECT_EQ(folded.getValue(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UndefinedAndDivisionByZero, BinaryFolding,
-    ::testing::Values(BinaryCase{DIV, 7, 0, U}, BinaryCase{MOD, 7, 0, U}, BinaryCase{DIV, U, 0, U},
-                      BinaryCase{PLUS, U, -5, U}, BinaryCase{MULT, U, 0, U},
-                      BinaryCase{MINUS, 3, U, U}, BinaryCase{POW, U, 0, U},
-                      BinaryCase{BITAND, U, 0, U}, BinaryCase{LSHIFT, 1, U, U},
-                      BinaryCase{PLUS, 2147483646, 1, U}));
+INSTANTIATE_TEST_SUITE_P(UndefinedAndDivisionByZero, BinaryFolding,
+                         ::testing::Values(BinaryCase{DIV, 7, 0, U}, BinaryCase{MOD, 7, 0, U}, BinaryCase{DIV, U, 0, U},
+                                           BinaryCase{PLUS, U, -5, U}, BinaryCase{MULT, U, 0, U},
+                                           BinaryCase{MINUS, 3, U, U}, BinaryCase{POW, U, 0, U},
+                                           BinaryCase{BITAND, U, 0, U}, BinaryCase{LSHIFT, 1, U, U},
+                                           BinaryCase{PLUS, 2147483646, 1, U}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, BinaryFolding,
-    ::testing::Values(BinaryCase{PLUS, 1, 2, 3}, BinaryCase{PLUS, INT_MIN, 5, INT_MIN + 5},
-                      BinaryCase{MINUS, 5, 7, -2}, BinaryCase{MINUS, INT_MIN, 2, 2147483646},
-                      BinaryCase{MULT, 65536, 65536, 0}, BinaryCase{MULT, INT_MIN, -1, INT_MIN},
-                      BinaryCase{MULT, -3, 7, -21}, BinaryCase{DIV, -7, 2, -3},
-                      BinaryCase{MOD, -7, 2, -1}, BinaryCase{MOD, 7, -2, 1},
-                      BinaryCase{DIV, INT_MIN, -1, INT_MIN}, BinaryCase{MOD, INT_MIN, -1, 0},
-                      BinaryCase{DIV, INT_MIN, 1, INT_MIN}));
+INSTANTIATE_TEST_SUITE_P(Arithmetic, BinaryFolding,
+                         ::testing::Values(BinaryCase{PLUS, 1, 2, 3}, BinaryCase{PLUS, INT_MIN, 5, INT_MIN + 5},
+                                           BinaryCase{MINUS, 5, 7, -2}, BinaryCase{MINUS, INT_MIN, 2, 2147483646},
+                                           BinaryCase{MULT, 65536, 65536, 0}, BinaryCase{MULT, INT_MIN, -1, INT_MIN},
+                                           BinaryCase{MULT, -3, 7, -21}, BinaryCase{DIV, -7, 2, -3},
+                                           BinaryCase{MOD, -7, 2, -1}, BinaryCase{MOD, 7, -2, 1},
+                                           BinaryCase{DIV, INT_MIN, -1, INT_MIN}, BinaryCase{MOD, INT_MIN, -1, 0},
+                                           BinaryCase{DIV, INT_MIN, 1, INT_MIN}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Bitwise, BinaryFolding,
-    ::testing::Values(BinaryCase{BITAND, 12, 10, 8}, BinaryCase{BITOR, 12, 10, 14},
-                      BinaryCase{BITXOR, 12, 10, 6}, BinaryCase{LSHIFT, 1, 33, 2},
-                      BinaryCase{LSHIFT, 1, 31, INT_MIN}, BinaryCase{LSHIFT, -1, 4, -16},
-                      BinaryCase{LSHIFT, 3, -1, INT_MIN}, BinaryCase{RSHIFT, -8, 1, -4},
-                      BinaryCase{RSHIFT, 8, 35, 1}, BinaryCase{RSHIFT, INT_MIN, 31, -1}));
+INSTANTIATE_TEST_SUITE_P(Bitwise, BinaryFolding,
+                         ::testing::Values(BinaryCase{BITAND, 12, 10, 8}, BinaryCase{BITOR, 12, 10, 14},
+                                           BinaryCase{BITXOR, 12, 10, 6}, BinaryCase{LSHIFT, 1, 33, 2},
+                                           BinaryCase{LSHIFT, 1, 31, INT_MIN}, BinaryCase{LSHIFT, -1, 4, -16},
+                                           BinaryCase{LSHIFT, 3, -1, INT_MIN}, BinaryCase{RSHIFT, -8, 1, -4},
+                                           BinaryCase{RSHIFT, 8, 35, 1}, BinaryCase{RSHIFT, INT_MIN, 31, -1}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Powers, BinaryFolding,
-    ::testing::Values(BinaryCase{POW, 2, 10, 1024}, BinaryCase{POW, 2, -1, 0},
-                      BinaryCase{POW, 2, 31, INT_MIN}, BinaryCase{POW, 0, -1, INT_MIN},
-                      BinaryCase{POW, -2, 3, -8}, BinaryCase{POW, 3, 40, INT_MIN},
-                      BinaryCase{POW, -3, 41, INT_MIN}, BinaryCase{POW, 5, 0, 1},
-                      BinaryCase{POW, 2, 30, 1073741824}));
+INSTANTIATE_TEST_SUITE_P(Powers, BinaryFolding,
+                         ::testing::Values(BinaryCase{POW, 2, 10, 1024}, BinaryCase{POW, 2, -1, 0},
+                                           BinaryCase{POW, 2, 31, INT_MIN}, BinaryCase{POW, 0, -1, INT_MIN},
+                                           BinaryCase{POW, -2, 3, -8}, BinaryCase{POW, 3, 40, INT_MIN},
+                                           BinaryCase{POW, -3, 41, INT_MIN}, BinaryCase{POW, 5, 0, 1},
+                                           BinaryCase{POW, 2, 30, 1073741824}));
 
 TEST(IntFolding, SumLeavingThe32BitRangeThrows) {
   for (const auto& [l, r] : {std::pair{2000000000, 2000000000}, std::pair{INT_MIN, -1}}) {
@@ -150,8 +146,7 @@ TEST(IntFolding, WrappedBooleans) {
   EXPECT_EQ(wrap(PBoolExpression::createComparison(LT, 1, 2)).eval(), PIntExpression(1));
   // Folding a wrapped Boolean also pushes its negations down.
   const PBoolExpression lt = PBoolExpression::createComparison(LT, x, 3);
-  EXPECT_EQ(wrap(PBoolExpression::createNot(lt)).eval(),
-            wrap(PBoolExpression::createComparison(GEQ, x, 3)));
+  EXPECT_EQ(wrap(PBoolExpression::createNot(lt)).eval(), wrap(PBoolExpression::createComparison(GEQ, x, 3)));
 }
 
 }  // namespace

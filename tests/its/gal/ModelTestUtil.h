@@ -25,8 +25,8 @@ namespace galtest {
 // processes in parallel, so the file name carries the process id.
 inline std::unique_ptr<its::GAL> loadGalText(const std::string& text) {
   static int files = 0;
-  const std::string path = ::testing::TempDir() + "model_test_" + std::to_string(::getpid()) + "_" +
-                           std::to_string(files++) + ".gal";
+  const std::string path =
+      ::testing::TempDir() + "model_test_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".gal";
   {
     std::ofstream out(path);
     out << text;

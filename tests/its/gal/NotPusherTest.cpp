@@ -16,9 +16,7 @@ using P = PBoolExpression;
 const PIntExpression x = PIntExpression::createVar(0);
 const PIntExpression y = PIntExpression::createVar(1);
 
-P cmp(BoolExprType kind, const PIntExpression& l, const PIntExpression& r) {
-  return P::createComparison(kind, l, r);
-}
+P cmp(BoolExprType kind, const PIntExpression& l, const PIntExpression& r) { return P::createComparison(kind, l, r); }
 P notOf(const P& e) { return P::createNot(e); }
 
 struct PushCase {
@@ -35,24 +33,21 @@ TEST_P(NegationPushing, GivesNegationNormalForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     DualComparisons, NegationPushing,
-    ::testing::Values(
-        PushCase{"NotLt", [] { return notOf(cmp(LT, x, 3)); }, [] { return cmp(GEQ, x, 3); }},
-        PushCase{"NotGt", [] { return notOf(cmp(GT, x, 3)); }, [] { return cmp(LEQ, x, 3); }},
-        PushCase{"NotLeq", [] { return notOf(cmp(LEQ, x, 3)); }, [] { return cmp(GT, x, 3); }},
-        PushCase{"NotGeq", [] { return notOf(cmp(GEQ, x, 3)); }, [] { return cmp(LT, x, 3); }},
-        PushCase{"NotEq", [] { return notOf(cmp(EQ, x, 3)); }, [] { return cmp(NEQ, x, 3); }},
-        PushCase{"NotNeq", [] { return notOf(cmp(NEQ, x, 3)); }, [] { return cmp(EQ, x, 3); }},
-        PushCase{"OperandsKeepTheirSides", [] { return notOf(cmp(LT, 3, x)); },
-                 [] { return cmp(GEQ, 3, x); }}),
+    ::testing::Values(PushCase{"NotLt", [] { return notOf(cmp(LT, x, 3)); }, [] { return cmp(GEQ, x, 3); }},
+                      PushCase{"NotGt", [] { return notOf(cmp(GT, x, 3)); }, [] { return cmp(LEQ, x, 3); }},
+                      PushCase{"NotLeq", [] { return notOf(cmp(LEQ, x, 3)); }, [] { return cmp(GT, x, 3); }},
+                      PushCase{"NotGeq", [] { return notOf(cmp(GEQ, x, 3)); }, [] { return cmp(LT, x, 3); }},
+                      PushCase{"NotEq", [] { return notOf(cmp(EQ, x, 3)); }, [] { return cmp(NEQ, x, 3); }},
+                      PushCase{"NotNeq", [] { return notOf(cmp(NEQ, x, 3)); }, [] { return cmp(EQ, x, 3); }},
+                      PushCase{"OperandsKeepTheirSides", [] { return notOf(cmp(LT, 3, x)); },
+                               [] { return cmp(GEQ, 3, x); }}),
     [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ConstantsAndDoubleNegations, NegationPushing,
     ::testing::Values(
-        PushCase{"NotNotComparison", [] { return notOf(notOf(cmp(LT, x, 3))); },
-                 [] { return cmp(LT, x, 3); }},
-        PushCase{"NotTrue", [] { return notOf(P::createConstant(true)); },
-                 [] { return P::createConstant(false); }},
+        PushCase{"NotNotComparison", [] { return notOf(notOf(cmp(LT, x, 3))); }, [] { return cmp(LT, x, 3); }},
+        PushCase{"NotTrue", [] { return notOf(P::createConstant(true)); }, [] { return P::createConstant(false); }},
         PushCase{"NotNotFalse", [] { return notOf(notOf(P::createConstant(false))); },
                  [] { return P::createConstant(false); }},
         PushCase{"NotNDef", [] { return notOf(P::createBoolNDef()); }, [] { return P::createBoolNDef(); }},
@@ -61,25 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DeMorgan, NegationPushing,
-    ::testing::Values(
-        PushCase{"NotAndWithInnerNot",
-                 [] { return notOf(cmp(EQ, x, 1) && notOf(cmp(LT, y, 2))); },
-                 [] { return cmp(NEQ, x, 1) || cmp(LT, y, 2); }},
-        PushCase{"NotOrKeepsConstantOperand",
-                 [] { return notOf(cmp(GT, x, 3) || P::createConstant(true)); },
-                 [] { return cmp(LEQ, x, 3) && P::createConstant(false); }},
-        PushCase{"OperandsThatMeetCollapse",
-                 [] { return notOf(cmp(LT, x, 1) || notOf(cmp(GEQ, x, 1))); },
-                 [] { return cmp(GEQ, x, 1); }},
-        PushCase{"NestedResultIsFlattened",
-                 [] { return notOf(cmp(LT, x, 1) || notOf(cmp(LT, y, 1) && cmp(GT, y, 5))); },
-                 [] {
-                   std::set<P> s{cmp(GEQ, x, 1), cmp(LT, y, 1), cmp(GT, y, 5)};
-                   return P::createNary(AND, s);
-                 }},
-        PushCase{"InnerNegationUnderAnd",
-                 [] { return cmp(LT, x, 1) && notOf(cmp(EQ, y, 2)); },
-                 [] { return cmp(LT, x, 1) && cmp(NEQ, y, 2); }}),
+    ::testing::Values(PushCase{"NotAndWithInnerNot", [] { return notOf(cmp(EQ, x, 1) && notOf(cmp(LT, y, 2))); },
+                               [] { return cmp(NEQ, x, 1) || cmp(LT, y, 2); }},
+                      PushCase{"NotOrKeepsConstantOperand",
+                               [] { return notOf(cmp(GT, x, 3) || P::createConstant(true)); },
+                               [] { return cmp(LEQ, x, 3) && P::createConstant(false); }},
+                      PushCase{"OperandsThatMeetCollapse", [] { return notOf(cmp(LT, x, 1) || notOf(cmp(GEQ, x, 1))); },
+                               [] { return cmp(GEQ, x, 1); }},
+                      PushCase{"NestedResultIsFlattened",
+                               [] { return notOf(cmp(LT, x, 1) || notOf(cmp(LT, y, 1) && cmp(GT, y, 5))); },
+                               [] {
+                                 std::set<P> s{cmp(GEQ, x, 1), cmp(LT, y, 1), cmp(GT, y, 5)};
+                                 return P::createNary(AND, s);
+                               }},
+                      PushCase{"InnerNegationUnderAnd", [] { return cmp(LT, x, 1) && notOf(cmp(EQ, y, 2)); },
+                               [] { return cmp(LT, x, 1) && cmp(NEQ, y, 2); }}),
     [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 TEST(NegationPushing, NegationFreeExpressionComesBackUnchanged) {

@@ -18,20 +18,18 @@
 namespace its {
 namespace {
 
+using test::entries;
+using test::text;
 using ::testing::AnyOf;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-using test::entries;
-using test::text;
 
 using P = PBoolExpression;
 
 const PIntExpression x = PIntExpression::createVar(0);
 const PIntExpression y = PIntExpression::createVar(1);
 
-P cmp(BoolExprType kind, const PIntExpression& l, const PIntExpression& r) {
-  return P::createComparison(kind, l, r);
-}
+P cmp(BoolExprType kind, const PIntExpression& l, const PIntExpression& r) { return P::createComparison(kind, l, r); }
 P nary(BoolExprType kind, std::set<P> operands) { return P::createNary(kind, operands); }
 
 const P T = P::createConstant(true);
@@ -76,7 +74,10 @@ TEST(PBoolBuilders, RejectKindsTheyDoNotBuild) {
     const char* message;
   } cases[] = {
       {[&] { P::createBinary(NOT, a, b); }, notNary},
-      {[&] { nary(NOT, {a, b}); }, notNary},
+      {[&] {
+         nary(NOT, {a, b});
+       },
+       notNary},
       {[&] { P::createBinary(EQ, a, b); }, "Operator 5 is not an N-ary bool op"},
       {[] { cmp(OR, x, y); }, "not a binary comparison operator !"},
       {[] { cmp(BOOLNDEF, x, y); }, "not a binary comparison operator !"},
@@ -127,9 +128,7 @@ struct EvalCase {
 
 class BoolEvaluation : public ::testing::TestWithParam<EvalCase> {};
 
-TEST_P(BoolEvaluation, Simplifies) {
-  EXPECT_EQ(GetParam().build().eval(), GetParam().expected());
-}
+TEST_P(BoolEvaluation, Simplifies) { EXPECT_EQ(GetParam().build().eval(), GetParam().expected()); }
 
 const P c = cmp(LT, x, 3);
 const P d = cmp(GT, y, 2);
@@ -142,31 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"ConstantComparison", [] { return cmp(LT, 3, 5); }, [] { return T; }},
         EvalCase{"UndefinedEqualsNothing", [] { return cmp(EQ, INT_MAX, INT_MAX); }, [] { return F; }},
         EvalCase{"UndefinedDiffersFromNothing", [] { return cmp(NEQ, INT_MAX, 5); }, [] { return F; }},
-        EvalCase{"FoldedOperandsCompare", [] { return cmp(GEQ, PIntExpression(1) + 2, 3); },
-                 [] { return T; }},
-        EvalCase{"FoldedUndefinedOperand", [] { return cmp(LEQ, PIntExpression(7) / 0, 3); },
-                 [] { return F; }},
+        EvalCase{"FoldedOperandsCompare", [] { return cmp(GEQ, PIntExpression(1) + 2, 3); }, [] { return T; }},
+        EvalCase{"FoldedUndefinedOperand", [] { return cmp(LEQ, PIntExpression(7) / 0, 3); }, [] { return F; }},
         EvalCase{"NDefOperand", [] { return ndefCmp; }, [] { return N; }},
-        EvalCase{"SymbolicComparisonStays", [] { return cmp(LT, x, PIntExpression(1) + 2); },
-                 [] { return c; }},
+        EvalCase{"SymbolicComparisonStays", [] { return cmp(LT, x, PIntExpression(1) + 2); }, [] { return c; }},
         EvalCase{"AndTrueX", [] { return T && c; }, [] { return c; }},
         EvalCase{"OrFalseX", [] { return F || c; }, [] { return c; }},
-        EvalCase{"AndFalseBeatsNDef", [] { return nary(AND, {F, c, N}); }, [] { return F; }},
-        EvalCase{"OrTrueBeatsNDef", [] { return nary(OR, {T, c, N}); }, [] { return T; }},
+        EvalCase{"AndFalseBeatsNDef",
+                 [] {
+                   return nary(AND, {F, c, N});
+                 },
+                 [] { return F; }},
+        EvalCase{"OrTrueBeatsNDef",
+                 [] {
+                   return nary(OR, {T, c, N});
+                 },
+                 [] { return T; }},
         EvalCase{"AndWithNDef", [] { return c && N; }, [] { return N; }},
         EvalCase{"OrDropsNDef", [] { return c || N; }, [] { return c; }},
         EvalCase{"OrOfNDefsIsFalse", [] { return N || ndefCmp; }, [] { return F; }},
         EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
-        EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); },
-                 [] { return c; }},
+        EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); }, [] { return c; }},
         EvalCase{"OrStays", [] { return c || d; }, [] { return c || d; }},
         EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
         EvalCase{"NotNDef", [] { return P::createNot(N); }, [] { return N; }},
         EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
                  [] { return P::createNot(P::createNot(c)); }},
         EvalCase{"NotComparisonStays", [] { return P::createNot(c); }, [] { return P::createNot(c); }},
-        EvalCase{"NotOfFoldedComparison", [] { return P::createNot(cmp(LT, 1, 2)); },
-                 [] { return F; }}),
+        EvalCase{"NotOfFoldedComparison", [] { return P::createNot(cmp(LT, 1, 2)); }, [] { return F; }}),
     [](const ::testing::TestParamInfo<EvalCase>& info) { return std::string(info.param.name); });
 
 TEST(BoolEvaluationOrder, NodeNextToItsNegation) {
@@ -212,10 +214,8 @@ TEST(PBoolSearch, FirstArrayIndexAndSubExpression) {
   EXPECT_EQ(cmp(LT, x, y).getSubExprExcept(0, -1), x);
   const P e = cmp(LT, x, 1);
   const P f = cmp(GT, y, 2);
-  EXPECT_EQ((f || cmp(GT, i, 2)).getSubExprExcept(0, -1),
-            PIntExpression::createWrapBool(f || cmp(GT, i, 2)));
-  EXPECT_EQ((e || f).getSubExprExcept(0, -1),
-            e < f ? x : PIntExpression::createWrapBool(f));
+  EXPECT_EQ((f || cmp(GT, i, 2)).getSubExprExcept(0, -1), PIntExpression::createWrapBool(f || cmp(GT, i, 2)));
+  EXPECT_EQ((e || f).getSubExprExcept(0, -1), e < f ? x : PIntExpression::createWrapBool(f));
   EXPECT_TRUE((e || f).isSupport(1, -1));
   EXPECT_FALSE((e || f).isSupport(2, -1));
 }
@@ -228,10 +228,9 @@ TEST(PBoolPrinting, TextForms) {
   const std::string notText = " ! (( by == 1 ) ) ";
   EXPECT_EQ(text(lt, env), ltText);
   EXPECT_EQ(text(notEq, env), notText);
-  EXPECT_THAT(text(lt && notEq, env), AnyOf(StrEq("( " + ltText + " && " + notText + " )"),
-                                           StrEq("( " + notText + " && " + ltText + " )")));
-  EXPECT_THAT(text(T || N, env),
-              AnyOf(StrEq("( true || BOOLNDEF )"), StrEq("( BOOLNDEF || true )")));
+  EXPECT_THAT(text(lt && notEq, env),
+              AnyOf(StrEq("( " + ltText + " && " + notText + " )"), StrEq("( " + notText + " && " + ltText + " )")));
+  EXPECT_THAT(text(T || N, env), AnyOf(StrEq("( true || BOOLNDEF )"), StrEq("( BOOLNDEF || true )")));
   EXPECT_EQ(text(F, env), "false");
   std::ostringstream os;
   F.print(os, env);

@@ -18,11 +18,11 @@
 namespace its {
 namespace {
 
+using test::entries;
+using test::text;
 using ::testing::AnyOf;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-using test::entries;
-using test::text;
 
 const PIntExpression x = PIntExpression::createVar(0);
 const PIntExpression y = PIntExpression::createVar(1);
@@ -77,11 +77,13 @@ TEST(PIntBuilders, RejectKindsTheyDoNotBuild) {
   } cases[] = {
       {[] { PIntExpression::createBinary(WRAPBOOL, x, y); }, "Operator 11 is not binary"},
       {[] { PIntExpression::createBinary(BITCOMP, x, y); }, "Operator 17 is not binary"},
-      {[] { PIntExpression::createBinary(static_cast<IntExprType>(42), x, y); },
-       "Operator 42 is not binary"},
+      {[] { PIntExpression::createBinary(static_cast<IntExprType>(42), x, y); }, "Operator 42 is not binary"},
       {[] { PIntExpression::createUnary(MINUS, x); }, "Operator 4 is not unary"},
       {[] { PIntExpression::createNary(MINUS, {x}); }, "Operator 4 is not N-ary"},
-      {[] { PIntExpression::createNary(VAR, {x, y}); }, "Operator 1 is not N-ary"},
+      {[] {
+         PIntExpression::createNary(VAR, {x, y});
+       },
+       "Operator 1 is not N-ary"},
   };
   for (const auto& c : cases) {
     EXPECT_THAT(c.build, (ThrowsMessage<std::invalid_argument>(StrEq(c.message))));
@@ -90,13 +92,10 @@ TEST(PIntBuilders, RejectKindsTheyDoNotBuild) {
 
 TEST(PIntAccessors, MisuseThrowsTheDocumentedTexts) {
   const char* noVariable = "Do not call getVariable on non constant var expr or var int expressions.";
-  EXPECT_THAT([] { (void)(x + 1).getVariable(); },
-              (ThrowsMessage<std::invalid_argument>(StrEq(noVariable))));
-  EXPECT_THAT([] { (void)PIntExpression(3).getVariable(); },
-              (ThrowsMessage<std::invalid_argument>(StrEq(noVariable))));
+  EXPECT_THAT([] { (void)(x + 1).getVariable(); }, (ThrowsMessage<std::invalid_argument>(StrEq(noVariable))));
+  EXPECT_THAT([] { (void)PIntExpression(3).getVariable(); }, (ThrowsMessage<std::invalid_argument>(StrEq(noVariable))));
   EXPECT_THAT([] { (void)(x + 1).getValue(); },
-              (ThrowsMessage<std::invalid_argument>(
-                  StrEq("Do not call getValue on non constant int expressions."))));
+              (ThrowsMessage<std::invalid_argument>(StrEq("Do not call getValue on non constant int expressions."))));
   EXPECT_EQ(x.getValue(), -1);
   EXPECT_EQ(PIntExpression::createNDef().getValue(), 0);
   EXPECT_EQ(PIntExpression::createArrayAccess(2, 1, 3).getValue(), 1);
@@ -139,8 +138,7 @@ TEST(PIntSubstitution, ReplacesOnceAndFolds) {
 }
 
 TEST(PIntSubstitution, WrappedComparisonAsArrayIndex) {
-  const PIntExpression wrapped =
-      PIntExpression::createWrapBool(PBoolExpression::createComparison(EQ, x, 1));
+  const PIntExpression wrapped = PIntExpression::createWrapBool(PBoolExpression::createComparison(EQ, x, 1));
   const PIntExpression access = PIntExpression::createArrayAccess(1, wrapped, 3);
   EXPECT_EQ(access.getFirstArrayIndex(), wrapped);
   EXPECT_EQ(access.substitute(PBinding(wrapped, 1)), PIntExpression::createArrayAccess(1, 1, 3));
@@ -206,8 +204,7 @@ TEST(PIntPrinting, TextForms) {
   EXPECT_EQ(text(PIntExpression::createNDef(), env), "NDEF");
   EXPECT_EQ(text(PIntExpression::createArrayAccess(1, 2, 3), env), "ptab[2]");
   EXPECT_EQ(text(PIntExpression::createArrayAccess(1, x, 3), env), "ptab[pa]");
-  EXPECT_EQ(text(PIntExpression::createWrapBool(PBoolExpression::createComparison(LT, x, 3)), env),
-            "( pa < 3 )");
+  EXPECT_EQ(text(PIntExpression::createWrapBool(PBoolExpression::createComparison(LT, x, 3)), env), "( pa < 3 )");
 }
 
 // Records the dispatch of one node.

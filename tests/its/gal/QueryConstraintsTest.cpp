@@ -21,7 +21,7 @@ using NamePairs = std::vector<std::pair<std::string, std::string>>;
 // Runs one constraint producer over the names of the GAL and reads the query
 // constraints back as (a, b) name pairs, in the order they were appended.
 class QueryConstraintsTest : public ::testing::Test {
-protected:
+ protected:
   QueryConstraintsTest() : gal("m") {}
 
   template <typename Produce>
@@ -42,9 +42,8 @@ protected:
   }
 
   NamePairs ofGuard(const BoolExpression& e) {
-    return run([&](std::vector<constraint_t*>& cs, const its::NameIndexMap& m) {
-      its::addQueryConstraints(cs, e, gal, m);
-    });
+    return run(
+        [&](std::vector<constraint_t*>& cs, const its::NameIndexMap& m) { its::addQueryConstraints(cs, e, gal, m); });
   }
 
   NamePairs ofStatement(its::Statement* s) {
@@ -68,8 +67,8 @@ TEST_F(QueryConstraintsTest, CellsFollowTheStringOrderOfTheirNames) {
   gal.addArray("tab", std::vector<int>(11, 0));
   gal.addVariable("i", 0);
   NamePairs expected;
-  for (const char* c : {"tab[0]", "tab[10]", "tab[1]", "tab[2]", "tab[3]", "tab[4]", "tab[5]", "tab[6]",
-                        "tab[7]", "tab[8]", "tab[9]"}) {
+  for (const char* c : {"tab[0]", "tab[10]", "tab[1]", "tab[2]", "tab[3]", "tab[4]", "tab[5]", "tab[6]", "tab[7]",
+                        "tab[8]", "tab[9]"}) {
     expected.emplace_back(c, "i");
   }
   EXPECT_EQ(ofGuard(its::eq(at("tab", var("i"), 11), cst(0))), expected);

@@ -18,36 +18,28 @@ inline const std::vector<std::string>& randomNames() {
 }
 
 class RandomExpressions {
-public:
+ public:
   explicit RandomExpressions(unsigned seed) : rng_(seed) {}
 
   its::IntExpression leaf() {
     switch (pick(4)) {
-      case 0:
-        return cst(pick(3));
-      case 1:
-        return var(randomNames()[pick(3)]);
-      case 2:
-        return var("t[" + std::to_string(pick(3)) + "]");
-      default:
-        return at("t", var(randomNames()[pick(3)]), 3);
+      case 0: return cst(pick(3));
+      case 1: return var(randomNames()[pick(3)]);
+      case 2: return var("t[" + std::to_string(pick(3)) + "]");
+      default: return at("t", var(randomNames()[pick(3)]), 3);
     }
   }
 
   its::IntExpression integer(int depth) {
     if (depth == 0 || pick(3) == 0) return leaf();
     switch (pick(5)) {
-      case 0:
-        return integer(depth - 1) + integer(depth - 1);
-      case 1:
-        return integer(depth - 1) - integer(depth - 1);
-      case 2:
-        return integer(depth - 1) * leaf();
+      case 0: return integer(depth - 1) + integer(depth - 1);
+      case 1: return integer(depth - 1) - integer(depth - 1);
+      case 2: return integer(depth - 1) * leaf();
       case 3:
         // An index that may leave the array: the access is then undefined.
         return at("t", integer(depth - 1), 3);
-      default:
-        return at("t", var(randomNames()[pick(3)]) % cst(3), 3);
+      default: return at("t", var(randomNames()[pick(3)]) % cst(3), 3);
     }
   }
 
@@ -55,31 +47,25 @@ public:
   its::IntExpression target() {
     switch (pick(4)) {
       case 0:
-      case 1:
-        return var(randomNames()[pick(3)]);
-      case 2:
-        return var("t[" + std::to_string(pick(3)) + "]");
-      default:
-        return at("t", pick(2) ? var(randomNames()[pick(3)]) : integer(1), 3);
+      case 1: return var(randomNames()[pick(3)]);
+      case 2: return var("t[" + std::to_string(pick(3)) + "]");
+      default: return at("t", pick(2) ? var(randomNames()[pick(3)]) : integer(1), 3);
     }
   }
 
   its::BoolExpression boolean(int depth) {
     if (depth == 0 || pick(3) == 0) return comparison();
     switch (pick(3)) {
-      case 0:
-        return boolean(depth - 1) && boolean(depth - 1);
-      case 1:
-        return boolean(depth - 1) || boolean(depth - 1);
-      default:
-        return !boolean(depth - 1);
+      case 0: return boolean(depth - 1) && boolean(depth - 1);
+      case 1: return boolean(depth - 1) || boolean(depth - 1);
+      default: return !boolean(depth - 1);
     }
   }
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   std::mt19937& rng() { return rng_; }
 
-private:
+ private:
   its::BoolExpression comparison() {
     const its::BoolExprType kinds[] = {its::EQ, its::NEQ, its::LT, its::GT, its::LEQ, its::GEQ};
     const its::BoolExprType kind = kinds[pick(6)];

@@ -27,7 +27,7 @@
 namespace galtest {
 
 class ReferenceInterpreter {
-public:
+ public:
   explicit ReferenceInterpreter(const its::GAL& gal) : gal_(gal), space_(its::collectVarNames(gal)) {}
 
   const StateSpace& space() const { return space_; }
@@ -123,8 +123,10 @@ public:
           for (const auto& [lhs, rhs] : static_cast<const its::SyncAssignment&>(statement).getAssignments()) {
             const std::optional<int> loc = space_.location(lhs, s);
             const std::optional<int> v = space_.value(rhs, s);
-            if (!loc || !v) defined = false;
-            else t[*loc] = *v;
+            if (!loc || !v)
+              defined = false;
+            else
+              t[*loc] = *v;
           }
           if (defined) out.insert(t);
         }
@@ -151,15 +153,13 @@ public:
           current = next;
         }
       }
-      case its::CALL:
-        return fireLabel(static_cast<const its::Call&>(statement).getLabel(), x);
-      case its::ABORT:
-        return {};
+      case its::CALL: return fireLabel(static_cast<const its::Call&>(statement).getLabel(), x);
+      case its::ABORT: return {};
     }
     throw std::logic_error("unknown statement kind");
   }
 
-private:
+ private:
   StateSet assign(const StateSet& x, const its::IntExpression& lhs, const its::IntExpression& rhs,
                   bool incremental) const {
     StateSet out;

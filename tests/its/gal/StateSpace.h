@@ -28,7 +28,7 @@ using StateSet = std::set<State>;
 // A variable order over `names` (DDD variable i holds names[i]). The GALOrder
 // is kept for the whole run: homomorphisms keep pointers to it.
 class StateSpace {
-public:
+ public:
   explicit StateSpace(std::vector<std::string> names) : names_(std::move(names)) {
     static std::deque<its::GALOrder> orders;
     orders.emplace_back(names_);
@@ -127,7 +127,7 @@ public:
     return kept;
   }
 
-private:
+ private:
   std::vector<std::string> names_;
   const its::GALOrder* order_;
 };

@@ -55,8 +55,8 @@ TEST(Statement, CloneOfNestedIteIsIndependent) {
   Sequence inner = seqOf({new Assignment(x, IntExpression(1)), new AbortStatement()});
   Sequence thenBranch = seqOf({new FixStatement(inner), new IncrAssignment(x, IntExpression(2))});
   Sequence elseBranch = seqOf({new Call("l")});
-  auto original = std::make_unique<Ite>(BoolExpression::createComparison(EQ, x, IntExpression(0)),
-                                        thenBranch, elseBranch);
+  auto original =
+      std::make_unique<Ite>(BoolExpression::createComparison(EQ, x, IntExpression(0)), thenBranch, elseBranch);
   std::ostringstream before;
   original->print(before, 1);
 
@@ -98,13 +98,11 @@ TEST(Statement, SupportIsWhatIsReadOrWritten) {
   EXPECT_TRUE(AbortStatement().getSupport().empty());
 
   Ite ite(BoolExpression::createComparison(EQ, var("c"), IntExpression(1)),
-          seqOf({new Assignment(var("b"), IntExpression(1))}),
-          seqOf({new Assignment(var("a"), IntExpression(2))}));
+          seqOf({new Assignment(var("b"), IntExpression(1))}), seqOf({new Assignment(var("a"), IntExpression(2))}));
   EXPECT_EQ(names(ite.getSupport()), (std::vector<std::string>{"a", "b", "c"}));
 
   IntExpression cell = IntExpression::createArrayAccess(VarName("tab"), var("i"), 3);
-  EXPECT_EQ(names(IncrAssignment(cell, IntExpression(1)).getSupport()),
-            (std::vector<std::string>{"i", "tab"}));
+  EXPECT_EQ(names(IncrAssignment(cell, IntExpression(1)).getSupport()), (std::vector<std::string>{"i", "tab"}));
 }
 
 TEST(Statement, SyncAssignmentWithBindingFoldsRightSides) {

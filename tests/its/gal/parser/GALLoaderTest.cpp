@@ -22,12 +22,11 @@ std::string modelPath(const std::string& name) { return std::string(GAL_MODELS_D
 
 // A file in the test's own temporary folder, removed with the fixture.
 class GALFiles : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           (std::string("gal-loader-") + info->test_suite_name() + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / (std::string("gal-loader-") + info->test_suite_name() + "-" + info->name() +
+                                        "-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -38,7 +37,7 @@ protected:
     return path;
   }
 
-private:
+ private:
   fs::path dir_;
 };
 
@@ -73,13 +72,9 @@ void expectSameStatement(const Statement& a, const Statement& b) {
       expectSameStatements(static_cast<const FixStatement&>(a).getBody(),
                            static_cast<const FixStatement&>(b).getBody());
       break;
-    case CALL:
-      EXPECT_EQ(static_cast<const Call&>(a).getLabel(), static_cast<const Call&>(b).getLabel());
-      break;
-    case ABORT:
-      break;
-    default:
-      ADD_FAILURE() << "statement kind " << a.getType() << " has no GAL syntax";
+    case CALL: EXPECT_EQ(static_cast<const Call&>(a).getLabel(), static_cast<const Call&>(b).getLabel()); break;
+    case ABORT: break;
+    default: ADD_FAILURE() << "statement kind " << a.getType() << " has no GAL syntax";
   }
 }
 
@@ -216,8 +211,8 @@ TEST_F(GALFiles, PredicatesResolveAgainstALoadedModel) {
   EXPECT_EQ(loadPredicate("y.a.1 = -5 && tab[i] > 0", gal.get()),
             BoolExpression::createBinary(
                 AND, BoolExpression::createComparison(EQ, var("y.a.1"), IntExpression::createBinary(MINUS, 0, 5)),
-                BoolExpression::createComparison(
-                    GT, IntExpression::createArrayAccess(VarName("tab"), var("i"), 3), IntExpression(0))));
+                BoolExpression::createComparison(GT, IntExpression::createArrayAccess(VarName("tab"), var("i"), 3),
+                                                 IntExpression(0))));
 }
 
 TEST(GALLoader, MissingFile) {
@@ -240,8 +235,7 @@ class BadModels : public GALFiles, public testing::WithParamInterface<BadModel> 
 
 TEST_P(BadModels, EndTheProcessWithExitCodeOne) {
   const std::string path = write("bad.gal", GetParam().text);
-  EXPECT_EXIT(loadGalFile(path), testing::ExitedWithCode(1), testing::HasSubstr(GetParam().message))
-      << GetParam().text;
+  EXPECT_EXIT(loadGalFile(path), testing::ExitedWithCode(1), testing::HasSubstr(GetParam().message)) << GetParam().text;
 }
 
 constexpr const char* oneError = "The parser returned 1 errors, parsing aborted\n";
@@ -249,8 +243,7 @@ constexpr const char* oneError = "The parser returned 1 errors, parsing aborted\
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadModels,
     testing::Values(
-        BadModel{"model m { }", oneError},
-        BadModel{"gal m { int x = 0 }", oneError},
+        BadModel{"model m { }", oneError}, BadModel{"gal m { int x = 0 }", oneError},
         BadModel{"gal m { array[1] t = (); }", oneError},
         BadModel{"gal m { int x = 0; transition t [true] { } int y = 0; }", oneError},
         BadModel{"gal m { int x = 0; TRANSIENT = x == 0; TRANSIENT = x == 1; }", oneError},

@@ -17,10 +17,9 @@ struct Lexed {
 
 Lexed lex(const std::string& text) {
   std::string data = text;
-  pANTLR3_INPUT_STREAM input =
-      antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(data.data()), ANTLR3_ENC_8BIT,
-                            static_cast<ANTLR3_UINT32>(data.size()),
-                            reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("test")));
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(data.data()), ANTLR3_ENC_8BIT,
+                                                     static_cast<ANTLR3_UINT32>(data.size()),
+                                                     reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("test")));
   pexprParserLexer lexer = exprParserLexerNew(input);
   pANTLR3_TOKEN_SOURCE source = TOKENSOURCE(lexer);
   Lexed result;

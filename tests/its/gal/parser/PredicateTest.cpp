@@ -18,9 +18,7 @@ Int bin(IntExprType kind, const Int& l, const Int& r) { return Int::createBinary
 Bool cmp(BoolExprType kind, const Int& l, const Int& r) { return Bool::createComparison(kind, l, r); }
 Bool junction(BoolExprType kind, const Bool& l, const Bool& r) { return Bool::createBinary(kind, l, r); }
 Int neg(const Int& e) { return bin(MINUS, Int(0), e); }
-Int cell(const std::string& array, const Int& index) {
-  return Int::createArrayAccess(VarName(array), index, 3);
-}
+Int cell(const std::string& array, const Int& index) { return Int::createArrayAccess(VarName(array), index, 3); }
 
 GAL& model() {
   static GAL gal = [] {
@@ -50,8 +48,7 @@ TEST_P(PredicateReading, BuildsTheExpectedExpression) {
   std::ostringstream expectedText;
   readText << read;
   expectedText << expected;
-  EXPECT_EQ(read, expected) << c.text << " read as " << readText.str() << ", expected "
-                            << expectedText.str();
+  EXPECT_EQ(read, expected) << c.text << " read as " << readText.str() << ", expected " << expectedText.str();
 }
 
 Int X() { return var("x"); }
@@ -62,12 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, PredicateReading,
     testing::Values(
         // Constants and the comparison operators; a single "=" means equality.
-        PredicateCase{"true", [] { return Bool(true); }},
-        PredicateCase{"false", [] { return Bool(false); }},
-        PredicateCase{"x == 1", [] { return cmp(EQ, X(), 1); }},
-        PredicateCase{"x = 1", [] { return cmp(EQ, X(), 1); }},
-        PredicateCase{"x=1", [] { return cmp(EQ, X(), 1); }},
-        PredicateCase{"x != 1", [] { return cmp(NEQ, X(), 1); }},
+        PredicateCase{"true", [] { return Bool(true); }}, PredicateCase{"false", [] { return Bool(false); }},
+        PredicateCase{"x == 1", [] { return cmp(EQ, X(), 1); }}, PredicateCase{"x = 1", [] { return cmp(EQ, X(), 1); }},
+        PredicateCase{"x=1", [] { return cmp(EQ, X(), 1); }}, PredicateCase{"x != 1", [] { return cmp(NEQ, X(), 1); }},
         PredicateCase{"x<=-1", [] { return cmp(LEQ, X(), neg(1)); }},
         PredicateCase{"x >= 1", [] { return cmp(GEQ, X(), 1); }},
         PredicateCase{"x < y", [] { return cmp(LT, X(), Y()); }},
@@ -97,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         PredicateCase{"(x == 1)", [] { return cmp(EQ, X(), 1); }},
         PredicateCase{"((x == 1))", [] { return cmp(EQ, X(), 1); }},
         PredicateCase{"(x + 1) * 2 == y", [] { return cmp(EQ, bin(MULT, bin(PLUS, X(), 1), 2), Y()); }},
-        PredicateCase{"(x == 1) == (y == 2)",
-                      [] {
-                        return cmp(EQ, Int::createWrapBool(cmp(EQ, X(), 1)), Int::createWrapBool(cmp(EQ, Y(), 2)));
-                      }},
-        PredicateCase{"x + (y == 2) == 1", [] { return cmp(EQ, bin(PLUS, X(), Int::createWrapBool(cmp(EQ, Y(), 2))), 1); }},
+        PredicateCase{
+            "(x == 1) == (y == 2)",
+            [] { return cmp(EQ, Int::createWrapBool(cmp(EQ, X(), 1)), Int::createWrapBool(cmp(EQ, Y(), 2))); }},
+        PredicateCase{"x + (y == 2) == 1",
+                      [] { return cmp(EQ, bin(PLUS, X(), Int::createWrapBool(cmp(EQ, Y(), 2))), 1); }},
         // Array cells, computed indexes and dotted names.
         PredicateCase{"tab[2] == 1", [] { return cmp(EQ, cell("tab", 2), 1); }},
         PredicateCase{"tab[x + 1] = y", [] { return cmp(EQ, cell("tab", bin(PLUS, X(), 1)), Y()); }},
@@ -125,33 +119,33 @@ class PredicateFailure : public testing::TestWithParam<FailingPredicate> {};
 
 TEST_P(PredicateFailure, EndsTheProcessWithExitCodeOne) {
   const FailingPredicate& c = GetParam();
-  EXPECT_EXIT(loadPredicate(c.text, &model()), testing::ExitedWithCode(1), testing::HasSubstr(c.message))
-      << c.text;
+  EXPECT_EXIT(loadPredicate(c.text, &model()), testing::ExitedWithCode(1), testing::HasSubstr(c.message)) << c.text;
 }
 
 constexpr const char* oneError = "The parser returned 1 errors, parsing aborted";
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PredicateFailure,
-    testing::Values(
-        // Trailing tokens are not silently dropped from the goal.
-        FailingPredicate{"x = 1 & y = 2", oneError}, FailingPredicate{"x == 1 y", oneError},
-        FailingPredicate{"x == 1 == 2", oneError}, FailingPredicate{"x == 1)", oneError},
-        // Not predicates, or not GAL syntax.
-        FailingPredicate{"x", oneError}, FailingPredicate{"1", oneError}, FailingPredicate{"", oneError},
-        FailingPredicate{"!!x == 1", oneError}, FailingPredicate{"--x == 1", oneError},
-        FailingPredicate{"-~x == 1", oneError}, FailingPredicate{"x === 1", oneError},
-        // A character no token accepts counts as an error too.
-        FailingPredicate{"x == 1 #", oneError}, FailingPredicate{"x == $1", "errors, parsing aborted"},
-        // Literals beyond 32 bits are refused, not wrapped.
-        FailingPredicate{"x == 2147483648", oneError},
-        FailingPredicate{"x == 99999999999999999999", "does not fit in 32 bits"},
-        // Unknown names.
-        FailingPredicate{"q == 1", "Variable 'q' does not exists."},
-        FailingPredicate{"tab == 1", "Variable 'tab' does not exists."},
-        FailingPredicate{"a.b == 1", "Variable 'a.b' does not exists."},
-        FailingPredicate{"nope[1] == 1", "Array named 'nope' does not exist"},
-        FailingPredicate{"x[0] == 1", "Array named 'x' does not exist"}));
+INSTANTIATE_TEST_SUITE_P(Texts, PredicateFailure,
+                         testing::Values(
+                             // Trailing tokens are not silently dropped from the goal.
+                             FailingPredicate{"x = 1 & y = 2", oneError}, FailingPredicate{"x == 1 y", oneError},
+                             FailingPredicate{"x == 1 == 2", oneError}, FailingPredicate{"x == 1)", oneError},
+                             // Not predicates, or not GAL syntax.
+                             FailingPredicate{"x", oneError}, FailingPredicate{"1", oneError},
+                             FailingPredicate{"", oneError}, FailingPredicate{"!!x == 1", oneError},
+                             FailingPredicate{"--x == 1", oneError}, FailingPredicate{"-~x == 1", oneError},
+                             FailingPredicate{"x === 1", oneError},
+                             // A character no token accepts counts as an error too.
+                             FailingPredicate{"x == 1 #", oneError},
+                             FailingPredicate{"x == $1", "errors, parsing aborted"},
+                             // Literals beyond 32 bits are refused, not wrapped.
+                             FailingPredicate{"x == 2147483648", oneError},
+                             FailingPredicate{"x == 99999999999999999999", "does not fit in 32 bits"},
+                             // Unknown names.
+                             FailingPredicate{"q == 1", "Variable 'q' does not exists."},
+                             FailingPredicate{"tab == 1", "Variable 'tab' does not exists."},
+                             FailingPredicate{"a.b == 1", "Variable 'a.b' does not exists."},
+                             FailingPredicate{"nope[1] == 1", "Array named 'nope' does not exist"},
+                             FailingPredicate{"x[0] == 1", "Array named 'x' does not exist"}));
 
 TEST(PredicateReading, AcceptsTheLargestLiteral) {
   EXPECT_EQ(loadPredicate("x == 2147483647", &model()),

@@ -18,10 +18,9 @@ struct SpecificationResult {
 
 SpecificationResult readSpecification(const std::string& text) {
   std::string data = text;
-  pANTLR3_INPUT_STREAM input =
-      antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(data.data()), ANTLR3_ENC_8BIT,
-                            static_cast<ANTLR3_UINT32>(data.size()),
-                            reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("spec")));
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(data.data()), ANTLR3_ENC_8BIT,
+                                                     static_cast<ANTLR3_UINT32>(data.size()),
+                                                     reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("spec")));
   pexprParserLexer lexer = exprParserLexerNew(input);
   pANTLR3_COMMON_TOKEN_STREAM tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(lexer));
   pexprParserParser parser = exprParserParserNew(tokens);
@@ -34,8 +33,8 @@ SpecificationResult readSpecification(const std::string& text) {
 }
 
 TEST(Specification, ReadsGALsAndTheMainInstance) {
-  SpecificationResult r = readSpecification(
-      "gal a { int x = 0; } GAL b { array[1] t = (3); } main b (init) ; not read");
+  SpecificationResult r =
+      readSpecification("gal a { int x = 0; } GAL b { array[1] t = (3); } main b (init) ; not read");
   EXPECT_EQ(r.errors, 0u);
   ASSERT_EQ(r.gals.size(), 2u);
   EXPECT_EQ(r.gals[1]->getVarValue("t[0]"), 3);

@@ -14,13 +14,66 @@ namespace {
 
 // Token numbers are shared by the lexer, the parser and their error messages:
 // named tokens first, then the literals in the byte order of their texts.
-const std::vector<std::string> expectedNames = {
-    "<invalid>", "<EOR>", "<DOWN>", "<UP>", "ID", "INT", "ML_COMMENT", "SL_COMMENT", "STRING", "WS",
-    "'!'", "'!='", "'%'", "'&&'", "'&'", "'('", "')'", "'*'", "'**'", "'+'",
-    "'+='", "','", "'-'", "'-='", "'.'", "'/'", "';'", "'<'", "'<<'", "'<='",
-    "'='", "'=='", "'>'", "'>='", "'>>'", "'GAL'", "'TRANSIENT'", "'['", "']'", "'^'",
-    "'abort'", "'array'", "'composite'", "'else'", "'false'", "'fixpoint'", "'gal'", "'if'", "'int'", "'label'",
-    "'main'", "'self'", "'synchronization'", "'transition'", "'true'", "'{'", "'|'", "'||'", "'}'", "'~'"};
+const std::vector<std::string> expectedNames = {"<invalid>",
+                                                "<EOR>",
+                                                "<DOWN>",
+                                                "<UP>",
+                                                "ID",
+                                                "INT",
+                                                "ML_COMMENT",
+                                                "SL_COMMENT",
+                                                "STRING",
+                                                "WS",
+                                                "'!'",
+                                                "'!='",
+                                                "'%'",
+                                                "'&&'",
+                                                "'&'",
+                                                "'('",
+                                                "')'",
+                                                "'*'",
+                                                "'**'",
+                                                "'+'",
+                                                "'+='",
+                                                "','",
+                                                "'-'",
+                                                "'-='",
+                                                "'.'",
+                                                "'/'",
+                                                "';'",
+                                                "'<'",
+                                                "'<<'",
+                                                "'<='",
+                                                "'='",
+                                                "'=='",
+                                                "'>'",
+                                                "'>='",
+                                                "'>>'",
+                                                "'GAL'",
+                                                "'TRANSIENT'",
+                                                "'['",
+                                                "']'",
+                                                "'^'",
+                                                "'abort'",
+                                                "'array'",
+                                                "'composite'",
+                                                "'else'",
+                                                "'false'",
+                                                "'fixpoint'",
+                                                "'gal'",
+                                                "'if'",
+                                                "'int'",
+                                                "'label'",
+                                                "'main'",
+                                                "'self'",
+                                                "'synchronization'",
+                                                "'transition'",
+                                                "'true'",
+                                                "'{'",
+                                                "'|'",
+                                                "'||'",
+                                                "'}'",
+                                                "'~'"};
 
 TEST(Tokens, GeneratedNumberingMatchesTheLanguage) {
   std::ifstream tokens(GAL_TOKENS_FILE);
@@ -38,8 +91,7 @@ TEST(Tokens, GeneratedNumberingMatchesTheLanguage) {
 
 TEST(Tokens, ParserNamesEveryTokenForItsErrorMessages) {
   std::string empty;
-  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(empty.data()),
-                                                     ANTLR3_ENC_8BIT, 0,
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(empty.data()), ANTLR3_ENC_8BIT, 0,
                                                      reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("t")));
   pexprParserLexer lexer = exprParserLexerNew(input);
   pANTLR3_COMMON_TOKEN_STREAM stream = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(lexer));
