@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iostream>
 
+#include "ddd/FatalStop.h"
 #include "ddd/SHom.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
@@ -14,15 +15,6 @@
 
 namespace its {
 namespace {
-
-// Reading errors of predicate texts are final: every line is written and
-// flushed, then the process ends with `code`.
-[[noreturn]] void stop(int code, std::initializer_list<std::string> lines) {
-  for (const std::string& line : lines) {
-    std::cerr << line << std::endl;
-  }
-  std::exit(code);
-}
 
 constexpr const char* fatal2 = "Error is fatal, failing with error code 2";
 
@@ -48,8 +40,8 @@ Shom readParenthesized(const TypeBasics& type, char* text, char* close) {
     const Shom right = type.getPredicate(rest + 2);
     return left + right;
   }
-  stop(1, {std::string("Syntax Error : Expected operator && or || after predicate : (") + inside +
-           ") but encountered unexpected:" + rest});
+  fatal_stop(1, {std::string("Syntax Error : Expected operator && or || after predicate : (") + inside +
+                 ") but encountered unexpected:" + rest});
 }
 
 // The parenthesis that closes the one at text[0], or nullptr.
@@ -76,16 +68,16 @@ Shom readDefaultPredicate(const TypeBasics& type, char* text) {
   }
   if (text[0] == '!') {
     if (text[1] != '(') {
-      stop(1, {std::string("Syntax Error : we require not (!) to be followed by a parenthesized expression, e.g. "
-                           "write !(a>=1) instead of !a>=1.\nParsing :") +
-               text});
+      fatal_stop(1, {std::string("Syntax Error : we require not (!) to be followed by a parenthesized expression, e.g. "
+                                 "write !(a>=1) instead of !a>=1.\nParsing :") +
+                     text});
     }
     return !type.getPredicate(text + 1);
   }
   if (text[0] == '(') {
     char* close = matchingParen(text);
     if (close == nullptr) {
-      stop(1, {std::string("Syntax Error : Mismatched paren problem in predicate : ") + text});
+      fatal_stop(1, {std::string("Syntax Error : Mismatched paren problem in predicate : ") + text});
     }
     return readParenthesized(type, text, close);
   }
@@ -124,8 +116,8 @@ VarCompAtom parseVarCompAtom(const Type& type, const std::string& atom) {
 
   const int index = type.getVarOrder()->getIndex(var);
   if (index == -1) {
-    stop(2, {"Error variable " + var + " cannot be resolved when trying to parse predicate : " + atom,
-             "Failing with error code 2"});
+    fatal_stop(2, {"Error variable " + var + " cannot be resolved when trying to parse predicate : " + atom,
+                   "Failing with error code 2"});
   }
 
   GHom (*comparator)(int, int) = nullptr;
@@ -142,7 +134,7 @@ VarCompAtom parseVarCompAtom(const Type& type, const std::string& atom) {
   } else if (op == ">=") {
     comparator = varGeqConst;
   } else {
-    stop(2, {"Unrecognized comparison operator : " + op + " when parsing predicate " + atom, fatal2});
+    fatal_stop(2, {"Unrecognized comparison operator : " + op + " when parsing predicate " + atom, fatal2});
   }
 
   // Read as "%d" reads, but a number beyond the range of int is refused
@@ -152,9 +144,9 @@ VarCompAtom parseVarCompAtom(const Type& type, const std::string& atom) {
   errno = 0;
   const long parsed = std::strtol(begin, &end, 10);
   if (end == begin || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-    stop(2,
-         {"Unable to parse right hand side of comparison as an integer : " + value + " when parsing predicate " + atom,
-          fatal2});
+    fatal_stop(2, {"Unable to parse right hand side of comparison as an integer : " + value +
+                       " when parsing predicate " + atom,
+                   fatal2});
   }
   return VarCompAtom{index, comparator, static_cast<int>(parsed)};
 }

@@ -1,15 +1,15 @@
 #include "its/Ordering.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <set>
+
+#include "ddd/FatalStop.h"
 
 namespace its {
 namespace {
 
-void reportDuplicate(const std::string& name) {
-  std::cerr << "Your collection of variable names is not a set !! Variables are not unique."
-            << "Found duplicate variable " << name << std::endl;
+std::string duplicateMessage(const std::string& name) {
+  return "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable " + name;
 }
 
 // The first name given twice, or nullptr.
@@ -65,8 +65,7 @@ void VarOrder::setOrder(const Labels& names) {
   // A name given twice would leave an index without a name: the order would
   // no longer be a bijection, and nothing built on it could be trusted.
   if (const std::string* duplicate = findDuplicate(names)) {
-    reportDuplicate(*duplicate);
-    std::exit(1);
+    fatal_stop(duplicateMessage(*duplicate));
   }
   map_.clear();
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -85,7 +84,7 @@ bool VarOrder::updateOrder(const Labels& names) {
     }
   }
   if (const std::string* duplicate = findDuplicate(names)) {
-    reportDuplicate(*duplicate);
+    std::cerr << duplicateMessage(*duplicate) << std::endl;
     return false;
   }
   setOrder(names);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ddd/FatalStop.h"
 #include "ddd/Hom.h"
 #include "ddd/SHom.h"
 #include "its/gal/ExprHom.h"
@@ -13,7 +14,6 @@
 #include "its/gal/GALType.h"
 #include "its/gal/HomBuilder.h"
 #include "its/gal/TransientClosure.h"
-#include "its/gal/TranslationFailure.h"
 
 namespace its {
 namespace {
@@ -55,8 +55,8 @@ GHom GALType::getLabelHom(const Labels& labels) const {
     if (std::find(labelsInTranslation_.begin(), labelsInTranslation_.end(), label) != labelsInTranslation_.end()) {
       std::string chain;
       for (const std::string& l : labelsInTranslation_) chain += "\"" + l + "\" -> ";
-      failTranslation("Transitions of label \"" + label + "\" in type " + getName() + " call that label again (" +
-                      chain + "\"" + label + "\"): calls in a cycle have no finite transition relation.");
+      fatal_stop("Transitions of label \"" + label + "\" in type " + getName() + " call that label again (" + chain +
+                 "\"" + label + "\"): calls in a cycle have no finite transition relation.");
     }
     std::set<GHom> terms;
     bool found = false;
@@ -69,8 +69,7 @@ GHom GALType::getLabelHom(const Labels& labels) const {
       }
     }
     if (!found) {
-      failTranslation("Asked for succ by transition " + label + " but no such transition label exists in type " +
-                      getName());
+      fatal_stop("Asked for succ by transition " + label + " but no such transition label exists in type " + getName());
     }
     result = GHom::add(terms) & result;
   }

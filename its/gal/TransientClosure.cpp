@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "ddd/FatalStop.h"
 #include "ddd/Fixpoint.h"
-#include "its/gal/TranslationFailure.h"
 
 namespace its {
 namespace {
@@ -33,8 +33,8 @@ class _TransientClosure : public _GHom {
       const GDDD next = step(current);
       if (next == current) return current;
       if (!seen.insert(next).second) {
-        failTranslation("Transient states of type " + typeName +
-                        " form a cycle: the transient closure of its local transitions never settles.");
+        fatal_stop("Transient states of type " + typeName +
+                   " form a cycle: the transient closure of its local transitions never settles.");
       }
       current = next;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/exprParserLexer.h"
@@ -34,15 +35,15 @@ class ParseSession {
   ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject) : input_(input) {
     lexer_ = exprParserLexerNew(input_);
     if (lexer_ == nullptr) {
-      its::parser::failReading(subject.lexer);
+      fatal_stop(subject.lexer);
     }
     tokens_ = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(lexer_));
     if (tokens_ == nullptr) {
-      its::parser::failReading(subject.tokenStream);
+      fatal_stop(subject.tokenStream);
     }
     parser_ = exprParserParserNew(tokens_);
     if (parser_ == nullptr) {
-      its::parser::failReading(subject.parser);
+      fatal_stop(subject.parser);
     }
   }
   ParseSession(const ParseSession&) = delete;
@@ -61,7 +62,7 @@ class ParseSession {
 
   void failOnErrors(unsigned errors) const {
     if (errors != 0) {
-      its::parser::failReading("The parser returned " + std::to_string(errors) + " errors, parsing aborted");
+      fatal_stop("The parser returned " + std::to_string(errors) + " errors, parsing aborted");
     }
   }
 
@@ -101,7 +102,7 @@ its::GAL* loadGalFile(const std::string& path) {
           ? nullptr
           : antlr3FileStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(path.c_str())), ANTLR3_ENC_8BIT);
   if (input == nullptr) {
-    its::parser::failReading("Unable to open the file of permutations : " + path);
+    fatal_stop("Unable to open the file of permutations : " + path);
   }
   ParseSession session(input, galFile);
   its::GAL* gal = session.parser()->galDeclaration(session.parser());
@@ -116,7 +117,7 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
                                                      ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(normalized.size()),
                                                      reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
   if (input == nullptr) {
-    its::parser::failReading("Unable to read predicate: " + normalized);
+    fatal_stop("Unable to read predicate: " + normalized);
   }
   ParseSession session(input, predicateText);
   session.parser()->setGAL(session.parser(), gal);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "ddd/Check.h"
+#include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
 
 namespace its::parser {
@@ -50,11 +51,6 @@ const ArrayDecl* findArray(const GAL* result, const std::string& name) {
 
 }  // namespace
 
-void failReading(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::exit(1);
-}
-
 std::string tokenText(pANTLR3_COMMON_TOKEN token) {
   pANTLR3_STRING text = token->getText(token);
   return std::string(reinterpret_cast<const char*>(text->chars), text->len);
@@ -94,7 +90,7 @@ int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_
 
 IntExpression variableReference(const GAL* result, const std::string& name) {
   if (!isVariable(result, name)) {
-    failReading("Variable '" + name + "' does not exists.");
+    fatal_stop("Variable '" + name + "' does not exists.");
   }
   return IntExpression::createVariable(VarName(name));
 }
@@ -102,7 +98,7 @@ IntExpression variableReference(const GAL* result, const std::string& name) {
 IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index) {
   const ArrayDecl* array = findArray(result, name);
   if (array == nullptr) {
-    failReading("Array named '" + name + "' does not exist");
+    fatal_stop("Array named '" + name + "' does not exist");
   }
   return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
 }

@@ -20,10 +20,6 @@ namespace parser {
 // Labels longer than this keep their first maxLabelLength characters.
 constexpr std::size_t maxLabelLength = 2046;
 
-// Writes the message and a line end on standard error and ends the process
-// with exit code 1: the one way a GAL reading error stops the process.
-[[noreturn]] void failReading(const std::string& message);
-
 std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
 // The text of a STRING token without its enclosing quotes; escapes stay as
 // written; at most maxLabelLength characters.
