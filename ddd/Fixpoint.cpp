@@ -6,6 +6,7 @@
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/FixpointSteps.h"
+#include "ddd/Hash.h"
 #include "ddd/HomAdd.h"
 #include "ddd/HomCompose.h"
 #include "ddd/HomInter.h"
@@ -90,9 +91,7 @@ GHom Fixpoint::invert(const GDDD& potential) const { return fixpoint(arg.invert(
 
 bool Fixpoint::operator==(const _GHom& other) const { return arg == static_cast<const Fixpoint&>(other).arg; }
 
-size_t Fixpoint::hash() const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(arg.node()) / 8) * 45125407937ULL);
-}
+size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node()) * 45125407937ULL); }
 
 void Fixpoint::mark() const { arg.mark(); }
 

@@ -31,8 +31,10 @@ constexpr std::uint64_t shift_mix64(std::int32_t v) {
   return shift_mix64_word(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
 }
 
-// Hash of the address of a canonical object: the low three bits of an aligned
-// address carry nothing, so they are dropped before the multiplicative mix.
-inline std::size_t pointer_hash(const void* p) {
-  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) / 8) * std::uint64_t{0x9e3779b1u});
-}
+// The address of a canonical object as a number to mix: the low three bits of
+// an aligned address carry nothing, so they are dropped. Hashes of objects that
+// name other canonical objects multiply these words by their own constants.
+inline std::uint64_t address_word(const void* p) { return reinterpret_cast<std::uintptr_t>(p) / 8; }
+
+// Hash of the address of a canonical object.
+inline std::size_t pointer_hash(const void* p) { return static_cast<std::size_t>(address_word(p) * 0x9e3779b1u); }

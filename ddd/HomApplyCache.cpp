@@ -4,8 +4,7 @@
 #include "ddd/Hash.h"
 
 std::size_t _DED_Hom::hash() const {
-  return (reinterpret_cast<uintptr_t>(hom.node()) / 8) * 3851586289211ULL +
-         1399 * uint64_t{wang32_hash(operand.node_id())};
+  return address_word(hom.node()) * 3851586289211ULL + 1399 * uint64_t{wang32_hash(operand.node_id())};
 }
 
 bool _DED_Hom::operator==(const _DED& other) const {

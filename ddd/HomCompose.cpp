@@ -11,8 +11,6 @@ bool is_compose(const GHom& h) { return dynamic_cast<const Compose*>(h.node()) !
 
 const And* as_and(const GHom& h) { return dynamic_cast<const And*>(h.node()); }
 
-uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- Compose
@@ -35,7 +33,9 @@ bool Compose::operator==(const _GHom& other) const {
   return left == o.left && right == o.right;
 }
 
-size_t Compose::hash() const { return address_word(left) * 34507664893ULL + address_word(right) * 18581050327ULL; }
+size_t Compose::hash() const {
+  return address_word(left.node()) * 34507664893ULL + address_word(right.node()) * 18581050327ULL;
+}
 
 GDDD Compose::eval(const GDDD& d) const { return left(right(d)); }
 

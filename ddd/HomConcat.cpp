@@ -5,8 +5,6 @@
 
 namespace {
 
-uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
-
 // left ^ h(x); immediate, so GDDD::null reaches eval and gives GDDD::null.
 class LeftConcat : public _GHom {
  public:
@@ -17,7 +15,7 @@ class LeftConcat : public _GHom {
     return left == o.left && h == o.h;
   }
   size_t hash() const override {
-    return address_word(h) * 124758480767ULL + 23 * uint64_t{wang32_hash(left.node_id())};
+    return address_word(h.node()) * 124758480767ULL + 23 * uint64_t{wang32_hash(left.node_id())};
   }
   _GHom* clone() const override { return new LeftConcat(*this); }
   GDDD eval(const GDDD& d) const override { return left ^ h(d); }
@@ -45,7 +43,7 @@ class RightConcat : public _GHom {
     return h == o.h && right == o.right;
   }
   size_t hash() const override {
-    return address_word(h) * 124758480767ULL + 19 * uint64_t{wang32_hash(right.node_id())};
+    return address_word(h.node()) * 124758480767ULL + 19 * uint64_t{wang32_hash(right.node_id())};
   }
   _GHom* clone() const override { return new RightConcat(*this); }
   GDDD eval(const GDDD& d) const override { return h(d) ^ right; }

@@ -25,8 +25,7 @@ bool Inter::operator==(const _GHom& other) const {
 }
 
 size_t Inter::hash() const {
-  return (reinterpret_cast<uintptr_t>(a.node()) / 8) * 220318168163ULL +
-         (reinterpret_cast<uintptr_t>(b.node()) / 8) * 406128671433ULL;
+  return address_word(a.node()) * 220318168163ULL + address_word(b.node()) * 406128671433ULL;
 }
 
 GDDD Inter::eval(const GDDD& d) const { return a(d) * b(d); }

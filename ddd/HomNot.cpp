@@ -11,7 +11,7 @@ std::set<int> NotCond::touched_variables() const { return cond.touched_variables
 
 bool NotCond::operator==(const _GHom& other) const { return cond == static_cast<const NotCond&>(other).cond; }
 
-size_t NotCond::hash() const { return (reinterpret_cast<uintptr_t>(cond.node()) / 8) * 16863630389633ULL; }
+size_t NotCond::hash() const { return address_word(cond.node()) * 16863630389633ULL; }
 
 GDDD NotCond::eval(const GDDD& d) const {
   if (d == GDDD::one || d == GDDD::null || d == GDDD::top) return d;

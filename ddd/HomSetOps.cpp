@@ -5,8 +5,6 @@
 
 namespace {
 
-uint64_t address_word(const GHom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
-
 // h(x) * d.
 class Mult : public _GHom {
  public:
@@ -19,7 +17,9 @@ class Mult : public _GHom {
     const auto& o = static_cast<const Mult&>(other);
     return h == o.h && d == o.d;
   }
-  size_t hash() const override { return address_word(h) * 220318168163ULL + 53 * uint64_t{wang32_hash(d.node_id())}; }
+  size_t hash() const override {
+    return address_word(h.node()) * 220318168163ULL + 53 * uint64_t{wang32_hash(d.node_id())};
+  }
   _GHom* clone() const override { return new Mult(*this); }
   GDDD eval(const GDDD& x) const override { return h(x) * d; }
   void mark() const override {
@@ -44,7 +44,9 @@ class Minus : public _GHom {
     const auto& o = static_cast<const Minus&>(other);
     return h == o.h && d == o.d;
   }
-  size_t hash() const override { return address_word(h) * 13272178805ULL + 61 * uint64_t{wang32_hash(d.node_id())}; }
+  size_t hash() const override {
+    return address_word(h.node()) * 13272178805ULL + 61 * uint64_t{wang32_hash(d.node_id())};
+  }
   _GHom* clone() const override { return new Minus(*this); }
   GDDD eval(const GDDD& x) const override { return h(x) - d; }
   void mark() const override {

@@ -16,8 +16,6 @@ UniqueTable<_MLHom>& unique_table() {
 
 using EvalKey = std::pair<MLHom, GDDD>;
 
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
-
 struct EvalKeyHash {
   size_t operator()(const EvalKey& k) const {
     return static_cast<size_t>(wang32_hash(k.second.node_id())) ^ pointer_hash(k.first.node());
@@ -141,7 +139,7 @@ void GHomAdapter::mark() const { h.mark(); }
 
 MLHom::result_t GHomAdapter::eval(const GDDD& d) const { return {{GHom::id, h(d)}}; }
 
-size_t GHomAdapter::hash() const { return static_cast<size_t>(address_key(h.node()) * 46317249593689ULL); }
+size_t GHomAdapter::hash() const { return static_cast<size_t>(address_word(h.node()) * 46317249593689ULL); }
 
 bool GHomAdapter::operator==(const _MLHom& other) const { return h == static_cast<const GHomAdapter&>(other).h; }
 

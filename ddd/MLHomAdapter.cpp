@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "ddd/Hash.h"
+
 GHom::GHom(const MLHom& h) : GHom(MLHomAdapter(h)) {}
 
 MLHomAdapter::MLHomAdapter(const MLHom& h) : h(h) { ++h.node()->ref_counter; }
@@ -12,9 +14,7 @@ MLHomAdapter::~MLHomAdapter() { --h.node()->ref_counter; }
 
 bool MLHomAdapter::operator==(const _GHom& other) const { return h == static_cast<const MLHomAdapter&>(other).h; }
 
-size_t MLHomAdapter::hash() const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(h.node()) / 8) * 52427760715511ULL);
-}
+size_t MLHomAdapter::hash() const { return static_cast<size_t>(address_word(h.node()) * 52427760715511ULL); }
 
 GDDD MLHomAdapter::eval(const GDDD& d) const {
   std::set<GDDD> images;

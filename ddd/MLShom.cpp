@@ -12,8 +12,6 @@ UniqueTable<_MLShom>& unique_table() {
   return table;
 }
 
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
-
 }  // namespace
 
 const MLShom MLShom::id(nsMLShom::Identity(1));
@@ -100,7 +98,7 @@ void GShomAdapter::mark() const { h.mark(); }
 
 MLShom::result_t GShomAdapter::eval(const GSDD& d) const { return {{GShom::id, h(d)}}; }
 
-size_t GShomAdapter::hash() const { return static_cast<size_t>(address_key(h.node()) * 46317249593689ULL); }
+size_t GShomAdapter::hash() const { return static_cast<size_t>(address_word(h.node()) * 46317249593689ULL); }
 
 bool GShomAdapter::operator==(const _MLShom& other) const { return h == static_cast<const GShomAdapter&>(other).h; }
 

@@ -27,7 +27,7 @@ std::size_t cache_peak = 0;
 using owned_set = std::unique_ptr<DataSet>;
 
 // The node address divided by 8: times 0x9e3779b1 it is the pointer hash.
-std::uint64_t p(const GSDD& g) { return reinterpret_cast<std::uintptr_t>(g.node()) / 8; }
+std::uint64_t p(const GSDD& g) { return address_word(g.node()); }
 
 GSDD lookup(const _SDED& candidate) {
   bool computed = false;

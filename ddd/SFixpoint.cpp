@@ -9,6 +9,7 @@
 #include "ddd/Fixpoint.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/FixpointSteps.h"
+#include "ddd/Hash.h"
 #include "ddd/Hom.h"
 #include "ddd/SDD.h"
 #include "ddd/SDDArcMap.h"
@@ -98,9 +99,7 @@ std::set<int> Fixpoint::touched_variables() const { return arg.touched_variables
 
 bool Fixpoint::operator==(const _GShom& other) const { return arg == static_cast<const Fixpoint&>(other).arg; }
 
-size_t Fixpoint::hash() const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(arg.node()) / 8) * 45125407937ULL);
-}
+size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node()) * 45125407937ULL); }
 
 void Fixpoint::mark() const { arg.mark(); }
 

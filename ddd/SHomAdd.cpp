@@ -14,12 +14,10 @@
 
 namespace {
 
-uint64_t address_key(const GShom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
-
 struct TermSetHash {
   size_t operator()(const std::set<GShom>& terms) const {
     uint64_t h = 0;
-    for (const GShom& t : terms) h ^= address_key(t) * 2654435761ull;
+    for (const GShom& t : terms) h ^= address_word(t.node()) * 2654435761ull;
     return 11317 ^ h;
   }
 };
@@ -192,7 +190,7 @@ bool Add::operator==(const _GShom& other) const { return terms == static_cast<co
 
 size_t Add::hash() const {
   uint64_t h = 0;
-  for (const GShom& t : terms) h ^= address_key(t) * 2654435761ull;
+  for (const GShom& t : terms) h ^= address_word(t.node()) * 2654435761ull;
   return 3821 ^ h;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ddd/Check.h"
+#include "ddd/Hash.h"
 #include "ddd/Hom.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool SApply2k::operator==(const _GShom& other) const {
   return relation == static_cast<const SApply2k&>(other).relation;
 }
 
-size_t SApply2k::hash() const { return (reinterpret_cast<uintptr_t>(relation.node()) / 8) * 34507664893ull; }
+size_t SApply2k::hash() const { return address_word(relation.node()) * 34507664893ull; }
 
 GSDD SApply2k::eval(const GSDD& x) const {
   if (x == SDD::null || relation == SDD::null) return SDD::null;

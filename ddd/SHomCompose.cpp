@@ -4,13 +4,12 @@
 #include <iostream>
 #include <typeinfo>
 
+#include "ddd/Hash.h"
 #include "ddd/SDD.h"
 #include "ddd/SHomLocalApply.h"
 #include "ddd/SHomTouched.h"
 
 namespace {
-
-uint64_t address_key(const GShom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
 
 template <typename T>
 const T* as(const GShom& h) {
@@ -140,7 +139,9 @@ bool Compose::operator==(const _GShom& other) const {
   return left == o.left && right == o.right;
 }
 
-size_t Compose::hash() const { return address_key(left) * 34507664893ull + address_key(right) * 18581050327ull; }
+size_t Compose::hash() const {
+  return address_word(left.node()) * 34507664893ull + address_word(right.node()) * 18581050327ull;
+}
 
 GSDD Compose::image_witness(const GSDD& d) const {
   const GSDD w = right.image_witness(d);
@@ -187,7 +188,7 @@ bool And::operator==(const _GShom& other) const { return terms == static_cast<co
 
 size_t And::hash() const {
   uint64_t h = 0;
-  for (const GShom& t : terms) h ^= address_key(t) * 2654435761ull;
+  for (const GShom& t : terms) h ^= address_word(t.node()) * 2654435761ull;
   return 40693 ^ h;
 }
 

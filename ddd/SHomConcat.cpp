@@ -3,11 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-namespace {
-
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
-
-}  // namespace
+#include "ddd/Hash.h"
 
 GShom operator^(const GSDD& left, const GShom& h) { return GShom(sns::LeftConcat(left, h)); }
 
@@ -26,7 +22,7 @@ bool LeftConcat::operator==(const _GShom& other) const {
 }
 
 size_t LeftConcat::hash() const {
-  return address_key(left.node()) * 61052022503ull + address_key(h.node()) * 124758480767ull;
+  return address_word(left.node()) * 61052022503ull + address_word(h.node()) * 124758480767ull;
 }
 
 GSDD LeftConcat::image_witness(const GSDD& x) const { return left ^ h.image_witness(x); }
@@ -48,7 +44,7 @@ bool RightConcat::operator==(const _GShom& other) const {
 }
 
 size_t RightConcat::hash() const {
-  return address_key(h.node()) * 124758480767ull + address_key(right.node()) * 50434279459ull;
+  return address_word(h.node()) * 124758480767ull + address_word(right.node()) * 50434279459ull;
 }
 
 GSDD RightConcat::image_witness(const GSDD& x) const { return h.image_witness(x) ^ right; }

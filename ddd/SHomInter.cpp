@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <iostream>
 
+#include "ddd/Hash.h"
 #include "ddd/Hom.h"
 #include "ddd/SDD.h"
 #include "ddd/SHomLocalApply.h"
 
 namespace {
-
-uint64_t address_key(const GShom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
 
 // The intersection once the operands are known to be worth a node.
 GShom intersection(const GShom& a, const GShom& b) {
@@ -46,7 +45,9 @@ bool Inter::operator==(const _GShom& other) const {
   return a == o.a && b == o.b;
 }
 
-size_t Inter::hash() const { return address_key(a) * 220318168163ull + address_key(b) * 406128671433ull; }
+size_t Inter::hash() const {
+  return address_word(a.node()) * 220318168163ull + address_word(b.node()) * 406128671433ull;
+}
 
 GSDD Inter::image_witness(const GSDD& d) const {
   const GSDD wa = a.image_witness(d);

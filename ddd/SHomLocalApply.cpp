@@ -19,8 +19,6 @@ uint64_t mix_var(int var, uint32_t factor) {
   return static_cast<uint64_t>(static_cast<int64_t>(product));
 }
 
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
-
 // The value sets of var in a DDD local application are DDDs.
 const DDD& ddd_values(const DataSet& values) {
   const auto* ddd = dynamic_cast<const DDD*>(&values);
@@ -70,7 +68,7 @@ bool LocalApply::operator==(const _GShom& other) const {
   return h == o.h && var == o.var;
 }
 
-size_t LocalApply::hash() const { return (address_key(h.node()) * golden) ^ mix_var(var, 21727); }
+size_t LocalApply::hash() const { return (address_word(h.node()) * golden) ^ mix_var(var, 21727); }
 
 GSDD LocalApply::eval(const GSDD& d) const {
   if (d == SDD::one || d == SDD::null || d == SDD::top) return d;
@@ -113,7 +111,7 @@ bool SLocalApply::operator==(const _GShom& other) const {
   return h == o.h && var == o.var;
 }
 
-size_t SLocalApply::hash() const { return (address_key(h.node()) * golden) ^ mix_var(var, 2177); }
+size_t SLocalApply::hash() const { return (address_word(h.node()) * golden) ^ mix_var(var, 2177); }
 
 GSDD SLocalApply::eval(const GSDD& d) const {
   if (d == SDD::one || d == SDD::null || d == SDD::top) return d;

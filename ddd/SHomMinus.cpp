@@ -3,11 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
-namespace {
-
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
-
-}  // namespace
+#include "ddd/Hash.h"
 
 GShom operator-(const GShom& h, const GSDD& d) { return GShom(sns::Minus(h, d)); }
 
@@ -22,7 +18,9 @@ bool Minus::operator==(const _GShom& other) const {
   return h == o.h && d == o.d;
 }
 
-size_t Minus::hash() const { return address_key(h.node()) * 13272178805ull + address_key(d.node()) * 161920581421ull; }
+size_t Minus::hash() const {
+  return address_word(h.node()) * 13272178805ull + address_word(d.node()) * 161920581421ull;
+}
 
 GSDD Minus::eval(const GSDD& x) const { return h(x) - d; }
 
@@ -43,7 +41,7 @@ bool HomMinus::operator==(const _GShom& other) const {
 }
 
 size_t HomMinus::hash() const {
-  return address_key(a.node()) * 42393993538931ull + address_key(b.node()) * 63767510286503ull;
+  return address_word(a.node()) * 42393993538931ull + address_word(b.node()) * 63767510286503ull;
 }
 
 GSDD HomMinus::eval(const GSDD& x) const {

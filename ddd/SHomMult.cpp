@@ -5,11 +5,10 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "ddd/Hash.h"
 #include "ddd/SDDArcMap.h"
 
 namespace {
-
-uint64_t address_key(const void* p) { return reinterpret_cast<uintptr_t>(p) / 8; }
 
 bool is_terminal(const GSDD& x) { return x == SDD::one || x == SDD::null || x == SDD::top; }
 
@@ -26,7 +25,9 @@ bool Mult::operator==(const _GShom& other) const {
   return h == o.h && d == o.d;
 }
 
-size_t Mult::hash() const { return address_key(h.node()) * 220318168163ull + address_key(d.node()) * 140685095333ull; }
+size_t Mult::hash() const {
+  return address_word(h.node()) * 220318168163ull + address_word(d.node()) * 140685095333ull;
+}
 
 GSDD Mult::eval(const GSDD& x) const {
   // Arc by arc only between two nodes of one variable, whose value sets are

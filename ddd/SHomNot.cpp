@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "ddd/Hash.h"
 #include "ddd/SDD.h"
 #include "ddd/SHomLocalApply.h"
 
@@ -32,7 +33,7 @@ namespace sns {
 
 bool SNotCond::operator==(const _GShom& other) const { return cond == static_cast<const SNotCond&>(other).cond; }
 
-size_t SNotCond::hash() const { return (reinterpret_cast<uintptr_t>(cond.node()) / 8) * uint64_t{16863630389633ull}; }
+size_t SNotCond::hash() const { return address_word(cond.node()) * uint64_t{16863630389633ull}; }
 
 GSDD SNotCond::eval(const GSDD& d) const {
   if (d == SDD::one || d == SDD::null || d == SDD::top) return d;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ddd/Fixpoint.h"
+#include "ddd/Hash.h"
 #include "ddd/Hom.h"
 #include "ddd/SDD.h"
 #include "ddd/SFixpoint.h"
@@ -18,11 +19,7 @@ GShom recFireSat(const GShom& sum, const GShom& other) {
 
 namespace sns {
 
-namespace {
-
-uint64_t address_key(const GShom& h) { return reinterpret_cast<uintptr_t>(h.node()) / 8; }
-
-}  // namespace
+namespace {}  // namespace
 
 bool RecFireSat::skip_variable(int var) const { return sum.skip_variable(var) && other.skip_variable(var); }
 
@@ -43,7 +40,8 @@ bool RecFireSat::operator==(const _GShom& o) const {
 }
 
 size_t RecFireSat::hash() const {
-  return static_cast<size_t>(address_key(sum) * 51445619483941ULL + address_key(other) * 52241950212241ULL);
+  return static_cast<size_t>(address_word(sum.node()) * 51445619483941ULL +
+                             address_word(other.node()) * 52241950212241ULL);
 }
 
 void RecFireSat::mark() const {
