@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "ddd/AccessorHashMap.h"
 #include "ddd/Check.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
 #include "ddd/HomConstant.h"
+#include "ddd/MemoTable.h"
 #include "ddd/UniqueTable.h"
 
 namespace {
@@ -23,37 +23,16 @@ HomTable& unique_table() {
   return table;
 }
 
-using MemoKey = std::pair<GHom, GDDD>;
+// Memo tables of applications and of image witnesses.
+using HomMemo = ApplicationMemo<GHom, GDDD, GDDD>;
 
-struct MemoKeyHash {
-  size_t operator()(const MemoKey& k) const {
-    return static_cast<size_t>(wang32_hash(k.second.node_id())) ^ k.first.hash();
-  }
-};
-
-struct MemoKeyEqual {
-  bool operator()(const MemoKey& a, const MemoKey& b) const { return a.first == b.first && a.second == b.second; }
-};
-
-// One memo table of applications, with the largest size it held when a
-// collection emptied it.
-struct MemoTable {
-  AccessorHashMap<MemoKey, GDDD, MemoKeyHash, MemoKeyEqual> map;
-  size_t peak = 0;
-
-  void clear() {
-    if (map.size() > peak) peak = map.size();
-    map.clear();
-  }
-};
-
-MemoTable& eval_cache() {
-  static MemoTable table;
+HomMemo& eval_cache() {
+  static HomMemo table;
   return table;
 }
 
-MemoTable& image_cache() {
-  static MemoTable table;
+HomMemo& image_cache() {
+  static HomMemo table;
   return table;
 }
 
@@ -132,15 +111,9 @@ GDDD GHom::operator()(const GDDD& d) const {
   const EvaluationScope scope;
   if (concret_->immediate) return concret_->eval(d);
   if (d == GDDD::null) return GDDD::null;
-  auto& cache = eval_cache().map;
-  const MemoKey key(*this, d);
-  decltype(eval_cache().map)::accessor access;
-  if (cache.find(access, key)) return access->second;
-  const GDDD result = concret_->eval_or_descend(d);
-  if (!mayCacheFixpointResult(*this)) return result;
-  // A nested application may have stored the key meanwhile; it stays as is.
-  if (cache.insert(access, key)) access->second = result;
-  return result;
+  return memoised(
+      eval_cache(), {*this, d}, [&] { return concret_->eval_or_descend(d); },
+      [&] { return mayCacheFixpointResult(*this); });
 }
 
 GDDD GHom::eval_or_descend(const GDDD& d) const {
@@ -155,13 +128,8 @@ GDDD GHom::image_witness(const GDDD& d) const {
 
 GDDD GHom::image_witness_cached(const GDDD& d) const {
   const EvaluationScope scope;
-  auto& cache = image_cache().map;
-  const MemoKey key(*this, d);
-  decltype(image_cache().map)::accessor access;
-  if (cache.find(access, key)) return access->second;
-  const GDDD witness = concret_->image_witness_or_descend(d);
-  if (cache.insert(access, key)) access->second = witness;
-  return witness;
+  return memoised(
+      image_cache(), {*this, d}, [&] { return concret_->image_witness_or_descend(d); }, [] { return true; });
 }
 
 GDDD GHom::image_witness_or_descend(const GDDD& d) const {
@@ -198,10 +166,10 @@ void GHom::mark() const {
 }
 
 size_t GHom::unique_table_size() { return unique_table().size(); }
-size_t GHom::eval_cache_size() { return eval_cache().map.size(); }
-size_t GHom::eval_cache_peak() { return eval_cache().peak; }
-size_t GHom::image_cache_size() { return image_cache().map.size(); }
-size_t GHom::image_cache_peak() { return image_cache().peak; }
+size_t GHom::eval_cache_size() { return eval_cache().size(); }
+size_t GHom::eval_cache_peak() { return eval_cache().peak(); }
+size_t GHom::image_cache_size() { return image_cache().size(); }
+size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage() {
   eval_cache().clear();
@@ -213,19 +181,7 @@ void GHom::collect_garbage() {
       h->mark();
     }
   }
-  std::vector<_GHom*> dead;
-  for (_GHom* h : table) {
-    if (h->marking) {
-      h->marking = false;
-    } else {
-      dead.push_back(h);
-    }
-  }
-  // Each element is erased while it still exists: erasing hashes it.
-  for (_GHom* h : dead) {
-    table.erase(h);
-    delete h;
-  }
+  unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
 }
 
 void GHom::print_statistics() {

@@ -38,15 +38,11 @@ const std::vector<int>* IntDataSet::empty_vector() {
 }
 
 void IntDataSet::collect_garbage() {
-  auto& table = unique_table.table;
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    std::vector<int>* v = *it;
-    if (marked_values.count(v) != 0) continue;
-    // Erasing leaves a deleted entry in place, so the iteration goes on.
-    table.erase(it);
+  unique_table.sweep([](std::vector<int>* v) {
+    if (marked_values.count(v) != 0) return true;
     if (v == empty_values) empty_values = nullptr;
-    delete v;
-  }
+    return false;
+  });
   marked_values.clear();
 }
 

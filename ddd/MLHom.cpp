@@ -1,10 +1,9 @@
 #include "ddd/MLHom.h"
 
-#include <sparsehash/sparse_hash_map>
-
 #include "ddd/EvaluationScope.h"
 #include "ddd/Hash.h"
 #include "ddd/MLHomNodes.h"
+#include "ddd/MemoTable.h"
 #include "ddd/UniqueTable.h"
 
 namespace {
@@ -14,19 +13,7 @@ UniqueTable<_MLHom>& unique_table() {
   return table;
 }
 
-using EvalKey = std::pair<MLHom, GDDD>;
-
-struct EvalKeyHash {
-  size_t operator()(const EvalKey& k) const {
-    return static_cast<size_t>(wang32_hash(k.second.node_id())) ^ pointer_hash(k.first.node());
-  }
-};
-
-struct EvalKeyEqual {
-  bool operator()(const EvalKey& a, const EvalKey& b) const { return a.first == b.first && a.second == b.second; }
-};
-
-using EvalCache = google::sparse_hash_map<EvalKey, MLHom::result_t, EvalKeyHash, EvalKeyEqual>;
+using EvalCache = ApplicationMemo<MLHom, GDDD, MLHom::result_t>;
 
 EvalCache& eval_cache() {
   static EvalCache cache;
@@ -52,19 +39,16 @@ MLHom::MLHom(int var, int value, const MLHom& lower)
 
 MLHom::result_t MLHom::operator()(const GDDD& d) const {
   const EvaluationScope scope;
-  const EvalKey key(*this, d);
-  auto found = eval_cache().find(key);
-  if (found != eval_cache().end()) return found->second;
-  result_t result = concret->eval(d);
-  // The evaluation may have grown the cache: insert afresh.
-  eval_cache().insert({key, result});
-  return result;
+  return memoised(
+      eval_cache(), {*this, d}, [&] { return concret->eval(d); }, [] { return true; });
 }
 
 MLHom::result_t MLHom::eval(const GDDD& d) const {
   const EvaluationScope scope;
   return concret->eval(d);
 }
+
+size_t MLHom::hash() const { return pointer_hash(concret); }
 
 void MLHom::mark() const {
   if (concret->marking) return;
@@ -78,19 +62,7 @@ void MLHom::collect_garbage() {
   for (const _MLHom* h : table) {
     if (h->ref_counter != 0) MLHom(h).mark();
   }
-  std::vector<_MLHom*> dead;
-  for (_MLHom* h : table) {
-    if (h->marking) {
-      h->marking = false;
-    } else {
-      dead.push_back(h);
-    }
-  }
-  // Erasing hashes the element: erase each one while it still exists.
-  for (_MLHom* h : dead) {
-    table.erase(h);
-    delete h;
-  }
+  unique_table().sweep([](_MLHom* h) { return std::exchange(h->marking, false); });
 }
 
 size_t MLHom::unique_table_size() { return unique_table().size(); }

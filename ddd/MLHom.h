@@ -52,6 +52,8 @@ class MLHom {
   bool operator==(const MLHom& h) const { return concret == h.concret; }
   bool operator!=(const MLHom& h) const { return concret != h.concret; }
   bool operator<(const MLHom& h) const { return concret < h.concret; }
+  // pointer_hash of the canonical object's address.
+  std::size_t hash() const;
 
   // Keeps the node and what it refers to through the collection in progress.
   void mark() const;

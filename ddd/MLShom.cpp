@@ -43,19 +43,7 @@ void MLShom::collect_garbage() {
   for (const _MLShom* h : table) {
     if (h->ref_counter != 0) MLShom(h).mark();
   }
-  std::vector<_MLShom*> dead;
-  for (_MLShom* h : table) {
-    if (h->marking) {
-      h->marking = false;
-    } else {
-      dead.push_back(h);
-    }
-  }
-  // Erasing hashes the element: erase each one while it still exists.
-  for (_MLShom* h : dead) {
-    table.erase(h);
-    delete h;
-  }
+  unique_table().sweep([](_MLShom* h) { return std::exchange(h->marking, false); });
 }
 
 size_t MLShom::unique_table_size() { return unique_table().size(); }

@@ -248,16 +248,11 @@ void GSDD::collect_garbage() {
   for (const _GSDD* n : table) {
     if ((n->reference_word >> 1) != 0) mark_node(n);
   }
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    _GSDD* n = *it;
-    if (n->is_marked()) {
-      n->reference_word &= ~1u;
-    } else {
-      // Erasing leaves a deleted entry in place, so the iteration goes on.
-      table.erase(it);
-      delete n;
-    }
-  }
+  get_unique_table().sweep([](_GSDD* n) {
+    if (!n->is_marked()) return false;
+    n->reference_word &= ~1u;
+    return true;
+  });
 }
 
 void GSDD::for_each_node(void (*fn)(const GSDD&)) {

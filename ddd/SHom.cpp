@@ -3,11 +3,11 @@
 #include <iostream>
 #include <utility>
 
-#include "ddd/AccessorHashMap.h"
 #include "ddd/Check.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
+#include "ddd/MemoTable.h"
 #include "ddd/SDD.h"
 #include "ddd/SDDArcMap.h"
 #include "ddd/SHomAdd.h"
@@ -17,30 +17,12 @@
 
 namespace {
 
-using EvalKey = std::pair<GShom, GSDD>;
-
-struct EvalKeyHash {
-  size_t operator()(const EvalKey& k) const { return pointer_hash(k.second.node()) ^ pointer_hash(k.first.node()); }
+struct NodeAddressHash {
+  size_t operator()(const GSDD& d) const { return pointer_hash(d.node()); }
 };
 
-struct EvalKeyEqual {
-  bool operator()(const EvalKey& a, const EvalKey& b) const { return a.first == b.first && a.second == b.second; }
-};
-
-// A memo table of applications with the largest size it reached before a
-// collection emptied it.
-struct ApplicationCache {
-  AccessorHashMap<EvalKey, GSDD, EvalKeyHash, EvalKeyEqual> map;
-  size_t peak = 0;
-
-  void update_peak() {
-    if (map.size() > peak) peak = map.size();
-  }
-  void clear() {
-    update_peak();
-    map.clear();
-  }
-};
+// Memo tables of applications and of image witnesses.
+using ApplicationCache = ApplicationMemo<GShom, GSDD, GSDD, NodeAddressHash>;
 
 // The canonical identity is a static object with one counted reference: it
 // exists before any dynamic initialiser runs, so GShom::id may be used from
@@ -89,27 +71,16 @@ GSDD GShom::operator()(const GSDD& d) const {
   const EvaluationScope scope;
   if (concrete_->immediate()) return concrete_->eval_or_descend(d);
   if (d == SDD::null) return SDD::null;
-  auto& cache = eval_cache().map;
-  const EvalKey key(*this, d);
-  decltype(eval_cache().map)::accessor access;
-  if (cache.find(access, key)) return access->second;
-  GSDD result = concrete_->eval_or_descend(d);
-  if (!mayCacheFixpointResult(*this)) return result;
-  // The evaluation may have filled the table: search the key afresh.
-  if (cache.insert(access, key)) access->second = result;
-  return result;
+  return memoised(
+      eval_cache(), {*this, d}, [&] { return concrete_->eval_or_descend(d); },
+      [&] { return mayCacheFixpointResult(*this); });
 }
 
 GSDD GShom::image_witness(const GSDD& d) const {
   const EvaluationScope scope;
   if (d == SDD::null) return SDD::null;
-  auto& cache = image_cache().map;
-  const EvalKey key(*this, d);
-  decltype(image_cache().map)::accessor access;
-  if (cache.find(access, key)) return access->second;
-  GSDD result = concrete_->image_witness_or_descend(d);
-  if (cache.insert(access, key)) access->second = result;
-  return result;
+  return memoised(
+      image_cache(), {*this, d}, [&] { return concrete_->image_witness_or_descend(d); }, [] { return true; });
 }
 
 GSDD GShom::eval_or_descend(const GSDD& d) const {
@@ -136,12 +107,9 @@ void GShom::mark() const { concrete_->set_mark(); }
 
 size_t GShom::unique_table_size() { return unique_table().size(); }
 
-size_t GShom::eval_cache_size() { return eval_cache().map.size(); }
+size_t GShom::eval_cache_size() { return eval_cache().size(); }
 
-size_t GShom::eval_cache_peak() {
-  eval_cache().update_peak();
-  return eval_cache().peak;
-}
+size_t GShom::eval_cache_peak() { return eval_cache().peak(); }
 
 void GShom::collect_garbage() {
   sns::clear_sum_cache();
@@ -152,17 +120,11 @@ void GShom::collect_garbage() {
   for (const _GShom* h : table) {
     if (h->reference_count() != 0) h->set_mark();
   }
-  std::vector<const _GShom*> dead;
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    const _GShom* h = *it;
-    if (h->is_marked()) {
-      h->ref_word_ &= ~1u;
-    } else {
-      dead.push_back(h);
-      table.erase(it);
-    }
-  }
-  for (const _GShom* h : dead) delete h;
+  unique_table().sweep([](const _GShom* h) {
+    if (!h->is_marked()) return false;
+    h->ref_word_ &= ~1u;
+    return true;
+  });
 }
 
 void GShom::print_statistics() {

@@ -67,6 +67,19 @@ class UniqueTable {
 
   std::size_t size() const { return table.size(); }
 
+  // The sweep of a collection: erases and deletes every element for which
+  // keep(element) answers false.
+  template <typename Keep>
+  void sweep(Keep keep) {
+    for (auto it = table.begin(); it != table.end(); ++it) {
+      T* element = *it;
+      if (keep(element)) continue;
+      // Erasing at a position leaves a deleted entry: the iteration goes on.
+      table.erase(it);
+      delete element;
+    }
+  }
+
   // The canonical objects; owners read, iterate, erase and clear it directly
   // and delete the objects they erase.
   table_t table;

@@ -26,9 +26,7 @@ struct Compute {
       throw std::runtime_error("cannot compute");
     }
     if (k == 1000) {
-      Cache::map_t::accessor a;
-      cache().map.insert(a, 1000);
-      a->second = "stored inside";
+      cache().table.store(cache().table.find(1000), 1000, "stored inside");
       return "outer";
     }
     if (k <= 0) return "x";
@@ -45,7 +43,7 @@ class OperationCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cache().clear();
-    cache().peak = 0;
+    cache().table.reset_peak();
     computations = 0;
   }
 };
@@ -59,16 +57,27 @@ TEST_F(OperationCacheTest, SecondLookupIsAHitWithTheSameResult) {
   EXPECT_EQ(computations, 4);
 }
 
+TEST_F(OperationCacheTest, ComputationThatGrowsTheTableStoresEveryResult) {
+  // 301 nested computations: the table grows several times while the
+  // outer ones wait for their results.
+  EXPECT_TRUE(cache().lookup_or_compute(300).first);
+  EXPECT_EQ(cache().size(), 301u);
+  for (int k = 0; k <= 300; ++k) {
+    EXPECT_EQ(cache().lookup_or_compute(k), std::make_pair(false, std::string(k + 1, 'x')));
+  }
+  EXPECT_EQ(computations, 301);
+}
+
 TEST_F(OperationCacheTest, ClearRecordsThePeakAndEmpties) {
   cache().lookup_or_compute(9);
   cache().clear();
-  EXPECT_EQ(cache().peak, 10u);
+  EXPECT_EQ(cache().peak(), 10u);
   EXPECT_EQ(cache().size(), 0u);
   cache().clear();
-  EXPECT_EQ(cache().peak, 10u);
+  EXPECT_EQ(cache().peak(), 10u);
   EXPECT_TRUE(cache().lookup_or_compute(2).first);
   cache().clear();
-  EXPECT_EQ(cache().peak, 10u);
+  EXPECT_EQ(cache().peak(), 10u);
 }
 
 TEST_F(OperationCacheTest, ComputationThatStoresItsOwnKeyKeepsThatEntry) {
@@ -78,10 +87,10 @@ TEST_F(OperationCacheTest, ComputationThatStoresItsOwnKeyKeepsThatEntry) {
 
 TEST_F(OperationCacheTest, FailedComputationStoresNothingForItsKey) {
   EXPECT_THROW(cache().lookup_or_compute(-1), std::runtime_error);
-  Cache::map_t::accessor a;
-  EXPECT_FALSE(cache().map.find(a, -1));
-  EXPECT_TRUE(cache().map.find(a, 7));
-  EXPECT_EQ(a->second, "xxxxxxxx");
+  EXPECT_FALSE(cache().table.find(-1).found);
+  const auto seven = cache().table.find(7);
+  ASSERT_TRUE(seven.found);
+  EXPECT_EQ(cache().table.value(seven), "xxxxxxxx");
 }
 
 struct ClearHook : GCHook {
@@ -98,7 +107,7 @@ TEST_F(OperationCacheTest, RegisteredHookEmptiesTheCacheBeforeACollection) {
   cache().lookup_or_compute(4);
   GarbageCollector::collect();
   EXPECT_EQ(cache().size(), 0u);
-  EXPECT_EQ(cache().peak, 5u);
+  EXPECT_EQ(cache().peak(), 5u);
 }
 
 }  // namespace

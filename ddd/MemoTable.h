@@ -1,0 +1,164 @@
+#pragma once
+// Memo table of one computation: results keyed by the computation's arguments,
+// with the largest number of entries it held when it was emptied. Its owner
+// empties it before every collection (a GCHook or a collection step), so
+// plain diagram handles held in keys or results never outlive their nodes.
+//
+// Open addressing with linear probing over one array of entries stored by
+// value. A search that misses leaves a position where the result goes, so a
+// memoised computation hashes and searches its key once, even when the
+// computation re-enters the table for other keys meanwhile.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+template <typename Key, typename Value, typename Hash = std::hash<Key>, typename Equal = std::equal_to<Key>>
+class MemoTable {
+ public:
+  using key_type = Key;
+  using value_type = Value;
+
+  // Where a search ended: the entry of its key when found, otherwise the
+  // place the key's result will take. store() checks that the table has not
+  // changed under it since.
+  struct position {
+    std::size_t hash = 0;
+    std::size_t index = 0;
+    std::uint64_t generation = 0;
+    bool found = false;
+  };
+
+  position find(const Key& k) {
+    position p;
+    p.hash = Hash()(k);
+    p.generation = generation_;
+    if (slots_.empty()) return p;
+    p.index = probe(k, p.hash);
+    p.found = slots_[p.index].has_value();
+    return p;
+  }
+
+  // The value of a found position.
+  const Value& value(const position& p) const { return slots_[p.index]->second; }
+
+  // Stores v under k where the search of p ended. When an entry of k was
+  // stored meanwhile (by the computation of v itself), that entry stays and
+  // the answer is false; otherwise true.
+  bool store(const position& p, const Key& k, const Value& v) {
+    std::size_t index = p.index;
+    if (p.generation != generation_ || slots_.empty() || slots_[index].has_value()) {
+      if (needs_room()) grow();
+      index = probe(k, p.hash);
+      if (slots_[index].has_value()) return false;
+    } else if (needs_room()) {
+      grow();
+      index = probe(k, p.hash);
+    }
+    slots_[index].emplace(k, v);
+    ++count_;
+    return true;
+  }
+
+  // Records the peak and drops every entry (keys and values are destroyed);
+  // the storage stays for the entries to come.
+  void clear() {
+    record_peak();
+    if (count_ != 0) {
+      for (slot& s : slots_) s.reset();
+    }
+    count_ = 0;
+    ++generation_;
+  }
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // Raises the peak to the current size when larger, then returns it.
+  std::size_t peak() {
+    record_peak();
+    return peak_;
+  }
+  // Forgets the peak (for statistics that restart).
+  void reset_peak() { peak_ = 0; }
+
+ private:
+  // An empty slot holds no key and no value.
+  using slot = std::optional<std::pair<Key, Value>>;
+
+  static constexpr std::size_t initial_slots = 64;
+
+  // The slot of k, or the empty slot where k goes. Fibonacci hashing of the
+  // element hash picks the first slot, so hashes that differ only in their
+  // low bits spread over the table.
+  std::size_t probe(const Key& k, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> shift_);
+    while (slots_[i].has_value() && !Equal()(slots_[i]->first, k)) i = (i + 1) & mask;
+    return i;
+  }
+
+  // Another entry would fill the table beyond three quarters.
+  bool needs_room() const { return slots_.empty() || (count_ + 1) * 4 > slots_.size() * 3; }
+
+  void grow() {
+    std::vector<slot> old;
+    old.swap(slots_);
+    const std::size_t size = old.empty() ? initial_slots : 2 * old.size();
+    slots_.resize(size);
+    shift_ = 64;
+    for (std::size_t s = size; s > 1; s /= 2) --shift_;
+    for (slot& s : old) {
+      if (s.has_value()) slots_[probe(s->first, Hash()(s->first))] = std::move(s);
+    }
+    ++generation_;
+  }
+
+  void record_peak() {
+    if (count_ > peak_) peak_ = count_;
+  }
+
+  std::vector<slot> slots_;
+  unsigned shift_ = 64;
+  std::size_t count_ = 0;
+  std::size_t peak_ = 0;
+  std::uint64_t generation_ = 0;
+};
+
+// The result of compute() memoised in table under key: a hit returns the
+// stored result; a miss computes it and stores it when may_store(), asked
+// after the computation, allows it.
+template <typename Table, typename Compute, typename MayStore>
+typename Table::value_type memoised(Table& table, const typename Table::key_type& key, Compute&& compute,
+                                    MayStore&& may_store) {
+  const auto position = table.find(key);
+  if (position.found) return table.value(position);
+  typename Table::value_type result = compute();
+  if (may_store()) table.store(position, key, result);
+  return result;
+}
+
+// Key of a memoised application: a canonical homomorphism handle and the
+// diagram it is applied to. Hashed by the homomorphism's address hash and the
+// argument's hash.
+template <typename HomHandle, typename Argument>
+struct application_key {
+  HomHandle hom;
+  Argument argument;
+
+  bool operator==(const application_key& other) const { return hom == other.hom && argument == other.argument; }
+};
+
+template <typename HomHandle, typename Argument, typename ArgumentHash = std::hash<Argument>>
+struct application_key_hash {
+  std::size_t operator()(const application_key<HomHandle, Argument>& k) const {
+    return ArgumentHash()(k.argument) ^ k.hom.hash();
+  }
+};
+
+// The memo table of the applications of one kind of homomorphism.
+template <typename HomHandle, typename Argument, typename Result, typename ArgumentHash = std::hash<Argument>>
+using ApplicationMemo =
+    MemoTable<application_key<HomHandle, Argument>, Result, application_key_hash<HomHandle, Argument, ArgumentHash>>;
