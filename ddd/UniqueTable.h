@@ -27,9 +27,9 @@ template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqu
 class UniqueTable {
  public:
   struct pointer_hash_fn {
-    // The set is keyed by pointers; the three low bits of an element hash
-    // never choose a bucket, exactly as for pointer keys.
-    std::size_t operator()(const T* p) const { return p == nullptr ? 0 : ElemHash()(*p) >> 3; }
+    // The element's own hash, unchanged: the set reduces it to a bucket, and
+    // a shift on top of that would only throw bits away.
+    std::size_t operator()(const T* p) const { return p == nullptr ? 0 : ElemHash()(*p); }
   };
   struct pointer_equal_fn {
     bool operator()(const T* a, const T* b) const {

@@ -90,6 +90,17 @@ TEST_F(UniqueTableTest, HashesDifferingInLowBitsAreToldApartByEquality) {
   EXPECT_EQ(table().find_or_insert(Elem(3, 71)), c);
 }
 
+TEST(UniqueTableHash, IsTheElementHashUnshifted) {
+  // Shifting the element hash before the set reduces it would put elements
+  // whose hashes differ only in their low bits in one bucket.
+  const UniqueTable<Elem>::pointer_hash_fn hash;
+  for (std::size_t h : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{65}, ~std::size_t{0}}) {
+    const Elem e(0, h);
+    EXPECT_EQ(hash(&e), h);
+  }
+  EXPECT_EQ(hash(nullptr), 0u);
+}
+
 TEST_F(UniqueTableTest, CopyStepThatGrowsTheTableStillStoresTheElementOnce) {
   const Elem* e = table().find_or_insert(Reentrant(1, 500, false));
   EXPECT_EQ(table().size(), 501u);
