@@ -34,6 +34,8 @@ struct Scenario {
   std::string errLine = "";
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 class QuorvaneRun : public testing::TestWithParam<Scenario> {};
 
 TEST_P(QuorvaneRun, WritesTheGraphsAndPrintsTheLists) {

@@ -78,6 +78,11 @@ struct SaturationCase {
   bool can_garbage;
 };
 
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << (c.local ? " local" : "") << (c.sync ? " sync" : "")
+      << (c.can_garbage ? " collecting" : "");
+}
+
 class DddSaturation : public testing::TestWithParam<SaturationCase> {};
 
 TEST_P(DddSaturation, EqualsPlainIterationAndExplicitSearch) {

@@ -11,8 +11,8 @@
 
 #include "ModelTestUtil.h"
 #include "ReferenceInterpreter.h"
-#include "bench/KanbanGal.h"
 #include "ddd/SHom.h"
+#include "support/KanbanGal.h"
 
 namespace galtest {
 namespace {
@@ -21,6 +21,8 @@ struct Sample {
   const char* name;
   const char* text;
 };
+
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 
 const Sample samples[] = {
     {"GuardsAndComputedIndexes", R"(gal arrays {

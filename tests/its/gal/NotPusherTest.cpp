@@ -25,6 +25,8 @@ struct PushCase {
   std::function<P()> expected;
 };
 
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
 class NegationPushing : public ::testing::TestWithParam<PushCase> {};
 
 TEST_P(NegationPushing, GivesNegationNormalForm) {
