@@ -41,10 +41,10 @@ TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
   const GHom a1 = setVarConst(1, 2);
   const GHom a2 = setVarConst(0, 0) & varEqConst(1, 1);
   const GHom h = (c & (a1 + a2)) + GHom::id;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const GHom rewritten = fixpoint(h, true);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Hit Full ! (commute/partial/dont) 1/0/1\n");
+  const std::string note = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(note, "Hit Full ! (commute/partial/dont) 1/0/1\n");
   EXPECT_NE(typeid(*rewritten.node()), typeid(Fixpoint));
 
   // The rewritten sum has the same least fixpoint.
