@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ExprTestUtil.h"
+#include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
 
@@ -28,22 +29,7 @@ struct BinaryCase {
 };
 
 void PrintTo(const BinaryCase& c, std::ostream* os) {
-  const char* symbol = "?";
-  switch (c.kind) {
-    case PLUS: symbol = "+"; break;
-    case MINUS: symbol = "-"; break;
-    case MULT: symbol = "*"; break;
-    case DIV: symbol = "/"; break;
-    case MOD: symbol = "%"; break;
-    case POW: symbol = "**"; break;
-    case BITAND: symbol = "&"; break;
-    case BITOR: symbol = "|"; break;
-    case BITXOR: symbol = "^"; break;
-    case LSHIFT: symbol = "<<"; break;
-    case RSHIFT: symbol = ">>"; break;
-    default: break;
-  }
-  *os << c.left << ' ' << symbol << ' ' << c.right << " folds to " << c.expected;
+  *os << c.left << intOpString(c.kind) << c.right << " folds to " << c.expected;
 }
 
 class BinaryFolding : public ::testing::TestWithParam<BinaryCase> {};
