@@ -41,10 +41,10 @@ TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
   const GHom a1 = setVarConst(1, 2);
   const GHom a2 = setVarConst(0, 0) & varEqConst(1, 1);
   const GHom h = (c & (a1 + a2)) + GHom::id;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const GHom rewritten = fixpoint(h, true);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Hit Full ! (commute/partial/dont) 1/0/1\n");
+  const std::string note = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(note, "Hit Full ! (commute/partial/dont) 1/0/1\n");
   EXPECT_NE(typeid(*rewritten.node()), typeid(Fixpoint));
 
   // The rewritten sum has the same least fixpoint.
@@ -77,6 +77,11 @@ struct SaturationCase {
   bool sync;
   bool can_garbage;
 };
+
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << (c.local ? " local" : "") << (c.sync ? " sync" : "")
+      << (c.can_garbage ? " collecting" : "");
+}
 
 class DddSaturation : public testing::TestWithParam<SaturationCase> {};
 
