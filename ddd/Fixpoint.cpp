@@ -1,5 +1,6 @@
 #include "ddd/Fixpoint.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "ddd/HomAdd.h"
 #include "ddd/HomCompose.h"
 #include "ddd/HomInter.h"
+#include "ddd/Saturation.h"
 
 namespace {
 
@@ -106,12 +108,18 @@ GDDD Fixpoint::eval(const GDDD& d) const {
   const Hom self{GHom(this)};
   const DDD argument(d);
   const ProtectedScope protect;
-  if (can_garbage && arg.skip_variable(d.get_variable())) return descend(d);
   const auto* sum = dynamic_cast<const Add*>(arg.node());
-  if (sum != nullptr && typeid(*sum) == typeid(Add)) {
-    for (const GHom& t : sum->terms)
-      if (t == GHom::id) return saturate(d);
+  if (sum != nullptr && typeid(*sum) == typeid(Add) &&
+      std::find(sum->terms.begin(), sum->terms.end(), GHom::id) != sum->terms.end()) {
+    if (plan == nullptr || plan->position(d.get_variable()) == SaturationPlan::npos) {
+      std::vector<GHom> terms;
+      for (const GHom& t : sum->terms)
+        if (t != GHom::id) terms.push_back(t);
+      plan = std::make_shared<const SaturationPlan>(terms, d, can_garbage);
+    }
+    return saturate(GHom(this), plan, d);
   }
+  if (can_garbage && arg.skip_variable(d.get_variable())) return descend(d);
   return iterate_to_fixpoint<DDD>(arg, can_garbage, d);
 }
 
@@ -123,26 +131,6 @@ GDDD Fixpoint::descend(const GDDD& d) const {
     if (images[i] != GDDD::null) arcs.push_back({e->first, images[i]});
   }
   return GDDD(d.get_variable(), arcs);
-}
-
-GDDD Fixpoint::saturate(const GDDD& d) const {
-  // Copies: a collection empties the sum's partition cache.
-  const Add::partition p = static_cast<const Add*>(arg.node())->get_partition(d.get_variable());
-  const Hom skipping = fixpoint(p.F, false);
-  const std::vector<Hom> firing(p.G.begin(), p.G.end());
-  DDD cur(d);
-  DDD prev;
-  do {
-    prev = cur;
-    cur = skipping(cur);
-    if (fixpointStepCheck(can_garbage, prev, cur)) break;
-    std::vector<DDD> images{cur};
-    for (const Hom& g : firing) images.emplace_back(g(cur));
-    cur = union_of_counted<GDDD>(images);
-    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
-    fixpointCollectionStep(can_garbage);
-  } while (cur != prev);
-  return cur;
 }
 
 GDDD Fixpoint::image_witness(const GDDD& d) const {

@@ -8,7 +8,11 @@
 // fired, until nothing changes. With can_garbage the fixpoint may run the
 // global collector between iterations (ddd/FixpointControl.h).
 
+#include <memory>
+
 #include "ddd/Hom.h"
+
+class SaturationPlan;
 
 // The least fixpoint of h. The identity, a selector, the null constant and a
 // Fixpoint come back unchanged; the identity plus a selector composed with a
@@ -42,6 +46,9 @@ class Fixpoint : public _GHom {
   const bool can_garbage;
 
  private:
-  GDDD saturate(const GDDD& d) const;
   GDDD descend(const GDDD& d) const;
+
+  // The split of a sum's terms by top level, made by the first evaluation
+  // and again for an argument whose top variable it does not know.
+  mutable std::shared_ptr<const SaturationPlan> plan;
 };

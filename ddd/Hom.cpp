@@ -36,7 +36,11 @@ HomMemo& image_cache() {
   return table;
 }
 
-const std::type_info* fixpoint_type = nullptr;
+// Function-local, so that declarations from any static initialiser find it.
+std::vector<const std::type_info*>& fixpoint_types() {
+  static std::vector<const std::type_info*> types;
+  return types;
+}
 
 }  // namespace
 
@@ -218,9 +222,12 @@ Hom& Hom::operator=(const Hom& h) { return *this = static_cast<const GHom&>(h); 
 
 // ---------------------------------------------------------------- fixpoint observer
 
-void declare_fixpoint_type(const std::type_info& type) { fixpoint_type = &type; }
+void declare_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GHom& h) {
-  if (fixpoint_type == nullptr || typeid(*h.node()) != *fixpoint_type) return true;
-  return !fobs::get_fixobserver()->was_interrupted();
+  const std::type_info& type = typeid(*h.node());
+  for (const std::type_info* t : fixpoint_types()) {
+    if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
+  }
+  return true;
 }

@@ -221,8 +221,8 @@ GDDD apply_through_cache(const GHom& h, const GDDD& d);
 
 // ---- Fixpoint observer exception ----
 
-// The fixpoint node declares its exact type here: while the fixpoint
-// observer reports an interruption, applications of homomorphisms of that
-// type are not memoised, so a partial result is never reused.
+// The fixpoint nodes declare their exact types here: while the fixpoint
+// observer reports an interruption, applications of homomorphisms of those
+// types are not memoised, so a partial result is never reused.
 void declare_fixpoint_type(const std::type_info& type);
 bool mayCacheFixpointResult(const GHom& h);

@@ -8,6 +8,7 @@
 
 #include "FixpointTestUtil.h"
 #include "ddd/Fixpoint.h"
+#include "ddd/GarbageCollector.h"
 #include "ddd/HomAdd.h"
 #include "ddd/VarHom.h"
 
@@ -107,6 +108,64 @@ std::vector<SaturationCase> saturation_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomRelations, DddSaturation, testing::ValuesIn(saturation_cases()));
+
+// Shapes the split of the relation by top level must get right: each row
+// compares saturation (without and with collections) with plain iteration.
+struct ShapeCase {
+  const char* name;
+  // Counted: the test collects.
+  Hom relation;
+  std::vector<DDD> arguments;  // applied in turn to one fixpoint
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+GDDD path3(int a, int b, int c) { return GDDD(2, a, GDDD(1, b, GDDD(0, c))); }
+
+GHom bounded_inc(int var, int limit) { return incVar(var, 1) & varLtConst(var, limit); }
+
+std::vector<ShapeCase> shape_cases() {
+  const GHom counters = bounded_inc(0, 3) + bounded_inc(1, 2) + (incVar(2, 1) & varLtConst(2, 2) & varEqConst(0, 2));
+  return {
+      {"terms sharing one top variable",
+       counters + (setVarConst(2, 0) & varEqConst(2, 1)) + (incVar(1, -1) & varEqConst(2, 1) & varGtConst(1, 0)),
+       {path3(0, 0, 0)}},
+      {"a term of unknown variables", counters + GHom(path3(1, 1, 1)), {path3(0, 0, 0)}},
+      {"a term below every variable", counters + setVarConst(7, 1), {path3(0, 0, 0)}},
+      {"a lower event enables an upper one that enables it again",
+       (incVar(2, 1) & varLtConst(2, 4) & varEqConst(0, 1)) + (setVarConst(0, 1) & varEqConst(0, 0)) +
+           (setVarConst(0, 0) & varEqConst(0, 1) & varLtConst(2, 3)),
+       {path3(0, 0, 0)}},
+      {"a path that skips a level", counters, {path3(0, 0, 0) + GDDD(2, 1, GDDD(0, 0))}},
+      {"paths in two orders",
+       bounded_inc(0, 2) + bounded_inc(1, 2),
+       {path3(0, 0, 0) + GDDD(2, 1, GDDD(0, 0, GDDD(1, 0)))}},
+      {"a later argument above the known order",
+       counters,
+       {path3(0, 0, 0), GDDD(5, 0, path3(0, 0, 0)), path3(1, 0, 0)}},
+  };
+}
+
+class DddSaturationShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(DddSaturationShapes, EqualPlainIteration) {
+  const ShapeCase& c = GetParam();
+  for (bool can_garbage : {false, true}) {
+    SCOPED_TRACE(can_garbage);
+    // A fixpoint is identified by its argument: the collection frees the one
+    // of the other flag.
+    GarbageCollector::collect();
+    const Hom step = c.relation + GHom::id;
+    const Hom fix = fixpoint(step, can_garbage);
+    ASSERT_EQ(static_cast<const Fixpoint&>(*fix.node()).can_garbage, can_garbage);
+    for (const DDD& argument : c.arguments) {
+      const DDD expected = fixtest::iterate(step, argument);
+      EXPECT_EQ(fix(argument), expected);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DddSaturationShapes, testing::ValuesIn(shape_cases()));
 
 TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
   // x+1 below 4, plus keeping x = 0: from {0} the iterates grow to {0..4}.
