@@ -17,7 +17,9 @@ GDDD::GDDD(int var, const std::vector<edge_t>& arcs) : concrete(null_id) {
 }
 
 GDDD::GDDD(int var, val_t value, const GDDD& son) : concrete(null_id) {
-  if (son != null) concrete = _GDDD::make_node(var, {edge_t(value, son)}).concrete;
+  if (son == null) return;
+  const edge_t arc(value, son);
+  concrete = _GDDD::make_node(var, &arc, 1).concrete;
 }
 
 GDDD::GDDD(int var, val_t low, val_t high, const GDDD& son) : concrete(null_id) {

@@ -4,6 +4,7 @@
 // Nodes belong to the node table; code outside the diagram core builds them
 // only through the GDDD constructors or make_node.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,15 +18,14 @@ class _GDDD {
   // the caller sorted them by value and left out null sons. Throws
   // std::length_error when there are more than max_arcs arcs.
   static GDDD make_node(int var, const std::vector<DDD::edge_t>& arcs);
+  static GDDD make_node(int var, const DDD::edge_t* arcs, std::size_t count);
 
   int variable() const { return var; }
   std::uint16_t arc_count() const { return count; }
   const DDD::edge_t* arcs_begin() const { return reinterpret_cast<const DDD::edge_t*>(this + 1); }
   const DDD::edge_t* arcs_end() const { return arcs_begin() + count; }
 
-  // Heap block for a header and `arcs` arcs, arcs left uninitialised.
-  static _GDDD* allocate(std::size_t arcs);
-  // Builds a node in the block: header and copies of the arcs.
+  // A node in a new block: header and copies of the arcs.
   static _GDDD* create(int var, const DDD::edge_t* first, std::size_t arcs);
   static void destroy(_GDDD* node);
 

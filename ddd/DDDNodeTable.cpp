@@ -11,50 +11,39 @@
 namespace {
 
 constexpr std::size_t initial_capacity = 4096;
-// Ids 0 and 1 are reserved: the deleted key and the parked candidate.
-constexpr DDDNodeTable::id_t candidate_slot = 1;
+// Ids 0 and 1 are reserved: 0 marks an empty index slot.
+constexpr DDDNodeTable::id_t first_id = 2;
 
-}  // namespace
-
-std::size_t DDDNodeTable::node_hash::operator()(id_t id) const {
-  const _GDDD& n = *(*nodes)[id];
-  std::uint64_t h = shift_mix64(n.variable());
-  for (const DDD::edge_t* arc = n.arcs_begin(); arc != n.arcs_end(); ++arc) {
+std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
+  std::uint64_t h = shift_mix64(var);
+  for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
     const std::uint32_t value = wang32_hash(static_cast<std::uint32_t>(static_cast<std::int32_t>(arc->first))) + 1011u;
     const std::uint32_t son = wang32_hash(arc->second.node_id());
     h += static_cast<std::uint64_t>(value) * son;
   }
-  return static_cast<std::size_t>(h);
+  return h;
 }
 
-bool DDDNodeTable::node_equal::operator()(id_t a, id_t b) const {
-  if (a == 0 || b == 0) return false;
-  if (a == b) return true;
-  const _GDDD& x = *(*nodes)[a];
-  const _GDDD& y = *(*nodes)[b];
-  return x.variable() == y.variable() && x.arc_count() == y.arc_count() &&
-         std::equal(x.arcs_begin(), x.arcs_end(), y.arcs_begin());
+std::uint32_t folded(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
+
+bool same_node(const _GDDD& n, int var, const DDD::edge_t* arcs, std::size_t count) {
+  return n.variable() == var && n.arc_count() == count && std::equal(arcs, arcs + count, n.arcs_begin());
 }
 
-DDDNodeTable::id_set DDDNodeTable::make_id_set(std::size_t expected) const {
-  id_set set(expected, node_hash{&nodes}, node_equal{&nodes});
-  set.set_deleted_key(0);
-  return set;
-}
+}  // namespace
 
-DDDNodeTable::DDDNodeTable() : canonical_ids(make_id_set(initial_capacity)) {
+DDDNodeTable::DDDNodeTable() {
   nodes.reserve(initial_capacity);
-  nodes.assign(2, nullptr);
+  nodes.assign(first_id, nullptr);
   reference_counts.resize(initial_capacity);
   marks.reserve(initial_capacity);
-  marks.assign(2, false);
+  marks.assign(first_id, false);
+  rebuild_index(initial_capacity, {});
   // The terminals come first and keep the ids GDDD knows them by.
   static const int terminal_variables[] = {1, 0, -1};
   const id_t expected_ids[] = {GDDD::one_id, GDDD::null_id, GDDD::top_id};
   for (int i = 0; i < 3; ++i) {
-    _GDDD* terminal = _GDDD::create(terminal_variables[i], nullptr, 0);
-    const id_t id = find_or_insert(*terminal);
-    _GDDD::destroy(terminal);
+    const id_t id = find_or_insert(terminal_variables[i], nullptr, 0);
     QV_CHECK(id == expected_ids[i]);
   }
 }
@@ -66,7 +55,7 @@ DDDNodeTable& DDDNodeTable::instance() {
 }
 
 const _GDDD& DDDNodeTable::node(id_t id) const {
-  QV_CHECK(id > candidate_slot && id < nodes.size() && nodes[id] != nullptr);
+  QV_CHECK(id >= first_id && id < nodes.size() && nodes[id] != nullptr);
   return *nodes[id];
 }
 
@@ -84,14 +73,36 @@ DDDNodeTable::id_t DDDNodeTable::take_id() {
   return static_cast<id_t>(nodes.size() - 1);
 }
 
-DDDNodeTable::id_t DDDNodeTable::find_or_insert(const _GDDD& candidate) {
-  if (!canonical_ids.empty()) {
-    nodes[candidate_slot] = &candidate;
-    auto found = canonical_ids.find(candidate_slot);
-    nodes[candidate_slot] = nullptr;
-    if (found != canonical_ids.end()) return *found;
+std::size_t DDDNodeTable::home(std::uint32_t hash) const {
+  // Fibonacci hashing: every bit of the hash takes part in the choice.
+  return static_cast<std::size_t>((hash * 0x9e3779b97f4a7c15ull) >> shift);
+}
+
+void DDDNodeTable::place(slot s) {
+  const std::size_t mask = index.size() - 1;
+  std::size_t i = home(s.hash);
+  while (index[i].id != 0) i = (i + 1) & mask;
+  index[i] = s;
+}
+
+void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& live) {
+  // At most 5/8 full, so that searches stay short.
+  std::size_t capacity = 1024;
+  while (capacity * 5 < expected * 8) capacity *= 2;
+  index.assign(capacity, slot{0, 0});
+  shift = 64;
+  for (std::size_t c = capacity; c > 1; c /= 2) --shift;
+  for (const slot& s : live) place(s);
+}
+
+DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs, std::size_t arc_count) {
+  const std::uint32_t hash = folded(node_hash(var, arcs, arc_count));
+  const std::size_t mask = index.size() - 1;
+  std::size_t i = home(hash);
+  for (; index[i].id != 0; i = (i + 1) & mask) {
+    if (index[i].hash == hash && same_node(*nodes[index[i].id], var, arcs, arc_count)) return index[i].id;
   }
-  const _GDDD* copy = _GDDD::create(candidate.variable(), candidate.arcs_begin(), candidate.arc_count());
+  const _GDDD* copy = _GDDD::create(var, arcs, arc_count);
   id_t id;
   try {
     id = take_id();
@@ -100,7 +111,17 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(const _GDDD& candidate) {
     throw;
   }
   nodes[id] = copy;
-  canonical_ids.insert(id);
+  ++count;
+  if (count * 8 > index.size() * 5) {
+    std::vector<slot> live;
+    live.reserve(count);
+    for (const slot& s : index)
+      if (s.id != 0) live.push_back(s);
+    live.push_back(slot{id, hash});
+    rebuild_index(2 * count, live);
+  } else {
+    index[i] = slot{id, hash};
+  }
   return id;
 }
 
@@ -108,24 +129,15 @@ void DDDNodeTable::add_reference(id_t id) {
   if (id >= reference_counts.size())
     reference_counts.resize(
         std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
-  const int count = reference_counts.test(id) ? reference_counts.get(id) : 0;
-  reference_counts.set(id, count + 1);
+  ++reference_counts[id];
 }
 
 void DDDNodeTable::remove_reference(id_t id) {
-  const int count = reference_count(id);
-  QV_CHECK(count > 0);
-  if (count == 1) {
-    reference_counts.erase(id);
-  } else {
-    reference_counts.set(id, count - 1);
-  }
+  QV_CHECK(id < reference_counts.size() && reference_counts[id] > 0);
+  --reference_counts[id];
 }
 
-int DDDNodeTable::reference_count(id_t id) const {
-  if (id >= reference_counts.size() || !reference_counts.test(id)) return 0;
-  return reference_counts.get(id);
-}
+int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
 
 void DDDNodeTable::mark(id_t id) {
   // An explicit stack: the depth of a DDD is not bounded by the call stack.
@@ -144,27 +156,30 @@ void DDDNodeTable::mark(id_t id) {
 }
 
 void DDDNodeTable::sweep() {
-  const std::size_t count = size();
   peak = std::max(peak, count);
-  const auto& counts = reference_counts;
-  for (auto it = counts.nonempty_begin(); it != counts.nonempty_end(); ++it) {
-    mark(static_cast<id_t>(counts.get_pos(it)));
+  const std::size_t counted = std::min(reference_counts.size(), nodes.size());
+  for (std::size_t id = first_id; id < counted; ++id) {
+    if (reference_counts[id] != 0) mark(static_cast<id_t>(id));
   }
-  id_set survivors = make_id_set(count == 0 ? 0 : 2 * count);
-  for (id_t id : canonical_ids) {
-    if (marks[id]) {
-      survivors.insert(id);
+  // Survivors keep their ids; the freed blocks go back in one pass over the
+  // index, which is then rebuilt for the survivors alone.
+  std::vector<slot> live;
+  for (const slot& s : index) {
+    if (s.id == 0) continue;
+    if (marks[s.id]) {
+      live.push_back(s);
+      marks[s.id] = false;
     } else {
-      _GDDD::destroy(const_cast<_GDDD*>(nodes[id]));
-      nodes[id] = nullptr;
-      free_ids.push_back(id);
+      _GDDD::destroy(const_cast<_GDDD*>(nodes[s.id]));
+      nodes[s.id] = nullptr;
+      free_ids.push_back(s.id);
     }
-    marks[id] = false;
   }
-  canonical_ids.swap(survivors);
+  count = live.size();
+  rebuild_index(std::max(initial_capacity, 2 * count), live);
 }
 
 std::size_t DDDNodeTable::peak_size() {
-  peak = std::max(peak, size());
+  peak = std::max(peak, count);
   return peak;
 }

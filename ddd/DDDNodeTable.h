@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <sparsehash/sparse_hash_set>
-#include <sparsehash/sparsetable>
-
 #include "ddd/DDD.h"
 
 class _GDDD;
@@ -20,10 +17,11 @@ class DDDNodeTable {
   // The table, made on first use together with the three terminals (ids 2, 3, 4).
   static DDDNodeTable& instance();
 
-  // Id of the node equal to candidate, storing a copy first when there is none.
-  // The id freed last by a collection is handed out first. Throws
+  // Id of the node with this variable and these arcs, storing a copy first
+  // when there is none (a lookup that finds its node allocates nothing). The
+  // id freed last by a collection is handed out first. Throws
   // std::overflow_error when every 32-bit id is taken.
-  id_t find_or_insert(const _GDDD& candidate);
+  id_t find_or_insert(int var, const DDD::edge_t* arcs, std::size_t count);
 
   // The node of a live id.
   const _GDDD& node(id_t id) const;
@@ -41,7 +39,7 @@ class DDDNodeTable {
   // Frees every node neither counted nor marked and clears all marks.
   void sweep();
 
-  std::size_t size() const { return canonical_ids.size(); }
+  std::size_t size() const { return count; }
   // Records the current node count as peak if larger; returns the peak.
   std::size_t peak_size();
 
@@ -49,27 +47,29 @@ class DDDNodeTable {
   DDDNodeTable& operator=(const DDDNodeTable&) = delete;
 
  private:
-  struct node_hash {
-    const std::vector<const _GDDD*>* nodes;
-    std::size_t operator()(id_t id) const;
+  // One slot of the open-addressing index: a node id (0 for an empty slot)
+  // and 32 bits of the node's hash, which place it again when the index is
+  // rebuilt and spare most node comparisons on a search.
+  struct slot {
+    id_t id;
+    std::uint32_t hash;
   };
-  struct node_equal {
-    const std::vector<const _GDDD*>* nodes;
-    bool operator()(id_t a, id_t b) const;
-  };
-  using id_set = google::sparse_hash_set<id_t, node_hash, node_equal>;
 
   DDDNodeTable();
   id_t take_id();
-  id_set make_id_set(std::size_t expected) const;
+  std::size_t home(std::uint32_t hash) const;
+  void place(slot s);
+  // Rebuilds the index with room for `expected` nodes.
+  void rebuild_index(std::size_t expected, const std::vector<slot>& live);
 
-  // Slot 0 is the deleted key of canonical_ids, slot 1 parks the candidate of
-  // a lookup; freed slots hold null.
+  // Nodes by id; ids 0 and 1 are never used, freed slots hold null.
   std::vector<const _GDDD*> nodes;
-  id_set canonical_ids;
+  std::vector<slot> index;
+  unsigned shift = 64;
+  std::size_t count = 0;
   // Freed ids, the one freed last at the back.
   std::vector<id_t> free_ids;
-  google::sparsetable<int> reference_counts;
+  std::vector<int> reference_counts;
   std::vector<bool> marks;
   std::size_t peak = 0;
 };

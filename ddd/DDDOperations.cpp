@@ -1,26 +1,103 @@
-// Shortcut rules of the DDD set operations; what they leave is computed
-// through the operation cache.
+// The DDD set operations: shortcut rules first, then the cached computation
+// on the arcs of the operands.
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "ddd/DDD.h"
 #include "ddd/DED.h"
+#include "ddd/Hash.h"
 
 namespace {
 
 bool is_one_or_top(const GDDD& d) { return d == GDDD::one || d == GDDD::top; }
 
-}  // namespace
-
-GDDD union_of(const std::set<GDDD>& operands) {
-  if (operands.empty()) return GDDD::null;
-  if (operands.size() == 1) return *operands.begin();
-  std::vector<GDDD> nodes;
-  nodes.reserve(operands.size());
-  for (const GDDD& d : operands) {
-    if (d != GDDD::null) nodes.push_back(d);
+// Walks the arcs of two nodes of one variable together, in value order: a
+// value both carry keeps combine(first's son, second's son) unless that is
+// null; a value only one of them carries keeps its arc when keep_first_only
+// (first) or keep_second_only (second) says so.
+template <typename Combine>
+GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
+  std::vector<DDD::edge_t> arcs;
+  const DDD::edge_t* a = first.arcs_begin();
+  const DDD::edge_t* const a_end = first.arcs_end();
+  const DDD::edge_t* b = second.arcs_begin();
+  const DDD::edge_t* const b_end = second.arcs_end();
+  arcs.reserve((a_end - a) + (keep_second_only ? b_end - b : 0));
+  while (a != a_end && b != b_end) {
+    if (a->first < b->first) {
+      if (keep_first_only) arcs.push_back(*a);
+      ++a;
+    } else if (b->first < a->first) {
+      if (keep_second_only) arcs.push_back(*b);
+      ++b;
+    } else {
+      const GDDD son = combine(a->second, b->second);
+      if (son != GDDD::null) arcs.emplace_back(a->first, son);
+      ++a;
+      ++b;
+    }
   }
+  if (keep_first_only) arcs.insert(arcs.end(), a, a_end);
+  if (keep_second_only) arcs.insert(arcs.end(), b, b_end);
+  return GDDD(first.get_variable(), arcs);
+}
+
+GDDD add_pair(const GDDD& a, const GDDD& b) {
+  return merge_arcs(a, b, true, true, [](const GDDD& x, const GDDD& y) { return x + y; });
+}
+
+GDDD mult_pair(const GDDD& a, const GDDD& b) {
+  return merge_arcs(a, b, false, false, [](const GDDD& x, const GDDD& y) { return x * y; });
+}
+
+GDDD minus_pair(const GDDD& a, const GDDD& b) {
+  return merge_arcs(a, b, true, false, [](const GDDD& x, const GDDD& y) { return x - y; });
+}
+
+GDDD concat_pair(const GDDD& a, const GDDD& b) {
+  std::vector<DDD::edge_t> arcs;
+  arcs.reserve(a.arc_count());
+  for (const DDD::edge_t* arc = a.arcs_begin(); arc != a.arcs_end(); ++arc) {
+    arcs.emplace_back(arc->first, arc->second ^ b);
+  }
+  return GDDD(a.get_variable(), arcs);
+}
+
+GDDD union_of_nodes(std::vector<GDDD>& nodes);
+
+// Union of three or more nodes of one variable: a k-way merge of their sorted
+// arc arrays, the sons met under one value united at once.
+GDDD add_many(const std::vector<GDDD>& operands) {
+  struct cursor {
+    const DDD::edge_t* at;
+    const DDD::edge_t* end;
+  };
+  std::vector<cursor> cursors;
+  cursors.reserve(operands.size());
+  for (const GDDD& d : operands) cursors.push_back({d.arcs_begin(), d.arcs_end()});
+  std::vector<DDD::edge_t> arcs;
+  std::vector<GDDD> sons;
+  while (!cursors.empty()) {
+    DDD::val_t value = cursors.front().at->first;
+    for (const cursor& c : cursors) value = std::min(value, c.at->first);
+    sons.clear();
+    for (cursor& c : cursors) {
+      if (c.at->first == value) sons.push_back((c.at++)->second);
+    }
+    cursors.erase(std::remove_if(cursors.begin(), cursors.end(), [](const cursor& c) { return c.at == c.end; }),
+                  cursors.end());
+    arcs.emplace_back(value, sons.size() == 1 ? sons.front() : union_of_nodes(sons));
+  }
+  return GDDD(operands.front().get_variable(), arcs);
+}
+
+// The union of any handles; reorders nodes.
+GDDD union_of_nodes(std::vector<GDDD>& nodes) {
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  nodes.erase(std::remove(nodes.begin(), nodes.end(), GDDD::null), nodes.end());
   if (nodes.empty()) return GDDD::null;
   if (nodes.size() == 1) return nodes.front();
   for (const GDDD& d : nodes) {
@@ -30,17 +107,35 @@ GDDD union_of(const std::set<GDDD>& operands) {
   for (const GDDD& d : nodes) {
     if (d.get_variable() != var) return GDDD::top;
   }
-  return _DED::lookup(_DED_Add(std::move(nodes)));
+  if (nodes.size() == 2) return _DED::lookup(_DED::operation::add, nodes[0], nodes[1], &add_pair);
+  return _DED::lookup(nodes, &add_many);
 }
 
-GDDD operator+(const GDDD& a, const GDDD& b) { return union_of({a, b}); }
+}  // namespace
+
+GDDD union_of(const std::set<GDDD>& operands) {
+  if (operands.size() == 1) return *operands.begin();
+  std::vector<GDDD> nodes(operands.begin(), operands.end());
+  return union_of_nodes(nodes);
+}
+
+GDDD operator+(const GDDD& a, const GDDD& b) {
+  if (a == b || b == GDDD::null) return a;
+  if (a == GDDD::null) return b;
+  if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
+  if (a.get_variable() != b.get_variable()) return GDDD::top;
+  if (b < a) return _DED::lookup(_DED::operation::add, b, a, &add_pair);
+  return _DED::lookup(_DED::operation::add, a, b, &add_pair);
+}
 
 GDDD operator*(const GDDD& a, const GDDD& b) {
   if (a == b) return a;
   if (a == GDDD::null || b == GDDD::null) return GDDD::null;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
   if (a.get_variable() != b.get_variable()) return GDDD::null;
-  return _DED::lookup(_DED_Mult(a, b));
+  // One entry for a * b and b * a: the operand with the smaller hash first.
+  if (b.hash() < a.hash()) return _DED::lookup(_DED::operation::mult, b, a, &mult_pair);
+  return _DED::lookup(_DED::operation::mult, a, b, &mult_pair);
 }
 
 GDDD operator-(const GDDD& a, const GDDD& b) {
@@ -50,12 +145,12 @@ GDDD operator-(const GDDD& a, const GDDD& b) {
   if (b == GDDD::null) return a;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
   if (a.get_variable() != b.get_variable()) return a;
-  return _DED::lookup(_DED_Minus(a, b));
+  return _DED::lookup(_DED::operation::minus, a, b, &minus_pair);
 }
 
 GDDD operator^(const GDDD& a, const GDDD& b) {
   if (a == GDDD::null || b == GDDD::null) return GDDD::null;
   if (a == GDDD::one) return b;
   if (a == GDDD::top) return GDDD::top;
-  return _DED::lookup(_DED_Concat(a, b));
+  return _DED::lookup(_DED::operation::concat, a, b, &concat_pair);
 }

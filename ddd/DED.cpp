@@ -1,80 +1,97 @@
 #include "ddd/DED.h"
 
+#include <algorithm>
 #include <iostream>
-#include <map>
-#include <set>
 
 #include "ddd/Hash.h"
+#include "ddd/Hom.h"
+#include "ddd/MemoTable.h"
 
 namespace {
 
-struct cache_counters {
+// An operation on two operands: node ids, or a homomorphism's address and a
+// node id for an application.
+struct binary_key {
+  std::uint64_t first;
+  std::uint32_t second;
+  _DED::operation op;
+
+  bool operator==(const binary_key&) const = default;
+};
+
+std::uint64_t w(std::uint64_t id) { return wang32_hash(static_cast<std::uint32_t>(id)); }
+
+struct binary_key_hash {
+  std::size_t operator()(const binary_key& k) const {
+    switch (k.op) {
+      case _DED::operation::add: return w(k.first) + w(k.second);
+      case _DED::operation::mult: return w(k.first) + 13 * w(k.second);
+      case _DED::operation::minus: return 617 * w(k.first) + 307 * w(k.second);
+      case _DED::operation::concat: return 827 * w(k.first) + 1153 * w(k.second);
+      case _DED::operation::apply: return k.first * 3851586289211ULL + 1399 * w(k.second);
+    }
+    return 0;
+  }
+};
+
+struct operands_hash {
+  std::size_t operator()(const std::vector<GDDD>& operands) const {
+    std::uint64_t h = 0;
+    for (const GDDD& d : operands) h += w(d.node_id());
+    return h;
+  }
+};
+
+struct cache_state {
+  MemoTable<binary_key, GDDD, binary_key_hash> binary{true};
+  MemoTable<std::vector<GDDD>, GDDD, operands_hash> nary{true};
   std::size_t peak = 0;
   std::uint32_t hits = 0;
   std::uint32_t misses = 0;
 };
 
-cache_counters& counters() {
-  static cache_counters c;
+cache_state& cache() {
+  static cache_state c;
   return c;
 }
 
-std::uint64_t w(const GDDD& d) { return wang32_hash(d.node_id()); }
-
-// Walks the arcs of two nodes of one variable together, in value order: a
-// value both carry keeps combine(first's son, second's son) unless that is
-// null; a value only first carries keeps its arc when keep_first_only.
-template <typename Combine>
-GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, Combine combine) {
-  std::vector<DDD::edge_t> arcs;
-  const DDD::edge_t* a = first.arcs_begin();
-  const DDD::edge_t* const a_end = first.arcs_end();
-  const DDD::edge_t* b = second.arcs_begin();
-  const DDD::edge_t* const b_end = second.arcs_end();
-  while (a != a_end && b != b_end) {
-    if (a->first < b->first) {
-      if (keep_first_only) arcs.push_back(*a);
-      ++a;
-    } else if (b->first < a->first) {
-      ++b;
-    } else {
-      const GDDD son = combine(a->second, b->second);
-      if (son != GDDD::null) arcs.emplace_back(a->first, son);
-      ++a;
-      ++b;
-    }
+template <typename Table, typename Compute>
+GDDD lookup_in(Table& table, const typename Table::key_type& key, Compute compute) {
+  cache_state& c = cache();
+  const auto position = table.find(key);
+  if (position.found) {
+    ++c.hits;
+    return table.value(position);
   }
-  if (keep_first_only) arcs.insert(arcs.end(), a, a_end);
-  return GDDD(first.get_variable(), arcs);
+  ++c.misses;
+  const GDDD result = compute();
+  table.store(position, key, result);
+  return result;
 }
 
 }  // namespace
 
-UniqueTable<_DED>& _DED::operation_cache() {
-  static UniqueTable<_DED> cache;
-  return cache;
+GDDD _DED::lookup(operation op, const GDDD& a, const GDDD& b, binary_fn compute) {
+  return lookup_in(cache().binary, binary_key{a.node_id(), b.node_id(), op}, [&] { return compute(a, b); });
 }
 
-GDDD _DED::lookup(const _DED& candidate) {
-  bool computed = false;
-  const _DED* entry = operation_cache().find_or_insert(candidate, &computed);
-  if (computed) {
-    ++counters().misses;
-  } else {
-    ++counters().hits;
-  }
-  return entry->result;
+GDDD _DED::lookup(const std::vector<GDDD>& operands, nary_fn compute) {
+  return lookup_in(cache().nary, operands, [&] { return compute(operands); });
+}
+
+GDDD _DED::apply(const GHom& hom, const GDDD& d) {
+  return lookup_in(cache().binary, binary_key{address_word(hom.node()), d.node_id(), operation::apply},
+                   [&] { return hom.eval_or_descend(d); });
 }
 
 void _DED::collect_garbage() {
-  UniqueTable<_DED>& cache = operation_cache();
   cache_peak_size();
-  for (_DED* entry : cache.table) delete entry;
-  cache.table.clear();
+  cache().binary.clear();
+  cache().nary.clear();
 }
 
 void _DED::print_statistics(bool reset) {
-  cache_counters& c = counters();
+  cache_state& c = cache();
   std::cout << "*\nCache Stats : size=" << cache_size() << std::endl;
   std::cout << "\nCache hit ratio : " << 100.0 * c.hits / (static_cast<double>(c.hits) + c.misses + 1) << "%"
             << std::endl;
@@ -84,70 +101,14 @@ void _DED::print_statistics(bool reset) {
   }
 }
 
-std::size_t _DED::cache_size() { return operation_cache().size(); }
+std::size_t _DED::cache_size() { return cache().binary.size() + cache().nary.size(); }
 
 std::size_t _DED::cache_peak_size() {
-  cache_counters& c = counters();
-  if (cache_size() > c.peak) c.peak = cache_size();
+  cache_state& c = cache();
+  c.peak = std::max(c.peak, cache_size());
   return c.peak;
 }
 
-std::uint32_t _DED::hits() { return counters().hits; }
+std::uint32_t _DED::hits() { return cache().hits; }
 
-std::uint32_t _DED::misses() { return counters().misses; }
-
-std::size_t _DED_Add::hash() const {
-  std::uint64_t h = 0;
-  for (const GDDD& d : operands) h += w(d);
-  return h;
-}
-
-bool _DED_Add::operator==(const _DED& other) const { return operands == static_cast<const _DED_Add&>(other).operands; }
-
-GDDD _DED_Add::eval() const {
-  // Group the arcs of every operand by value, then unite each value's sons at once.
-  std::map<DDD::val_t, std::set<GDDD>> sons_by_value;
-  for (const GDDD& operand : operands) {
-    for (const DDD::edge_t* arc = operand.arcs_begin(); arc != operand.arcs_end(); ++arc) {
-      sons_by_value[arc->first].insert(arc->second);
-    }
-  }
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(sons_by_value.size());
-  for (const auto& [value, sons] : sons_by_value) {
-    arcs.emplace_back(value, sons.size() == 1 ? *sons.begin() : union_of(sons));
-  }
-  return GDDD(operands.front().get_variable(), arcs);
-}
-
-bool _DED_Binary::operator==(const _DED& other) const {
-  const auto& o = static_cast<const _DED_Binary&>(other);
-  return first == o.first && second == o.second;
-}
-
-_DED_Mult::_DED_Mult(const GDDD& a, const GDDD& b) : _DED_Binary(a, b) {
-  if (w(b) < w(a)) std::swap(first, second);
-}
-
-std::size_t _DED_Mult::hash() const { return w(first) + 13 * w(second); }
-
-GDDD _DED_Mult::eval() const {
-  return merge_arcs(first, second, false, [](const GDDD& a, const GDDD& b) { return a * b; });
-}
-
-std::size_t _DED_Minus::hash() const { return 617 * w(first) + 307 * w(second); }
-
-GDDD _DED_Minus::eval() const {
-  return merge_arcs(first, second, true, [](const GDDD& a, const GDDD& b) { return a - b; });
-}
-
-std::size_t _DED_Concat::hash() const { return 827 * w(first) + 1153 * w(second); }
-
-GDDD _DED_Concat::eval() const {
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(first.arc_count());
-  for (const DDD::edge_t* arc = first.arcs_begin(); arc != first.arcs_end(); ++arc) {
-    arcs.emplace_back(arc->first, arc->second ^ second);
-  }
-  return GDDD(first.get_variable(), arcs);
-}
+std::uint32_t _DED::misses() { return cache().misses; }

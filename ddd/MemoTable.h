@@ -8,6 +8,11 @@
 // value. A search that misses leaves a position where the result goes, so a
 // memoised computation hashes and searches its key once, even when the
 // computation re-enters the table for other keys meanwhile.
+//
+// A bounded table (the engine's operation caches and homomorphism memos)
+// grows up to the bound of ddd/CacheSettings.h and then replaces entries: a
+// search looks at a few slots only, and a miss that finds none free takes
+// the key's first slot. An unbounded table keeps every entry.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +21,15 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/CacheSettings.h"
+
 template <typename Key, typename Value, typename Hash = std::hash<Key>, typename Equal = std::equal_to<Key>>
 class MemoTable {
  public:
   using key_type = Key;
   using value_type = Value;
+
+  explicit MemoTable(bool bounded = false) : bounded_(bounded) {}
 
   // Where a search ended: the entry of its key when found, otherwise the
   // place the key's result will take. store() checks that the table has not
@@ -38,7 +47,8 @@ class MemoTable {
     p.generation = generation_;
     if (slots_.empty()) return p;
     p.index = probe(k, p.hash);
-    p.found = slots_[p.index].has_value();
+    const slot& s = slots_[p.index];
+    p.found = s.has_value() && Equal()(s->first, k);
     return p;
   }
 
@@ -53,21 +63,25 @@ class MemoTable {
     if (p.generation != generation_ || slots_.empty() || slots_[index].has_value()) {
       if (needs_room()) grow();
       index = probe(k, p.hash);
-      if (slots_[index].has_value()) return false;
+      if (slots_[index].has_value() && Equal()(slots_[index]->first, k)) return false;
     } else if (needs_room()) {
       grow();
       index = probe(k, p.hash);
     }
-    slots_[index].emplace(k, v);
-    ++count_;
+    slot& s = slots_[index];
+    if (!s.has_value()) ++count_;
+    s.emplace(k, v);
     return true;
   }
 
-  // Records the peak and drops every entry (keys and values are destroyed);
-  // the storage stays for the entries to come.
+  // Records the peak and drops every entry (keys and values are destroyed).
+  // The storage stays for the entries to come, unless it exceeds the bound.
   void clear() {
     record_peak();
-    if (count_ != 0) {
+    if (slots_.size() > slot_limit()) {
+      slots_ = std::vector<slot>(slot_limit());
+      set_shift();
+    } else if (count_ != 0) {
       for (slot& s : slots_) s.reset();
     }
     count_ = 0;
@@ -89,29 +103,58 @@ class MemoTable {
   using slot = std::optional<std::pair<Key, Value>>;
 
   static constexpr std::size_t initial_slots = 64;
+  // The slots a search of a bounded table looks at.
+  static constexpr std::size_t window = 8;
 
-  // The slot of k, or the empty slot where k goes. Fibonacci hashing of the
-  // element hash picks the first slot, so hashes that differ only in their
-  // low bits spread over the table.
-  std::size_t probe(const Key& k, std::size_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> shift_);
-    while (slots_[i].has_value() && !Equal()(slots_[i]->first, k)) i = (i + 1) & mask;
-    return i;
+  std::size_t slot_limit() const {
+    const std::size_t entries = cache_entries();
+    if (!bounded_ || entries == 0) return static_cast<std::size_t>(-1);
+    std::size_t slots = 1;
+    while (slots < entries) slots *= 2;
+    return slots;
   }
 
-  // Another entry would fill the table beyond three quarters.
-  bool needs_room() const { return slots_.empty() || (count_ + 1) * 4 > slots_.size() * 3; }
+  // The slot of k, else the first free slot on its way; a bounded table
+  // that finds neither within its window answers the key's first slot, whose
+  // entry a store then replaces. Fibonacci hashing of the element hash picks
+  // the first slot, so hashes that differ only in their low bits spread.
+  std::size_t probe(const Key& k, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::size_t start =
+        static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> (shift_ & 63)) & mask;
+    const std::size_t limit = bounded_ ? window : slots_.size();
+    std::size_t i = start;
+    for (std::size_t n = 0; n < limit && n < slots_.size(); ++n, i = (i + 1) & mask) {
+      if (!slots_[i].has_value() || Equal()(slots_[i]->first, k)) return i;
+    }
+    return start;
+  }
+
+  // Another entry would fill the table beyond three quarters, and it may grow.
+  bool needs_room() const {
+    if (slots_.empty()) return true;
+    return (count_ + 1) * 4 > slots_.size() * 3 && slots_.size() < slot_limit();
+  }
+
+  void set_shift() {
+    shift_ = 64;
+    for (std::size_t s = slots_.size(); s > 1; s /= 2) --shift_;
+  }
 
   void grow() {
     std::vector<slot> old;
     old.swap(slots_);
-    const std::size_t size = old.empty() ? initial_slots : 2 * old.size();
+    std::size_t size = old.empty() ? initial_slots : 2 * old.size();
+    if (size > slot_limit()) size = slot_limit();
     slots_.resize(size);
-    shift_ = 64;
-    for (std::size_t s = size; s > 1; s /= 2) --shift_;
+    set_shift();
+    count_ = 0;
     for (slot& s : old) {
-      if (s.has_value()) slots_[probe(s->first, Hash()(s->first))] = std::move(s);
+      if (!s.has_value()) continue;
+      // A bounded table may drop an entry whose window is full.
+      slot& target = slots_[probe(s->first, Hash()(s->first))];
+      if (!target.has_value()) ++count_;
+      target = std::move(s);
     }
     ++generation_;
   }
@@ -125,6 +168,7 @@ class MemoTable {
   std::size_t count_ = 0;
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
+  bool bounded_;
 };
 
 // The result of compute() memoised in table under key: a hit returns the
@@ -158,7 +202,12 @@ struct application_key_hash {
   }
 };
 
-// The memo table of the applications of one kind of homomorphism.
+// The memo table of the applications of one kind of homomorphism; bounded.
 template <typename HomHandle, typename Argument, typename Result, typename ArgumentHash = std::hash<Argument>>
-using ApplicationMemo =
-    MemoTable<application_key<HomHandle, Argument>, Result, application_key_hash<HomHandle, Argument, ArgumentHash>>;
+class ApplicationMemo : public MemoTable<application_key<HomHandle, Argument>, Result,
+                                         application_key_hash<HomHandle, Argument, ArgumentHash>> {
+ public:
+  ApplicationMemo()
+      : MemoTable<application_key<HomHandle, Argument>, Result,
+                  application_key_hash<HomHandle, Argument, ArgumentHash>>(true) {}
+};
