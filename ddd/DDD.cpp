@@ -45,11 +45,7 @@ void GDDD::mark() const { DDDNodeTable::instance().mark(concrete); }
 
 void GDDD::collect_garbage() {
   clear_count_memos();
-  DDDNodeTable& table = DDDNodeTable::instance();
-  table.mark(null.concrete);
-  table.mark(one.concrete);
-  table.mark(top.concrete);
-  table.sweep();
+  DDDNodeTable::instance().sweep();
 }
 
 DDD::DDD() : GDDD() { DDDNodeTable::instance().add_reference(node_id()); }

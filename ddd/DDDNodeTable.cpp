@@ -155,12 +155,17 @@ void DDDNodeTable::mark(id_t id) {
   }
 }
 
-void DDDNodeTable::sweep() {
-  peak = std::max(peak, count);
+void DDDNodeTable::mark_roots() {
+  for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) marks[id] = true;
   const std::size_t counted = std::min(reference_counts.size(), nodes.size());
   for (std::size_t id = first_id; id < counted; ++id) {
-    if (reference_counts[id] != 0) mark(static_cast<id_t>(id));
+    if (reference_counts[id] != 0 && !marks[id]) mark(static_cast<id_t>(id));
   }
+}
+
+void DDDNodeTable::sweep() {
+  peak = std::max(peak, count);
+  mark_roots();
   // Survivors keep their ids; the freed blocks go back in one pass over the
   // index, which is then rebuilt for the survivors alone.
   std::vector<slot> live;

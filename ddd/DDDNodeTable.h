@@ -36,7 +36,10 @@ class DDDNodeTable {
   // Marks id and every node below it for the collection in progress.
   void mark(id_t id);
   bool is_marked(id_t id) const { return id < marks.size() && marks[id]; }
-  // Frees every node neither counted nor marked and clears all marks.
+  // Marks the terminals, the counted nodes and everything below them.
+  void mark_roots();
+  // Frees every node not marked and not reached by mark_roots(), and clears
+  // all marks.
   void sweep();
 
   std::size_t size() const { return count; }

@@ -96,7 +96,10 @@ bool Fixpoint::operator==(const _GHom& other) const { return arg == static_cast<
 
 size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node()) * 45125407937ULL); }
 
-void Fixpoint::mark() const { arg.mark(); }
+void Fixpoint::mark() const {
+  arg.mark();
+  if (plan != nullptr) plan->mark();
+}
 
 void Fixpoint::print(std::ostream& os) const { os << "(Fix:" << arg << " *)"; }
 
@@ -115,7 +118,7 @@ GDDD Fixpoint::eval(const GDDD& d) const {
       std::vector<GHom> terms;
       for (const GHom& t : sum->terms)
         if (t != GHom::id) terms.push_back(t);
-      plan = std::make_shared<const SaturationPlan>(terms, d, can_garbage);
+      plan = std::make_shared<SaturationPlan>(terms, d, can_garbage);
     }
     return saturate(GHom(this), plan, d);
   }

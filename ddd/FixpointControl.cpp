@@ -1,15 +1,16 @@
 #include "ddd/FixpointControl.h"
 
+#include <algorithm>
+
 #include "ddd/DDD.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/GarbageCollector.h"
-#include "ddd/MemoryProbe.h"
 #include "ddd/SDD.h"
 
-std::uint64_t lastCollectionMemory = 1300000;
-
 namespace {
+
+std::size_t growth = std::size_t{1} << 20;
 
 template <typename Diagram>
 bool step_check(bool can_garbage, const Diagram& before, const Diagram& after) {
@@ -48,10 +49,14 @@ bool fixpointLoopCheck(bool can_garbage, const GSDD& before, const GSDD& after) 
   return loop_check(can_garbage, before, after);
 }
 
+void set_collection_growth(std::size_t nodes) { growth = nodes; }
+
+std::size_t collection_growth() { return growth; }
+
 void fixpointCollectionStep(bool can_garbage) {
   if (!can_garbage || !collection_is_safe()) return;
-  const std::uint64_t memory = memory_usage_kb();
-  if (memory != 0 && memory <= lastCollectionMemory + lastCollectionMemory / 10) return;
-  if (memory != 0) lastCollectionMemory = memory;
+  const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
+  const std::size_t nodes = GarbageCollector::node_count();
+  if (growth != 0 && nodes <= survivors + std::max(growth, survivors)) return;
   GarbageCollector::collect();
 }

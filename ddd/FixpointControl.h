@@ -2,15 +2,19 @@
 // What every fixpoint asks between its steps: whether the fixpoint observer
 // wants it to stop, and whether to run a garbage collection now.
 
-#include <cstdint>
+#include <cstddef>
 
 class GDDD;
 class GSDD;
 
-// The resident memory (KB) measured when a fixpoint last started a
-// collection; 1300000 at start, so that no fixpoint collects before the
-// process exceeds 1430000 KB (unless the probe gives no measurement).
-extern std::uint64_t lastCollectionMemory;
+// Collections inside fixpoints are triggered by the growth of the DDD and
+// SDD node tables since the last collection: a fixpoint that may collect does
+// so once the tables hold more than max(growth, survivors) nodes beyond the
+// survivors of the last collection, so the tables at most double between
+// collections and small runs never collect. A growth of 0 collects at every
+// step (tests use it). The default growth is 1 << 20 nodes.
+void set_collection_growth(std::size_t nodes);
+std::size_t collection_growth();
 
 // true: stop after a partial step. A fixpoint that may not collect stops as
 // soon as an interruption was recorded; one that may collect reports its
@@ -22,7 +26,6 @@ bool fixpointLoopCheck(bool can_garbage, const GDDD& before, const GDDD& after);
 bool fixpointLoopCheck(bool can_garbage, const GSDD& before, const GSDD& after);
 
 // Runs the global collection when can_garbage is set, no unprotected
-// evaluation is under way (ddd/EvaluationScope.h), and the memory probe gives
-// no measurement or more than a tenth above lastCollectionMemory. The caller
-// holds in counted handles everything it still uses.
+// evaluation is under way (ddd/EvaluationScope.h), and the node tables have
+// grown enough. The caller holds in counted handles everything it still uses.
 void fixpointCollectionStep(bool can_garbage);

@@ -1,6 +1,7 @@
 #include "ddd/GarbageCollector.h"
 
 #include "ddd/DDD.h"
+#include "ddd/DDDNodeTable.h"
 #include "ddd/DED.h"
 #include "ddd/GCHook.h"
 #include "ddd/Hom.h"
@@ -10,6 +11,12 @@
 #include "ddd/SDD.h"
 #include "ddd/SDED.h"
 #include "ddd/SHom.h"
+
+namespace {
+
+std::size_t survivors = 0;
+
+}  // namespace
 
 std::vector<GCHook*>& GarbageCollector::hook_list() {
   // Function-local so that caches may register hooks from static initialisers.
@@ -39,4 +46,9 @@ void GarbageCollector::collect() {
   GDDD::collect_garbage();
 
   for (GCHook* hook : hook_list()) hook->after_collection();
+  survivors = node_count();
 }
+
+std::size_t GarbageCollector::node_count() { return DDDNodeTable::instance().size() + GSDD::table_size(); }
+
+std::size_t GarbageCollector::nodes_after_last_collection() { return survivors; }

@@ -3,6 +3,7 @@
 // caches. Only counted handles (DDD, SDD, Hom, Shom) and explicit marks are
 // roots: a collection invalidates every other plain handle.
 
+#include <cstddef>
 #include <vector>
 
 class GCHook;
@@ -17,6 +18,9 @@ class GarbageCollector {
   // (the DDD nodes last), then after-hooks. Must not run while an operation on
   // diagrams or homomorphisms is under way.
   static void collect();
+  // DDD and SDD nodes in their tables now, and right after the last collection.
+  static std::size_t node_count();
+  static std::size_t nodes_after_last_collection();
 
  private:
   static std::vector<GCHook*>& hook_list();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "ddd/DDDNodeTable.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
@@ -176,7 +177,6 @@ size_t GHom::image_cache_size() { return image_cache().size(); }
 size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage() {
-  eval_cache().clear();
   image_cache().clear();
   auto& table = unique_table().table;
   for (const _GHom* h : table) {
@@ -185,6 +185,14 @@ void GHom::collect_garbage() {
       h->mark();
     }
   }
+  // An application whose homomorphism, argument and image all survive stays
+  // memoised: a fixpoint that collects between its iterations finds again
+  // the saturated parts of its iterate instead of redoing them.
+  DDDNodeTable& nodes = DDDNodeTable::instance();
+  nodes.mark_roots();
+  eval_cache().retain([&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
+    return k.hom.node()->marking && nodes.is_marked(k.argument.node_id()) && nodes.is_marked(image.node_id());
+  });
   unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
 }
 

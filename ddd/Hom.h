@@ -97,8 +97,9 @@ class GHom {
   static size_t eval_cache_peak();
   static size_t image_cache_size();
   static size_t image_cache_peak();
-  // The DDD homomorphism step of the global collection: empties both memo
-  // tables, then keeps the counted homomorphisms and what they hold.
+  // The DDD homomorphism step of the global collection: keeps the counted
+  // homomorphisms and what they hold, and the memoised applications whose
+  // homomorphism, argument and image all survive; empties the image memo.
   static void collect_garbage();
   static void print_statistics();
 

@@ -88,6 +88,24 @@ class MemoTable {
     ++generation_;
   }
 
+  // Records the peak and drops every entry for which keep(key, value) is
+  // false (a collection keeps the entries whose diagrams all survive).
+  template <typename Keep>
+  void retain(Keep keep) {
+    record_peak();
+    std::vector<slot> old(slots_.size() > slot_limit() ? slot_limit() : slots_.size());
+    old.swap(slots_);
+    set_shift();
+    count_ = 0;
+    for (slot& s : old) {
+      if (!s.has_value() || !keep(s->first, s->second)) continue;
+      slot& target = slots_[probe(s->first, Hash()(s->first))];
+      if (!target.has_value()) ++count_;
+      target = std::move(s);
+    }
+    ++generation_;
+  }
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // Raises the peak to the current size when larger, then returns it.

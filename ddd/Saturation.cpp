@@ -38,6 +38,19 @@ std::size_t SaturationPlan::position(int var) const {
   return found == positions_.end() ? npos : found->second;
 }
 
+GHom SaturationPlan::level(const GHom& fixpoint, std::uint32_t first, std::size_t position, bool observed) const {
+  const std::uint64_t key = (std::uint64_t{first} << 32) ^ (std::uint64_t{position} << 1) ^ (observed ? 1 : 0);
+  auto found = levels_.find(key);
+  if (found != levels_.end()) return found->second;
+  const GHom level(SaturationLevel(fixpoint, shared_from_this(), first, position, observed));
+  levels_.emplace(key, level);
+  return level;
+}
+
+void SaturationPlan::mark() const {
+  for (const auto& [key, level] : levels_) level.mark();
+}
+
 namespace {
 
 // A level stops early when the observer asks: its partial results are not memoised.
@@ -101,7 +114,7 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
   Hom below = GHom::id;
   if (r != SaturationPlan::npos && r >= position) {
     last = plan->end(r);
-    if (last < terms.size()) below = GHom(SaturationLevel(fixpoint, plan, last, r + 1, false));
+    if (last < terms.size()) below = plan->level(fixpoint, last, r + 1, observed && first == last);
   }
   // The outermost level checks with the observer as a collecting fixpoint
   // does; the levels below only stop when it asked to.
@@ -118,7 +131,7 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
     if (fixpointStepCheck(reports, prev, cur)) break;
     for (std::uint32_t i = first; i < last; ++i) cur = cur + terms[i](cur);
     if (fixpointLoopCheck(reports, prev, cur)) break;
-    fixpointCollectionStep(collects);
+    if (observed) fixpointCollectionStep(collects);
   } while (cur != prev);
   return cur;
 }
@@ -126,5 +139,5 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
 GDDD saturate(const GHom& fixpoint, const std::shared_ptr<const SaturationPlan>& plan, const GDDD& d) {
   // Terminals have no position (their variables may name levels too).
   const std::size_t position = d.is_terminal() ? 0 : plan->position(d.get_variable());
-  return GHom(SaturationLevel(fixpoint, plan, 0, position == SaturationPlan::npos ? 0 : position, true))(d);
+  return plan->level(fixpoint, 0, position == SaturationPlan::npos ? 0 : position, true)(d);
 }

@@ -22,7 +22,7 @@
 
 #include "ddd/Hom.h"
 
-class SaturationPlan {
+class SaturationPlan : public std::enable_shared_from_this<SaturationPlan> {
  public:
   // The order is read along the first arcs of d, top first.
   SaturationPlan(const std::vector<GHom>& terms, const GDDD& d, bool can_garbage);
@@ -40,12 +40,20 @@ class SaturationPlan {
   // The fixpoint may collect: every level holds what it computes counted.
   bool can_garbage() const { return can_garbage_; }
 
+  // The saturation level of fixpoint (the plan's owner) with these
+  // parameters, made once and kept with the plan.
+  GHom level(const GHom& fixpoint, std::uint32_t first, std::size_t position, bool observed) const;
+  // Keeps the levels made so far through the collection in progress, and
+  // with them their memoised saturations of surviving nodes.
+  void mark() const;
+
  private:
   std::vector<int> order_;
   std::unordered_map<int, std::size_t> positions_;
   std::vector<GHom> terms_;
   std::vector<std::uint32_t> ends_;
   bool can_garbage_;
+  mutable std::unordered_map<std::uint64_t, GHom> levels_;
 };
 
 // The saturation of a node: saturates the sons with the terms below, fires
@@ -71,7 +79,10 @@ class SaturationLevel : public _GHom {
   const std::shared_ptr<const SaturationPlan> plan;
   const std::uint32_t first;
   const std::size_t position;
-  // The outermost level reports to the fixpoint observer.
+  // The outermost level that fires terms reports to the fixpoint observer
+  // and, in a fixpoint that may collect, collects between its iterations.
+  // Collecting deeper would drop the memoised saturations of the sons that
+  // the levels above revisit, and redo them again and again.
   const bool observed;
 
  private:

@@ -1,10 +1,12 @@
-// Garbage collection inside fixpoints: when it happens (scripted memory
-// probe), that it never changes a result (a collection at every iteration,
+// Garbage collection inside fixpoints: when it happens (growth of the node
+// tables), that it never changes a result (a collection at every iteration,
 // also under nested evaluations), and the fixpoint observer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "FixpointTestUtil.h"
@@ -13,7 +15,6 @@
 #include "ddd/FixpointControl.h"
 #include "ddd/GCHook.h"
 #include "ddd/GarbageCollector.h"
-#include "ddd/MemoryProbe.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/VarHom.h"
 #include "support/ReachabilityModels.h"
@@ -22,24 +23,17 @@ namespace {
 
 using fixtest::System;
 
-// Counts collections and records which probe answer preceded each.
+// Counts collections and records, for each, the nodes in the tables and the
+// survivors of the collection before.
 struct CollectionCounter : GCHook {
   int collections = 0;
-  std::vector<size_t> at_probe_call;
-  void before_collection() override;
+  std::vector<std::pair<size_t, size_t>> nodes_and_survivors;
+  void before_collection() override {
+    ++collections;
+    nodes_and_survivors.emplace_back(GarbageCollector::node_count(), GarbageCollector::nodes_after_last_collection());
+  }
   void after_collection() override {}
 };
-
-std::vector<size_t> script;
-size_t probe_calls = 0;
-
-size_t scripted_probe() {
-  const size_t answer = probe_calls < script.size() ? script[probe_calls] : script.back();
-  ++probe_calls;
-  return answer;
-}
-
-size_t zero_probe() { return 0; }
 
 CollectionCounter& counter() {
   static CollectionCounter* hook = [] {
@@ -50,77 +44,66 @@ CollectionCounter& counter() {
   return *hook;
 }
 
-void CollectionCounter::before_collection() {
-  ++collections;
-  at_probe_call.push_back(probe_calls);
-}
-
-// Installs a probe for one test and restores the real one afterwards.
-class ProbeFixture : public testing::Test {
+// Sets the collection growth for one test and restores it afterwards.
+class GrowthFixture : public testing::Test {
  protected:
   void SetUp() override {
     GarbageCollector::collect();
     counter().collections = 0;
-    counter().at_probe_call.clear();
-    probe_calls = 0;
-    saved_memory = lastCollectionMemory;
-    lastCollectionMemory = 1300000;
+    counter().nodes_and_survivors.clear();
+    saved_growth = collection_growth();
   }
-  void TearDown() override {
-    set_memory_query(nullptr);
-    memoryQueryEnabled = true;
-    lastCollectionMemory = saved_memory;
-  }
-  std::uint64_t saved_memory = 0;
+  void TearDown() override { set_collection_growth(saved_growth); }
+  std::size_t saved_growth = 0;
 };
 
 // x counts from 0 to 20, one value per saturation iteration.
 GHom counter_relation(int var) { return (incVar(var, 1) & varLtConst(var, 20)) + GHom::id; }
 
-TEST_F(ProbeFixture, FirstCollectionAboveThresholdAndNextATenthHigher) {
-  script = {1000000, 1430000, 1430001, 1500000, 1573001, 1573002, 1600000};
-  set_memory_query(&scripted_probe);
+TEST_F(GrowthFixture, CollectsOnceTheTablesOutgrowTheSurvivorsOfTheLastCollection) {
+  set_collection_growth(12);
   const DDD result = Hom(fixpoint(counter_relation(41), true))(GDDD(41, 0));
   EXPECT_EQ(result, GDDD(41, 0, 20, GDDD::one));
-  EXPECT_EQ(counter().collections, 2);
-  EXPECT_EQ(counter().at_probe_call, (std::vector<size_t>{3, 6}));
-  EXPECT_EQ(lastCollectionMemory, 1573002u);
+  EXPECT_GT(counter().collections, 0);
+  EXPECT_LT(counter().collections, 21);
+  for (const auto& [nodes, survivors] : counter().nodes_and_survivors) {
+    EXPECT_GT(nodes, survivors + std::max<size_t>(12, survivors));
+  }
 }
 
-TEST_F(ProbeFixture, NoMeasurementCollectsAtEveryIteration) {
-  set_memory_query(&zero_probe);
+TEST_F(GrowthFixture, GrowthZeroCollectsAtEveryIteration) {
+  set_collection_growth(0);
   const DDD result = Hom(fixpoint(counter_relation(42), true))(GDDD(42, 0));
   EXPECT_EQ(result, GDDD(42, 0, 20, GDDD::one));
   EXPECT_EQ(counter().collections, 21);
-  EXPECT_EQ(lastCollectionMemory, 1300000u);
 }
 
-TEST_F(ProbeFixture, FixpointWithoutCollectionFlagNeverCollects) {
-  set_memory_query(&zero_probe);
+TEST_F(GrowthFixture, FixpointWithoutCollectionFlagNeverCollects) {
+  set_collection_growth(0);
   const DDD result = Hom(fixpoint(counter_relation(43), false))(GDDD(43, 0));
   EXPECT_EQ(result, GDDD(43, 0, 20, GDDD::one));
   EXPECT_EQ(counter().collections, 0);
 }
 
-// Reference results are computed with the real probe (this process stays far
-// below the threshold, so nothing is collected), then again with a probe that
-// answers 0, which collects at every iteration of every fixpoint allowed to.
+// Reference results are computed with the default growth (these runs stay far
+// below it, so nothing is collected), then again with a growth of 0, which
+// collects at every iteration of every fixpoint allowed to.
 template <typename Compute>
 void expect_same_with_collections(Compute compute, bool expect_collections) {
   const auto reference = compute();
   GarbageCollector::collect();
   counter().collections = 0;
-  set_memory_query(&zero_probe);
+  const std::size_t growth = collection_growth();
+  set_collection_growth(0);
   const auto collected = compute();
-  set_memory_query(nullptr);
-  memoryQueryEnabled = true;
+  set_collection_growth(growth);
   EXPECT_EQ(collected, reference);
   if (expect_collections) {
     EXPECT_GT(counter().collections, 0);
   }
 }
 
-TEST_F(ProbeFixture, ReachabilityOfNetsIsUnchangedByCollections) {
+TEST_F(GrowthFixture, ReachabilityOfNetsIsUnchangedByCollections) {
   for (const Net& net : {kanban(2), philosophers(4)}) {
     SCOPED_TRACE(net.name);
     expect_same_with_collections([&] { return flatReachable(net); }, true);
@@ -128,7 +111,7 @@ TEST_F(ProbeFixture, ReachabilityOfNetsIsUnchangedByCollections) {
   }
 }
 
-TEST_F(ProbeFixture, UntouchedTopAndSeveralArcsPerLevel) {
+TEST_F(GrowthFixture, UntouchedTopAndSeveralArcsPerLevel) {
   for (uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     const System sys = fixtest::random_system(seed, 4, 2, 3, 8, true, true, {0}, 5);
@@ -153,7 +136,7 @@ TEST_F(ProbeFixture, UntouchedTopAndSeveralArcsPerLevel) {
   }
 }
 
-TEST_F(ProbeFixture, LocalOnlySaturationCollectsInsideTheValueSets) {
+TEST_F(GrowthFixture, LocalOnlySaturationCollectsInsideTheValueSets) {
   // One SDD level whose node has several arcs: the value sets are closed by a
   // DDD fixpoint that may collect, called while other arcs' images are held.
   System sys{2, 2, 3, {}, {}};
@@ -170,7 +153,7 @@ TEST_F(ProbeFixture, LocalOnlySaturationCollectsInsideTheValueSets) {
       true);
 }
 
-TEST_F(ProbeFixture, CollectingFixpointsNestedInOtherEvaluations) {
+TEST_F(GrowthFixture, CollectingFixpointsNestedInOtherEvaluations) {
   const System sys = fixtest::random_system(99, 3, 2, 3, 8, true, true, {0}, 6);
   const Hom local = incVar(0, 1) & varLtConst(0, 2);
   // Inside a local application over nodes of several arcs, below a level it

@@ -169,7 +169,7 @@ TEST(HomStatistics, Format) {
   EXPECT_THAT(out, testing::HasSubstr("\nsizeof(Identity):"));
 }
 
-TEST(HomCollection, KeepsCountedHomsAndEmptiesMemoTables) {
+TEST(HomCollection, KeepsCountedHomsAndTheApplicationsWhoseDiagramsSurvive) {
   GarbageCollector::collect();
   const size_t baseline = GHom::unique_table_size();
 
@@ -189,7 +189,7 @@ TEST(HomCollection, KeepsCountedHomsAndEmptiesMemoTables) {
   h(d);
   GarbageCollector::collect();
 
-  EXPECT_EQ(GHom::eval_cache_size(), 0u);
+  EXPECT_LT(GHom::eval_cache_size(), memo);
   EXPECT_EQ(GHom::image_cache_size(), 0u);
   EXPECT_GE(GHom::eval_cache_peak(), memo);
   // The sum, its two terms and the constant survive; dropped and its terms,
@@ -203,14 +203,26 @@ TEST(HomCollection, KeepsCountedHomsAndEmptiesMemoTables) {
   EXPECT_EQ(held.arcs_begin()->second, GDDD(2, 12));
   EXPECT_EQ(kept(d), d + held);
 
-  // A memoised application is computed again after a collection.
+  // A memoised application is computed again after a collection that
+  // frees its homomorphism, its argument or its image...
   const GHom again(CountingHom(4));
   again(d);
+  const Hom counted(CountingHom(5));
+  counted(chain(7, 7));
   CountingHom::evaluations = 0;
   GarbageCollector::collect();
   const GHom fresh(CountingHom(4));
   fresh(d);
   EXPECT_GT(CountingHom::evaluations, 0);
+  CountingHom::evaluations = 0;
+  counted(chain(7, 7));
+  EXPECT_GT(CountingHom::evaluations, 0);
+  // ... and stays memoised when all three survive (the image is d itself).
+  counted(d);
+  GarbageCollector::collect();
+  CountingHom::evaluations = 0;
+  EXPECT_EQ(counted(d), d);
+  EXPECT_EQ(CountingHom::evaluations, 0);
 }
 
 // A stand-in for the fixpoint node: while the observer reports an
