@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/composite/CompositeType.h"
+#include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
 
 namespace its {
@@ -39,6 +41,13 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
 }
+
+bool ITSModel::declareGalType(std::unique_ptr<const GAL> gal) {
+  ownedGals_.push_back(std::move(gal));
+  return declareGalType(ownedGals_.back().get());
+}
+
+bool ITSModel::declareCompositeType(const Composite& composite) { return addType(new CompositeType(composite)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

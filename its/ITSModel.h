@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 
 namespace its {
 
+class Composite;
 class GAL;
 class TypeVisitor;
 
@@ -45,6 +47,11 @@ class ITSModel {
   Type* findType(const std::string& name) const;
   // A GALType over gal with the model's stutter and order-strategy settings.
   bool declareGalType(const GAL* gal);
+  // The same for a GAL that the model keeps until it is destroyed (the GALs
+  // of specification files have no other owner).
+  bool declareGalType(std::unique_ptr<const GAL> gal);
+  // A CompositeType over a copy of the composite.
+  bool declareCompositeType(const Composite& composite);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
@@ -141,6 +148,8 @@ class ITSModel {
                       std::vector<State>& layers) const;
 
   std::vector<Type*> types_;
+  // Destroyed after the types that point to them.
+  std::vector<std::unique_ptr<const GAL>> ownedGals_;
   Instance* instance_ = nullptr;
   SDD reachable_;
   Shom predRel_;
