@@ -212,13 +212,13 @@ std::pair<std::string, std::string> CompositeType::resolveInstancePrefix(const s
 const Instance& CompositeType::instanceAt(int index) const {
   if (byIndex_.empty()) {
     const VarOrder& order = *getVarOrder();
-    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
-      const Instance* instance = composite_.findInstance(order.getLabel(i));
-      QV_CHECK(instance != nullptr);
-      byIndex_.push_back(instance);
+    byIndex_.assign(order.size(), nullptr);
+    for (const Instance& instance : composite_.getInstances()) {
+      const int i = order.getIndex(instance.getName());
+      if (i != -1) byIndex_[i] = &instance;
     }
   }
-  QV_CHECK(index >= 0 && index < static_cast<int>(byIndex_.size()));
+  QV_CHECK(index >= 0 && index < static_cast<int>(byIndex_.size()) && byIndex_[index] != nullptr);
   return *byIndex_[index];
 }
 

@@ -212,9 +212,7 @@ main Inner;)",
 TEST(CompositeType, ExposedVariables) {
   its::ITSModel model;
   loadSpecText(std::string(counters) + "main Two;", model);
-  its::Composite c =
-      static_cast<const its::CompositeType&>(static_cast<const its::TypeCacher*>(model.findType("Two"))->getConcrete())
-          .getComposite();
+  its::Composite c = compositeOf(*model.findType("Two"));
   c.name = "Exposed";
   c.exposeVariable("x", "a");
   ASSERT_TRUE(model.declareCompositeType(c));

@@ -10,6 +10,8 @@
 
 #include "its/ITSModel.h"
 #include "its/TypeCacher.h"
+#include "its/TypeVisitor.h"
+#include "its/composite/Composite.h"
 #include "its/composite/CompositeType.h"
 #include "its/gal/parser/GALLoader.h"
 
@@ -23,6 +25,16 @@ inline void loadSpecText(const std::string& text, its::ITSModel& model) {
       testing::TempDir() + "composite_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".spec";
   std::ofstream(path) << text;
   loadSpecification(path, &model);
+}
+
+// The composite a composite type holds, copied out through its visit.
+inline its::Composite compositeOf(const its::Type& type) {
+  struct Grab : its::BasicTypeVisitor {
+    its::Composite found{""};
+    void visitComposite(const its::Composite& c) override { found = c; }
+  } grab;
+  type.visit(&grab);
+  return grab.found;
 }
 
 struct SpecModel {

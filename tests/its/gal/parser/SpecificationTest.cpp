@@ -4,17 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "composite/SpecModel.h"
 #include "its/ITSModel.h"
-#include "its/TypeVisitor.h"
 #include "its/composite/Composite.h"
-#include "its/gal/parser/GALLoader.h"
 
 namespace its {
 namespace {
@@ -22,39 +18,20 @@ namespace {
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
 
-// Writes the text to a file of this process and reads it into model.
-void load(const std::string& text, ITSModel& model) {
-  static int files = 0;
-  const std::string path =
-      testing::TempDir() + "spec_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".spec";
-  std::ofstream(path) << text;
-  loadSpecification(path, &model);
-}
-
-// The composite a declared type holds, copied out by its visit.
-Composite compositeOf(const ITSModel& model, const std::string& name) {
-  struct Grab : BasicTypeVisitor {
-    Composite found{""};
-    void visitComposite(const Composite& c) override { found = c; }
-  } grab;
-  model.findType(name)->visit(&grab);
-  return grab.found;
-}
-
 const char* const cells =
     "gal cell { int x = 0; transition t [x < 1] label \"go\" { x = x + 1; } }\n"
     "GAL other { array[1] t = (3); transition u [true] label \"go\" { } }\n";
 
 TEST(Specification, DeclaresEveryModelAndTheMainInstance) {
   ITSModel model;
-  load(std::string(cells) +
-           "composite c {\n"
-           "  cell[3] row; other one; cell[0] none; cell[-2] negative;\n"
-           "  synchronization s label \"\" { row[1].\"go\"; self.\"go\"; one.\"go\"; }\n"
-           "  synchronization g label \"go\" { row[0].\"go\"; }\n"
-           "}\n"
-           "main c; this text is not read ~",
-       model);
+  comptest::loadSpecText(std::string(cells) +
+                             "composite c {\n"
+                             "  cell[3] row; other one; cell[0] none; cell[-2] negative;\n"
+                             "  synchronization s label \"\" { row[1].\"go\"; self.\"go\"; one.\"go\"; }\n"
+                             "  synchronization g label \"go\" { row[0].\"go\"; }\n"
+                             "}\n"
+                             "main c; this text is not read ~",
+                         model);
   ASSERT_EQ(model.getTypes().size(), 3u);
   EXPECT_EQ(model.getTypes()[1]->getName(), "other");
   ASSERT_NE(model.getInstance(), nullptr);
@@ -62,7 +39,7 @@ TEST(Specification, DeclaresEveryModelAndTheMainInstance) {
   EXPECT_EQ(model.getInstance()->getType(), model.findType("c"));
   EXPECT_EQ(model.getInstanceState(), "init");
 
-  const Composite c = compositeOf(model, "c");
+  const Composite c = comptest::compositeOf(*model.findType("c"));
   std::vector<std::string> names;
   for (const Instance& i : c.getInstances()) names.push_back(i.getName());
   EXPECT_EQ(names, (std::vector<std::string>{"row[0]", "row[1]", "row[2]", "one"}));
@@ -86,7 +63,7 @@ TEST(Specification, InitialStateOfTheMainInstance) {
   for (const auto& [line, state] : cases) {
     SCOPED_TRACE(line);
     ITSModel model;
-    load(std::string(cells) + line, model);
+    comptest::loadSpecText(std::string(cells) + line, model);
     EXPECT_EQ(model.getInstanceState(), state);
   }
 }
@@ -94,11 +71,12 @@ TEST(Specification, InitialStateOfTheMainInstance) {
 TEST(Specification, RefusalsAreReportedAndReadingGoesOn) {
   ITSModel model;
   testing::internal::CaptureStderr();
-  load(std::string(cells) +
-           "gal cell { int y = 0; }\n"
-           "composite c { nothing n; cell a; cell a; synchronization s label \"\" { a.\"missing\"; } }\n"
-           "main unknown;",
-       model);
+  comptest::loadSpecText(
+      std::string(cells) +
+          "gal cell { int y = 0; }\n"
+          "composite c { nothing n; cell a; cell a; synchronization s label \"\" { a.\"missing\"; } }\n"
+          "main unknown;",
+      model);
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_THAT(errors, HasSubstr(" ITS type cell already exists in model.\n"));
   EXPECT_THAT(errors,
@@ -121,7 +99,7 @@ TEST(SpecificationDeathTest, SyntaxErrorsEndTheRead) {
     EXPECT_EXIT(
         {
           ITSModel model;
-          load(std::string(cells) + text, model);
+          comptest::loadSpecText(std::string(cells) + text, model);
         },
         ExitedWithCode(1), "errors, parsing aborted");
   }
