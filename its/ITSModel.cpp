@@ -6,6 +6,7 @@
 #include "its/composite/CompositeType.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
+#include "its/scalar/ScalarSetType.h"
 
 namespace its {
 
@@ -48,6 +49,23 @@ bool ITSModel::declareGalType(std::unique_ptr<const GAL> gal) {
 }
 
 bool ITSModel::declareCompositeType(const Composite& composite) { return addType(new CompositeType(composite)); }
+
+bool ITSModel::declareScalarSetType(const ScalarSet& set) {
+  ScalarSetType* type = newScalarSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+bool ITSModel::declareCircularSetType(const CircularSet& set) {
+  ScalarSetType* type = newCircularSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+void ITSModel::borrowType(const Type* type) {
+  borrowedTypes.insert(types_.size());
+  // Instances hold their types as const; the type itself is a declared one of
+  // its owner, shared as it is (a new variable order applies in both models).
+  types_.push_back(const_cast<Type*>(type));
+}
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

@@ -27,8 +27,10 @@
 
 namespace its {
 
+class CircularSet;
 class Composite;
 class GAL;
+class ScalarSet;
 class TypeVisitor;
 
 class ITSModel {
@@ -52,6 +54,13 @@ class ITSModel {
   bool declareGalType(std::unique_ptr<const GAL> gal);
   // A CompositeType over a copy of the composite.
   bool declareCompositeType(const Composite& composite);
+  // A ScalarSetType (CircularSetType) over a copy of the set, with the
+  // model's scalar strategy and width.
+  bool declareScalarSetType(const ScalarSet& set);
+  bool declareCircularSetType(const CircularSet& set);
+  // Appends a type the model does not own (a type of another model that must
+  // outlive this one): found by name, never deleted.
+  void borrowType(const Type* type);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
@@ -128,10 +137,18 @@ class ITSModel {
   void setGalOrderStrategy(int strategy) { galOrderStrategy_ = strategy; }
   void setPrintLimit(int limit) { printLimit_ = limit; }
   void setPreciseWitness(bool precise) { preciseWitness_ = precise; }
+  // The representation strategy kind and width of later scalar and circular
+  // set declarations (its/scalar/ScalarSetType.h).
+  void setScalarStrategy(int kind, int width) {
+    scalarStrategy_ = kind;
+    scalarWidth_ = width;
+  }
   bool getStutterOnDeadlock() const { return stutterOnDeadlock_; }
   int getGalOrderStrategy() const { return galOrderStrategy_; }
   int getPrintLimit() const { return printLimit_; }
   bool getPreciseWitness() const { return preciseWitness_; }
+  int getScalarStrategy() const { return scalarStrategy_; }
+  int getScalarWidth() const { return scalarWidth_; }
 
   // Indices into getTypes() of the types the model does not own.
   std::set<std::uint64_t> borrowedTypes;
@@ -158,6 +175,8 @@ class ITSModel {
   int galOrderStrategy_ = 0;
   int printLimit_ = 10;
   bool preciseWitness_ = false;
+  int scalarStrategy_ = 0;
+  int scalarWidth_ = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const ITSModel& model);
