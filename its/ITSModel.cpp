@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/etf/ETFType.h"
 #include "its/gal/GALType.h"
 
 namespace its {
@@ -39,6 +40,8 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
 }
+
+bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

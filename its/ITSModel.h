@@ -45,6 +45,9 @@ class ITSModel {
   Type* findType(const std::string& name) const;
   // A GALType over gal with the model's stutter and order-strategy settings.
   bool declareGalType(const GAL* gal);
+  // An EtfType read from the ETF file at path (named after the path). Every
+  // reading error ends the process with exit code 1.
+  virtual bool declareEtfType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
