@@ -81,7 +81,7 @@ int rt_lookup_code(const rt_code_t* table, const char* name) {
   return -1;
 }
 
-void rt_exit(int status) { std::exit(status); }
+void rt_exit(int status) { fatal_stop(status, {}); }
 
 void array_resize(void** array, int old_count, int new_count, int element_size) {
   QV_CHECK(old_count >= 0 && new_count >= 0 && element_size > 0);

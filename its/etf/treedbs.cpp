@@ -1,6 +1,7 @@
 #include "its/etf/treedbs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -162,7 +163,9 @@ int tree_dbs_fold(tree_dbs_t* db, const int* vector) {
     if (vector[i] < 0) rt_abort(rt_format("cannot fold negative value %d at position %d", vector[i], i));
   }
   if (w == 1) {
-    while (vector[0] >= db->range && db->range < 0x7fffffff - 0x1000000) db->range += (db->range / 512 + 1) * 256;
+    while (vector[0] >= db->range && db->range < INT_MAX) {
+      db->range = static_cast<int>(std::min<long long>(INT_MAX, db->range + (db->range / 512 + 1) * 256LL));
+    }
     return find_or_add(db->nodes[1], vector[0], 0);
   }
   // values[n] for an internal node n, values[W + i] for position i.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,32 @@ TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
     expectExit([&c] { parseText(c.text); }, 1, c.err);
   }
   expectExit([] { etf_parse_file("/nonexistent/model.etf"); }, 1, "Unable to open file ``/nonexistent/model.etf''\n");
+}
+
+// Damaged copies of the data files (bytes changed, dropped or repeated, lines
+// swapped) either read or stop with exit code 1: never a signal or a
+// sanitizer report.
+TEST(EtfReader, DamagedFilesNeverCrash) {
+  std::mt19937 random(1024);
+  for (int round = 0; round < 48; ++round) {
+    std::string text = etftest::readWhole(std::string(ETF_DATA_DIR) + "/" + dataFiles[round % 4] + ".etf");
+    for (int edit = 0; edit < 1 + round % 3; ++edit) {
+      std::uniform_int_distribution<std::size_t> at(0, text.size() - 1);
+      const std::size_t p = at(random);
+      switch (random() % 4) {
+        case 0: text[p] = " */:\"#0\n9%_a\xff\0"[random() % 14]; break;
+        case 1: text.erase(p, 1 + random() % 8); break;
+        case 2: text.insert(p, text.substr(p, 1 + random() % 12)); break;
+        case 3: std::swap(text[p], text[at(random)]); break;
+      }
+      if (text.empty()) text = "begin";
+    }
+    SCOPED_TRACE(text);
+    const etftest::ChildResult result = etftest::runInChild([&text] { parseText(text); });
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << "\n" << result.err;
+    EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos);
+    EXPECT_EQ(result.err.find("runtime error"), std::string::npos);
+  }
 }
 
 // The expression language, reached through its own start token.

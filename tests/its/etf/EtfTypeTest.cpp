@@ -86,6 +86,18 @@ struct EtfModel {
   its::ITSModel model;
 };
 
+// The reachable states by plain iteration of the next-state relation, for
+// comparison with the model's saturated fixpoint.
+GSDD plainIteration(const EtfModel& m) {
+  const Shom next = m.type().getLocals();
+  SDD states = m.type().getState("init");
+  for (SDD previous(GSDD::null); states != previous;) {
+    previous = states;
+    states = states + next(states);
+  }
+  return states;
+}
+
 std::map<std::string, long double> publishedCounts() {
   std::ifstream in(std::string(ETF_DATA_DIR) + "/counts.tsv");
   std::map<std::string, long double> counts;
@@ -117,9 +129,11 @@ TEST(EtfType, ReachableStatesMatchSearchAndPublishedCounts) {
     const its::State reachable = m.reachable();
     EXPECT_EQ(reachable.count_states(), count);
     EXPECT_EQ(statesOf(reachable), breadthFirstSearch(path));
+    EXPECT_EQ(reachable, plainIteration(m));
   }
   EtfModel m(procs);
   EXPECT_EQ(statesOf(m.reachable()), breadthFirstSearch(procs));
+  EXPECT_EQ(m.reachable(), plainIteration(m));
   EXPECT_EQ(m.reachable().count_states(), 13);
 }
 

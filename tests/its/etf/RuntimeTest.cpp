@@ -1,10 +1,13 @@
 #include "its/etf/runtime.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "tests/its/etf/ChildProcess.h"
 
@@ -90,17 +93,27 @@ TEST(Runtime, FatalFormsEndWithExitCodeOne) {
       1, "hook 0 1|stop\n");
 }
 
+// AddressSanitizer may note the failed allocation first: the message must end
+// the output.
 TEST(Runtime, AllocationFailuresAreFatal) {
-  expectExit([] { rt_alloc(SIZE_MAX); }, 1,
-             "out of memory trying to get 18446744073709551615exit with FAILURE instead of 0\n");
-  expectExit([] { rt_resize(nullptr, SIZE_MAX); }, 1,
-             "out of memory trying to resize to 18446744073709551615exit with FAILURE instead of 0\n");
-  expectExit(
-      [] {
-        void* array = nullptr;
-        array_resize(&array, 0, INT_MAX, INT_MAX);
-      },
-      1, "realloc from 0 to 2147483647 * 2147483647 failedexit with FAILURE instead of 0\n");
+  const struct {
+    std::function<void()> body;
+    std::string err;
+  } cases[] = {
+      {[] { rt_alloc(SIZE_MAX); }, "out of memory trying to get 18446744073709551615exit with FAILURE instead of 0\n"},
+      {[] { rt_resize(nullptr, SIZE_MAX); },
+       "out of memory trying to resize to 18446744073709551615exit with FAILURE instead of 0\n"},
+      {[] {
+         void* array = nullptr;
+         array_resize(&array, 0, INT_MAX, INT_MAX);
+       },
+       "realloc from 0 to 2147483647 * 2147483647 failedexit with FAILURE instead of 0\n"},
+  };
+  for (const auto& c : cases) {
+    const etftest::ChildResult result = etftest::runInChild(c.body);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, ::testing::EndsWith(c.err));
+  }
 }
 
 }  // namespace
