@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "ddd/FatalStop.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/lts-type.h"
@@ -63,6 +64,7 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
       const int k = i - n;
       if (cell->kind == ETF_ITEM_VALUE) {
         const int type = lts_type_get_edge_label_typeno(env->model->signature, k);
+        QV_CHECK(type >= 0);
         labels[k] = put_value(env, env->model->type_values[type], cell->value);
       } else if (cell->kind == ETF_ITEM_NUMBER) {
         labels[k] = cell->value;
@@ -192,6 +194,7 @@ init_section ::= BEGIN INIT valref_list(L) END INIT. {
       model->initial_state[i] = cell->value;
     } else if (cell->discriminator == 0) {
       const int type = lts_type_get_state_typeno(model->signature, i);
+      QV_CHECK(type >= 0);
       model->initial_state[i] = si_put(model->type_values[type], ident_text(env, cell->value));
     } else {
       rt_abort(rt_format("unknown discriminator %d", cell->discriminator));

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a piece of code in a child process and collects its exit code and what
-// it wrote, for behaviour that ends the process (fatal reading errors).
+// it wrote, for behaviour that ends the process (fatal reading errors); and
+// the temporary files those tests read.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -40,6 +41,20 @@ inline void writeWhole(const std::filesystem::path& path, const std::string& tex
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
+
+// A file under the test temporary folder, removed with the object. Made in
+// the test process, so that a child that stops leaves nothing behind.
+class TempFile {
+ public:
+  TempFile(const std::string& name, const std::string& text) : path_(tempPath(name)) { writeWhole(path_, text); }
+  ~TempFile() { std::filesystem::remove(path_); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_.native(); }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // The child's exit code is that of the body's own exit, or 0 when the body
 // returns; a signal gives 128 + its number.

@@ -23,11 +23,14 @@ const char* const dataFiles[] = {"automatalib-DFA-testEmptyLanguage", "automatal
 
 // Reads ETF text through a file, as the reader always does.
 etf_model_t* parseText(const std::string& text) {
-  const std::filesystem::path path = etftest::tempPath("model.etf");
-  etftest::writeWhole(path, text);
-  etf_model_t* model = etf_parse_file(path.c_str());
-  std::filesystem::remove(path);
-  return model;
+  const etftest::TempFile file("model.etf", text);
+  return etf_parse_file(file.path().c_str());
+}
+
+// Reads ETF text in a child process.
+etftest::ChildResult readInChild(const std::string& text) {
+  const etftest::TempFile file("model.etf", text);
+  return etftest::runInChild([&file] { etf_parse_file(file.path().c_str()); });
 }
 
 const std::string hints =
@@ -127,7 +130,9 @@ TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expectExit([&c] { parseText(c.text); }, 1, c.err);
+    const etftest::ChildResult result = readInChild(c.text);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, c.err);
   }
   expectExit([] { etf_parse_file("/nonexistent/model.etf"); }, 1, "Unable to open file ``/nonexistent/model.etf''\n");
 }
@@ -151,7 +156,7 @@ TEST(EtfReader, DamagedFilesNeverCrash) {
       if (text.empty()) text = "begin";
     }
     SCOPED_TRACE(text);
-    const etftest::ChildResult result = etftest::runInChild([&text] { parseText(text); });
+    const etftest::ChildResult result = readInChild(text);
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << "\n" << result.err;
     EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos);
     EXPECT_EQ(result.err.find("runtime error"), std::string::npos);
@@ -165,10 +170,8 @@ TEST(EtfReader, ExpressionsBindByPriority) {
   etf_parse_env_add_operator(env, "+", 2);
   etf_parse_env_add_operator(env, "*", 1);
   etf_parse_env_add_operator(env, "||", 3);
-  const std::filesystem::path path = etftest::tempPath("expr.txt");
-  etftest::writeWhole(path, "x + 2 * y || 3 + x");
-  etf_parse_stream(TOKEN_EXPR, env, stream_open_input(path.c_str()));
-  std::filesystem::remove(path);
+  const etftest::TempFile text("expr.txt", "x + 2 * y || 3 + x");
+  etf_parse_stream(TOKEN_EXPR, env, stream_open_input(text.path().c_str()));
   // ((x + (2 * y)) || (3 + x))
   const etf_expr_t* e = env->expr;
   ASSERT_NE(e, nullptr);
@@ -184,6 +187,10 @@ TEST(EtfReader, ExpressionsBindByPriority) {
   EXPECT_EQ(sum->arg2->arg2->kind, ETF_EXPR_IDENT);
   EXPECT_EQ(e->arg2->arg2->kind, ETF_EXPR_STATE_VAR);
 
+  // Nesting deeper than the parser's stack ends the reading.
+  const etftest::TempFile deep("deep.txt", std::string(200, '(') + "x");
+  expectExit([env, &deep] { etf_parse_stream(TOKEN_EXPR, env, stream_open_input(deep.path().c_str())); }, 1,
+             "stack overflow\n");
   expectExit([env] { etf_parse_env_add_operator(env, "+", 1); }, 1, "operator + already exists\n");
   expectExit([env] { etf_parse_env_add_operator(env, "-", 4); }, 1, "priority 4 is not supported\n");
 }

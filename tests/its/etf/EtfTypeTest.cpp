@@ -113,12 +113,6 @@ std::map<std::string, long double> publishedCounts() {
   return counts;
 }
 
-std::string writeTemp(const std::string& name, const std::string& text) {
-  const std::string path = etftest::tempPath(name).string();
-  etftest::writeWhole(path, text);
-  return path;
-}
-
 TEST(EtfType, ReachableStatesMatchSearchAndPublishedCounts) {
   const std::map<std::string, long double> counts = publishedCounts();
   ASSERT_EQ(counts.size(), 4u);
@@ -172,12 +166,11 @@ TEST(EtfType, NamedRelationsAreSortedByLabelAndUnited) {
 
 TEST(EtfType, LabelsFallBackToDecimalValues) {
   // A value index the sort does not name, on an enumerated slot.
-  const std::string path =
-      writeTemp("fallback.etf",
-                "begin state\np:ps b:byte\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
-                "begin sort ps\n\"idle\"\nend sort\nbegin trans\n0/5 *\n5/0 *\nend trans\n"
-                "begin trans\n* 0/1\nend trans\nbegin trans\n* *\nend trans\n");
-  EtfModel m(path);
+  const etftest::TempFile file("fallback.etf",
+                               "begin state\np:ps b:byte\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+                               "begin sort ps\n\"idle\"\nend sort\nbegin trans\n0/5 *\n5/0 *\nend trans\n"
+                               "begin trans\n* 0/1\nend trans\nbegin trans\n* *\nend trans\n");
+  EtfModel m(file.path());
   its::NamedTransitions named;
   m.type().getNamedLocals(named);
   std::vector<std::string> labels;
@@ -268,19 +261,23 @@ TEST(EtfType, PotentialProjectionAndPrinting) {
 
 TEST(EtfType, ValuesOutsideArcsAreRefused) {
   const std::string big = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
-  const its::EtfType initType(writeTemp("big-init.etf", big + "begin init\n40000\nend init\n"));
+  const etftest::TempFile bigInit("big-init.etf", big + "begin init\n40000\nend init\n");
+  const etftest::TempFile bigTrans("big-trans.etf", big + "begin trans\n0/32768\nend trans\n");
+  const etftest::TempFile fitsInit("fits.etf", big + "begin init\n32767\nend init\n");
+  const its::EtfType initType(bigInit.path());
   EXPECT_THAT([&] { initType.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(
                                                       "Overflow error when converting ETF value 40000 of slot x. "
                                                       "Please recompile Brenmark with larger DDD::val_t definition.")));
-  const its::EtfType transType(writeTemp("big-trans.etf", big + "begin trans\n0/32768\nend trans\n"));
+  const its::EtfType transType(bigTrans.path());
   EXPECT_THROW(transType.getLocals(), std::overflow_error);
   // 32767 is the largest value an arc holds.
-  const its::EtfType fits(writeTemp("fits.etf", big + "begin init\n32767\nend init\n"));
+  const its::EtfType fits(fitsInit.path());
   EXPECT_EQ(statesOf(fits.getState("init")), StateSet{{32767}});
 }
 
 TEST(EtfType, ModelWithoutInitialStateStops) {
-  const its::EtfType type(writeTemp("noinit.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n"));
+  const etftest::TempFile file("noinit.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n");
+  const its::EtfType type(file.path());
   expectExit([&] { type.getState("init"); }, 1, "model has no initial state\n");
   EXPECT_EQ(type.getLocals(), Shom::null);
 }
