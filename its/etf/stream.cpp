@@ -134,6 +134,8 @@ stream_t* stream_from_input_file(std::FILE* file) {
 }
 
 stream_t* stream_from_output_file(std::FILE* file) {
+  // Unbuffered, so that a failing write is reported by the write itself.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   stream_t* s = file_stream(file);
   s->write = file_write;
   s->flush = file_flush;

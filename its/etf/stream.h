@@ -44,7 +44,8 @@ bool stream_writable(const stream_t* stream);
 void stream_set_flags(stream_t* stream, int flags);
 int stream_get_flags(const stream_t* stream);
 
-// Streams over an open C file, which they own and close.
+// Streams over an open C file, which they own and close. Output files are
+// unbuffered: every write reaches the file or ends the process.
 stream_t* stream_from_input_file(std::FILE* file);
 stream_t* stream_from_output_file(std::FILE* file);
 // Open a path: failures are "failed to open %s for reading/writing" (form A)

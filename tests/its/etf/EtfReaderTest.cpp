@@ -163,15 +163,21 @@ TEST(EtfReader, DamagedFilesNeverCrash) {
   }
 }
 
-// The expression language, reached through its own start token.
-TEST(EtfReader, ExpressionsBindByPriority) {
+// The expression language, reached through its own start token, over the
+// state variable x and the operators * (tightest), + and ||.
+etf_parse_env_t* parseExpression(const etftest::TempFile& file) {
   etf_parse_env_t* env = etf_parse_env_create();
   etf_parse_env_add_state_var(env, "x");
   etf_parse_env_add_operator(env, "+", 2);
   etf_parse_env_add_operator(env, "*", 1);
   etf_parse_env_add_operator(env, "||", 3);
+  etf_parse_stream(TOKEN_EXPR, env, stream_open_input(file.path().c_str()));
+  return env;
+}
+
+TEST(EtfReader, ExpressionsBindByPriority) {
   const etftest::TempFile text("expr.txt", "x + 2 * y || 3 + x");
-  etf_parse_stream(TOKEN_EXPR, env, stream_open_input(text.path().c_str()));
+  etf_parse_env_t* env = parseExpression(text);
   // ((x + (2 * y)) || (3 + x))
   const etf_expr_t* e = env->expr;
   ASSERT_NE(e, nullptr);
@@ -187,12 +193,15 @@ TEST(EtfReader, ExpressionsBindByPriority) {
   EXPECT_EQ(sum->arg2->arg2->kind, ETF_EXPR_IDENT);
   EXPECT_EQ(e->arg2->arg2->kind, ETF_EXPR_STATE_VAR);
 
-  // Nesting deeper than the parser's stack ends the reading.
-  const etftest::TempFile deep("deep.txt", std::string(200, '(') + "x");
-  expectExit([env, &deep] { etf_parse_stream(TOKEN_EXPR, env, stream_open_input(deep.path().c_str())); }, 1,
-             "stack overflow\n");
   expectExit([env] { etf_parse_env_add_operator(env, "+", 1); }, 1, "operator + already exists\n");
   expectExit([env] { etf_parse_env_add_operator(env, "-", 4); }, 1, "priority 4 is not supported\n");
+  // A syntax error drops what the parser holds, and expressions may not be
+  // dropped; nesting deeper than the parser's stack ends the reading.
+  const etftest::TempFile broken("broken.txt", "x )");
+  expectExit([&broken] { parseExpression(broken); }, 1,
+             "syntax error near line 1, pos 4\nExpressions are not supposed to be destroyed.\n");
+  const etftest::TempFile deep("deep.txt", std::string(200, '(') + "x");
+  expectExit([&deep] { parseExpression(deep); }, 1, "stack overflow\n");
 }
 
 TEST(EtfReader, IdentifiersArePrintedToReadBack) {

@@ -213,6 +213,8 @@ TEST_F(StreamTest, FailuresAreFatal) {
        "misaligned read\n"},
       {"misaligned write", [this] { stream_write(stream_diff32(stream_open_output(path.c_str())), "abc", 3); },
        "misaligned write\n"},
+      {"short write", [] { DSwriteU32(stream_open_output("/dev/full"), 1); },
+       "short writeexit with FAILURE instead of 0\n"},
       {"write on input", [this] { DSwriteU8(reader(""), 1); },
        "illegal write on streamexit with FAILURE instead of 0\n"},
       {"too long", [this] { DSwriteS(stream_open_output(path.c_str()), std::string(70000, 'x').c_str()); },
