@@ -1,11 +1,12 @@
-// reach: loads a GAL file or a specification file, computes the reachable
-// states of its analysed instance through the model and prints, one
-// "name: value" per line, the number of states, the CPU time taken and the
-// peak numbers of DDD and SDD nodes.
+// reach: loads a GAL file, a specification file or an ETF file, computes the
+// reachable states of its analysed instance through the model and prints,
+// one "name: value" per line, the number of states, the CPU time taken and
+// the peak numbers of DDD and SDD nodes.
 //
-// A file whose declarations end with a "main" line is a specification
-// (GAL and composite declarations and the analysed instance); any other file
-// is read as one GAL, analysed as "main" in its state "init".
+// A file named ".etf" is an ETF file. A file whose declarations end with a
+// "main" line is a specification (GAL and composite declarations and the
+// analysed instance). Any other file is read as one GAL. GAL and ETF models
+// are analysed as "main" in their state "init".
 
 #include <ctime>
 #include <exception>
@@ -68,20 +69,25 @@ bool isSpecification(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: reach <model.gal | specification>" << std::endl;
+    std::cerr << "usage: reach <model.gal | model.etf | specification>" << std::endl;
     return 1;
   }
   try {
     const std::clock_t start = std::clock();
+    const std::string path = argv[1];
     its::ITSModel model;
-    if (isSpecification(argv[1])) {
-      loadSpecification(argv[1], &model);
+    if (path.ends_with(".etf")) {
+      model.declareEtfType(path);
+      model.setInstance(path, "main");
+      model.setInstanceState("init");
+    } else if (isSpecification(path)) {
+      loadSpecification(path, &model);
       if (model.getInstance() == nullptr) {
-        std::cerr << "The specification " << argv[1] << " names no declared type to analyse." << std::endl;
+        std::cerr << "The specification " << path << " names no declared type to analyse." << std::endl;
         return 1;
       }
     } else {
-      model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(argv[1])));
+      model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
       model.setInstance(model.getTypes().back()->getName(), "main");
       model.setInstanceState("init");
     }

@@ -4,6 +4,7 @@
 
 #include "its/TypeCacher.h"
 #include "its/composite/CompositeType.h"
+#include "its/etf/ETFType.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
 #include "its/scalar/ScalarSetType.h"
@@ -66,6 +67,8 @@ void ITSModel::borrowType(const Type* type) {
   // its owner, shared as it is (a new variable order applies in both models).
   types_.push_back(const_cast<Type*>(type));
 }
+
+bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

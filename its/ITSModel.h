@@ -61,6 +61,9 @@ class ITSModel {
   // Appends a type the model does not own (a type of another model that must
   // outlive this one): found by name, never deleted.
   void borrowType(const Type* type);
+  // An EtfType read from the ETF file at path (named after the path). Every
+  // reading error ends the process with exit code 1.
+  virtual bool declareEtfType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 

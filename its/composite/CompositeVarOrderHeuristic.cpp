@@ -39,8 +39,7 @@ LabelCallMap collectLabelCalls(const Composite& composite, const std::map<std::s
         continue;
       }
       const auto vi = varToInt.find(instance);
-      if (vi == varToInt.end()) std::cerr << "Could not access index of variable :" << instance << std::endl;
-      QV_CHECK(vi != varToInt.end());
+      QV_CHECK_REPORT(vi != varToInt.end(), "Could not access index of variable :" + instance);
       indices = indices + singleton(vi->second);
     }
     calls[sync.label].emplace(indices, labels);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SpecModel.h"
-#include "bench/KanbanGal.h"
+#include "support/KanbanGal.h"
 
 namespace comptest {
 namespace {
