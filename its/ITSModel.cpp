@@ -4,6 +4,7 @@
 
 #include "its/TypeCacher.h"
 #include "its/gal/GALType.h"
+#include "its/petri/TPNetType.h"
 
 namespace its {
 
@@ -38,6 +39,16 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setStutterOnDeadlock(stutterOnDeadlock_);
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
+}
+
+bool ITSModel::declarePNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new PNetTType<GShom>(net));
+  return addType(new PNetTType<GHom>(net));
+}
+
+bool ITSModel::declareTPNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new TPNetTType<GShom>(net));
+  return addType(new TPNetTType<GHom>(net));
 }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
