@@ -153,6 +153,11 @@ TEST_P(Encodings, EachArcKindOnItsOwn) {
   }
 }
 
+TEST_P(Encodings, InhibitorArcBoundsAnOutArc) {
+  LoadedNet loaded(inhibitorNet(), GetParam());
+  EXPECT_EQ(decode(loaded.model.computeReachable(true)), (Markings{{0}, {1}, {2}, {3}}));
+}
+
 TEST_P(Encodings, MultiPlaceInArcTakesOnlyFromAPlaceThatHoldsTheTokens) {
   LoadedNet loaded(multiPlaceNet(), GetParam());
   const its::State init = loaded.model.getInitialState();
