@@ -10,10 +10,10 @@
 
 #include <sstream>
 
-#include "bench/PetriNets.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
+#include "support/PetriNets.h"
 
 namespace {
 

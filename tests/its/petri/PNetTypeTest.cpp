@@ -13,9 +13,9 @@
 #include <string>
 
 #include "PetriTestUtil.h"
-#include "bench/PetriNets.h"
 #include "ddd/SHom.h"
 #include "its/petri/PNetType.h"
+#include "support/PetriNets.h"
 
 namespace petritest {
 namespace {
@@ -109,6 +109,14 @@ TEST_P(Encodings, ReachableMarkingsMatchAnExplicitSearch) {
       const its::State reach = loaded.model.computeReachable(true);
       EXPECT_EQ(reach.count_states(), static_cast<long double>(expected.size()));
       EXPECT_EQ(decode(reach), expected);
+      // Saturation reaches what plain breadth-first iteration does.
+      const Shom next = loaded.model.getNextRel();
+      its::State plain = loaded.model.getInitialState();
+      for (its::State last = its::State(GSDD::null); plain != last;) {
+        last = plain;
+        plain = plain + next(plain);
+      }
+      EXPECT_EQ(plain, reach);
     }
   }
 }

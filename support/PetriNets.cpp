@@ -1,4 +1,4 @@
-#include "bench/PetriNets.h"
+#include "support/PetriNets.h"
 
 #include <string>
 #include <vector>
