@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/etf/ETFType.h"
 #include "its/gal/GALType.h"
 #include "its/petri/TPNetType.h"
 
@@ -50,6 +51,8 @@ bool ITSModel::declareTPNetType(const PNet& net) {
   if (petriStorage_ == 1) return addType(new TPNetTType<GShom>(net));
   return addType(new TPNetTType<GHom>(net));
 }
+
+bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

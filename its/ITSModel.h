@@ -51,6 +51,9 @@ class ITSModel {
   // the DDD encoding otherwise.
   virtual bool declarePNetType(const PNet& net);
   bool declareTPNetType(const PNet& net);
+  // An EtfType read from the ETF file at path (named after the path). Every
+  // reading error ends the process with exit code 1.
+  virtual bool declareEtfType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
