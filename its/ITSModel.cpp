@@ -7,6 +7,7 @@
 #include "its/etf/ETFType.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
+#include "its/petri/TPNetType.h"
 #include "its/scalar/ScalarSetType.h"
 
 namespace its {
@@ -66,6 +67,16 @@ void ITSModel::borrowType(const Type* type) {
   // Instances hold their types as const; the type itself is a declared one of
   // its owner, shared as it is (a new variable order applies in both models).
   types_.push_back(const_cast<Type*>(type));
+}
+
+bool ITSModel::declarePNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new PNetTType<GShom>(net));
+  return addType(new PNetTType<GHom>(net));
+}
+
+bool ITSModel::declareTPNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new TPNetTType<GShom>(net));
+  return addType(new TPNetTType<GHom>(net));
 }
 
 bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }

@@ -30,6 +30,7 @@ namespace its {
 class CircularSet;
 class Composite;
 class GAL;
+class PNet;
 class ScalarSet;
 class TypeVisitor;
 
@@ -61,6 +62,11 @@ class ITSModel {
   // Appends a type the model does not own (a type of another model that must
   // outlive this one): found by name, never deleted.
   void borrowType(const Type* type);
+  // An untimed (PNetTType) or timed (TPNetTType) Petri-net type holding a copy
+  // of net: over the SDD encoding when the petriStorage setting is 1, over
+  // the DDD encoding otherwise.
+  virtual bool declarePNetType(const PNet& net);
+  bool declareTPNetType(const PNet& net);
   // An EtfType read from the ETF file at path (named after the path). Every
   // reading error ends the process with exit code 1.
   virtual bool declareEtfType(const std::string& path);
@@ -146,12 +152,14 @@ class ITSModel {
     scalarStrategy_ = kind;
     scalarWidth_ = width;
   }
+  void setPetriStorage(int storage) { petriStorage_ = storage; }
   bool getStutterOnDeadlock() const { return stutterOnDeadlock_; }
   int getGalOrderStrategy() const { return galOrderStrategy_; }
   int getPrintLimit() const { return printLimit_; }
   bool getPreciseWitness() const { return preciseWitness_; }
   int getScalarStrategy() const { return scalarStrategy_; }
   int getScalarWidth() const { return scalarWidth_; }
+  int getPetriStorage() const { return petriStorage_; }
 
   // Indices into getTypes() of the types the model does not own.
   std::set<std::uint64_t> borrowedTypes;
@@ -180,6 +188,7 @@ class ITSModel {
   bool preciseWitness_ = false;
   int scalarStrategy_ = 0;
   int scalarWidth_ = 1;
+  int petriStorage_ = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const ITSModel& model);
