@@ -59,7 +59,7 @@ class error_vector_t {
   requires std::is_integral_v<Int> error_vector_t& operator<<(Int value) {
     return *this << std::string_view(int_to_string(static_cast<int64_t>(value)));
   }
-  const std::string& current_message() const { return current; }
+  const std::string& current_message() const { return current_; }
 
   // Push the current message with the code's id, start a new one and call the
   // fatal (warning) callback with {type, id}. With the standard fatal callback
@@ -73,13 +73,13 @@ class error_vector_t {
   // Push the holder's message without any callback; the holder is left empty.
   void push(std::string& holder, int32_t id);
 
-  void set_fatal_callback(error_callback_t callback) { fatal_callback = callback; }
-  void set_warning_callback(error_callback_t callback) { warning_callback = callback; }
-  void set_silent(bool value) { silent = value; }
-  bool is_silent() const { return silent; }
+  void set_fatal_callback(error_callback_t callback) { fatal_callback_ = callback; }
+  void set_warning_callback(error_callback_t callback) { warning_callback_ = callback; }
+  void set_silent(bool value) { silent_ = value; }
+  bool is_silent() const { return silent_; }
 
   // Entries, index 0 being the oldest. Every index must name an entry.
-  std::size_t count() const { return entries.size(); }
+  std::size_t count() const { return entries_.size(); }
   const std::string& message(std::size_t i) const;
   const std::string& message_back() const;
   const std::string& message_front() const;
@@ -116,11 +116,11 @@ class error_vector_t {
     std::string text;
     int32_t id;
   };
-  std::deque<entry_t> entries;
-  std::string current;
-  error_callback_t fatal_callback;
-  error_callback_t warning_callback;
-  bool silent = false;
+  std::deque<entry_t> entries_;
+  std::string current_;
+  error_callback_t fatal_callback_;
+  error_callback_t warning_callback_;
+  bool silent_ = false;
 };
 
 extern error_vector_t global_error_vector;

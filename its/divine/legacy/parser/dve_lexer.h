@@ -41,10 +41,10 @@ class dve_lexer_t : public yyFlexLexer {
 
   // The next token's code; 0 at end of input.
   int yylex() override;
-  const dve_location_t& location() const { return loc; }
+  const dve_location_t& location() const { return loc_; }
   // Value of the last T_ID and T_NAT token.
-  const std::string& name() const { return token_name; }
-  int32_t number() const { return token_number; }
+  const std::string& name() const { return token_name_; }
+  int32_t number() const { return token_number_; }
 
  protected:
   // Internal scanner failures become fatal errors of the error vector.
@@ -60,10 +60,10 @@ class dve_lexer_t : public yyFlexLexer {
   void skip_newlines(int count);
   void unclosed_comment();
 
-  dve_parse_context_t& ctx;
-  dve_location_t loc;
-  std::string token_name;
-  int32_t token_number = 0;
+  dve_parse_context_t& ctx_;
+  dve_location_t loc_;
+  std::string token_name_;
+  int32_t token_number_ = 0;
 };
 
 }  // namespace divine

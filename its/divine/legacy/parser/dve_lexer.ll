@@ -15,14 +15,14 @@ using namespace divine;
 %%
 
 %{
-  loc.first_line = loc.last_line;
-  loc.first_col = loc.last_col;
+  loc_.first_line = loc_.last_line;
+  loc_.first_col = loc_.last_col;
 %}
 
 \\[ \t]*\n            { skip_newlines(1); }
-"//"[^\n]*            { loc.last_col += yyleng; }
+"//"[^\n]*            { loc_.last_col += yyleng; }
 [ \t]+                { skip_blanks(); }
-"/*"                  { loc.last_col += 2; BEGIN(COMMENT); }
+"/*"                  { loc_.last_col += 2; BEGIN(COMMENT); }
 \n+                   { skip_newlines(yyleng); }
 
 [.,;:{}\[\]()?]       { return token(yytext[0]); }
@@ -58,43 +58,43 @@ using namespace divine;
 <INITIAL><<EOF>>      { return 0; }
 
 <COMMENT>\n           { skip_newlines(1); }
-<COMMENT>"*/"         { loc.last_col += 2; BEGIN(INITIAL); }
-<COMMENT>"//"[^\n]*   { loc.last_col += yyleng; }
-<COMMENT>[^*/\n]+     { loc.last_col += yyleng; }
-<COMMENT>[*/]         { loc.last_col += 1; }
+<COMMENT>"*/"         { loc_.last_col += 2; BEGIN(INITIAL); }
+<COMMENT>"//"[^\n]*   { loc_.last_col += yyleng; }
+<COMMENT>[^*/\n]+     { loc_.last_col += yyleng; }
+<COMMENT>[*/]         { loc_.last_col += 1; }
 <COMMENT><<EOF>>      { unclosed_comment(); return 0; }
 
 %%
 
 namespace divine {
 
-dve_lexer_t::dve_lexer_t(std::istream& in, dve_parse_context_t& context) : yyFlexLexer(&in, nullptr), ctx(context) {}
+dve_lexer_t::dve_lexer_t(std::istream& in, dve_parse_context_t& context) : yyFlexLexer(&in, nullptr), ctx_(context) {}
 
 int dve_lexer_t::token(int code) {
-  loc.last_col += yyleng;
+  loc_.last_col += yyleng;
   return code;
 }
 
 void dve_lexer_t::skip_blanks() {
-  loc.last_col += yyleng;
-  loc.first_line = loc.last_line;
-  loc.first_col = loc.last_col;
+  loc_.last_col += yyleng;
+  loc_.first_line = loc_.last_line;
+  loc_.first_col = loc_.last_col;
 }
 
 void dve_lexer_t::skip_newlines(int count) {
-  loc.last_line += count;
-  loc.last_col = 1;
-  loc.first_line = loc.last_line;
-  loc.first_col = loc.last_col;
+  loc_.last_line += count;
+  loc_.last_col = 1;
+  loc_.first_line = loc_.last_line;
+  loc_.first_col = loc_.last_col;
 }
 
 int dve_lexer_t::identifier() {
   if (const dve_keyword_t* keyword = dve_keyword_lookup(yytext, static_cast<std::size_t>(yyleng)))
     return token(keyword->code);
   const std::string_view text(yytext, static_cast<std::size_t>(yyleng));
-  token_name.assign(text.substr(0, dve_max_name_length));
+  token_name_.assign(text.substr(0, dve_max_name_length));
   token(T_ID);
-  if (text.size() > dve_max_name_length) ctx.warn_long_identifier(loc, text, token_name);
+  if (text.size() > dve_max_name_length) ctx_.warn_long_identifier(loc_, text, token_name_);
   return T_ID;
 }
 
@@ -108,27 +108,27 @@ int dve_lexer_t::number_token() {
       value = INT32_MAX;
     }
   }
-  token_number = static_cast<int32_t>(value);
+  token_number_ = static_cast<int32_t>(value);
   token(T_NAT);
-  if (too_large) ctx.fail_large_number(loc, std::string_view(yytext, static_cast<std::size_t>(yyleng)));
+  if (too_large) ctx_.fail_large_number(loc_, std::string_view(yytext, static_cast<std::size_t>(yyleng)));
   return T_NAT;
 }
 
 int dve_lexer_t::unknown_symbol() {
-  ctx.errors_seen = true;
-  ctx.errors << "Unknown symbol '" << std::string_view(yytext, 1) << "'";
-  ctx.errors.raise_fatal(err_code_unknown_symbol);
+  ctx_.errors_seen = true;
+  ctx_.errors << "Unknown symbol '" << std::string_view(yytext, 1) << "'";
+  ctx_.errors.raise_fatal(err_code_unknown_symbol);
   return 1;
 }
 
 void dve_lexer_t::unclosed_comment() {
   BEGIN(INITIAL);
-  ctx.report_syntax_error(loc, "Unclosed comment.");
+  ctx_.report_syntax_error(loc_, "Unclosed comment.");
 }
 
 void dve_lexer_t::LexerError(const char* message) {
-  ctx.errors << message;
-  ctx.errors.raise_fatal(err_code_default);
+  ctx_.errors << message;
+  ctx_.errors.raise_fatal(err_code_default);
   // A fatal callback that returns cannot resume a scanner that has failed.
   throw ERR_throw_t{err_code_default.type, err_code_default.id};
 }

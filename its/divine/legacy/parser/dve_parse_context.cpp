@@ -11,14 +11,14 @@ void dve_parse_context_t::report_syntax_error(const dve_location_t& location, st
   append_span(location);
   errors << "  " << message;
   errors.raise_warning(err_code_default);
-  syntax_error_location = location;
+  syntax_error_location_ = location;
   errors << "Parsing interrupted.";
   errors.raise_fatal(err_code_default);
 }
 
 void dve_parse_context_t::raise_recovery(const error_message_t& record) {
   errors_seen = true;
-  append_span(syntax_error_location);
+  append_span(syntax_error_location_);
   errors << "  " << record.message;
   errors.raise_fatal(error_code_t{record.id, record.type});
 }

@@ -25,7 +25,7 @@ class dve_parse_context_t {
   static constexpr std::size_t max_stack_depth = 10000;
 
   dve_parse_context_t(dve_parser_t& actions, error_vector_t& evect, std::istream& in)
-      : act(actions), errors(evect), lexer(in, *this) {}
+      : act(actions), errors(evect), lexer_(in, *this) {}
 
   // Passes a span to the action object before a call.
   void at(const dve_location_t& span) { at(span, span); }
@@ -43,17 +43,17 @@ class dve_parse_context_t {
   template <typename Value>
   int next_token(Value& value, dve_location_t& location, std::size_t stack_depth) {
     if (stack_depth >= max_stack_depth) throw dve_parse_stack_full_t{};
-    const int code = lexer.yylex();
-    location = lexer.location();
+    const int code = lexer_.yylex();
+    location = lexer_.location();
     if (code == T_ID)
-      value.template emplace<std::string>(lexer.name());
+      value.template emplace<std::string>(lexer_.name());
     else if (code == T_NAT)
-      value.template emplace<int32_t>(lexer.number());
+      value.template emplace<int32_t>(lexer_.number());
     return code;
   }
 
   // The span of the last token scanned.
-  const dve_location_t& token_location() const { return lexer.location(); }
+  const dve_location_t& token_location() const { return lexer_.location(); }
 
   // "<span>  <message>" as a warning, then the fatal "Parsing interrupted.".
   void report_syntax_error(const dve_location_t& location, std::string_view message);
@@ -71,8 +71,8 @@ class dve_parse_context_t {
  private:
   void append_span(const dve_location_t& location);
 
-  dve_lexer_t lexer;
-  dve_location_t syntax_error_location;
+  dve_lexer_t lexer_;
+  dve_location_t syntax_error_location_;
 };
 
 // The recovery records of the grammars.

@@ -50,13 +50,13 @@ class dve_parser_t {
   void bind_transition(dve_transition_t* transition);
   void bind_expression(dve_expression_t* expression);
   void restart(dve_system_t* system);
-  int32_t get_mode() const { return mode; }
+  int32_t get_mode() const { return mode_; }
   // The process whose names are visible (-1: global names only).
-  void set_current_process(int64_t gid) { current_process = gid; }
+  void set_current_process(int64_t gid) { current_process_ = gid; }
   // A fatal error was raised since the last reset (seen only when the fatal
   // callback of the error vector returns).
-  bool had_errors() const { return errors_raised; }
-  int64_t get_current_process() const { return current_process; }
+  bool had_errors() const { return errors_raised_; }
+  int64_t get_current_process() const { return current_process_; }
 
   void mark_span_start(int32_t line, int32_t col);
   void mark_span_end(int32_t line, int32_t col);
@@ -93,21 +93,21 @@ class dve_parser_t {
   void count_globals();
 
   // Declarations.
-  void set_const_declaration(bool value) { is_const = value; }
-  void start_declaration(int32_t type_token) { var_type_token = type_token; }
+  void set_const_declaration(bool value) { is_const_ = value; }
+  void start_declaration(int32_t type_token) { var_type_token_ = type_token; }
   void end_declaration() {}
   void abandon_declaration() {}
   void note_array_size(int32_t size);
-  void note_initialiser_form(bool is_list) { init_is_list = is_list; }
+  void note_initialiser_form(bool is_list) { init_is_list_ = is_list; }
   void declare_variable_item(std::string_view name, bool is_array, bool has_initialiser);
   bool add_variable_symbol(std::string_view name, int64_t process_gid, bool has_initialiser, bool is_array);
   void declare_untyped_channel(std::string_view name);
   void note_item_type(int32_t type_token);
-  void forget_item_types() { channel_item_types.clear(); }
+  void forget_item_types() { channel_item_types_.clear(); }
   void declare_typed_channel(std::string_view name, int32_t buffer_size);
   bool add_channel_symbol(std::string_view name, bool typed, int32_t buffer_size);
   void open_process(std::string_view name);
-  void close_process() { current_process = -1; }
+  void close_process() { current_process_ = -1; }
   int64_t add_process_symbol(std::string_view name, bool referenced);
   void declare_state_item(std::string_view name);
   void end_state_list() {}
@@ -126,7 +126,7 @@ class dve_parser_t {
   // Transitions and the system line.
   void attach_synchronisation(std::string_view channel, int32_t kind, bool has_value);
   void open_effects();
-  void close_effects() { save_glob_used = false; }
+  void close_effects() { save_glob_used_ = false; }
   void abandon_effects();
   // source is null when the transition omits its source state.
   void complete_transition(const std::string* source, std::string_view target, bool has_guard, int32_t sync_kind);
@@ -161,41 +161,41 @@ class dve_parser_t {
   const dve_symbol_t* find_current_state(std::string_view name) const;
   const char* process_name(int64_t gid) const;
 
-  int64_t current_process = -1;
-  dve_expression_t::stack_t expr_stack;
-  int64_t array_bound = 0;
-  int32_t var_type_token = 0;
-  bool is_const = false;
-  bool init_is_list = false;
-  std::unique_ptr<dve_expression_t> guard;
-  std::vector<std::unique_ptr<dve_expression_t>> sync_values;
-  std::vector<std::unique_ptr<dve_expression_t>> effects;
-  int64_t sync_channel = 0;
-  std::vector<std::unique_ptr<dve_expression_t>> array_init;
-  int64_t last_source_state = -1;
-  int64_t global_var_count = 0;
-  bool save_glob_used = false;
-  std::vector<int64_t> written_globals;
-  std::vector<std::unique_ptr<dve_expression_t>> expression_list;
-  std::vector<int32_t> channel_item_types;
-  bool restricted_construct_seen = false;
-  int64_t restricted_construct_process = -1;
-  error_vector_t* error_vector = nullptr;
-  int32_t mode = SYSTEM;
-  dve_system_t* system_target = nullptr;
-  dve_process_t* process_target = nullptr;
-  dve_transition_t* transition_target = nullptr;
-  dve_expression_t* expression_target = nullptr;
-  dve_symbol_table_t* symbol_table = nullptr;
-  dve_system_t* system = nullptr;
-  int32_t first_line = 0;
-  int32_t last_line = 0;
-  int32_t first_col = 0;
-  int32_t last_col = 0;
-  bool errors_raised = false;
-  int64_t accept_set_count = 0;
-  bool accept_new_list = true;
-  std::vector<std::vector<int64_t>> accept_lists;
+  int64_t current_process_ = -1;
+  dve_expression_t::stack_t expr_stack_;
+  int64_t array_bound_ = 0;
+  int32_t var_type_token_ = 0;
+  bool is_const_ = false;
+  bool init_is_list_ = false;
+  std::unique_ptr<dve_expression_t> guard_;
+  std::vector<std::unique_ptr<dve_expression_t>> sync_values_;
+  std::vector<std::unique_ptr<dve_expression_t>> effects_;
+  int64_t sync_channel_ = 0;
+  std::vector<std::unique_ptr<dve_expression_t>> array_init_;
+  int64_t last_source_state_ = -1;
+  int64_t global_var_count_ = 0;
+  bool save_glob_used_ = false;
+  std::vector<int64_t> written_globals_;
+  std::vector<std::unique_ptr<dve_expression_t>> expression_list_;
+  std::vector<int32_t> channel_item_types_;
+  bool restricted_construct_seen_ = false;
+  int64_t restricted_construct_process_ = -1;
+  error_vector_t* error_vector_ = nullptr;
+  int32_t mode_ = SYSTEM;
+  dve_system_t* system_target_ = nullptr;
+  dve_process_t* process_target_ = nullptr;
+  dve_transition_t* transition_target_ = nullptr;
+  dve_expression_t* expression_target_ = nullptr;
+  dve_symbol_table_t* symbol_table_ = nullptr;
+  dve_system_t* system_ = nullptr;
+  int32_t first_line_ = 0;
+  int32_t last_line_ = 0;
+  int32_t first_col_ = 0;
+  int32_t last_col_ = 0;
+  bool errors_raised_ = false;
+  int64_t accept_set_count_ = 0;
+  bool accept_new_list_ = true;
+  std::vector<std::vector<int64_t>> accept_lists_;
 };
 
 }  // namespace divine

@@ -16,19 +16,19 @@ namespace divine {
 dve_expression_t::dve_expression_t(int32_t op_code, stack_t& stack, int16_t arity, system_t* system)
     : expression_t(system) {
   if (op_code == T_RESERVED) {
-    op = T_RESERVED;
+    op_ = T_RESERVED;
     global_error_vector << "Not enough parameters for subexpression.";
     global_error_vector.raise_fatal(err_code_default);
     return;
   }
-  op = op_code;
+  op_ = op_code;
   const std::size_t n = arity < 0 ? 0 : static_cast<std::size_t>(arity);
   QV_CHECK(stack.size() >= n);
-  children.reserve(n);
+  children_.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
-    children.push_back(std::move(*stack.back()));
+    children_.push_back(std::move(*stack.back()));
     stack.pop_back();
-    levels = std::max(levels, children.back().levels + 1);
+    levels_ = std::max(levels_, children_.back().levels_ + 1);
   }
 }
 
@@ -42,7 +42,7 @@ dve_expression_t::dve_expression_t(const std::string& text, system_t* system, in
 }
 
 dve_expression_t::dve_expression_t(const dve_expression_t& other)
-    : expression_t(other.parent_system), dve_source_position_t(other) {
+    : expression_t(other.parent_system_), dve_source_position_t(other) {
   assign(other);
 }
 
@@ -59,26 +59,26 @@ dve_expression_t& dve_expression_t::operator=(dve_expression_t&& other) noexcept
 dve_expression_t::~dve_expression_t() {
   // Deep trees (a long chain of one operator) are taken apart with a work
   // list, so that destroying them never recurses.
-  if (children.empty()) return;
+  if (children_.empty()) return;
   std::vector<dve_expression_t> work;
-  work.swap(children);
+  work.swap(children_);
   while (!work.empty()) {
     dve_expression_t node(std::move(work.back()));
     work.pop_back();
-    for (dve_expression_t& child : node.children) work.push_back(std::move(child));
-    node.children.clear();
+    for (dve_expression_t& child : node.children_) work.push_back(std::move(child));
+    node.children_.clear();
   }
 }
 
 void dve_expression_t::swap_contents(dve_expression_t& other) noexcept {
-  std::swap(parent_system, other.parent_system);
+  std::swap(parent_system_, other.parent_system_);
   std::swap(static_cast<dve_source_position_t&>(*this), static_cast<dve_source_position_t&>(other));
-  std::swap(op, other.op);
-  std::swap(value, other.value);
-  std::swap(symbol_gid, other.symbol_gid);
-  children.swap(other.children);
-  block.swap(other.block);
-  std::swap(levels, other.levels);
+  std::swap(op_, other.op_);
+  std::swap(value_, other.value_);
+  std::swap(symbol_gid_, other.symbol_gid_);
+  children_.swap(other.children_);
+  block_.swap(other.block_);
+  std::swap(levels_, other.levels_);
 }
 
 void dve_expression_t::swap(expression_t& other) {
@@ -91,31 +91,31 @@ void dve_expression_t::assign(const expression_t& other) {
   const auto* source = dynamic_cast<const dve_expression_t*>(&other);
   QV_CHECK(source != nullptr);
   if (source == this) return;
-  parent_system = source->parent_system;
+  parent_system_ = source->parent_system_;
   copy_source_pos(*source);
-  op = source->op;
-  value = source->value;
-  symbol_gid = source->symbol_gid;
-  levels = source->levels;
-  children.resize(source->children.size());
-  for (std::size_t i = 0; i < children.size(); ++i) children[i].assign(source->children[i]);
+  op_ = source->op_;
+  value_ = source->value_;
+  symbol_gid_ = source->symbol_gid_;
+  levels_ = source->levels_;
+  children_.resize(source->children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i].assign(source->children_[i]);
   // The block is a cache of the tree: a node that has one follows the other
   // node (a copy of its block, or none).
-  if (!block.empty()) block = source->block;
+  if (!block_.empty()) block_ = source->block_;
 }
 
 const dve_expression_t& dve_expression_t::subexpr(std::size_t i) const {
-  QV_CHECK(i < children.size());
-  return children[i];
+  QV_CHECK(i < children_.size());
+  return children_[i];
 }
 
 dve_expression_t& dve_expression_t::subexpr(std::size_t i) {
-  QV_CHECK(i < children.size());
-  return children[i];
+  QV_CHECK(i < children_.size());
+  return children_[i];
 }
 
 dve_symbol_table_t* dve_expression_t::get_symbol_table() const {
-  const auto* system = dynamic_cast<const dve_system_t*>(parent_system);
+  const auto* system = dynamic_cast<const dve_system_t*>(parent_system_);
   return system ? system->get_symbol_table() : nullptr;
 }
 
@@ -181,11 +181,11 @@ bool starts_with_minus(const dve_expression_t& e) {
 }  // namespace
 
 void dve_expression_t::write_to(std::string& out, const dve_symbol_table_t& table) const {
-  switch (op) {
-    case T_NAT: out += int_to_string(value); return;
-    case T_ID: out += table.get_variable(symbol_gid).name; return;
+  switch (op_) {
+    case T_NAT: out += int_to_string(value_); return;
+    case T_ID: out += table.get_variable(symbol_gid_).name; return;
     case T_SQUARE_BRACKETS:
-      out += table.get_variable(symbol_gid).name;
+      out += table.get_variable(symbol_gid_).name;
       out += '[';
       right().write_to(out, table);
       out += ']';
@@ -193,13 +193,13 @@ void dve_expression_t::write_to(std::string& out, const dve_symbol_table_t& tabl
     case T_FOREIGN_ID:
     case T_FOREIGN_SQUARE_BRACKETS: {
       // P->g where g is a global variable reads g itself: it is written so.
-      const dve_symbol_t& var = table.get_variable(symbol_gid);
+      const dve_symbol_t& var = table.get_variable(symbol_gid_);
       if (var.process_gid >= 0) {
         out += table.get_process(static_cast<std::size_t>(var.process_gid)).name;
         out += "->";
       }
       out += var.name;
-      if (op == T_FOREIGN_SQUARE_BRACKETS) {
+      if (op_ == T_FOREIGN_SQUARE_BRACKETS) {
         out += '[';
         right().write_to(out, table);
         out += ']';
@@ -207,7 +207,7 @@ void dve_expression_t::write_to(std::string& out, const dve_symbol_table_t& tabl
       return;
     }
     case T_DOT: {
-      const dve_symbol_t& state = table.get_state(symbol_gid);
+      const dve_symbol_t& state = table.get_state(symbol_gid_);
       if (state.process_gid >= 0) out += table.get_process(static_cast<std::size_t>(state.process_gid)).name;
       out += '.';
       out += state.name;
@@ -221,21 +221,21 @@ void dve_expression_t::write_to(std::string& out, const dve_symbol_table_t& tabl
     case T_UNARY_MINUS:
     case T_TILDE:
     case T_BOOL_NOT:
-      out += op == T_UNARY_MINUS ? "-" : op == T_TILDE ? "~" : " not ";
+      out += op_ == T_UNARY_MINUS ? "-" : op_ == T_TILDE ? "~" : " not ";
       // "- -x" must not become the decrement token "--".
-      if (op == T_UNARY_MINUS && starts_with_minus(right())) out += ' ';
+      if (op_ == T_UNARY_MINUS && starts_with_minus(right())) out += ' ';
       right().write_to(out, table);
       return;
     default: break;
   }
-  if (const char* text = binary_operator_text(op); text && children.size() == 2) {
+  if (const char* text = binary_operator_text(op_); text && children_.size() == 2) {
     left().write_to(out, table);
     out += text;
-    if (op == T_MINUS && starts_with_minus(right())) out += ' ';
+    if (op_ == T_MINUS && starts_with_minus(right())) out += ' ';
     right().write_to(out, table);
     return;
   }
-  global_error_vector << "Problem in expression - unknown operator number " << op;
+  global_error_vector << "Problem in expression - unknown operator number " << op_;
   global_error_vector.raise_warning(err_code_default);
 }
 
@@ -256,23 +256,23 @@ void dve_expression_t::write_stream(std::ostream& out) const { out << to_string(
 // Compaction
 
 void dve_expression_t::compact() {
-  for (dve_expression_t& child : children)
-    if (child.block.empty()) child.compact();
-  switch (op) {
-    case T_NAT: block = compact_leaf_int(T_NAT, value); return;
+  for (dve_expression_t& child : children_)
+    if (child.block_.empty()) child.compact();
+  switch (op_) {
+    case T_NAT: block_ = compact_leaf_int(T_NAT, value_); return;
     case T_ID:
     case T_FOREIGN_ID:
-    case T_DOT: block = compact_leaf(op, symbol_gid); return;
+    case T_DOT: block_ = compact_leaf(op_, symbol_gid_); return;
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS:
-      if (children.size() == 1) block = compact_node(op, compact_leaf(T_NAT, symbol_gid), children[0].block);
+      if (children_.size() == 1) block_ = compact_node(op_, compact_leaf(T_NAT, symbol_gid_), children_[0].block_);
       return;
     default: break;
   }
-  if (children.size() == 1)
-    block = compact_node(op, children[0].block);
-  else if (children.size() == 2)
-    block = compact_node(op, left().block, right().block);
+  if (children_.size() == 1)
+    block_ = compact_node(op_, children_[0].block_);
+  else if (children_.size() == 2)
+    block_ = compact_node(op_, left().block_, right().block_);
 }
 
 }  // namespace divine

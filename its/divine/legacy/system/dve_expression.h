@@ -49,23 +49,23 @@ class dve_expression_t : public expression_t, public dve_source_position_t {
   void write_stream(std::ostream& out) const override;
   int read_stream(std::istream& in, int64_t process_gid = -1) override;
 
-  int32_t get_operator() const { return op; }
-  void set_operator(int32_t value) { op = value; }
+  int32_t get_operator() const { return op_; }
+  void set_operator(int32_t value) { op_ = value; }
   // The constant of a T_NAT node.
-  int32_t get_value() const { return value; }
-  void set_value(int32_t v) { value = v; }
+  int32_t get_value() const { return value_; }
+  void set_value(int32_t v) { value_ = v; }
   // The variable (state for T_DOT) of a symbol node.
-  std::size_t get_ident_gid() const { return symbol_gid; }
-  void set_ident_gid(std::size_t gid) { symbol_gid = gid; }
+  std::size_t get_ident_gid() const { return symbol_gid_; }
+  void set_ident_gid(std::size_t gid) { symbol_gid_ = gid; }
 
-  std::size_t arity() const { return children.size(); }
+  std::size_t arity() const { return children_.size(); }
   const dve_expression_t& subexpr(std::size_t i) const;
   dve_expression_t& subexpr(std::size_t i);
   // Operands in source order: the last child and child 0.
   const dve_expression_t& left() const { return subexpr(arity() - 1); }
   const dve_expression_t& right() const { return subexpr(0); }
   // Number of node levels, 1 for a leaf.
-  std::size_t depth() const { return levels; }
+  std::size_t depth() const { return levels_; }
 
   // The symbol table of the parent system, or none when the parent is not a
   // DVE system.
@@ -75,18 +75,18 @@ class dve_expression_t : public expression_t, public dve_source_position_t {
   // none). Nodes of other shapes keep their previous block.
   void compact();
   // The compacted block, or null.
-  const uint8_t* get_compact() const { return block.empty() ? nullptr : block.data(); }
+  const uint8_t* get_compact() const { return block_.empty() ? nullptr : block_.data(); }
 
  private:
   void swap_contents(dve_expression_t& other) noexcept;
   void write_to(std::string& out, const dve_symbol_table_t& table) const;
 
-  int32_t op = 0;
-  int32_t value = 0;
-  std::size_t symbol_gid = 0;
-  std::vector<dve_expression_t> children;
-  compact_block_t block;
-  std::size_t levels = 1;
+  int32_t op_ = 0;
+  int32_t value_ = 0;
+  std::size_t symbol_gid_ = 0;
+  std::vector<dve_expression_t> children_;
+  compact_block_t block_;
+  std::size_t levels_ = 1;
 };
 
 }  // namespace divine

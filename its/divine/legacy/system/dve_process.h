@@ -40,7 +40,7 @@ class dve_process_t : public virtual process_t {
   void write_stream(std::ostream& out) const override;
   dve_transition_t* get_transition(std::size_t lid) override;
   const dve_transition_t* get_transition(std::size_t lid) const override;
-  std::size_t get_trans_count() const override { return transitions.size(); }
+  std::size_t get_trans_count() const override { return transitions_.size(); }
   // The transition must be a dve_transition_t.
   void add_transition(std::unique_ptr<transition_t> transition) override;
   void remove_transition(std::size_t lid) override;
@@ -51,27 +51,27 @@ class dve_process_t : public virtual process_t {
   std::size_t get_trans_count(int32_t sync_mode) const;
   dve_transition_t* get_transition(int32_t sync_mode, std::size_t partial_id) const;
 
-  bool get_valid() const { return valid; }
-  void set_valid(bool value) { valid = value; }
+  bool get_valid() const { return valid_; }
+  void set_valid(bool value) { valid_ = value; }
 
   // Variables and states, by their gids; the state's symbol gets its index.
-  void add_variable(std::size_t var_gid) { var_gids.push_back(var_gid); }
-  std::size_t get_variable_count() const { return var_gids.size(); }
+  void add_variable(std::size_t var_gid) { var_gids_.push_back(var_gid); }
+  std::size_t get_variable_count() const { return var_gids_.size(); }
   std::size_t get_variable_gid(std::size_t i) const;
   void add_state(std::size_t state_gid);
-  std::size_t get_state_count() const { return state_gids.size(); }
+  std::size_t get_state_count() const { return state_gids_.size(); }
   std::size_t get_state_gid(std::size_t lid) const;
 
-  std::size_t get_initial_state() const { return initial_state; }
-  void set_initial_state(std::size_t lid) { initial_state = lid; }
+  std::size_t get_initial_state() const { return initial_state_; }
+  void set_initial_state(std::size_t lid) { initial_state_ = lid; }
   bool get_commited(std::size_t lid) const;
   void set_commited(std::size_t lid, bool value);
 
   // Acceptance: the type and its number of sets (pairs for Rabin and
   // Streett), and per set one flag per state; `pair_member` 1 selects the
   // first half of a pair (the set itself for the other types), 2 the second.
-  int32_t get_accepting_type() const { return accepting_type; }
-  std::size_t get_accepting_group_count() const { return accepting_groups; }
+  int32_t get_accepting_type() const { return accepting_type_; }
+  std::size_t get_accepting_group_count() const { return accepting_groups_; }
   // Creates the sets, every flag clear, sized to the current states.
   void set_acceptance_type(int32_t type, std::size_t groups);
   bool get_acceptance(std::size_t lid, std::size_t group, int pair_member = 1) const;
@@ -88,18 +88,18 @@ class dve_process_t : public virtual process_t {
   std::vector<uint8_t>& accepting_set(std::size_t group, int pair_member);
   const std::vector<uint8_t>& accepting_set(std::size_t group, int pair_member) const;
 
-  std::vector<std::unique_ptr<dve_transition_t>> transitions;
-  std::array<std::vector<dve_transition_t*>, 5> trans_by_sync;
-  std::size_t initial_state = 0;
-  int32_t accepting_type = ACCEPT_NONE;
-  std::size_t accepting_groups = 0;
-  std::vector<std::vector<uint8_t>> accepting_first;
-  std::vector<std::vector<uint8_t>> accepting_second;
-  std::vector<uint8_t> commited;
-  std::vector<std::size_t> var_gids;
-  std::vector<std::size_t> state_gids;
-  bool valid = false;
-  std::vector<std::vector<std::unique_ptr<dve_expression_t>>> assertions;
+  std::vector<std::unique_ptr<dve_transition_t>> transitions_;
+  std::array<std::vector<dve_transition_t*>, 5> trans_by_sync_;
+  std::size_t initial_state_ = 0;
+  int32_t accepting_type_ = ACCEPT_NONE;
+  std::size_t accepting_groups_ = 0;
+  std::vector<std::vector<uint8_t>> accepting_first_;
+  std::vector<std::vector<uint8_t>> accepting_second_;
+  std::vector<uint8_t> commited_;
+  std::vector<std::size_t> var_gids_;
+  std::vector<std::size_t> state_gids_;
+  bool valid_ = false;
+  std::vector<std::vector<std::unique_ptr<dve_expression_t>>> assertions_;
 };
 
 }  // namespace divine

@@ -34,11 +34,11 @@ class dve_symbol_table_t {
   // The process's own symbol of that name, else the global one, else -1.
   int64_t find_visible_sid(std::string_view name, int64_t process_gid) const;
 
-  std::size_t get_symbol_count() const { return symbols.size(); }
-  std::size_t get_variable_count() const { return variables.size(); }
-  std::size_t get_state_count() const { return states.size(); }
-  std::size_t get_process_count() const { return processes.size(); }
-  std::size_t get_channel_count() const { return channels.size(); }
+  std::size_t get_symbol_count() const { return symbols_.size(); }
+  std::size_t get_variable_count() const { return variables_.size(); }
+  std::size_t get_state_count() const { return states_.size(); }
+  std::size_t get_process_count() const { return processes_.size(); }
+  std::size_t get_channel_count() const { return channels_.size(); }
 
   // By index; the index must be in range.
   dve_symbol_t& get_symbol(std::size_t sid) const;
@@ -62,15 +62,15 @@ class dve_symbol_table_t {
   void add_local_name(const dve_symbol_t& symbol);
   static int64_t find(const name_index_t& names, std::string_view name);
 
-  std::vector<std::unique_ptr<dve_symbol_t>> symbols;
-  std::vector<dve_symbol_t*> channels;
-  std::vector<dve_symbol_t*> variables;
-  std::vector<dve_symbol_t*> processes;
-  std::vector<dve_symbol_t*> states;
+  std::vector<std::unique_ptr<dve_symbol_t>> symbols_;
+  std::vector<dve_symbol_t*> channels_;
+  std::vector<dve_symbol_t*> variables_;
+  std::vector<dve_symbol_t*> processes_;
+  std::vector<dve_symbol_t*> states_;
   // Per process: its variables and states, by name (first one wins).
-  std::vector<name_index_t> process_names;
+  std::vector<name_index_t> process_names_;
   // Processes, channels and global variables, by name.
-  name_index_t global_names;
+  name_index_t global_names_;
 };
 
 }  // namespace divine

@@ -47,36 +47,36 @@ class dve_system_t : public virtual system_t {
   virtual int get_property_scc_count();
   virtual bool is_property_weak();
 
-  dve_process_t* get_property_process() override { return property_process; }
-  const dve_process_t* get_property_process() const override { return property_process; }
-  std::size_t get_property_gid() const override { return property_gid; }
+  dve_process_t* get_property_process() override { return property_process_; }
+  const dve_process_t* get_property_process() const override { return property_process_; }
+  std::size_t get_property_gid() const override { return property_gid_; }
   void set_property_gid(std::size_t gid) override;
   int get_property_type() override;
   // Some transition of the property process synchronises.
-  bool get_property_with_synchro() const { return property_synchronises; }
+  bool get_property_with_synchro() const { return property_synchronises_; }
 
-  std::size_t get_process_count() const override { return processes.size(); }
+  std::size_t get_process_count() const override { return processes_.size(); }
   dve_process_t* get_process(std::size_t gid) override;
   const dve_process_t* get_process(std::size_t gid) const override;
-  std::size_t get_trans_count() const override { return transitions.size(); }
+  std::size_t get_trans_count() const override { return transitions_.size(); }
   dve_transition_t* get_transition(std::size_t gid) override;
   const dve_transition_t* get_transition(std::size_t gid) const override;
   // The process must be a dve_process_t; its symbol gets the process's index.
   void add_process(std::unique_ptr<process_t> process) override;
   void remove_process(std::size_t gid) override;
 
-  dve_symbol_table_t* get_symbol_table() const { return symbol_table.get(); }
+  dve_symbol_table_t* get_symbol_table() const { return symbol_table_.get(); }
 
   // 0 for a synchronous system ("system sync"), other values asynchronous.
-  int32_t get_system_kind() const { return system_kind; }
-  void set_system_kind(int32_t kind) { system_kind = kind; }
-  bool is_synchronous() const { return system_kind == 0; }
+  int32_t get_system_kind() const { return system_kind_; }
+  void set_system_kind(int32_t kind) { system_kind_ = kind; }
+  bool is_synchronous() const { return system_kind_ == 0; }
 
   // Filled by the initial-value evaluation of a successful read.
-  std::size_t get_var_count() const { return var_count; }
-  std::size_t get_state_count() const { return state_count; }
-  std::size_t get_channel_count() const { return channel_count; }
-  std::size_t get_global_variable_count() const { return global_vars.size(); }
+  std::size_t get_var_count() const { return var_count_; }
+  std::size_t get_state_count() const { return state_count_; }
+  std::size_t get_channel_count() const { return channel_count_; }
+  std::size_t get_global_variable_count() const { return global_vars_.size(); }
   std::size_t get_global_variable_gid(std::size_t i) const;
   // Synchronous receive (send) transitions on a channel.
   std::size_t get_receive_count(std::size_t channel_gid) const;
@@ -97,8 +97,8 @@ class dve_system_t : public virtual system_t {
   int32_t eval_expr(const dve_expression_t& expr, bool& error);
   int32_t fast_eval(const uint8_t* block, bool& error);
   // Where non-constant variables and process states are read from.
-  void set_value_source(std::unique_ptr<dve_value_source_t> source) { value_source = std::move(source); }
-  dve_value_source_t* get_value_source() const { return value_source.get(); }
+  void set_value_source(std::unique_ptr<dve_value_source_t> source) { value_source_ = std::move(source); }
+  dve_value_source_t* get_value_source() const { return value_source_.get(); }
 
   // Builds the initial-value tables; run by a successful read.
   void eval_initial_values();
@@ -122,28 +122,28 @@ class dve_system_t : public virtual system_t {
   void clear_model();
   void not_implemented(const char* operation);
 
-  std::vector<dve_transition_t*> transitions;
-  std::vector<std::size_t> receive_counts;
-  std::vector<std::size_t> send_counts;
-  std::vector<std::size_t> global_vars;
-  std::vector<work_item_t> work_nodes;
-  std::vector<int32_t> work_values;
-  std::unique_ptr<dve_symbol_table_t> symbol_table;
-  std::vector<std::unique_ptr<dve_process_t>> processes;
-  std::size_t channel_count = 0;
-  std::size_t var_count = 0;
-  std::size_t state_count = 0;
-  int32_t system_kind = 1;
-  std::size_t property_gid = 0;
-  dve_process_t* property_process = nullptr;
-  bool property_synchronises = false;
-  std::vector<std::vector<int32_t>> initial_values;
-  std::vector<std::size_t> initial_values_counts;
-  std::vector<std::size_t> initial_states;
-  std::vector<std::size_t> state_lids;
-  std::vector<int32_t> var_types;
-  std::vector<uint8_t> constants;
-  std::unique_ptr<dve_value_source_t> value_source;
+  std::vector<dve_transition_t*> transitions_;
+  std::vector<std::size_t> receive_counts_;
+  std::vector<std::size_t> send_counts_;
+  std::vector<std::size_t> global_vars_;
+  std::vector<work_item_t> work_nodes_;
+  std::vector<int32_t> work_values_;
+  std::unique_ptr<dve_symbol_table_t> symbol_table_;
+  std::vector<std::unique_ptr<dve_process_t>> processes_;
+  std::size_t channel_count_ = 0;
+  std::size_t var_count_ = 0;
+  std::size_t state_count_ = 0;
+  int32_t system_kind_ = 1;
+  std::size_t property_gid_ = 0;
+  dve_process_t* property_process_ = nullptr;
+  bool property_synchronises_ = false;
+  std::vector<std::vector<int32_t>> initial_values_;
+  std::vector<std::size_t> initial_values_counts_;
+  std::vector<std::size_t> initial_states_;
+  std::vector<std::size_t> state_lids_;
+  std::vector<int32_t> var_types_;
+  std::vector<uint8_t> constants_;
+  std::unique_ptr<dve_value_source_t> value_source_;
 };
 
 }  // namespace divine

@@ -19,23 +19,23 @@ namespace {
 // one (yet) cannot be used.
 class initial_value_source_t : public dve_value_source_t {
  public:
-  explicit initial_value_source_t(dve_system_t& system) : system(system) {}
+  explicit initial_value_source_t(dve_system_t& system) : system_(system) {}
 
   int32_t variable_value(std::size_t var_gid, bool& error) override {
-    if (system.get_initial_values_count(var_gid) != 0) return system.get_initial_value(var_gid);
+    if (system_.get_initial_values_count(var_gid) != 0) return system_.get_initial_value(var_gid);
     return uninitialised(error);
   }
 
   int32_t array_value(std::size_t var_gid, int32_t index, bool& error) override {
-    const std::size_t count = system.get_initial_values_count(var_gid);
+    const std::size_t count = system_.get_initial_values_count(var_gid);
     if (count != 0 && index >= 0 && static_cast<std::size_t>(index) < count)
-      return system.get_initial_value(var_gid, static_cast<std::size_t>(index));
+      return system_.get_initial_value(var_gid, static_cast<std::size_t>(index));
     return uninitialised(error);
   }
 
   int32_t in_state(std::size_t state_gid, bool&) override {
-    const dve_symbol_t& state = system.get_symbol_table()->get_state(state_gid);
-    return system.get_state_lid(state_gid) == system.get_initial_state(static_cast<std::size_t>(state.process_gid));
+    const dve_symbol_t& state = system_.get_symbol_table()->get_state(state_gid);
+    return system_.get_state_lid(state_gid) == system_.get_initial_state(static_cast<std::size_t>(state.process_gid));
   }
 
  private:
@@ -46,7 +46,7 @@ class initial_value_source_t : public dve_value_source_t {
     return 0;
   }
 
-  dve_system_t& system;
+  dve_system_t& system_;
 };
 
 int32_t wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
@@ -126,50 +126,50 @@ bool is_binary(int32_t op) {
 // Tables
 
 std::size_t dve_system_t::get_global_variable_gid(std::size_t i) const {
-  QV_CHECK(i < global_vars.size());
-  return global_vars[i];
+  QV_CHECK(i < global_vars_.size());
+  return global_vars_[i];
 }
 
 std::size_t dve_system_t::get_receive_count(std::size_t channel_gid) const {
-  QV_CHECK(channel_gid < receive_counts.size());
-  return receive_counts[channel_gid];
+  QV_CHECK(channel_gid < receive_counts_.size());
+  return receive_counts_[channel_gid];
 }
 
 std::size_t dve_system_t::get_send_count(std::size_t channel_gid) const {
-  QV_CHECK(channel_gid < send_counts.size());
-  return send_counts[channel_gid];
+  QV_CHECK(channel_gid < send_counts_.size());
+  return send_counts_[channel_gid];
 }
 
 std::size_t dve_system_t::get_initial_values_count(std::size_t var_gid) const {
-  QV_CHECK(var_gid < initial_values_counts.size());
-  return initial_values_counts[var_gid];
+  QV_CHECK(var_gid < initial_values_counts_.size());
+  return initial_values_counts_[var_gid];
 }
 
 int32_t dve_system_t::get_initial_value(std::size_t var_gid) const { return get_initial_value(var_gid, 0); }
 
 int32_t dve_system_t::get_initial_value(std::size_t var_gid, std::size_t index) const {
-  QV_CHECK(var_gid < initial_values.size() && index < initial_values[var_gid].size());
-  return initial_values[var_gid][index];
+  QV_CHECK(var_gid < initial_values_.size() && index < initial_values_[var_gid].size());
+  return initial_values_[var_gid][index];
 }
 
 std::size_t dve_system_t::get_initial_state(std::size_t process_gid) const {
-  QV_CHECK(process_gid < initial_states.size());
-  return initial_states[process_gid];
+  QV_CHECK(process_gid < initial_states_.size());
+  return initial_states_[process_gid];
 }
 
 std::size_t dve_system_t::get_state_lid(std::size_t state_gid) const {
-  QV_CHECK(state_gid < state_lids.size());
-  return state_lids[state_gid];
+  QV_CHECK(state_gid < state_lids_.size());
+  return state_lids_[state_gid];
 }
 
 int32_t dve_system_t::get_var_type(std::size_t var_gid) const {
-  QV_CHECK(var_gid < var_types.size());
-  return var_types[var_gid];
+  QV_CHECK(var_gid < var_types_.size());
+  return var_types_[var_gid];
 }
 
 bool dve_system_t::get_const(std::size_t var_gid) const {
-  QV_CHECK(var_gid < constants.size());
-  return constants[var_gid] != 0;
+  QV_CHECK(var_gid < constants_.size());
+  return constants_[var_gid] != 0;
 }
 
 // Initial values
@@ -179,48 +179,48 @@ bool dve_system_t::exceeds_type_bounds(int32_t type, int32_t value) {
     case VAR_BYTE: return value < 0 || value > 255;
     case VAR_INT: return value < -32768 || value > 32767;
     default:
-      *terr << "Unexpected error: Unknown variable type.";
-      terr->raise_fatal(err_code_default);
+      *terr_ << "Unexpected error: Unknown variable type.";
+      terr_->raise_fatal(err_code_default);
       return false;
   }
 }
 
 void dve_system_t::eval_initial_values() {
-  const dve_symbol_table_t& table = *symbol_table;
-  channel_count = table.get_channel_count();
-  var_count = table.get_variable_count();
-  state_count = table.get_state_count();
+  const dve_symbol_table_t& table = *symbol_table_;
+  channel_count_ = table.get_channel_count();
+  var_count_ = table.get_variable_count();
+  state_count_ = table.get_state_count();
   set_value_source(std::make_unique<initial_value_source_t>(*this));
 
-  initial_values.assign(var_count, {});
-  initial_values_counts.assign(var_count, 0);
-  constants.assign(var_count, 0);
-  var_types.assign(var_count, VAR_BYTE);
-  initial_states.assign(processes.size(), 0);
-  state_lids.assign(state_count, 0);
+  initial_values_.assign(var_count_, {});
+  initial_values_counts_.assign(var_count_, 0);
+  constants_.assign(var_count_, 0);
+  var_types_.assign(var_count_, VAR_BYTE);
+  initial_states_.assign(processes_.size(), 0);
+  state_lids_.assign(state_count_, 0);
 
-  transitions.clear();
-  for (const auto& process : processes)
+  transitions_.clear();
+  for (const auto& process : processes_)
     for (std::size_t i = 0; i < process->get_trans_count(); ++i) {
       dve_transition_t* t = process->get_transition(i);
-      t->set_gid(transitions.size());
-      transitions.push_back(t);
+      t->set_gid(transitions_.size());
+      transitions_.push_back(t);
     }
 
-  receive_counts.assign(channel_count, 0);
-  send_counts.assign(channel_count, 0);
-  for (const dve_transition_t* t : transitions) {
-    if (t->get_channel_gid() >= channel_count) continue;
-    if (t->get_sync_mode() == SYNC_ASK) ++receive_counts[t->get_channel_gid()];
-    if (t->get_sync_mode() == SYNC_EXCLAIM) ++send_counts[t->get_channel_gid()];
+  receive_counts_.assign(channel_count_, 0);
+  send_counts_.assign(channel_count_, 0);
+  for (const dve_transition_t* t : transitions_) {
+    if (t->get_channel_gid() >= channel_count_) continue;
+    if (t->get_sync_mode() == SYNC_ASK) ++receive_counts_[t->get_channel_gid()];
+    if (t->get_sync_mode() == SYNC_EXCLAIM) ++send_counts_[t->get_channel_gid()];
   }
 
-  global_vars.clear();
-  for (std::size_t i = 0; i < var_count; ++i)
-    if (table.get_variable(i).process_gid == -1) global_vars.push_back(i);
+  global_vars_.clear();
+  for (std::size_t i = 0; i < var_count_; ++i)
+    if (table.get_variable(i).process_gid == -1) global_vars_.push_back(i);
 
-  for (std::size_t i = 0; i < state_count; ++i) state_lids[i] = static_cast<std::size_t>(table.get_state(i).lid);
-  for (std::size_t p = 0; p < processes.size(); ++p) initial_states[p] = processes[p]->get_initial_state();
+  for (std::size_t i = 0; i < state_count_; ++i) state_lids_[i] = static_cast<std::size_t>(table.get_state(i).lid);
+  for (std::size_t p = 0; p < processes_.size(); ++p) initial_states_[p] = processes_[p]->get_initial_state();
 
   // An initial value is checked against the type of its variable, then for
   // evaluation errors.
@@ -228,15 +228,15 @@ void dve_system_t::eval_initial_values() {
     bool error = false;
     const int32_t value = eval_expr(expr, error);
     if (type != VAR_BYTE && type != VAR_INT) {
-      *terr << "Unexpected error: Unknown variable type.";
-      terr->raise_fatal(err_code_default);
+      *terr_ << "Unexpected error: Unknown variable type.";
+      terr_->raise_fatal(err_code_default);
     } else if (exceeds_type_bounds(type, value)) {
-      *terr << "Error: Expression " << expr.to_string() << " exceeded bounds of type.";
-      terr->raise_fatal(err_code_default);
+      *terr_ << "Error: Expression " << expr.to_string() << " exceeded bounds of type.";
+      terr_->raise_fatal(err_code_default);
     }
     if (error) {
-      *terr << "Error when evaluating the expression " << expr.to_string();
-      terr->raise_fatal(err_code_default);
+      *terr_ << "Error when evaluating the expression " << expr.to_string();
+      terr_->raise_fatal(err_code_default);
     }
     return value;
   };
@@ -244,39 +244,39 @@ void dve_system_t::eval_initial_values() {
   // In index order, so that an initial value can use the constants and
   // variables declared before it; a variable is readable once its values are
   // all stored.
-  for (std::size_t i = 0; i < var_count; ++i) {
+  for (std::size_t i = 0; i < var_count_; ++i) {
     const dve_symbol_t& var = table.get_variable(i);
-    constants[i] = var.is_const;
-    var_types[i] = var.var_type;
+    constants_[i] = var.is_const;
+    var_types_[i] = var.var_type;
     if (!var.is_array && var.init_expr) {
-      initial_values[i] = {evaluate(*var.init_expr, var.var_type)};
-      initial_values_counts[i] = scalar_marker;
+      initial_values_[i] = {evaluate(*var.init_expr, var.var_type)};
+      initial_values_counts_[i] = scalar_marker;
     } else if (var.is_array && !var.init_list.empty()) {
       const std::size_t n = std::min(var.array_size, var.init_list.size());
       std::vector<int32_t> values;
       values.reserve(n);
       for (std::size_t k = 0; k < n; ++k) values.push_back(evaluate(*var.init_list[k], var.var_type));
-      initial_values[i] = std::move(values);
-      initial_values_counts[i] = n;
+      initial_values_[i] = std::move(values);
+      initial_values_counts_[i] = n;
     }
   }
 }
 
 void dve_system_t::print_initial_values() const {
   std::cerr << "Initial values of variables:" << std::endl;
-  for (std::size_t i = 0; i < var_count; ++i) {
-    const dve_symbol_t& var = symbol_table->get_variable(i);
-    const std::size_t count = initial_values_counts[i];
+  for (std::size_t i = 0; i < var_count_; ++i) {
+    const dve_symbol_t& var = symbol_table_->get_variable(i);
+    const std::size_t count = initial_values_counts_[i];
     if (!var.is_array) {
       std::cerr << var.name << "=";
       if (count != 0)
-        std::cerr << initial_values[i][0];
+        std::cerr << initial_values_[i][0];
       else
         std::cerr << "NI";
     } else {
       std::cerr << var.name << "=| ";
       if (count == 0) std::cerr << "NI";
-      for (std::size_t k = 0; k < count; ++k) std::cerr << initial_values[i][k] << " | ";
+      for (std::size_t k = 0; k < count; ++k) std::cerr << initial_values_[i][k] << " | ";
     }
     std::cerr << std::endl;
   }
@@ -290,31 +290,31 @@ int32_t dve_system_t::eval_expr(const dve_expression_t& expr, bool& error) {
 }
 
 int32_t dve_system_t::constant_value(std::size_t var_gid) {
-  if (initial_values_counts[var_gid] == 0) {
-    *terr << "Unexpected error - constant is not initialized";
-    terr->raise_fatal(err_code_default);
+  if (initial_values_counts_[var_gid] == 0) {
+    *terr_ << "Unexpected error - constant is not initialized";
+    terr_->raise_fatal(err_code_default);
     return 0;
   }
-  return initial_values[var_gid][0];
+  return initial_values_[var_gid][0];
 }
 
 int32_t dve_system_t::constant_element(std::size_t var_gid, int32_t index, bool& error) {
-  const std::size_t count = initial_values_counts[var_gid];
+  const std::size_t count = initial_values_counts_[var_gid];
   if (count == 0) {
-    *terr << "Unexpected error - constant field is not initialized";
-    terr->raise_fatal(err_code_default);
+    *terr_ << "Unexpected error - constant field is not initialized";
+    terr_->raise_fatal(err_code_default);
     return 0;
   }
   if (index < 0 || static_cast<std::size_t>(index) >= count) {
     error = true;
     return 0;
   }
-  return initial_values[var_gid][static_cast<std::size_t>(index)];
+  return initial_values_[var_gid][static_cast<std::size_t>(index)];
 }
 
 int32_t dve_system_t::unknown_operator() {
-  *terr << "Unexpected error: unknown expression operator";
-  terr->raise_fatal(err_code_default);
+  *terr_ << "Unexpected error: unknown expression operator";
+  terr_->raise_fatal(err_code_default);
   return 0;
 }
 
@@ -325,41 +325,41 @@ bool is_constant(const std::vector<uint8_t>& constants, std::size_t gid) {
 }  // namespace
 
 int32_t dve_system_t::read_variable(std::size_t var_gid, bool& error) {
-  if (is_constant(constants, var_gid)) return constant_value(var_gid);
-  if (!value_source) {
+  if (is_constant(constants_, var_gid)) return constant_value(var_gid);
+  if (!value_source_) {
     error = true;
     return 0;
   }
-  return value_source->variable_value(var_gid, error);
+  return value_source_->variable_value(var_gid, error);
 }
 
 int32_t dve_system_t::read_element(std::size_t var_gid, int32_t index, bool& error) {
-  if (is_constant(constants, var_gid)) return constant_element(var_gid, index, error);
-  if (!value_source) {
+  if (is_constant(constants_, var_gid)) return constant_element(var_gid, index, error);
+  if (!value_source_) {
     error = true;
     return 0;
   }
-  return value_source->array_value(var_gid, index, error);
+  return value_source_->array_value(var_gid, index, error);
 }
 
 int32_t dve_system_t::read_state(std::size_t state_gid, bool& error) {
-  if (!value_source) {
+  if (!value_source_) {
     error = true;
     return 0;
   }
-  return value_source->in_state(state_gid, error);
+  return value_source_->in_state(state_gid, error);
 }
 
 int32_t dve_system_t::eval_tree(const dve_expression_t& expr, bool& error) {
-  work_nodes.clear();
-  work_values.clear();
-  work_nodes.push_back({&expr, 0});
+  work_nodes_.clear();
+  work_values_.clear();
+  work_nodes_.push_back({&expr, 0});
   const auto finish = [this](int32_t value) {
-    work_nodes.pop_back();
-    work_values.push_back(value);
+    work_nodes_.pop_back();
+    work_values_.push_back(value);
   };
-  while (!work_nodes.empty()) {
-    work_item_t& item = work_nodes.back();
+  while (!work_nodes_.empty()) {
+    work_item_t& item = work_nodes_.back();
     const dve_expression_t& node = *item.node;
     const int32_t op = node.get_operator();
     switch (op) {
@@ -372,43 +372,43 @@ int32_t dve_system_t::eval_tree(const dve_expression_t& expr, bool& error) {
     if (node.arity() == 1 && (is_indexed(op) || is_unary(op))) {
       if (item.next_child == 0) {
         item.next_child = 1;
-        work_nodes.push_back({&node.right(), 0});
+        work_nodes_.push_back({&node.right(), 0});
         continue;
       }
-      const int32_t operand = work_values.back();
-      work_values.pop_back();
+      const int32_t operand = work_values_.back();
+      work_values_.pop_back();
       finish(is_indexed(op) ? read_element(node.get_ident_gid(), operand, error) : unary_value(op, operand));
       continue;
     }
     if (node.arity() == 2 && is_binary(op)) {
       if (item.next_child == 0) {
         item.next_child = 1;
-        work_nodes.push_back({&node.left(), 0});
+        work_nodes_.push_back({&node.left(), 0});
         continue;
       }
       if (item.next_child == 1) {
-        const int32_t left = work_values.back();
+        const int32_t left = work_values_.back();
         // As in the compact evaluator, the left operand may decide alone.
         if ((op == T_BOOL_OR && left != 0) || (op == T_BOOL_AND && left == 0) || (op == T_IMPLY && left == 0)) {
-          work_values.pop_back();
+          work_values_.pop_back();
           finish(op == T_BOOL_AND ? 0 : 1);
           continue;
         }
         item.next_child = 2;
-        work_nodes.push_back({&node.right(), 0});
+        work_nodes_.push_back({&node.right(), 0});
         continue;
       }
-      const int32_t right = work_values.back();
-      work_values.pop_back();
-      const int32_t left = work_values.back();
-      work_values.pop_back();
+      const int32_t right = work_values_.back();
+      work_values_.pop_back();
+      const int32_t left = work_values_.back();
+      work_values_.pop_back();
       finish(op == T_BOOL_OR || op == T_BOOL_AND ? right != 0 : binary_value(op, left, right, error, left));
       continue;
     }
     finish(unknown_operator());
   }
-  QV_CHECK(work_values.size() == 1);
-  return work_values.back();
+  QV_CHECK(work_values_.size() == 1);
+  return work_values_.back();
 }
 
 int32_t dve_system_t::fast_eval(const uint8_t* block, bool& error) {
@@ -441,8 +441,8 @@ int32_t dve_system_t::fast_eval(const uint8_t* block, bool& error) {
     return binary_value(op, left, right, error, 0);
   }
   unknown_operator();
-  *terr << "Shouldn't reach this point in fast_eval()";
-  terr->raise_fatal(err_code_default);
+  *terr_ << "Shouldn't reach this point in fast_eval()";
+  terr_->raise_fatal(err_code_default);
   return 0;
 }
 

@@ -11,11 +11,11 @@ class system_t;
 
 class expression_t {
  public:
-  explicit expression_t(system_t* system = nullptr) : parent_system(system) {}
+  explicit expression_t(system_t* system = nullptr) : parent_system_(system) {}
   virtual ~expression_t() = default;
 
-  virtual void set_parent_system(system_t* system) { parent_system = system; }
-  system_t* get_parent_system() const { return parent_system; }
+  virtual void set_parent_system(system_t* system) { parent_system_ = system; }
+  system_t* get_parent_system() const { return parent_system_; }
 
   // Exchanges the complete contents of the two expressions.
   virtual void swap(expression_t& other) = 0;
@@ -33,7 +33,7 @@ class expression_t {
   expression_t(const expression_t&) = default;
   expression_t& operator=(const expression_t&) = default;
 
-  system_t* parent_system;
+  system_t* parent_system_;
 };
 
 }  // namespace divine

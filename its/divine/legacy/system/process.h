@@ -14,15 +14,15 @@ class transition_t;
 
 class process_t {
  public:
-  explicit process_t(system_t* system = nullptr) : parent_system(system) {}
+  explicit process_t(system_t* system = nullptr) : parent_system_(system) {}
   virtual ~process_t() = default;
   process_t(const process_t&) = delete;
   process_t& operator=(const process_t&) = delete;
 
-  virtual void set_parent_system(system_t* system) { parent_system = system; }
-  system_t* get_parent_system() const { return parent_system; }
-  virtual void set_gid(std::size_t value) { gid = value; }
-  std::size_t get_gid() const { return gid; }
+  virtual void set_parent_system(system_t* system) { parent_system_ = system; }
+  system_t* get_parent_system() const { return parent_system_; }
+  virtual void set_gid(std::size_t value) { gid_ = value; }
+  std::size_t get_gid() const { return gid_; }
 
   virtual std::string to_string() const = 0;
   virtual void write_stream(std::ostream& out) const = 0;
@@ -40,8 +40,8 @@ class process_t {
   virtual int read_stream(std::istream& in) = 0;
 
  protected:
-  system_t* parent_system;
-  std::size_t gid = SIZE_MAX;
+  system_t* parent_system_;
+  std::size_t gid_ = SIZE_MAX;
 };
 
 }  // namespace divine

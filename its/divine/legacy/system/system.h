@@ -19,7 +19,7 @@ class process_decomposition_t;
 
 class system_t {
  public:
-  explicit system_t(error_vector_t& evect = global_error_vector) : terr(&evect) {}
+  explicit system_t(error_vector_t& evect = global_error_vector) : terr_(&evect) {}
   virtual ~system_t() = default;
   system_t(const system_t&) = delete;
   system_t& operator=(const system_t&) = delete;
@@ -57,14 +57,14 @@ class system_t {
   // Marks a process invalid; it stays in the list.
   virtual void remove_process(std::size_t gid) = 0;
 
-  error_vector_t& get_error_vector() const { return *terr; }
+  error_vector_t& get_error_vector() const { return *terr_; }
   // The system line names a property process.
-  bool has_property() const { return with_property; }
-  void set_has_property(bool value) { with_property = value; }
+  bool has_property() const { return with_property_; }
+  void set_has_property(bool value) { with_property_ = value; }
 
  protected:
-  error_vector_t* terr;
-  bool with_property = false;
+  error_vector_t* terr_;
+  bool with_property_ = false;
 };
 
 }  // namespace divine
