@@ -197,3 +197,56 @@ TEST(DveSystemRead, UnimplementedPropertyOperationsRaise) {
 }
 
 }  // namespace
+
+namespace {
+
+void print_and_return(error_vector_t& ev, const ERR_throw_t) { ev.print_all_and_clear(); }
+
+std::string repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// With a fatal callback that returns, the grammars recover from syntax errors
+// and go on; the read still fails.
+TEST(DveSystemRead, RecoveryAfterSyntaxErrors) {
+  struct Case {
+    const char* source;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"byte x = ;\nprocess P { state s; init s; }\nsystem async;",
+       "1:10-1:11  syntax error\nParsing interrupted.\n1:10-1:11  Error in a variable initialization\n"},
+      {"process P { byte y; state s; init s; trans s -> s { effect y = ; }; }\nsystem async;",
+       "1:64-1:65  syntax error\nParsing interrupted.\n1:64-1:65  Error in local declarations\n"},
+      // The action after the error runs again when the token after it is
+      // discarded.
+      {"byte 3;\nprocess P { state s; init s; }\nsystem async;",
+       "1:6-1:7  syntax error\nParsing interrupted.\n1:6-1:7  Invalid variable declaration\n"
+       "1:6-1:7  Invalid variable declaration\n"},
+      // Recovery ends in the local declarations, which take every token left
+      // until the end as an error.
+      {"process P { state s; init s; trans s -> s { effect ; }; }\nsystem async;",
+       "1:52-1:53  syntax error\nParsing interrupted.\n1:52-1:53  Error in declaration of list of effects\n" +
+           repeated("1:52-1:53  Error in local declarations\n", 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    error_vector_t ev;
+    ev.set_fatal_callback(print_and_return);
+    dve_system_t system(ev);
+    StderrCapture capture;
+    EXPECT_EQ(system.read_string(c.source), 1);
+    EXPECT_EQ(capture.str(), c.err);
+  }
+}
+
+TEST(DveSystemRead, FullParseStackIsReported) {
+  dve_expression_t e;
+  StderrCapture capture;
+  EXPECT_EQ(e.read_string(std::string(20000, '(')), 1);
+  EXPECT_EQ(capture.str(), "1:9999-1:10000  memory exhausted\nParsing interrupted.\n");
+}
+
+}  // namespace
