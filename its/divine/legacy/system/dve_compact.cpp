@@ -84,21 +84,29 @@ compact_block_t compact_node(int32_t op, const compact_block_t& first, const com
 
 std::string compact_to_string(const uint8_t* block) {
   const int32_t op = compact::op(block);
-  std::string content;
+  std::string out(1, '[');
+  const auto leaf = [&out](const char* label, auto value) {
+    out += label;
+    out += std::to_string(value);
+  };
   switch (op) {
-    case T_ID: content = "T_ID,gid=" + std::to_string(compact::value_gid(block)); break;
-    case T_FOREIGN_ID: content = "T_FOREIGN_ID,gid=" + std::to_string(compact::value_gid(block)); break;
-    case T_DOT: content = "T_DOT,gid=" + std::to_string(compact::value_gid(block)); break;
-    case T_NAT: content = "T_NAT,gid=" + std::to_string(compact::value_int(block)); break;
+    case T_ID: leaf("T_ID,gid=", compact::value_gid(block)); break;
+    case T_FOREIGN_ID: leaf("T_FOREIGN_ID,gid=", compact::value_gid(block)); break;
+    case T_DOT: leaf("T_DOT,gid=", compact::value_gid(block)); break;
+    case T_NAT: leaf("T_NAT,gid=", compact::value_int(block)); break;
     default:
       if (const char* name = label(op)) {
-        content = name;
+        out += name;
         const int32_t arity = compact::arity(block);
-        if (arity >= 1) content += compact_to_string(compact::first(block));
-        if (arity == 2) content += "," + compact_to_string(compact::second(block));
+        if (arity >= 1) out += compact_to_string(compact::first(block));
+        if (arity == 2) {
+          out += ',';
+          out += compact_to_string(compact::second(block));
+        }
       }
   }
-  return "[" + content + "]";
+  out += ']';
+  return out;
 }
 
 }  // namespace divine
