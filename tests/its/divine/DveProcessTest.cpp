@@ -248,3 +248,33 @@ TEST(DveProcess, RereadProcessReplacesItsContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system's list of transitions follows a process read again.
+TEST(DveProcess, RereadProcessUpdatesTheSystemTransitions) {
+  dve_system_t system;
+  readValid(system,
+            "channel c; process P { state s; init s; trans s -> s { sync c!; }, s -> s {}; }\n"
+            "process Q { state u; init u; trans u -> u {}; } system async;");
+  ASSERT_EQ(system.get_trans_count(), 3u);
+  ASSERT_EQ(system.get_process(0)->read_string("process R { state v; init v; trans v -> v { sync c?; }; }"), 0);
+  ASSERT_EQ(system.get_trans_count(), 2u);
+  EXPECT_EQ(system.get_transition(0), system.get_process(0)->get_transition(0));
+  EXPECT_EQ(system.get_transition(1)->get_gid(), 1u);
+  EXPECT_EQ(system.get_send_count(0), 0u);
+  EXPECT_EQ(system.get_receive_count(0), 1u);
+}
+
+TEST(DveProcess, ReadingWithoutASystemIsRefused) {
+  dve_process_t process;
+  dve_transition_t transition;
+  dvetest::StderrCapture capture;
+  EXPECT_EQ(process.read_string("process P { state s; init s; }"), 1);
+  EXPECT_EQ(transition.read_string("s -> s {}", 0), 1);
+  EXPECT_EQ(capture.str(),
+            "Unexpected error: reading a process needs a parent DVE system\n"
+            "Unexpected error: reading a transition needs a parent DVE system\n");
+}
+
+}  // namespace

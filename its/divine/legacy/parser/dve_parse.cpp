@@ -39,4 +39,14 @@ int dve_parse(dve_grammar_t grammar, dve_parser_t& actions, error_vector_t& erro
   return 1;
 }
 
+int dve_refuse_read(std::string_view text) {
+  try {
+    global_error_vector << text;
+    global_error_vector.raise_fatal(err_code_default);
+  } catch (const ERR_throw_t& error) {
+    return error.id;
+  }
+  return err_code_default.id;
+}
+
 }  // namespace divine

@@ -2,6 +2,7 @@
 // Running one of the four DVE grammars over a stream.
 
 #include <iosfwd>
+#include <string_view>
 
 #include "its/divine/legacy/common/error.h"
 
@@ -16,5 +17,9 @@ enum class dve_grammar_t { system, process, transition, expression };
 // a syntax error, 2 when the parse stack overflowed. With the standard
 // callbacks of the error vector, an error throws ERR_throw_t instead.
 int dve_parse(dve_grammar_t grammar, dve_parser_t& actions, error_vector_t& errors, std::istream& in);
+
+// For a reader that cannot start: raises the text as a fatal error on the
+// global error vector and returns its id.
+int dve_refuse_read(std::string_view text);
 
 }  // namespace divine

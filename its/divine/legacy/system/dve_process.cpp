@@ -214,17 +214,18 @@ void dve_process_t::clear_contents() {
 
 int dve_process_t::read_stream(std::istream& in) {
   clear_contents();
+  auto* system = dynamic_cast<dve_system_t*>(parent_system_);
+  if (!system) return dve_refuse_read("Unexpected error: reading a process needs a parent DVE system");
+  int result;
   try {
-    if (!get_symbol_table()) {
-      global_error_vector << "Unexpected error: reading a process needs a parent DVE system";
-      global_error_vector.raise_fatal(err_code_default);
-      return 1;
-    }
     dve_parser_t parser(global_error_vector, this);
-    return dve_parse(dve_grammar_t::process, parser, global_error_vector, in);
+    result = dve_parse(dve_grammar_t::process, parser, global_error_vector, in);
   } catch (const ERR_throw_t& error) {
-    return error.id;
+    result = error.id;
   }
+  // The system lists the transitions this read replaced.
+  system->index_transitions();
+  return result;
 }
 
 int dve_process_t::read_string(const std::string& text) {

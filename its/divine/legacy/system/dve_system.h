@@ -102,6 +102,10 @@ class dve_system_t : public virtual system_t {
 
   // Builds the initial-value tables; run by a successful read.
   void eval_initial_values();
+  // Rebuilds the system-wide list of transitions (processes in index order,
+  // each process's transitions in its order) and the per-channel counts of
+  // synchronous senders and receivers; run when a process is read again.
+  void index_transitions();
   // Outside the range of the type (0 byte, 1 int).
   bool exceeds_type_bounds(int32_t type, int32_t value);
   // Writes the initial values on standard error.

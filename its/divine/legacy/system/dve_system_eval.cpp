@@ -185,6 +185,23 @@ bool dve_system_t::exceeds_type_bounds(int32_t type, int32_t value) {
   }
 }
 
+void dve_system_t::index_transitions() {
+  transitions_.clear();
+  for (const auto& process : processes_)
+    for (std::size_t i = 0; i < process->get_trans_count(); ++i) {
+      dve_transition_t* t = process->get_transition(i);
+      t->set_gid(transitions_.size());
+      transitions_.push_back(t);
+    }
+  receive_counts_.assign(channel_count_, 0);
+  send_counts_.assign(channel_count_, 0);
+  for (const dve_transition_t* t : transitions_) {
+    if (t->get_channel_gid() >= channel_count_) continue;
+    if (t->get_sync_mode() == SYNC_ASK) ++receive_counts_[t->get_channel_gid()];
+    if (t->get_sync_mode() == SYNC_EXCLAIM) ++send_counts_[t->get_channel_gid()];
+  }
+}
+
 void dve_system_t::eval_initial_values() {
   const dve_symbol_table_t& table = *symbol_table_;
   channel_count_ = table.get_channel_count();
@@ -199,21 +216,7 @@ void dve_system_t::eval_initial_values() {
   initial_states_.assign(processes_.size(), 0);
   state_lids_.assign(state_count_, 0);
 
-  transitions_.clear();
-  for (const auto& process : processes_)
-    for (std::size_t i = 0; i < process->get_trans_count(); ++i) {
-      dve_transition_t* t = process->get_transition(i);
-      t->set_gid(transitions_.size());
-      transitions_.push_back(t);
-    }
-
-  receive_counts_.assign(channel_count_, 0);
-  send_counts_.assign(channel_count_, 0);
-  for (const dve_transition_t* t : transitions_) {
-    if (t->get_channel_gid() >= channel_count_) continue;
-    if (t->get_sync_mode() == SYNC_ASK) ++receive_counts_[t->get_channel_gid()];
-    if (t->get_sync_mode() == SYNC_EXCLAIM) ++send_counts_[t->get_channel_gid()];
-  }
+  index_transitions();
 
   global_vars_.clear();
   for (std::size_t i = 0; i < var_count_; ++i)

@@ -144,12 +144,8 @@ void dve_transition_t::reset_contents() {
 
 int dve_transition_t::read_stream(std::istream& in, int64_t process_gid) {
   reset_contents();
+  if (!get_symbol_table()) return dve_refuse_read("Unexpected error: reading a transition needs a parent DVE system");
   try {
-    if (!get_symbol_table()) {
-      global_error_vector << "Unexpected error: reading a transition needs a parent DVE system";
-      global_error_vector.raise_fatal(err_code_default);
-      return 1;
-    }
     dve_parser_t parser(global_error_vector, this);
     parser.set_current_process(process_gid);
     return dve_parse(dve_grammar_t::transition, parser, global_error_vector, in);
