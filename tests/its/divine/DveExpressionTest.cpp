@@ -130,7 +130,12 @@ TEST_F(DveExpression, TextConstructorRaisesOnSyntaxErrors) {
 
 TEST_F(DveExpression, DeeplyNestedExpressionsAreRefused) {
   std::string chain = "x";
-  for (int k = 0; k < 1500; ++k) chain += "+x";
+  for (int k = 0; k < 999; ++k) chain += "+x";
+  auto deepest = parse(chain);
+  EXPECT_EQ(deepest->depth(), 1000u);
+  EXPECT_EQ(deepest->to_string(), chain);
+
+  for (int k = 0; k < 500; ++k) chain += "+x";
   dve_expression_t e(&system);
   dvetest::StderrCapture capture;
   EXPECT_EQ(e.read_string(chain), 1);
