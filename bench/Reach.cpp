@@ -1,12 +1,14 @@
-// reach: loads a GAL file, computes its reachable states through the model and
-// prints, one "name: value" per line, the number of states, the CPU time taken
-// and the peak numbers of DDD and SDD nodes.
+// reach: loads a GAL or ETF file (told apart by the ".etf" extension),
+// computes its reachable states through the model and prints, one
+// "name: value" per line, the number of states, the CPU time taken and the
+// peak numbers of DDD and SDD nodes.
 
 #include <ctime>
 #include <exception>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "ddd/DDDNodeTable.h"
 #include "ddd/SDD.h"
@@ -16,15 +18,22 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: reach <model.gal>" << std::endl;
+    std::cerr << "usage: reach <model.gal|model.etf>" << std::endl;
     return 1;
   }
   try {
     const std::clock_t start = std::clock();
-    const std::unique_ptr<its::GAL> gal(loadGalFile(argv[1]));
+    const std::string path = argv[1];
+    std::unique_ptr<its::GAL> gal;
     its::ITSModel model;
-    model.declareGalType(gal.get());
-    model.setInstance(gal->getName(), "main");
+    if (path.ends_with(".etf")) {
+      model.declareEtfType(path);
+      model.setInstance(path, "main");
+    } else {
+      gal.reset(loadGalFile(path));
+      model.declareGalType(gal.get());
+      model.setInstance(gal->getName(), "main");
+    }
     model.setInstanceState("init");
     const its::State reachable = model.computeReachable(true);
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
