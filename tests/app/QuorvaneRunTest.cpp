@@ -254,7 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {},
                  "Erreur : Overflow error when converting initial marking. Please recompile Brenmark with larger "
-                 "DDD::val_t definition."}),
+                 "DDD::val_t definition."},
+        // The reader folds the constant sum of the guard, which leaves the
+        // 32-bit range.
+        Scenario{"sum_overflow_while_reading",
+                 "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n",
+                 {"-i", "-g", "x == 1", "-o", "out", "-v", "x"},
+                 1,
+                 "",
+                 {},
+                 "Erreur : Addition caused an overflow error."}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // The shipped examples keep their documented results.

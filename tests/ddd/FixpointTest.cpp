@@ -174,6 +174,41 @@ TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
   EXPECT_EQ(result, GDDD(0, 0, 4, GDDD::one));
 }
 
+// The inverse of the reachability fixpoint, within the reachable states, is
+// the backward closure: every reachable state from which a target can be
+// reached.
+TEST(FixpointInverse, IsTheBackwardClosureWithinThePotential) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const System sys = fixtest::random_system(seed, 3, 2, 3, 6, true, seed % 2 == 0);
+    const fixtest::StateSet reachable = fixtest::explicit_reachable(sys);
+    fixtest::StateSet targets;
+    int k = 0;
+    for (const fixtest::State& s : reachable)
+      if (k++ % 4 == 0) targets.insert(s);
+
+    fixtest::StateSet backward = targets;
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const fixtest::State& s : reachable) {
+        for (const fixtest::Rule& r : sys.rules) {
+          bool enabled = true;
+          for (const auto& [p, v] : r.guard) enabled = enabled && s[p] == v;
+          fixtest::State t = s;
+          for (const auto& [p, v] : r.assign) t[p] = v;
+          if (enabled && backward.count(t) != 0 && backward.insert(s).second) grown = true;
+        }
+      }
+    }
+
+    const Hom closure = fixpoint(fixtest::ddd_relation(sys) + GHom::id, false);
+    ASSERT_EQ(typeid(*closure.node()), typeid(Fixpoint));
+    const DDD potential = fixtest::ddd_states(sys, reachable);
+    const Hom inverse = closure.invert(potential);
+    EXPECT_EQ(fixtest::decode(inverse(fixtest::ddd_states(sys, targets)) * potential), backward);
+  }
+}
+
 TEST(FixpointWitness, SccShortcutWritesItsNoteOnlyWhenCollecting) {
   const DDD d(GDDD(50, 0, GDDD(51, 0)));
   for (bool can_garbage : {true, false}) {
