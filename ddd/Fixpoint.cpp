@@ -114,11 +114,11 @@ GDDD Fixpoint::eval(const GDDD& d) const {
   const auto* sum = dynamic_cast<const Add*>(arg.node());
   if (sum != nullptr && typeid(*sum) == typeid(Add) &&
       std::find(sum->terms.begin(), sum->terms.end(), GHom::id) != sum->terms.end()) {
-    if (plan == nullptr || plan->position(d.get_variable()) == SaturationPlan::npos) {
+    if (plan == nullptr || plan->position(d.get_variable()) == DddSaturationPlan::npos) {
       std::vector<GHom> terms;
       for (const GHom& t : sum->terms)
         if (t != GHom::id) terms.push_back(t);
-      plan = std::make_shared<SaturationPlan>(terms, d, can_garbage);
+      plan = std::make_shared<DddSaturationPlan>(terms, d, can_garbage);
     }
     return saturate(GHom(this), plan, d);
   }

@@ -12,6 +12,8 @@
 
 #include "ddd/Hom.h"
 
+class SaturationLevel;
+template <typename HomHandle, typename Level>
 class SaturationPlan;
 
 // The least fixpoint of h. The identity, a selector, the null constant and a
@@ -50,5 +52,5 @@ class Fixpoint : public _GHom {
 
   // The split of a sum's terms by top level, made by the first evaluation
   // and again for an argument whose top variable it does not know.
-  mutable std::shared_ptr<const SaturationPlan> plan;
+  mutable std::shared_ptr<const SaturationPlan<GHom, SaturationLevel>> plan;
 };

@@ -17,6 +17,7 @@
 #include "ddd/SHomCompose.h"
 #include "ddd/SHomInter.h"
 #include "ddd/SHomLocalApply.h"
+#include "ddd/SSaturation.h"
 
 namespace {
 
@@ -51,15 +52,6 @@ GShom rewrite_selector_sum(const SelectorSumShape<GShom, sns::Add>& shape) {
     s.insert(c & fixpoint(GShom::add(fs), false));
   }
   return GShom(sns::Fixpoint(GShom::add(s), false));
-}
-
-// The local application at var of the fixpoint of a local term's homomorphism.
-GShom local_fixpoint(const GShom& local, int var, bool can_garbage) {
-  if (const auto* l = dynamic_cast<const sns::LocalApply*>(local.node()))
-    return localApply(fixpoint(l->h, can_garbage), var);
-  const auto* s = dynamic_cast<const sns::SLocalApply*>(local.node());
-  QV_CHECK(s != nullptr);
-  return localApply(fixpoint(s->h, can_garbage), var);
 }
 
 // The local application at var of the fixpoint, intersected with the
@@ -101,7 +93,10 @@ bool Fixpoint::operator==(const _GShom& other) const { return arg == static_cast
 
 size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node()) * 45125407937ULL); }
 
-void Fixpoint::mark() const { arg.mark(); }
+void Fixpoint::mark() const {
+  arg.mark();
+  if (plan != nullptr) plan->mark();
+}
 
 void Fixpoint::print(std::ostream& os) const { os << "(SFix:" << arg << " *)"; }
 
@@ -116,33 +111,18 @@ GSDD Fixpoint::eval(const GSDD& d) const {
   const SDD argument(d);
   const ProtectedScope protect;
   const int var = d.get_variable();
-  if (can_garbage && arg.skip_variable(var)) return descend(d);
   const auto* sum = dynamic_cast<const Add*>(arg.node());
-  if (sum == nullptr || !sum->has_identity) return iterate_to_fixpoint<SDD>(arg, can_garbage, d);
-
-  const Add::partition p = sum->partition_of(var);
-  if (can_garbage && p.F == GShom::id && p.G.empty()) {
-    if (!p.has_local) return d;
-    return close_locally(d, local_fixpoint(p.L, var, true));
+  if (sum == nullptr || !sum->has_identity) {
+    if (can_garbage && arg.skip_variable(var)) return descend(d);
+    return iterate_to_fixpoint<SDD>(arg, can_garbage, d);
   }
-  const Shom skipping = fixpoint(p.F, false);
-  const Shom local = p.has_local ? local_fixpoint(p.L, var, false) : GShom::id;
-  std::vector<Shom> firing;
-  firing.reserve(p.G.size());
-  for (const GShom& g : p.G) firing.emplace_back(local & g);
-  SDD cur(d);
-  SDD prev;
-  do {
-    prev = cur;
-    cur = skipping(cur);
-    if (fixpointStepCheck(can_garbage, prev, cur)) break;
-    cur = local(cur);
-    if (fixpointStepCheck(can_garbage, prev, cur)) break;
-    for (const Shom& g : firing) cur = cur + g(cur);
-    if (fixpointLoopCheck(can_garbage, prev, cur)) break;
-    fixpointCollectionStep(can_garbage);
-  } while (cur != prev);
-  return cur;
+  if (plan == nullptr || plan->position(var) == SddSaturationPlan::npos) {
+    std::vector<GShom> terms;
+    for (const GShom& t : sum->terms)
+      if (t != GShom::id) terms.push_back(t);
+    plan = std::make_shared<SddSaturationPlan>(terms, d, can_garbage);
+  }
+  return saturate(GShom(this), plan, d);
 }
 
 // The generic descent, with the sons' images counted.
@@ -154,35 +134,6 @@ GSDD Fixpoint::descend(const GSDD& d) const {
     if (images[i] != SDD::null && !arc->first->is_empty()) arcs.merge(images[i], *arc->first);
   }
   return arcs.build(d.get_variable());
-}
-
-// local(d) for the local application of a fixpoint that may collect: the same
-// arc-by-arc union as the local application, with every partial result
-// counted, so that the value sets' fixpoint can collect.
-GSDD Fixpoint::close_locally(const GSDD& d, const GShom& local) const {
-  const Shom kept_local(local);
-  const int var = d.get_variable();
-  std::vector<SDD> nodes;
-  if (const auto* l = dynamic_cast<const LocalApply*>(local.node())) {
-    const Hom h(l->h);
-    for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
-      const auto* values = dynamic_cast<const DDD*>(arc->first);
-      QV_CHECK(values != nullptr);
-      const DDD image = h(*values);
-      if (image != GDDD::null) nodes.emplace_back(GSDD(var, image, arc->second));
-    }
-  } else {
-    const auto* s = dynamic_cast<const SLocalApply*>(local.node());
-    QV_CHECK(s != nullptr);
-    const Shom h(s->h);
-    for (auto arc = d.arcs_begin(); arc != d.arcs_end(); ++arc) {
-      const auto* values = dynamic_cast<const GSDD*>(arc->first);
-      QV_CHECK(values != nullptr);
-      const SDD image = h(*values);
-      if (image != SDD::null) nodes.emplace_back(GSDD(var, image, arc->second));
-    }
-  }
-  return union_of_counted<GSDD>(nodes);
 }
 
 GSDD Fixpoint::image_witness(const GSDD& d) const {

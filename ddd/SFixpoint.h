@@ -8,7 +8,12 @@
 // changes. With can_garbage the fixpoint may run the global collector between
 // iterations (ddd/FixpointControl.h).
 
+#include <memory>
+
 #include "ddd/SHom.h"
+
+template <typename HomHandle, typename Level>
+class SaturationPlan;
 
 // The least fixpoint of h. The identity, a selector, Shom::null and an
 // sns::Fixpoint come back unchanged; the identity plus a selector composed
@@ -19,6 +24,8 @@
 GShom fixpoint(const GShom& h, bool can_garbage = false);
 
 namespace sns {
+
+class SaturationLevel;
 
 class Fixpoint : public _GShom {
  public:
@@ -46,7 +53,10 @@ class Fixpoint : public _GShom {
 
  private:
   GSDD descend(const GSDD& d) const;
-  GSDD close_locally(const GSDD& d, const GShom& local) const;
+
+  // The split of a sum's terms by top level, made by the first evaluation
+  // and again for an argument whose top variable it does not know.
+  mutable std::shared_ptr<const SaturationPlan<GShom, SaturationLevel>> plan;
 };
 
 }  // namespace sns

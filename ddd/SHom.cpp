@@ -48,9 +48,9 @@ ApplicationCache& image_cache() {
   return cache;
 }
 
-const std::type_info*& fixpoint_type() {
-  static const std::type_info* type = nullptr;
-  return type;
+std::vector<const std::type_info*>& fixpoint_types() {
+  static std::vector<const std::type_info*> types;
+  return types;
 }
 
 }  // namespace
@@ -138,12 +138,14 @@ std::ostream& operator<<(std::ostream& os, const GShom& h) {
   return os;
 }
 
-void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_type() = &type; }
+void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GShom& h) {
-  const std::type_info* type = fixpoint_type();
-  if (type == nullptr || typeid(*h.node()) != *type) return true;
-  return !fobs::get_fixobserver()->was_interrupted();
+  const std::type_info& type = typeid(*h.node());
+  for (const std::type_info* t : fixpoint_types()) {
+    if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
+  }
+  return true;
 }
 
 // ---- Shom ----

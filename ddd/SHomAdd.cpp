@@ -37,10 +37,12 @@ bool is_exactly(const GShom& h) {
 bool is_local(const GShom& h) { return is_exactly<sns::LocalApply>(h) || is_exactly<sns::SLocalApply>(h); }
 
 // The terms of a sum being built: nested sums are flattened, the local
-// applications collected per variable, everything else kept as it is.
+// applications collected per variable (and summed once per variable, so a
+// relation of many local terms is not rebuilt term after term), everything
+// else kept as it is.
 struct SumTerms {
-  std::map<int, GHom> ddd_locals;
-  std::map<int, GShom> sdd_locals;
+  std::map<int, std::set<GHom>> ddd_locals;
+  std::map<int, std::set<GShom>> sdd_locals;
   std::set<GShom> plain;
   bool has_identity = false;
 
@@ -49,12 +51,10 @@ struct SumTerms {
       for (const GShom& t : static_cast<const sns::Add&>(*term.node()).terms) classify(t);
     } else if (is_exactly<sns::LocalApply>(term)) {
       const auto& local = static_cast<const sns::LocalApply&>(*term.node());
-      auto [entry, added] = ddd_locals.emplace(local.var, local.h);
-      if (!added) entry->second = entry->second + local.h;
+      ddd_locals[local.var].insert(local.h);
     } else if (is_exactly<sns::SLocalApply>(term)) {
       const auto& local = static_cast<const sns::SLocalApply&>(*term.node());
-      auto [entry, added] = sdd_locals.emplace(local.var, local.h);
-      if (!added) entry->second = entry->second + local.h;
+      sdd_locals[local.var].insert(local.h);
     } else {
       plain.insert(term);
       if (term == GShom::id) has_identity = true;
@@ -62,14 +62,13 @@ struct SumTerms {
   }
 
   GShom build() {
-    for (auto& [var, h] : ddd_locals) {
-      if (has_identity) h = h + GHom::id;
-      add_plain(localApply(h, var));
+    for (auto& [var, hs] : ddd_locals) {
+      if (has_identity) hs.insert(GHom::id);
+      add_plain(localApply(GHom::add(hs), var));
     }
-    for (auto& [var, h] : sdd_locals) {
-      const auto* sum = dynamic_cast<const sns::Add*>(h.node());
-      if (has_identity && !(sum != nullptr && sum->has_identity)) h = h + GShom::id;
-      add_plain(localApply(h, var));
+    for (auto& [var, hs] : sdd_locals) {
+      if (has_identity) hs.insert(GShom::id);
+      add_plain(localApply(GShom::add(hs), var));
     }
     if (plain.empty()) return Shom::null;
     if (plain.size() == 1) return *plain.begin();
@@ -115,28 +114,10 @@ const Add::partition* Add::find_partition(int var) const {
 
 Add::partition Add::partition_of(int var) const { return partition_for(var); }
 
-const Add::partition& Add::partition_for(int var) const {
-  if (const partition* cached = find_partition(var)) return *cached;
-  partition p;
-  std::set<GShom> skipping;
-  std::set<GShom> others;
-  for (const GShom& t : terms) {
-    if (t.skip_variable(var)) {
-      skipping.insert(t);
-    } else if (!p.has_local && is_local(t)) {
-      // One local application per variable; a second one (value sets of
-      // both kinds on one variable) is fired like any other term.
-      p.L = t;
-      p.has_local = true;
-    } else {
-      others.insert(t);
-    }
-  }
-  p.F = GShom::add(skipping);
-
-  // D & R1 + D & R2 = D & (R1 + R2), and D1 & S + D2 & S = (D1 + D2) & S:
-  // conjunctions made of one local application D at var and factors that
-  // skip var are regrouped, so G holds no more terms than the sum did.
+// D & R1 + D & R2 = D & (R1 + R2), and D1 & S + D2 & S = (D1 + D2) & S:
+// conjunctions made of one local application D at var and factors that skip
+// var are regrouped, so the result holds no more terms than the sum did.
+std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var) {
   std::set<GShom> regrouped;
   std::map<GShom, std::set<GShom>> rests_by_local;
   for (const GShom& t : others) {
@@ -166,7 +147,29 @@ const Add::partition& Add::partition_for(int var) const {
   std::map<GShom, std::set<GShom>> locals_by_rest;
   for (const auto& [local, rests] : rests_by_local) locals_by_rest[GShom::add(rests)].insert(local);
   for (const auto& [rest, locals] : locals_by_rest) regrouped.insert(GShom::add(locals) & rest);
-  p.G.assign(regrouped.begin(), regrouped.end());
+  return std::vector<GShom>(regrouped.begin(), regrouped.end());
+}
+
+const Add::partition& Add::partition_for(int var) const {
+  if (const partition* cached = find_partition(var)) return *cached;
+  partition p;
+  std::set<GShom> skipping;
+  std::set<GShom> others;
+  for (const GShom& t : terms) {
+    if (t.skip_variable(var)) {
+      skipping.insert(t);
+    } else if (!p.has_local && is_local(t)) {
+      // One local application per variable; a second one (value sets of
+      // both kinds on one variable) is fired like any other term.
+      p.L = t;
+      p.has_local = true;
+    } else {
+      others.insert(t);
+    }
+  }
+  p.F = GShom::add(skipping);
+
+  p.G = regroup_by_local(others, var);
 
   // Computing the partition may have added entries for other variables.
   return partitions.insert({var, p}).first->second;

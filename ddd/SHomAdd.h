@@ -11,6 +11,7 @@
 // variable is computed once and kept in the canonical sum until the next
 // collection; saturation reads it through partition_of.
 
+#include <set>
 #include <vector>
 
 #include <sparsehash/sparse_hash_map>
@@ -68,6 +69,11 @@ class Add : public _GShom {
 
   mutable google::sparse_hash_map<int, partition, var_hash> partitions;
 };
+
+// The terms of a sum that act at var, other than its local application there,
+// with the conjunctions of one local application at var and factors that skip
+// var regrouped: D & R1 + D & R2 = D & (R1 + R2), D1 & S + D2 & S = (D1 + D2) & S.
+std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var);
 
 // Empties the memo table of sums (before every collection).
 void clear_sum_cache();
