@@ -7,7 +7,12 @@
 // "main" line is a specification (GAL and composite declarations and the
 // analysed instance). Any other file is read as one GAL. GAL and ETF models
 // are analysed as "main" in their state "init".
+//
+// --cache-entries N bounds each operation cache and memo table of the engine
+// to N entries (0: no bound).
 
+#include <charconv>
+#include <cstddef>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -17,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "ddd/CacheSettings.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
@@ -68,13 +74,24 @@ bool isSpecification(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: reach <model.gal | model.etf | specification>" << std::endl;
+  const bool bounded = argc == 4 && std::string(argv[1]) == "--cache-entries";
+  std::size_t entries = 0;
+  if (bounded) {
+    const std::string n = argv[2];
+    const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), entries);
+    if (error != std::errc() || end != n.data() + n.size()) {
+      std::cerr << "--cache-entries takes a whole number of entries, not \"" << n << "\"" << std::endl;
+      return 1;
+    }
+  }
+  if (argc != 2 && !bounded) {
+    std::cerr << "usage: reach [--cache-entries N] <model.gal | model.etf | specification>" << std::endl;
     return 1;
   }
   try {
+    if (bounded) set_cache_entries(entries);
     const std::clock_t start = std::clock();
-    const std::string path = argv[1];
+    const std::string path = argv[argc - 1];
     its::ITSModel model;
     if (path.ends_with(".etf")) {
       model.declareEtfType(path);
