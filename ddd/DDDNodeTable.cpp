@@ -86,9 +86,10 @@ void DDDNodeTable::place(slot s) {
 }
 
 void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& live) {
-  // At most 5/8 full, so that searches stay short.
+  // At most four fifths full: the hashes kept in the slots keep searches
+  // short even then.
   std::size_t capacity = 1024;
-  while (capacity * 5 < expected * 8) capacity *= 2;
+  while (capacity * 4 < expected * 5) capacity *= 2;
   index.assign(capacity, slot{0, 0});
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
@@ -112,15 +113,13 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   }
   nodes[id] = copy;
   ++count;
-  if (count * 8 > index.size() * 5) {
-    std::vector<slot> live;
-    live.reserve(count);
-    for (const slot& s : index)
-      if (s.id != 0) live.push_back(s);
-    live.push_back(slot{id, hash});
-    rebuild_index(2 * count, live);
-  } else {
-    index[i] = slot{id, hash};
+  index[i] = slot{id, hash};
+  if (count * 5 > index.size() * 4) {
+    std::vector<slot> old;
+    old.swap(index);
+    rebuild_index(2 * count, {});
+    for (const slot& s : old)
+      if (s.id != 0) place(s);
   }
   return id;
 }

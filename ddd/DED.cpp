@@ -9,17 +9,18 @@
 
 namespace {
 
-// An operation on two operands: node ids, or a homomorphism's address and a
-// node id for an application.
+// An operation on two node ids: twelve bytes, sixteen with the result.
 struct binary_key {
-  std::uint64_t first;
+  std::uint32_t first;
   std::uint32_t second;
   _DED::operation op;
 
   bool operator==(const binary_key&) const = default;
+  // No operation is numbered 0.
+  static binary_key empty_key() { return {0, 0, _DED::operation{}}; }
 };
 
-std::uint64_t w(std::uint64_t id) { return wang32_hash(static_cast<std::uint32_t>(id)); }
+std::uint64_t w(std::uint32_t id) { return wang32_hash(id); }
 
 struct binary_key_hash {
   std::size_t operator()(const binary_key& k) const {
@@ -28,7 +29,6 @@ struct binary_key_hash {
       case _DED::operation::mult: return w(k.first) + 13 * w(k.second);
       case _DED::operation::minus: return 617 * w(k.first) + 307 * w(k.second);
       case _DED::operation::concat: return 827 * w(k.first) + 1153 * w(k.second);
-      case _DED::operation::apply: return k.first * 3851586289211ULL + 1399 * w(k.second);
     }
     return 0;
   }
@@ -42,9 +42,16 @@ struct operands_hash {
   }
 };
 
+struct application_hash {
+  std::size_t operator()(const application_key<GHom, GDDD>& k) const {
+    return address_word(k.hom.node()) * 3851586289211ULL + 1399 * w(k.argument.node_id());
+  }
+};
+
 struct cache_state {
   MemoTable<binary_key, GDDD, binary_key_hash> binary{true};
   MemoTable<std::vector<GDDD>, GDDD, operands_hash> nary{true};
+  MemoTable<application_key<GHom, GDDD>, GDDD, application_hash> applications{true};
   std::size_t peak = 0;
   std::uint32_t hits = 0;
   std::uint32_t misses = 0;
@@ -80,14 +87,14 @@ GDDD _DED::lookup(const std::vector<GDDD>& operands, nary_fn compute) {
 }
 
 GDDD _DED::apply(const GHom& hom, const GDDD& d) {
-  return lookup_in(cache().binary, binary_key{address_word(hom.node()), d.node_id(), operation::apply},
-                   [&] { return hom.eval_or_descend(d); });
+  return lookup_in(cache().applications, {hom, d}, [&] { return hom.eval_or_descend(d); });
 }
 
 void _DED::collect_garbage() {
   cache_peak_size();
   cache().binary.clear();
   cache().nary.clear();
+  cache().applications.clear();
 }
 
 void _DED::print_statistics(bool reset) {
@@ -101,7 +108,7 @@ void _DED::print_statistics(bool reset) {
   }
 }
 
-std::size_t _DED::cache_size() { return cache().binary.size() + cache().nary.size(); }
+std::size_t _DED::cache_size() { return cache().binary.size() + cache().nary.size() + cache().applications.size(); }
 
 std::size_t _DED::cache_peak_size() {
   cache_state& c = cache();

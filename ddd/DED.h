@@ -16,7 +16,7 @@ class GHom;
 
 class _DED {
  public:
-  enum class operation : std::uint32_t { add = 1, mult, minus, concat, apply };
+  enum class operation : std::uint32_t { add = 1, mult, minus, concat };
 
   using binary_fn = GDDD (*)(const GDDD&, const GDDD&);
   using nary_fn = GDDD (*)(const std::vector<GDDD>&);

@@ -18,10 +18,40 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "ddd/CacheSettings.h"
+
+// One entry of a memo table. A key type with a static empty_key() (a value
+// no real key takes) marks its empty slots with it and costs no more than its
+// key and value; any other key is wrapped in an optional.
+template <typename Key, typename Value, typename = void>
+class memo_slot {
+ public:
+  bool has_value() const { return entry_.has_value(); }
+  std::pair<Key, Value>* operator->() { return &*entry_; }
+  const std::pair<Key, Value>* operator->() const { return &*entry_; }
+  void emplace(const Key& k, const Value& v) { entry_.emplace(k, v); }
+  void reset() { entry_.reset(); }
+
+ private:
+  std::optional<std::pair<Key, Value>> entry_;
+};
+
+template <typename Key, typename Value>
+class memo_slot<Key, Value, std::void_t<decltype(Key::empty_key())>> {
+ public:
+  bool has_value() const { return !(entry_.first == Key::empty_key()); }
+  std::pair<Key, Value>* operator->() { return &entry_; }
+  const std::pair<Key, Value>* operator->() const { return &entry_; }
+  void emplace(const Key& k, const Value& v) { entry_ = {k, v}; }
+  void reset() { entry_ = {Key::empty_key(), Value()}; }
+
+ private:
+  std::pair<Key, Value> entry_{Key::empty_key(), Value()};
+};
 
 template <typename Key, typename Value, typename Hash = std::hash<Key>, typename Equal = std::equal_to<Key>>
 class MemoTable {
@@ -117,8 +147,7 @@ class MemoTable {
   void reset_peak() { peak_ = 0; }
 
  private:
-  // An empty slot holds no key and no value.
-  using slot = std::optional<std::pair<Key, Value>>;
+  using slot = memo_slot<Key, Value>;
 
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
@@ -211,6 +240,10 @@ struct application_key {
   Argument argument;
 
   bool operator==(const application_key& other) const { return hom == other.hom && argument == other.argument; }
+  // No homomorphism: the key of an empty slot.
+  static application_key empty_key() {
+    return {HomHandle(static_cast<decltype(HomHandle().node())>(nullptr)), Argument()};
+  }
 };
 
 template <typename HomHandle, typename Argument, typename ArgumentHash = std::hash<Argument>>

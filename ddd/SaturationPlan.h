@@ -31,10 +31,10 @@
 // SDD level nodes: the fixpoint that owns the plan (marking it keeps the
 // terms), the plan, the first term the level fires, the position of the
 // level in the order, and whether it is the outermost level that fires terms
-// (which reports to the fixpoint observer and, in a fixpoint that may
-// collect, collects between its iterations; collecting deeper would drop the
-// memoised saturations of the sons that the levels above revisit, and redo
-// them again and again).
+// (which reports to the fixpoint observer; in a fixpoint that may collect it
+// collects between its iterations once the tables have grown, and DDD levels
+// below it after more growth: a collection drops memoised work that the
+// levels above would reuse).
 template <typename HomHandle, typename Plan>
 struct SaturationLevelKey {
   HomHandle fixpoint;
