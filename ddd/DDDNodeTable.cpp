@@ -54,11 +54,6 @@ DDDNodeTable& DDDNodeTable::instance() {
   return *table;
 }
 
-const _GDDD& DDDNodeTable::node(id_t id) const {
-  QV_CHECK(id >= first_id && id < nodes.size() && nodes[id] != nullptr);
-  return *nodes[id];
-}
-
 DDDNodeTable::id_t DDDNodeTable::take_id() {
   if (!free_ids.empty()) {
     const id_t id = free_ids.back();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "ddd/DDD.h"
 
 class _GDDD;
@@ -23,8 +24,11 @@ class DDDNodeTable {
   // std::overflow_error when every 32-bit id is taken.
   id_t find_or_insert(int var, const DDD::edge_t* arcs, std::size_t count);
 
-  // The node of a live id.
-  const _GDDD& node(id_t id) const;
+  // The node of a live id (inline: every walk over arcs reads nodes).
+  const _GDDD& node(id_t id) const {
+    QV_CHECK(id >= 2 && id < nodes.size() && nodes[id] != nullptr);
+    return *nodes[id];
+  }
 
   void add_reference(id_t id);
   void remove_reference(id_t id);
