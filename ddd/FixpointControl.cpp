@@ -11,7 +11,6 @@
 namespace {
 
 std::size_t growth = std::size_t{1} << 20;
-constexpr std::size_t deep_growth_factor = 4;
 
 template <typename Diagram>
 bool step_check(bool can_garbage, const Diagram& before, const Diagram& after) {
@@ -54,13 +53,10 @@ void set_collection_growth(std::size_t nodes) { growth = nodes; }
 
 std::size_t collection_growth() { return growth; }
 
-void fixpointCollectionStep(bool can_garbage, bool deep) {
+void fixpointCollectionStep(bool can_garbage) {
   if (!can_garbage || !collection_is_safe()) return;
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t nodes = GarbageCollector::node_count();
-  // Deeper down a collection costs more: the levels above revisit sons
-  // whose memoised saturations it may drop.
-  const std::size_t step = deep ? deep_growth_factor * growth : growth;
-  if (growth != 0 && nodes <= survivors + std::max(step, survivors)) return;
+  if (growth != 0 && nodes <= survivors + std::max(growth, survivors)) return;
   GarbageCollector::collect();
 }

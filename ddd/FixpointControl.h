@@ -27,7 +27,5 @@ bool fixpointLoopCheck(bool can_garbage, const GSDD& before, const GSDD& after);
 
 // Runs the global collection when can_garbage is set, no unprotected
 // evaluation is under way (ddd/EvaluationScope.h), and the node tables have
-// grown enough: by the collection growth, or four times as much for a `deep`
-// step (one taken below the outermost level of a saturation). The caller
-// holds in counted handles everything it still uses.
-void fixpointCollectionStep(bool can_garbage, bool deep = false);
+// grown enough. The caller holds in counted handles everything it still uses.
+void fixpointCollectionStep(bool can_garbage);

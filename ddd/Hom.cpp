@@ -185,13 +185,16 @@ void GHom::collect_garbage() {
       h->mark();
     }
   }
-  // An application whose homomorphism, argument and image all survive stays
-  // memoised: a fixpoint that collects between its iterations finds again
-  // the saturated parts of its iterate instead of redoing them.
+  // An application whose homomorphism and argument survive stays memoised,
+  // and keeps its image: a fixpoint that collects between its iterations
+  // applies its terms again to the parts of its iterate that did not change,
+  // and finds those images instead of redoing them.
   DDDNodeTable& nodes = DDDNodeTable::instance();
   nodes.mark_roots();
   eval_cache().retain([&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
-    return k.hom.node()->marking && nodes.is_marked(k.argument.node_id()) && nodes.is_marked(image.node_id());
+    if (!k.hom.node()->marking || !nodes.is_marked(k.argument.node_id())) return false;
+    nodes.mark(image.node_id());
+    return true;
   });
   unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
 }

@@ -99,7 +99,8 @@ class GHom {
   static size_t image_cache_peak();
   // The DDD homomorphism step of the global collection: keeps the counted
   // homomorphisms and what they hold, and the memoised applications whose
-  // homomorphism, argument and image all survive; empties the image memo.
+  // homomorphism and argument survive (with their images); empties the
+  // image memo.
   static void collect_garbage();
   static void print_statistics();
 

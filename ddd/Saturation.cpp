@@ -73,7 +73,7 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
     if (fixpointStepCheck(reports, prev, cur)) break;
     for (std::uint32_t i = first; i < last; ++i) cur = cur + terms[i](cur);
     if (fixpointLoopCheck(reports, prev, cur)) break;
-    fixpointCollectionStep(collects, !observed);
+    fixpointCollectionStep(collects);
   } while (cur != prev);
   return cur;
 }

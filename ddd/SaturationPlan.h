@@ -32,9 +32,9 @@
 // terms), the plan, the first term the level fires, the position of the
 // level in the order, and whether it is the outermost level that fires terms
 // (which reports to the fixpoint observer; in a fixpoint that may collect it
-// collects between its iterations once the tables have grown, and DDD levels
-// below it after more growth: a collection drops memoised work that the
-// levels above would reuse).
+// collects between its iterations once the tables have grown, and so do the
+// DDD levels below it, whose memo survives collections in part; SDD levels
+// below it do not collect).
 template <typename HomHandle, typename Plan>
 struct SaturationLevelKey {
   HomHandle fixpoint;
