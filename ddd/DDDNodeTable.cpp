@@ -81,10 +81,9 @@ void DDDNodeTable::place(slot s) {
 }
 
 void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& live) {
-  // At most four fifths full: the hashes kept in the slots keep searches
-  // short even then.
+  // At most seven tenths full: linear probing slows down sharply beyond.
   std::size_t capacity = 1024;
-  while (capacity * 4 < expected * 5) capacity *= 2;
+  while (capacity * 7 < expected * 10) capacity *= 2;
   index.assign(capacity, slot{0, 0});
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
@@ -109,7 +108,7 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   nodes[id] = copy;
   ++count;
   index[i] = slot{id, hash};
-  if (count * 5 > index.size() * 4) {
+  if (count * 10 > index.size() * 7) {
     std::vector<slot> old;
     old.swap(index);
     rebuild_index(2 * count, {});
