@@ -17,40 +17,21 @@
 #include "ddd/GarbageCollector.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/VarHom.h"
+#include "support/CollectionCounter.h"
 #include "support/ReachabilityModels.h"
 
 namespace {
 
 using fixtest::System;
 
-// Counts collections and records, for each, the nodes in the tables and the
-// survivors of the collection before.
-struct CollectionCounter : GCHook {
-  int collections = 0;
-  std::vector<std::pair<size_t, size_t>> nodes_and_survivors;
-  void before_collection() override {
-    ++collections;
-    nodes_and_survivors.emplace_back(GarbageCollector::node_count(), GarbageCollector::nodes_after_last_collection());
-  }
-  void after_collection() override {}
-};
-
-CollectionCounter& counter() {
-  static CollectionCounter* hook = [] {
-    auto* h = new CollectionCounter;
-    GarbageCollector::add_hook(h);
-    return h;
-  }();
-  return *hook;
-}
+CollectionCounter& counter() { return CollectionCounter::instance(); }
 
 // Sets the collection growth for one test and restores it afterwards.
 class GrowthFixture : public testing::Test {
  protected:
   void SetUp() override {
     GarbageCollector::collect();
-    counter().collections = 0;
-    counter().nodes_and_survivors.clear();
+    counter().reset();
     saved_growth = collection_growth();
   }
   void TearDown() override { set_collection_growth(saved_growth); }

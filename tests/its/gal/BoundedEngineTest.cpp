@@ -13,9 +13,9 @@
 #include "ddd/CacheSettings.h"
 #include "ddd/DED.h"
 #include "ddd/FixpointControl.h"
-#include "ddd/GCHook.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
+#include "support/CollectionCounter.h"
 #include "support/KanbanGal.h"
 
 namespace galtest {
@@ -65,20 +65,7 @@ const ModelCase models[] = {
      }},
 };
 
-struct CollectionCounter : GCHook {
-  int collections = 0;
-  void before_collection() override { ++collections; }
-  void after_collection() override {}
-};
-
-CollectionCounter& counter() {
-  static CollectionCounter* hook = [] {
-    auto* h = new CollectionCounter;
-    GarbageCollector::add_hook(h);
-    return h;
-  }();
-  return *hook;
-}
+CollectionCounter& counter() { return CollectionCounter::instance(); }
 
 struct Settings {
   const char* name;
