@@ -9,7 +9,8 @@
 // are analysed as "main" in their state "init".
 //
 // --cache-entries N bounds each operation cache and memo table of the engine
-// to N entries (0: no bound).
+// to N entries (0: no bound); by default the bound follows the number of
+// DDD nodes (ddd/CacheSettings.h).
 
 #include <charconv>
 #include <cstddef>

@@ -1,13 +1,20 @@
 #include "ddd/CacheSettings.h"
 
+#include <algorithm>
+
+#include "ddd/DDDNodeTable.h"
+
 namespace {
 
-// 2^22 entries per table: a few tens of MB each at most, which the largest
-// models we run need to keep their hit rates.
-std::size_t bound = std::size_t{1} << 20;
+std::size_t setting = automatic_cache_entries;
 
 }  // namespace
 
-void set_cache_entries(std::size_t entries) { bound = entries; }
+void set_cache_entries(std::size_t entries) { setting = entries; }
 
-std::size_t cache_entries() { return bound; }
+std::size_t cache_entries() { return setting; }
+
+std::size_t cache_bound() {
+  if (setting != automatic_cache_entries) return setting;
+  return std::max(std::size_t{1} << 20, DDDNodeTable::instance().size() / 2);
+}

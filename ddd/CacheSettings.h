@@ -7,8 +7,18 @@
 
 #include <cstddef>
 
-// The largest number of entries each bounded table keeps (rounded up to a
-// power of two); 0 lifts the bound. Tables larger than a new bound shrink
-// when they are next emptied (at the next collection).
+// The default: the bound follows the DDD node table, at least 2^20 entries
+// and half as many as the table holds nodes, so that the caches grow with
+// the diagrams they serve (a cache much smaller than the diagrams forgets
+// what a saturation needs again and again, and the time explodes).
+inline constexpr std::size_t automatic_cache_entries = static_cast<std::size_t>(-1);
+
+// Sets the largest number of entries each bounded table keeps (rounded up to
+// a power of two): automatic_cache_entries, a fixed number, or 0 for no bound.
+// Tables larger than a new bound shrink when they are next emptied (at the
+// next collection).
 void set_cache_entries(std::size_t entries);
+// The setting, as given.
 std::size_t cache_entries();
+// The bound it gives now (0: none).
+std::size_t cache_bound();

@@ -50,7 +50,9 @@ struct application_hash {
 
 struct cache_state {
   MemoTable<binary_key, GDDD, binary_key_hash> binary{true};
-  MemoTable<std::vector<GDDD>, GDDD, operands_hash> nary{true};
+  // Unions of three or more operands are rarer: their keys are vectors, so
+  // their table stays small whatever the bound.
+  MemoTable<std::vector<GDDD>, GDDD, operands_hash> nary{true, std::size_t{1} << 20};
   MemoTable<application_key<GHom, GDDD>, GDDD, application_hash> applications{true};
   std::size_t peak = 0;
   std::uint32_t hits = 0;

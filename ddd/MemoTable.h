@@ -14,6 +14,7 @@
 // search looks at a few slots only, and a miss that finds none free takes
 // the key's first slot. An unbounded table keeps every entry.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,7 +60,10 @@ class MemoTable {
   using key_type = Key;
   using value_type = Value;
 
-  explicit MemoTable(bool bounded = false) : bounded_(bounded) {}
+  // A bounded table follows ddd/CacheSettings.h, and never holds more than
+  // `most` entries.
+  explicit MemoTable(bool bounded = false, std::size_t most = static_cast<std::size_t>(-1))
+      : bounded_(bounded), most_(most) {}
 
   // Where a search ended: the entry of its key when found, otherwise the
   // place the key's result will take. store() checks that the table has not
@@ -154,8 +158,8 @@ class MemoTable {
   static constexpr std::size_t window = 8;
 
   std::size_t slot_limit() const {
-    const std::size_t entries = cache_entries();
-    if (!bounded_ || entries == 0) return static_cast<std::size_t>(-1);
+    const std::size_t entries = std::min(cache_bound() == 0 ? most_ : cache_bound(), most_);
+    if (!bounded_ || entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     std::size_t slots = 1;
     while (slots < entries) slots *= 2;
     return slots;
@@ -216,6 +220,7 @@ class MemoTable {
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
   bool bounded_;
+  std::size_t most_;
 };
 
 // The result of compute() memoised in table under key: a hit returns the
