@@ -3,6 +3,9 @@
 // the peak numbers of DDD and SDD nodes and the peak resident memory of the
 // whole process.
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "ddd/DDDNodeTable.h"
+#include "ddd/ExactCount.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
@@ -30,25 +34,21 @@ long peakResidentMB() {
   return -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: reach <model.gal>" << std::endl;
-    return 1;
-  }
+// Loads the model, computes its reachable states and prints the figures.
+int reach(const char* path) {
   try {
     const std::clock_t start = std::clock();
-    const std::unique_ptr<its::GAL> gal(loadGalFile(argv[1]));
+    const std::unique_ptr<its::GAL> gal(loadGalFile(path));
     its::ITSModel model;
     model.declareGalType(gal.get());
     model.setInstance(gal->getName(), "main");
     model.setInstanceState("init");
     const its::State reachable = model.computeReachable(true);
+    const mpz_class states = exact_state_count(reachable);
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
-    std::cout << std::fixed << std::setprecision(0) << "states: " << reachable.count_states() << "\n";
-    std::cout << std::setprecision(3) << "time: " << seconds << "\n";
+    std::cout << "states: " << states << "\n";
+    std::cout << std::fixed << std::setprecision(3) << "time: " << seconds << "\n";
     std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << "\n";
     std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << "\n";
     std::cout << "peak memory MB: " << peakResidentMB() << std::endl;
@@ -57,4 +57,38 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// Homomorphisms recurse a few frames per level of the diagram: models with
+// tens of thousands of variables need far more than the main thread's stack.
+// The space is reserved, and only what the run touches is used.
+constexpr std::size_t stackBytes = std::size_t{2} << 30;
+
+struct Run {
+  const char* path;
+  int status;
+};
+
+void* runReach(void* arg) {
+  auto* run = static_cast<Run*>(arg);
+  run->status = reach(run->path);
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: reach <model.gal>" << std::endl;
+    return 1;
+  }
+  Run run{argv[1], 1};
+  pthread_attr_t attributes;
+  pthread_t worker;
+  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, stackBytes) != 0 ||
+      pthread_create(&worker, &attributes, runReach, &run) != 0 || pthread_join(worker, nullptr) != 0) {
+    std::cerr << "reach: cannot start a thread with a " << (stackBytes >> 20) << " MB stack" << std::endl;
+    return 1;
+  }
+  return run.status;
 }
