@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "bench/GalModels.h"
-#include "bench/KanbanGal.h"
+#include "support/GalModels.h"
+#include "support/KanbanGal.h"
 
 int main(int argc, char** argv) {
   const std::map<std::string, std::function<std::string(int)>> models{

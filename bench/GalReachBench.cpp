@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "bench/KanbanGal.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
+#include "support/KanbanGal.h"
 
 namespace {
 

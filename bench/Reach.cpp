@@ -1,7 +1,8 @@
-// reach: loads a GAL file, computes its reachable states through the model and
-// prints, one "name: value" per line, the number of states, the CPU time taken,
-// the peak numbers of DDD and SDD nodes and the peak resident memory of the
-// whole process.
+// reach: loads a GAL or ETF file (told apart by the ".etf" extension),
+// computes its reachable states through the model and prints, one
+// "name: value" per line, the exact number of states, the CPU time taken, the
+// peak numbers of DDD and SDD nodes and the peak resident memory of the whole
+// process.
 
 #include <pthread.h>
 
@@ -35,13 +36,19 @@ long peakResidentMB() {
 }
 
 // Loads the model, computes its reachable states and prints the figures.
-int reach(const char* path) {
+int reach(const std::string& path) {
   try {
     const std::clock_t start = std::clock();
-    const std::unique_ptr<its::GAL> gal(loadGalFile(path));
+    std::unique_ptr<its::GAL> gal;
     its::ITSModel model;
-    model.declareGalType(gal.get());
-    model.setInstance(gal->getName(), "main");
+    if (path.ends_with(".etf")) {
+      model.declareEtfType(path);
+      model.setInstance(path, "main");
+    } else {
+      gal.reset(loadGalFile(path));
+      model.declareGalType(gal.get());
+      model.setInstance(gal->getName(), "main");
+    }
     model.setInstanceState("init");
     const its::State reachable = model.computeReachable(true);
     const mpz_class states = exact_state_count(reachable);
@@ -79,14 +86,19 @@ void* runReach(void* arg) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: reach <model.gal>" << std::endl;
+    std::cerr << "usage: reach <model.gal|model.etf>" << std::endl;
     return 1;
   }
   Run run{argv[1], 1};
   pthread_attr_t attributes;
   pthread_t worker;
-  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, stackBytes) != 0 ||
-      pthread_create(&worker, &attributes, runReach, &run) != 0 || pthread_join(worker, nullptr) != 0) {
+  bool started = false;
+  if (pthread_attr_init(&attributes) == 0) {
+    started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+              pthread_create(&worker, &attributes, runReach, &run) == 0 && pthread_join(worker, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (!started) {
     std::cerr << "reach: cannot start a thread with a " << (stackBytes >> 20) << " MB stack" << std::endl;
     return 1;
   }

@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/etf/ETFType.h"
 #include "its/gal/GALType.h"
+#include "its/petri/TPNetType.h"
 
 namespace its {
 
@@ -39,6 +41,18 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
 }
+
+bool ITSModel::declarePNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new PNetTType<GShom>(net));
+  return addType(new PNetTType<GHom>(net));
+}
+
+bool ITSModel::declareTPNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new TPNetTType<GShom>(net));
+  return addType(new TPNetTType<GHom>(net));
+}
+
+bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

@@ -27,6 +27,7 @@
 namespace its {
 
 class GAL;
+class PNet;
 class TypeVisitor;
 
 class ITSModel {
@@ -45,6 +46,14 @@ class ITSModel {
   Type* findType(const std::string& name) const;
   // A GALType over gal with the model's stutter and order-strategy settings.
   bool declareGalType(const GAL* gal);
+  // An untimed (PNetTType) or timed (TPNetTType) Petri-net type holding a copy
+  // of net: over the SDD encoding when the petriStorage setting is 1, over
+  // the DDD encoding otherwise.
+  virtual bool declarePNetType(const PNet& net);
+  bool declareTPNetType(const PNet& net);
+  // An EtfType read from the ETF file at path (named after the path). Every
+  // reading error ends the process with exit code 1.
+  virtual bool declareEtfType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
@@ -121,10 +130,12 @@ class ITSModel {
   void setGalOrderStrategy(int strategy) { galOrderStrategy_ = strategy; }
   void setPrintLimit(int limit) { printLimit_ = limit; }
   void setPreciseWitness(bool precise) { preciseWitness_ = precise; }
+  void setPetriStorage(int storage) { petriStorage_ = storage; }
   bool getStutterOnDeadlock() const { return stutterOnDeadlock_; }
   int getGalOrderStrategy() const { return galOrderStrategy_; }
   int getPrintLimit() const { return printLimit_; }
   bool getPreciseWitness() const { return preciseWitness_; }
+  int getPetriStorage() const { return petriStorage_; }
 
   // Indices into getTypes() of the types the model does not own.
   std::set<std::uint64_t> borrowedTypes;
@@ -149,6 +160,7 @@ class ITSModel {
   int galOrderStrategy_ = 0;
   int printLimit_ = 10;
   bool preciseWitness_ = false;
+  int petriStorage_ = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const ITSModel& model);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ModelTestUtil.h"
-#include "bench/GalModels.h"
-#include "bench/KanbanGal.h"
 #include "ddd/ExactCount.h"
+#include "support/GalModels.h"
+#include "support/KanbanGal.h"
 
 namespace galtest {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ModelTestUtil.h"
-#include "bench/GalModels.h"
-#include "bench/KanbanGal.h"
 #include "ddd/DDD.h"
 #include "ddd/DDDSave.h"
+#include "support/GalModels.h"
+#include "support/KanbanGal.h"
 
 namespace galtest {
 
@@ -53,8 +53,9 @@ inline const std::vector<ReachableFixture>& reachableFixtures() {
   return fixtures;
 }
 
-inline std::string reachableFixturePath(const std::string& name) {
-  return std::string(REACHABLE_FIXTURES_DIR) + "/" + name + ".ddd";
+// `dir` is the folder of the saved diagrams (tests/its/gal/reachable).
+inline std::string reachableFixturePath(const std::string& dir, const std::string& name) {
+  return dir + "/" + name + ".ddd";
 }
 
 // The state DDD of a GAL model's state set: the value of its single arc.
@@ -63,9 +64,9 @@ inline DDD stateDDD(const its::State& states) {
   return DDD(dynamic_cast<const DDD&>(*states.arcs_begin()->first));
 }
 
-inline DDD loadReachableFixture(const std::string& name) {
-  std::ifstream in(reachableFixturePath(name));
-  if (!in) throw std::runtime_error("cannot read " + reachableFixturePath(name));
+inline DDD loadReachableFixture(const std::string& dir, const std::string& name) {
+  std::ifstream in(reachableFixturePath(dir, name));
+  if (!in) throw std::runtime_error("cannot read " + reachableFixturePath(dir, name));
   std::vector<DDD> list(1);
   load_ddd_list(in, list);
   return list.front();

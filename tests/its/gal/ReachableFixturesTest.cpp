@@ -15,7 +15,7 @@ class ReachableFixtures : public ::testing::TestWithParam<ReachableFixture> {};
 TEST_P(ReachableFixtures, ReachableSetIsTheSavedDiagram) {
   LoadedModel m(GetParam().text);
   const DDD reached = stateDDD(m.model.computeReachable(true));
-  const DDD saved = loadReachableFixture(GetParam().name);
+  const DDD saved = loadReachableFixture(REACHABLE_FIXTURES_DIR, GetParam().name);
   EXPECT_EQ(reached.count_states(), saved.count_states());
   EXPECT_EQ(reached.node_count(), saved.node_count());
   EXPECT_TRUE(reached == saved) << "same count, different diagram";
@@ -28,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(Gal, ReachableFixtures, ::testing::ValuesIn(reachableFi
 TEST(ReachableFixturesWriter, DISABLED_WriteFixtures) {
   for (const ReachableFixture& f : reachableFixtures()) {
     LoadedModel m(f.text);
-    std::ofstream out(reachableFixturePath(f.name));
+    std::ofstream out(reachableFixturePath(REACHABLE_FIXTURES_DIR, f.name));
     save_ddd_list(out, {stateDDD(m.model.computeReachable(true))});
-    ASSERT_TRUE(out.good()) << reachableFixturePath(f.name);
+    ASSERT_TRUE(out.good()) << reachableFixturePath(REACHABLE_FIXTURES_DIR, f.name);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "bench/KanbanGal.h"
+#include "support/KanbanGal.h"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bench/GalModels.h"
+#include "support/GalModels.h"
 
 #include <map>
 #include <sstream>
