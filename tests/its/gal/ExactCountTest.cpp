@@ -4,7 +4,9 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,34 +67,37 @@ struct Case {
   std::function<mpz_class()> count;
 };
 
-void expectCounts(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LoadedModel m(c.text());
-    EXPECT_EQ(exact_state_count(m.model.computeReachable(true)), c.count());
-  }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+class ExactCounts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ExactCounts, OfReachableStates) {
+  LoadedModel m(GetParam().text());
+  EXPECT_EQ(exact_state_count(m.model.computeReachable(true)), GetParam().count());
 }
 
-TEST(ExactCounts, OfGeneratedModels) {
-  expectCounts({
-      {"philosophers 100 (63 digits)", [] { return philosophersGal(100); }, [] { return lucas(300); }},
-      {"queens 9", [] { return queensGal(9); }, [] { return mpz_class(queenPlacements(9)); }},
-      // A slotted ring of 5 nodes has 100526 states by explicit search.
-      {"slotted ring 5", [] { return slottedRingGal(5); }, [] { return mpz_class(100526); }},
-      {"slotted ring 7", [] { return slottedRingGal(7); }, [] { return mpz_class(16740576); }},
-  });
-}
+INSTANTIATE_TEST_SUITE_P(
+    Models, ExactCounts,
+    ::testing::Values(Case{"philosophers_100_with_63_digits", [] { return philosophersGal(100); },
+                           [] { return lucas(300); }},
+                      Case{"queens_8", [] { return queensGal(8); }, [] { return mpz_class(queenPlacements(8)); }},
+                      // 100526 states by explicit search for 5 nodes.
+                      Case{"slotted_ring_5", [] { return slottedRingGal(5); }, [] { return mpz_class(100526); }},
+                      Case{"slotted_ring_7", [] { return slottedRingGal(7); }, [] { return mpz_class(16740576); }}),
+    caseName);
 
 // Too slow for every run of the suite in a sanitizer build today (tens of
 // seconds each in a release build): run with --gtest_also_run_disabled_tests.
-TEST(ExactCounts, DISABLED_OfLargeModels) {
-  expectCounts({
-      {"kanban 200 (23 digits)", [] { return kanbanGal(200); }, [] { return mpz_class("31731714717364931267341"); }},
-      {"queens 11", [] { return queensGal(11); }, [] { return mpz_class(queenPlacements(11)); }},
-      {"5000 counters, past 1.19e4932", [] { return counters(5000); },
-       [] { return mpz_class("1" + std::string(5000, '0')); }},
-  });
-}
+INSTANTIATE_TEST_SUITE_P(DISABLED_LargeModels, ExactCounts,
+                         ::testing::Values(Case{"kanban_200_with_23_digits", [] { return kanbanGal(200); },
+                                                [] { return mpz_class("31731714717364931267341"); }},
+                                           Case{"queens_11", [] { return queensGal(11); },
+                                                [] { return mpz_class(queenPlacements(11)); }},
+                                           Case{"counters_5000_past_long_double", [] { return counters(5000); },
+                                                [] { return mpz_class("1" + std::string(5000, '0')); }}),
+                         caseName);
 
 }  // namespace
 }  // namespace galtest

@@ -5,6 +5,7 @@
 // WriteFixtures of ReachableFixturesTest writes the files again.
 
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct ReachableFixture {
   std::string name;
   std::string text;
 };
+
+inline void PrintTo(const ReachableFixture& f, std::ostream* os) { *os << f.name; }
 
 inline const std::vector<ReachableFixture>& reachableFixtures() {
   static const std::vector<ReachableFixture> fixtures{
