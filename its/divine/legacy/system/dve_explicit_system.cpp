@@ -77,11 +77,13 @@ dve_explicit_system_t::~dve_explicit_system_t() = default;
 int dve_explicit_system_t::read_file(const std::string& filename) { return read_file_with_setup(filename, true); }
 
 int dve_explicit_system_t::read_file_with_setup(const std::string& filename, bool compact) {
+  decomposition_.reset();
   const int result = dve_system_t::read_file(filename);
   return result != 0 ? result : setup_after_read(compact);
 }
 
 int dve_explicit_system_t::read_stream(std::istream& in) {
+  decomposition_.reset();
   const int result = dve_system_t::read_stream(in);
   return result != 0 ? result : setup_after_read(true);
 }
@@ -89,6 +91,10 @@ int dve_explicit_system_t::read_stream(std::istream& in) {
 int dve_explicit_system_t::setup_after_read(bool compact) {
   try {
     setup_state_layout(compact);
+    if (has_property() && get_property_process()) {
+      decomposition_ = std::make_unique<dve_process_decomposition_t>(*this);
+      decomposition_->decompose(get_property_gid());
+    }
   } catch (const ERR_throw_t& error) {
     return error.id;
   }

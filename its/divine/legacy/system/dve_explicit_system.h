@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "its/divine/legacy/common/byte_state.h"
+#include "its/divine/legacy/system/dve_process_decomposition.h"
 #include "its/divine/legacy/system/dve_system.h"
 #include "its/divine/legacy/system/explicit_system.h"
 
@@ -47,8 +48,9 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   ~dve_explicit_system_t() override;
 
   // Each reading operation reads the source and, when that succeeds, lays
-  // out its state; a failed read returns the reader's result and leaves no
-  // layout. read_file and read_string compact the expressions.
+  // out its state and decomposes the property process, if any; a failed
+  // read returns the reader's result. read_file and read_string compact the
+  // expressions.
   int read_file(const std::string& filename) override;
   int read_stream(std::istream& in) override;
   int read_string(const std::string& text) override;
@@ -57,6 +59,9 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   // everything. Its fatal errors throw ERR_throw_t (the reading operations
   // return their id).
   void setup_state_layout(bool compact);
+
+  // The decomposition of the property process; null without one.
+  process_decomposition_t* get_property_decomposition() override { return decomposition_.get(); }
 
   bool is_error_state(const byte_state_t& state) override;
   std::size_t max_enabled_count() const override { return max_enabled_; }
@@ -132,7 +137,8 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
     std::size_t part_length = 0;
   };
 
-  // The set-up of a reading operation: its fatal errors become the result.
+  // The set-up and decomposition of a reading operation: their fatal errors
+  // become the result.
   int setup_after_read(bool compact);
   void lay_out_variable(std::size_t var_gid);
   void lay_out_channel(std::size_t channel_gid);
@@ -144,6 +150,7 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   // type.
   std::size_t item_place(const channel_place_t& channel, std::size_t item, std::size_t slot, int32_t& type) const;
 
+  std::unique_ptr<dve_process_decomposition_t> decomposition_;
   std::vector<std::vector<uint8_t>> glob_masks_;
   std::size_t trans_count_ = 0;
   std::size_t max_enabled_ = 0;
