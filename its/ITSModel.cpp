@@ -3,9 +3,12 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/composite/CompositeType.h"
 #include "its/etf/ETFType.h"
+#include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
 #include "its/petri/TPNetType.h"
+#include "its/scalar/ScalarSetType.h"
 
 namespace its {
 
@@ -40,6 +43,30 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setStutterOnDeadlock(stutterOnDeadlock_);
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
+}
+
+bool ITSModel::declareGalType(std::unique_ptr<const GAL> gal) {
+  ownedGals_.push_back(std::move(gal));
+  return declareGalType(ownedGals_.back().get());
+}
+
+bool ITSModel::declareCompositeType(const Composite& composite) { return addType(new CompositeType(composite)); }
+
+bool ITSModel::declareScalarSetType(const ScalarSet& set) {
+  ScalarSetType* type = newScalarSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+bool ITSModel::declareCircularSetType(const CircularSet& set) {
+  ScalarSetType* type = newCircularSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+void ITSModel::borrowType(const Type* type) {
+  borrowedTypes.insert(types_.size());
+  // Instances hold their types as const; the type itself is a declared one of
+  // its owner, shared as it is (a new variable order applies in both models).
+  types_.push_back(const_cast<Type*>(type));
 }
 
 bool ITSModel::declarePNetType(const PNet& net) {
