@@ -76,14 +76,16 @@ order_t rankWeighted(locations_t newLoc, const locations_t& weightSums) {
   return rankByLocation(newLoc);
 }
 
-// The dense forms of the three steps above, adding in the same order.
+// The dense forms of the steps above, adding in the same order. keep(k)
+// tells whether the k-th constraint of the list takes part.
 template <typename Keep>
 std::vector<float> denseSums(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos, Keep keep,
                              std::vector<float>* weightSums) {
   std::vector<float> newLoc(pos.size(), 0.0f);
   std::vector<float> proposals;
-  for (const constraint_t* c : constraints) {
-    if (!keep(c)) continue;
+  for (std::size_t k = 0; k < constraints.size(); ++k) {
+    if (!keep(k)) continue;
+    const constraint_t* c = constraints[k];
     c->proposeDense(pos, proposals);
     QV_CHECK(proposals.size() == c->variables.size());
     auto proposed = proposals.begin();
@@ -115,41 +117,49 @@ std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& 
   return result;
 }
 
-float denseTotalCost(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos) {
+// An order with the cost of each constraint under it and their weighted total
+// (added in list order, as totalCost does): a step compares its result with
+// the order it started from, and the costly step filters on the same costs.
+struct CostedOrder {
+  CostedOrder(const std::vector<constraint_t*>& constraints, std::vector<int> positions) : pos(std::move(positions)) {
+    costs.reserve(constraints.size());
+    for (const constraint_t* c : constraints) {
+      costs.push_back(c->denseCost(pos));
+      total += costs.back() * c->weight;
+    }
+  }
+
+  std::vector<int> pos;
+  std::vector<float> costs;
   float total = 0.0f;
-  for (const constraint_t* c : constraints) total += c->denseCost(pos) * c->weight;
-  return total;
-}
+};
 
 // force() over dense positions, step for step.
-std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> result) {
-  std::vector<float> weightSums(result.size(), 0.0f);
+std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
+  const std::size_t n = start.size();
+  std::vector<float> weightSums(n, 0.0f);
   for (const constraint_t* c : constraints) {
     for (int v : c->variables) entryOf(weightSums, v) += c->weight;
   }
-  const std::size_t n = result.size();
+  CostedOrder result(constraints, std::move(start));
   for (std::size_t iter = 0; iter < n; ++iter) {
-    std::vector<int> a = denseRank(denseSums(
-                                       constraints, result, [](const constraint_t*) { return true; }, nullptr),
-                                   weightSums);
-    const float current = denseTotalCost(constraints, result);
-    if (denseTotalCost(constraints, a) < current) {
+    CostedOrder a(constraints, denseRank(denseSums(
+                                             constraints, result.pos, [](std::size_t) { return true; }, nullptr),
+                                         weightSums));
+    if (a.total < result.total) {
       result = std::move(a);
       continue;
     }
     std::vector<float> costlyWeights(n, 0.0f);
-    std::vector<int> b =
-        denseRank(denseSums(
-                      constraints, result, [&result](const constraint_t* c) { return c->denseCost(result) != 0.0f; },
-                      &costlyWeights),
-                  costlyWeights);
-    if (denseTotalCost(constraints, b) < current) {
+    const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
+    CostedOrder b(constraints, denseRank(denseSums(constraints, result.pos, costly, &costlyWeights), costlyWeights));
+    if (b.total < result.total) {
       result = std::move(b);
       continue;
     }
     break;
   }
-  return result;
+  return std::move(result.pos);
 }
 
 template <typename Order>
