@@ -28,10 +28,10 @@
 #include "its/divine/ExprConverter.h"
 #include "its/divine/legacy/system/dve_system.h"
 #include "its/gal/BoolExpression.h"
+#include "its/gal/GAL.h"
 #include "its/gal/IntExpression.h"
 
 namespace its {
-class GAL;
 class Sequence;
 }  // namespace its
 
