@@ -27,9 +27,9 @@ void close(std::ofstream& out, const char* name) {
 std::vector<std::size_t> dve2GAL::positionNodes() const {
   std::vector<std::size_t> nodes;
   std::size_t next = 1;
-  for (const LayoutItem& item : layout_) {
+  for (const divine::layout_item_t& item : get_layout()) {
     // A process with one state has a position but no variable.
-    const bool named = item.kind != 1 || !hasSingleState(item.index);
+    const bool named = item.kind != divine::LAYOUT_PROCESS_STATE || !hasSingleState(item.index);
     for (std::size_t i = 0; i < itemLength(item); ++i) nodes.push_back(named ? next++ : 0);
   }
   return nodes;

@@ -10,17 +10,11 @@ namespace dve2GAL {
 using divine::dve_expression_t;
 using divine::dve_transition_t;
 
-namespace {
-
-enum : int32_t { VARIABLE_ITEM = 0, PROCESS_ITEM = 1, CHANNEL_ITEM = 2 };
-
-}  // namespace
-
-std::size_t dve2GAL::itemLength(const LayoutItem& item) const {
+std::size_t dve2GAL::itemLength(const divine::layout_item_t& item) const {
   switch (item.kind) {
-    case PROCESS_ITEM: return 1;
-    case VARIABLE_ITEM: return item.array_length == 0 ? 1 : item.array_length;
-    case CHANNEL_ITEM: {
+    case divine::LAYOUT_PROCESS_STATE: return 1;
+    case divine::LAYOUT_VARIABLE: return item.array_length == 0 ? 1 : item.array_length;
+    case divine::LAYOUT_CHANNEL: {
       const divine::dve_symbol_t& channel = get_symbol_table()->get_channel(item.index);
       return 1 + static_cast<std::size_t>(channel.buffer_size) * channel.item_types.size();
     }
@@ -33,20 +27,20 @@ std::size_t dve2GAL::itemLength(const LayoutItem& item) const {
 
 int dve2GAL::stateLength() const {
   std::size_t length = 0;
-  for (const LayoutItem& item : layout_) length += itemLength(item);
+  for (const divine::layout_item_t& item : get_layout()) length += itemLength(item);
   return static_cast<int>(length);
 }
 
 void dve2GAL::markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const {
   std::size_t position = 0;
-  for (const LayoutItem& item : layout_) {
+  for (const divine::layout_item_t& item : get_layout()) {
     const std::size_t length = itemLength(item);
     if (item.kind != kind || item.index != index) {
       position += length;
       continue;
     }
     QV_CHECK(position + length <= set.size());
-    if (kind == VARIABLE_ITEM && item.array_length != 0 && cell >= 0) {
+    if (kind == divine::LAYOUT_VARIABLE && item.array_length != 0 && cell >= 0) {
       if (static_cast<std::uint64_t>(cell) < item.array_length) set[position + static_cast<std::size_t>(cell)] = 1;
     } else {
       for (std::size_t i = 0; i < length; ++i) set[position + i] = 1;
@@ -65,12 +59,12 @@ void dve2GAL::markExpression(const dve_expression_t& e, TransitionRecord& r, std
   switch (op) {
     case T_NAT: return;
     case T_ID:
-    case T_FOREIGN_ID: return markDependency(e.get_ident_gid(), VARIABLE_ITEM, -1, set);
+    case T_FOREIGN_ID: return markDependency(e.get_ident_gid(), divine::LAYOUT_VARIABLE, -1, set);
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS:
       if (e.right().get_operator() == T_NAT)
-        return markDependency(e.get_ident_gid(), VARIABLE_ITEM, e.right().get_value(), set);
-      markDependency(e.get_ident_gid(), VARIABLE_ITEM, -1, set);
+        return markDependency(e.get_ident_gid(), divine::LAYOUT_VARIABLE, e.right().get_value(), set);
+      markDependency(e.get_ident_gid(), divine::LAYOUT_VARIABLE, -1, set);
       // The index is read, also where the cell is written.
       return markExpression(e.right(), r, r.readSet);
     case T_PARENTHESIS:
@@ -81,7 +75,7 @@ void dve2GAL::markExpression(const dve_expression_t& e, TransitionRecord& r, std
     case T_IMPLY: markExpression(e.left(), r, set); return markExpression(e.right(), r, set);
     case T_DOT: {
       const dve_symbol_t& state = e.get_symbol_table()->get_state(e.get_ident_gid());
-      return markDependency(static_cast<std::uint64_t>(state.process_gid), PROCESS_ITEM, -1, r.readSet);
+      return markDependency(static_cast<std::uint64_t>(state.process_gid), divine::LAYOUT_PROCESS_STATE, -1, r.readSet);
     }
     default: break;
   }
@@ -109,7 +103,7 @@ void dve2GAL::computeDependencies(TransitionRecord& r) const {
     for (std::size_t k = 0; k < of.get_effect_count(); ++k) markExpression(of.get_effect(k), r, r.readSet);
   };
   const auto markProcess = [&](const dve_transition_t& of, std::vector<int32_t>& set) {
-    markDependency(of.get_process_gid(), PROCESS_ITEM, -1, set);
+    markDependency(of.get_process_gid(), divine::LAYOUT_PROCESS_STATE, -1, set);
   };
   const int32_t mode = t.get_sync_mode();
   const bool buffered = mode == divine::SYNC_EXCLAIM_BUFFER || mode == divine::SYNC_ASK_BUFFER;
@@ -121,7 +115,7 @@ void dve2GAL::computeDependencies(TransitionRecord& r) const {
     markGuard(*r.partner);
     markValues(*r.partner, r.readSet);
   } else if (buffered) {
-    markDependency(t.get_channel_gid(), CHANNEL_ITEM, -1, r.readSet);
+    markDependency(t.get_channel_gid(), divine::LAYOUT_CHANNEL, -1, r.readSet);
   }
   if (r.property != nullptr) markGuard(*r.property);
   if (mode == divine::SYNC_EXCLAIM_BUFFER) markValues(t, r.readSet);
@@ -129,7 +123,7 @@ void dve2GAL::computeDependencies(TransitionRecord& r) const {
   if (r.synchronised != 0) markEffects(*r.partner);
 
   if (r.synchronised != 0) markValues(t, r.writeSet);
-  if (buffered) markDependency(t.get_channel_gid(), CHANNEL_ITEM, -1, r.writeSet);
+  if (buffered) markDependency(t.get_channel_gid(), divine::LAYOUT_CHANNEL, -1, r.writeSet);
   if (mode == divine::SYNC_ASK_BUFFER) markValues(t, r.writeSet);
   markProcess(t, r.writeSet);
   if (r.synchronised != 0) markProcess(*r.partner, r.writeSet);

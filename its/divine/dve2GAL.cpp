@@ -37,37 +37,17 @@ void assign(its::Sequence& action, const IntExpression& target, const IntExpress
 }  // namespace
 
 dve2GAL::dve2GAL(const std::string& path)
-    : divine::dve_system_t(divine::global_error_vector),
+    : divine::system_t(divine::global_error_vector),
+      divine::dve_system_t(divine::global_error_vector),
+      divine::dve_explicit_system_t(divine::global_error_vector),
       ExprConverter(static_cast<const divine::dve_system_t&>(*this)),
       modelName_(modelNameOf(path)) {}
 
 dve2GAL::~dve2GAL() = default;
 
-void dve2GAL::layOut() {
-  const divine::dve_symbol_table_t& table = *get_symbol_table();
-  layout_.clear();
-  for (std::size_t i = 0; i < get_global_variable_count(); ++i) {
-    const dve_symbol_t& var = table.get_variable(get_global_variable_gid(i));
-    if (!var.is_const) layout_.push_back({0, var.array_size, static_cast<std::uint64_t>(var.gid)});
-  }
-  for (std::size_t c = 0; c < table.get_channel_count(); ++c) {
-    const dve_symbol_t& channel = table.get_channel(c);
-    if (channel.is_typed && channel.buffer_size > 0) layout_.push_back({2, 0, c});
-  }
-  for (std::size_t p = 0; p < get_process_count(); ++p) {
-    layout_.push_back({1, 0, p});
-    const dve_process_t& process = *get_process(p);
-    for (std::size_t v = 0; v < process.get_variable_count(); ++v) {
-      const dve_symbol_t& var = table.get_variable(process.get_variable_gid(v));
-      if (!var.is_const) layout_.push_back({0, var.array_size, static_cast<std::uint64_t>(var.gid)});
-    }
-  }
-}
-
 // ---- Grouping ----
 
 void dve2GAL::groupTransitions() {
-  layOut();
   property_ = has_property();
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
@@ -133,16 +113,16 @@ IntExpression dve2GAL::channelCell(std::size_t channel, const IntExpression& slo
 
 void dve2GAL::declareVariables(its::GAL& gal) {
   galVariableNames_.clear();
-  for (const LayoutItem& item : layout_) {
+  for (const divine::layout_item_t& item : get_layout()) {
     switch (item.kind) {
-      case 1: {
+      case divine::LAYOUT_PROCESS_STATE: {
         if (hasSingleState(item.index)) break;
         const std::string name = processStateVarName(item.index).getName();
         gal.addVariable(name, static_cast<int>(get_process(item.index)->get_initial_state()));
         galVariableNames_.push_back(name);
         break;
       }
-      case 0: {
+      case divine::LAYOUT_VARIABLE: {
         const std::string name = variableName(item.index);
         const std::size_t values = get_initial_values_count(item.index);
         if (item.array_length == 0) {
@@ -158,7 +138,7 @@ void dve2GAL::declareVariables(its::GAL& gal) {
         gal.addArray(name, cells);
         break;
       }
-      case 2: {
+      case divine::LAYOUT_CHANNEL: {
         const dve_symbol_t& channel = get_symbol_table()->get_channel(item.index);
         const std::string counter = channelCountVarName(item.index).getName();
         gal.addVariable(counter, 0);

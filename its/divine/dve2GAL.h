@@ -5,8 +5,8 @@
 // transitions that fire together, and a transient predicate for the states
 // whose names begin with "trans_".
 //
-// Use: construct with the file path, read_file, groupTransitions once, then
-// buildGAL once.
+// Use: construct with the file path, read_file (which also lays out the
+// explicit state), groupTransitions once, then buildGAL once.
 //
 // Names in the GAL (see ExprConverter.h for processes and variables): a
 // buffered channel c of K slots and m items has the counter
@@ -26,7 +26,7 @@
 
 #include "its/Naming.h"
 #include "its/divine/ExprConverter.h"
-#include "its/divine/legacy/system/dve_system.h"
+#include "its/divine/legacy/system/dve_explicit_system.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/GAL.h"
 #include "its/gal/IntExpression.h"
@@ -50,7 +50,7 @@ struct TransitionRecord {
   std::vector<int32_t> writeSet;
 };
 
-class dve2GAL : public divine::dve_system_t, public ExprConverter {
+class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
  public:
   // Records by process, then by source state (index within the process).
   using RecordMap = std::map<std::uint64_t, std::map<std::uint64_t, std::vector<TransitionRecord>>>;
@@ -93,14 +93,6 @@ class dve2GAL : public divine::dve_system_t, public ExprConverter {
   void finishHypergraphNets();
 
  private:
-  // One place of the state: kind 0 variable, 1 process state, 2 channel.
-  struct LayoutItem {
-    int32_t kind;
-    std::uint64_t array_length;
-    std::uint64_t index;
-  };
-
-  void layOut();
   void buildRecords(const divine::dve_transition_t& t);
   void declareVariables(its::GAL& gal);
   void buildTransitions(its::GAL& gal);
@@ -115,7 +107,7 @@ class dve2GAL : public divine::dve_system_t, public ExprConverter {
   its::VarName channelFieldArrayName(std::size_t channel, std::size_t item) const;
   its::IntExpression channelCell(std::size_t channel, const its::IntExpression& slot, std::size_t item) const;
 
-  std::size_t itemLength(const LayoutItem& item) const;
+  std::size_t itemLength(const divine::layout_item_t& item) const;
   void computeDependencies(TransitionRecord& r) const;
   void markExpression(const divine::dve_expression_t& e, TransitionRecord& r, std::vector<int32_t>& set) const;
   void markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const;
@@ -128,7 +120,6 @@ class dve2GAL : public divine::dve_system_t, public ExprConverter {
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
-  std::vector<LayoutItem> layout_;
 
   std::ofstream nets_;
   std::streampos pinTotalPlace_;
