@@ -117,6 +117,13 @@ const GroupingCase groupingCases[] = {
          trans p0 -> p0 { }, p0 -> p1 { guard P.b; }, p1 -> p1 { }; }
        system async property Prop;)",
      6, 4},
+    {"BufferedChannelIsFirstInFirstOut", R"(channel {byte} q[2]; byte r1, r2;
+       process S { byte v = 1; state a, b, c, d; init a;
+         trans a -> b { sync q!v; }, b -> c { effect v = 2; }, c -> d { sync q!v; }; }
+       process R { state x, y, z, w; init x;
+         trans x -> y { guard S.d; sync q?r1; }, y -> z { sync q?r2; }, z -> w { guard r1 == 1 and r2 == 2; }; }
+       system async;)",
+     6, 7},
     {"RendezvousCarriesValues", R"(channel {byte, byte} c[0]; byte sum;
        process S { byte v = 1; state a; init a; trans a -> a { guard v < 3; sync c!{v, v * 2}; effect v = v + 1; }; }
        process R { byte x, y; state r; init r; trans r -> r { sync c?{x, y}; effect sum = x + y; }; }
