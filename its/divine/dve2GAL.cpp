@@ -201,7 +201,11 @@ void dve2GAL::buildTransitions(its::GAL& gal) {
           // Out of a committed state, both partners must be committed.
           continue;
         }
-        its::GuardedAction t("t" + std::to_string(n++));
+        // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict
+        // false positive on a short literal prefix away.
+        std::string name = "t";
+        name += std::to_string(n++);
+        its::GuardedAction t(name);
         t.setGuard((guard && recordGuard(r)).eval());
         its::Sequence action;
         buildEffects(r, action);
