@@ -155,7 +155,9 @@ TEST(ExprHomDifferentialTest, TouchedLevelsAreTheLevelsNotSkipped) {
       if (!h.skip_variable(level)) notSkipped.insert(level);
     const std::set<int> touched = h.touched_variables();
     // An empty set stands for every level.
-    if (!touched.empty()) EXPECT_EQ(touched, notSkipped) << h;
+    if (!touched.empty()) {
+      EXPECT_EQ(touched, notSkipped) << h;
+    }
   };
   for (const auto& names : orders()) {
     const StateSpace sp(names);
