@@ -132,6 +132,17 @@ void dve_explicit_system_t::setup_state_layout(bool compact) {
   }
   const dve_process_t* property = has_property() ? get_property_process() : nullptr;
   if (property) max_enabled_ *= property->get_trans_count();
+  receivers_.assign(channels_.size(), receiver_buffer_t{});
+  // Lists grow on demand: an enormous bound is not allocated up front.
+  constexpr std::size_t preallocated_records = 4096;
+  const std::size_t capacity = std::min(max_enabled_, preallocated_records);
+  query_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
+  generation_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
+  process_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);
+  current_ = query_list_.get();
+  release_states(scratch_);
+  property_enabled_.clear();
+  if (property) property_enabled_.reserve(property->get_trans_count());
 
   global_start_ = 0;
   for (std::size_t i = 0; i < glob_count_; ++i) lay_out_variable(get_global_variable_gid(i));
