@@ -61,8 +61,8 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
 
   // Each reading operation reads the source and, when that succeeds, lays
   // out its state and decomposes the property process, if any; a failed
-  // read returns the reader's result. read_file and read_string compact the
-  // expressions.
+  // read returns the reader's result and leaves no layout (empty states,
+  // no process). read_file and read_string compact the expressions.
   int read_file(const std::string& filename) override;
   int read_stream(std::istream& in) override;
   int read_string(const std::string& text) override;
@@ -255,6 +255,8 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   void print_variable(const byte_state_t& state, const layout_item_t& item, std::ostream& out) const;
   void print_channel(const byte_state_t& state, std::size_t channel_gid, std::ostream& out) const;
 
+  // No layout: an empty state, no process. What a failed read leaves.
+  void clear_layout();
   // The set-up and decomposition of a reading operation: their fatal errors
   // become the result.
   int setup_after_read(bool compact);
