@@ -12,11 +12,6 @@ using namespace divine;
 
 namespace {
 
-// Reads a source that must be valid into an explicit system.
-void dvetest::readValid(dve_explicit_system_t& system, const std::string& source) {
-  dvetest::readValid(system, source);
-}
-
 const char* const mixed =
     "byte x = 7;\n"
     "int a[2] = {-2};\n"
