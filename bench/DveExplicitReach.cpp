@@ -19,7 +19,13 @@ int main(int argc, char** argv) {
   const std::clock_t start = std::clock();
   divine::dve_explicit_system_t system;
   if (system.read_file(argv[1]) != 0) return 1;
-  const DveSearchResult result = exploreDve(system);
+  DveSearchResult result;
+  try {
+    result = exploreDve(system);
+  } catch (const divine::ERR_throw_t&) {
+    // The messages are already on standard error.
+    return 1;
+  }
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   std::cout << "states: " << result.states << "\n";
   std::cout << "transitions: " << result.transitions << "\n";
