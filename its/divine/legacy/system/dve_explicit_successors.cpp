@@ -213,7 +213,7 @@ bool dve_explicit_system_t::collect_process(const byte_state_t& state, std::size
   };
   for (int32_t kind : {SYNC_NO_SYNC, SYNC_ASK_BUFFER, SYNC_EXCLAIM_BUFFER}) {
     for_enabled(state, process, kind, [&](const dve_transition_t& t, std::size_t, bool error) {
-      if (kind == SYNC_NO_SYNC || channel_allows(t)) any_error |= append(t, nullptr, error);
+      if (kind == SYNC_NO_SYNC || channel_allows(t)) any_error |= append_enabled(t, nullptr, error);
     });
   }
   const dve_process_t& p = *get_process(process);
@@ -250,12 +250,12 @@ bool dve_explicit_system_t::collect_senders(const byte_state_t& state, std::size
     }
     // Two partners that may write one global variable conflict.
     if (masks_overlap(sender.get_glob_mask(), receiver.get_glob_mask())) error = true;
-    any_error |= append(sender, &receiver, error);
+    any_error |= append_enabled(sender, &receiver, error);
   }
   return any_error;
 }
 
-bool dve_explicit_system_t::append(const dve_transition_t& t, const dve_transition_t* partner, bool error) {
+bool dve_explicit_system_t::append_enabled(const dve_transition_t& t, const dve_transition_t* partner, bool error) {
   const std::size_t members = partner ? 2 : 1;
   const auto fill = [&](enabled_trans_t& record, std::size_t count) {
     record.set_count(count);
@@ -318,7 +318,7 @@ bool dve_explicit_system_t::pass_values(const dve_transition_t& sender, const dv
     int32_t value = eval_on(sender.get_sync_expr_list_item(i), succ, error);
     if (error) return true;
     if (channel.is_typed && i < channel.item_types.size()) value = retype(channel.item_types[i], value);
-    if (assign(receiver.get_sync_expr_list_item(i), value, state, succ)) return true;
+    if (store_value(receiver.get_sync_expr_list_item(i), value, state, succ)) return true;
   }
   return false;
 }
@@ -344,7 +344,7 @@ bool dve_explicit_system_t::apply_buffered(const dve_transition_t& t, const byte
   }
   if (channel_is_empty(succ, c)) return true;
   for (std::size_t i = 0; i < n; ++i)
-    if (assign(t.get_sync_expr_list_item(i), channel_read_item(succ, c, i, 0), state, succ)) return true;
+    if (store_value(t.get_sync_expr_list_item(i), channel_read_item(succ, c, i, 0), state, succ)) return true;
   channel_pop_front(succ, c);
   return false;
 }
@@ -373,13 +373,13 @@ bool dve_explicit_system_t::apply_transition(const dve_transition_t& t, byte_sta
     if (effect.get_operator() != T_ASSIGNMENT || effect.arity() != 2) return true;
     bool error = false;
     const int32_t value = eval_on(effect.right(), state, error);
-    if (error || assign(effect.left(), value, state, state)) return true;
+    if (error || store_value(effect.left(), value, state, state)) return true;
   }
   return false;
 }
 
-bool dve_explicit_system_t::assign(const dve_expression_t& place, int32_t value, const byte_state_t& index_state,
-                                   byte_state_t& state) {
+bool dve_explicit_system_t::store_value(const dve_expression_t& place, int32_t value, const byte_state_t& index_state,
+                                        byte_state_t& state) {
   const int32_t op = place.get_operator();
   const std::size_t gid = place.get_ident_gid();
   if (gid >= vars_.size() || vars_[gid].offset == no_place) return true;

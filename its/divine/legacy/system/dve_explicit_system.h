@@ -219,7 +219,7 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   bool collect_receivers(const byte_state_t& state, std::size_t process, bool committed);
   bool collect_process(const byte_state_t& state, std::size_t process, bool committed);
   bool collect_senders(const byte_state_t& state, std::size_t process, const dve_transition_t& sender);
-  bool append(const dve_transition_t& t, const dve_transition_t* partner, bool error);
+  bool append_enabled(const dve_transition_t& t, const dve_transition_t* partner, bool error);
   bool async_successor(const byte_state_t& state, const enabled_trans_t& enabled, byte_state_t& succ);
   bool pass_values(const dve_transition_t& sender, const dve_transition_t& receiver, const byte_state_t& state,
                    byte_state_t& succ);
@@ -240,7 +240,7 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   bool apply_transition(const dve_transition_t& t, byte_state_t& state);
   // Stores a value into a variable or array element; the index is read in
   // `index_state`. True when the place or the value is bad.
-  bool assign(const dve_expression_t& place, int32_t value, const byte_state_t& index_state, byte_state_t& state);
+  bool store_value(const dve_expression_t& place, int32_t value, const byte_state_t& index_state, byte_state_t& state);
   int32_t retype(int32_t type, int32_t value);
   void release_states(succ_container_t& states);
   bool is_async() const { return get_system_kind() == 1; }
