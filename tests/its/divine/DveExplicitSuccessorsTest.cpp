@@ -176,6 +176,22 @@ TEST(DveExplicitSuccessorsBuffered, SendNeedsRoomAndReceiveNeedsAMessage) {
   EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, x:5, y:-6]");
 }
 
+TEST(DveExplicitSuccessorsBuffered, ChannelActsBeforeTheEffects) {
+  dve_explicit_system_t system;
+  dvetest::readValid(system,
+                     "channel {byte} c[1];\n"
+                     "process P { byte n = 4, m; state s, t; init s;\n"
+                     "  trans s -> t { sync c!n; effect n = n + 1; }, t -> s { sync c?m; effect n = m * 2; }; }\n"
+                     "system async;");
+  succ_container_t succs;
+  system.generate_successors(system.make_initial_state(), succs);
+  ASSERT_EQ(succs.size(), 1u);
+  EXPECT_EQ(printed(system, succs[0]), "[c:{4}]; P:[t, n:5, m:0]");
+  system.generate_successors(succs[0], succs);
+  ASSERT_EQ(succs.size(), 1u);
+  EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, n:8, m:4]");
+}
+
 TEST(DveExplicitSuccessorsQueries, OneAtATimeAgreesWithAllAtOnce) {
   dve_explicit_system_t system;
   dvetest::readValid(system,
