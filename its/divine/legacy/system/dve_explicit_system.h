@@ -81,9 +81,9 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   // False without a property process, for a set it does not have, and for
   // a state outside the set.
   bool is_accepting_state(const byte_state_t& state, std::size_t set, int pair_member) override;
-  // An assertion that evaluates to 0 is violated; one whose evaluation fails
-  // otherwise holds. A violation is described as its span and its text:
-  // "3:8-3:14  i < 3".
+  // An assertion of a process's current state whose value is 0 is violated,
+  // whether or not its evaluation failed. A violation is described as its
+  // span and its text: "3:8-3:11  i<3".
   bool has_violated_assertion(const byte_state_t& state) override;
   std::size_t count_violated_assertions(const byte_state_t& state) override;
   std::string describe_violated_assertion(const byte_state_t& state, std::size_t i) override;
@@ -101,6 +101,7 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   // error state prints "(ERR)".
   void print_state(const byte_state_t& state, std::ostream& out) override;
   void print_state(const byte_state_t& state, std::ostream& out, unsigned options);
+
   std::size_t max_enabled_count() const override { return max_enabled_; }
   // Initial values and initial process states; bytes of variables without
   // an initial value keep what the allocator delivered.
