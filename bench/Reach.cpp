@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "ddd/DDDNodeTable.h"
+#include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
 
-int main(int argc, char** argv) {
+static int reach(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: reach <model.gal>" << std::endl;
     return 1;
@@ -38,4 +39,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // Models with many variables recurse deeper than a main thread's stack.
+  int exitCode = 0;
+  run_on_large_stack([&] { exitCode = reach(argc, argv); });
+  return exitCode;
 }
