@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/TestFiles.h"
@@ -18,9 +21,15 @@ struct RunResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  // The run did not end within its time and was killed.
+  bool timedOut = false;
 };
 
-inline RunResult runQuorvane(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+// A run that has not ended after `limit` is killed: a test that meets a hang
+// fails instead of stopping the suite. The limit is generous; no test times
+// anything with it.
+inline RunResult runQuorvane(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                             std::chrono::seconds limit = std::chrono::seconds(60)) {
   const std::filesystem::path outPath = folder / ".stdout";
   const std::filesystem::path errPath = folder / ".stderr";
   std::vector<std::string> all{QUORVANE_PATH};
@@ -40,8 +49,19 @@ inline RunResult runQuorvane(const std::vector<std::string>& args, const std::fi
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (pid < 0) return result;
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    ended = waitpid(pid, &status, 0);
+    result.timedOut = true;
+  }
+  if (ended != pid) return result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
