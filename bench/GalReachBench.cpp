@@ -1,4 +1,5 @@
-// Reachable states of Kanban written as a GAL model, through the model layer.
+// Reachable states of Kanban written as one GAL model and as a composite of
+// GAL cells, through the model layer.
 
 #include <benchmark/benchmark.h>
 
@@ -6,30 +7,27 @@
 #include <memory>
 #include <string>
 
-#include "bench/KanbanGal.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
+#include "support/KanbanGal.h"
 
 namespace {
 
-void KanbanGalReachable(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::string path = "kanban_" + std::to_string(n) + ".gal";
+// Writes the model text to path; each iteration reads it into a new model
+// with load and computes the reachable states.
+template <typename Load>
+void measureReachable(benchmark::State& state, const std::string& path, const std::string& text, Load load) {
   {
     std::ofstream out(path);
-    out << kanbanGal(n);
+    out << text;
   }
   long double states = 0;
   for (auto _ : state) {
-    // Each model keeps its GAL; both live until the end of the iteration.
-    const std::unique_ptr<its::GAL> gal(loadGalFile(path));
     its::ITSModel model;
-    model.declareGalType(gal.get());
-    model.setInstance(gal->getName(), "main");
-    model.setInstanceState("init");
+    load(path, model);
     states = model.computeReachable(true).count_states();
     benchmark::DoNotOptimize(states);
   }
@@ -38,7 +36,25 @@ void KanbanGalReachable(benchmark::State& state) {
   state.counters["peak_sdd_nodes"] = static_cast<double>(GSDD::peak_table_size());
 }
 
+void KanbanGalReachable(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  measureReachable(state, "kanban_" + std::to_string(n) + ".gal", kanbanGal(n),
+                   [](const std::string& path, its::ITSModel& model) {
+                     model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
+                     model.setInstance(model.getTypes().back()->getName(), "main");
+                     model.setInstanceState("init");
+                   });
+}
+
+// The same system as a composite of four GAL cells, read from a specification.
+void KanbanCompositeReachable(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  measureReachable(state, "kanban_composite_" + std::to_string(n) + ".spec", kanbanComposite(n),
+                   [](const std::string& path, its::ITSModel& model) { loadSpecification(path, &model); });
+}
+
 BENCHMARK(KanbanGalReachable)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KanbanCompositeReachable)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,12 +1,21 @@
-// reach: loads a GAL file, computes its reachable states through the model and
-// prints, one "name: value" per line, the number of states, the CPU time taken
-// and the peak numbers of DDD and SDD nodes.
+// reach: loads a GAL file, a specification file or an ETF file, computes the
+// reachable states of its analysed instance through the model and prints,
+// one "name: value" per line, the number of states, the CPU time taken and
+// the peak numbers of DDD and SDD nodes.
+//
+// A file named ".etf" is an ETF file. A file whose declarations end with a
+// "main" line is a specification (GAL and composite declarations and the
+// analysed instance). Any other file is read as one GAL. GAL and ETF models
+// are analysed as "main" in their state "init".
 
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "ddd/DDDNodeTable.h"
 #include "ddd/LargeStack.h"
@@ -15,18 +24,74 @@
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
 
+namespace {
+
+// The text without its "//" and "/* */" comments (string contents are left
+// alone: a quote inside a comment is ignored).
+std::string withoutComments(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' || text[i] == '\'') {
+      const std::size_t end = text.find(text[i], i + 1);
+      out += text.substr(i, end == std::string::npos ? std::string::npos : end - i + 1);
+      if (end == std::string::npos) break;
+      i = end;
+    } else if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+      out += '\n';
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      ++i;
+      out += ' ';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Whether the text after the last "}" begins with the word "main".
+bool isSpecification(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = withoutComments(buffer.str());
+  const std::size_t close = text.rfind('}');
+  std::istringstream tail(close == std::string::npos ? text : text.substr(close + 1));
+  std::string word;
+  tail >> word;
+  // "main" is a keyword: a name follows it after a blank or a comment.
+  return word == "main";
+}
+
+}  // namespace
+
 static int reach(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: reach <model.gal>" << std::endl;
+    std::cerr << "usage: reach <model.gal | model.etf | specification>" << std::endl;
     return 1;
   }
   try {
     const std::clock_t start = std::clock();
-    const std::unique_ptr<its::GAL> gal(loadGalFile(argv[1]));
+    const std::string path = argv[1];
     its::ITSModel model;
-    model.declareGalType(gal.get());
-    model.setInstance(gal->getName(), "main");
-    model.setInstanceState("init");
+    if (path.ends_with(".etf")) {
+      model.declareEtfType(path);
+      model.setInstance(path, "main");
+      model.setInstanceState("init");
+    } else if (isSpecification(path)) {
+      loadSpecification(path, &model);
+      if (model.getInstance() == nullptr) {
+        std::cerr << "The specification " << path << " names no declared type to analyse." << std::endl;
+        return 1;
+      }
+    } else {
+      model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
+      model.setInstance(model.getTypes().back()->getName(), "main");
+      model.setInstanceState("init");
+    }
     const its::State reachable = model.computeReachable(true);
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 

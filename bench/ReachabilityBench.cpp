@@ -12,12 +12,12 @@
 
 #include <algorithm>
 
-#include "bench/ReachabilityModels.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/DED.h"
 #include "ddd/GCHook.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/SDED.h"
+#include "support/ReachabilityModels.h"
 
 namespace {
 

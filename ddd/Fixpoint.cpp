@@ -62,7 +62,8 @@ GHom rewrite_selector_sum(const SelectorSumShape<GHom, Add>& shape) {
     }
     fs.insert(rest.begin(), rest.end());
   }
-  std::cout << "Hit Full ! (commute/partial/dont) " << commute << "/" << partial << "/" << dont << std::endl;
+  // A progress note: standard output carries only results.
+  std::cerr << "Hit Full ! (commute/partial/dont) " << commute << "/" << partial << "/" << dont << std::endl;
   fs.insert(GHom::id);
   const GHom closed(Fixpoint(GHom::add(fs), false));
   ns.insert(GHom::id);

@@ -3,7 +3,12 @@
 #include <iostream>
 
 #include "its/TypeCacher.h"
+#include "its/composite/CompositeType.h"
+#include "its/etf/ETFType.h"
+#include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
+#include "its/petri/TPNetType.h"
+#include "its/scalar/ScalarSetType.h"
 
 namespace its {
 
@@ -39,6 +44,42 @@ bool ITSModel::declareGalType(const GAL* gal) {
   type->setOrderStrategy(galOrderStrategy_);
   return addType(type);
 }
+
+bool ITSModel::declareGalType(std::unique_ptr<const GAL> gal) {
+  ownedGals_.push_back(std::move(gal));
+  return declareGalType(ownedGals_.back().get());
+}
+
+bool ITSModel::declareCompositeType(const Composite& composite) { return addType(new CompositeType(composite)); }
+
+bool ITSModel::declareScalarSetType(const ScalarSet& set) {
+  ScalarSetType* type = newScalarSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+bool ITSModel::declareCircularSetType(const CircularSet& set) {
+  ScalarSetType* type = newCircularSetType(set, scalarStrategy_, scalarWidth_);
+  return type != nullptr && addType(type);
+}
+
+void ITSModel::borrowType(const Type* type) {
+  borrowedTypes.insert(types_.size());
+  // Instances hold their types as const; the type itself is a declared one of
+  // its owner, shared as it is (a new variable order applies in both models).
+  types_.push_back(const_cast<Type*>(type));
+}
+
+bool ITSModel::declarePNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new PNetTType<GShom>(net));
+  return addType(new PNetTType<GHom>(net));
+}
+
+bool ITSModel::declareTPNetType(const PNet& net) {
+  if (petriStorage_ == 1) return addType(new TPNetTType<GShom>(net));
+  return addType(new TPNetTType<GHom>(net));
+}
+
+bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

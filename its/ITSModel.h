@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,7 +27,11 @@
 
 namespace its {
 
+class CircularSet;
+class Composite;
 class GAL;
+class PNet;
+class ScalarSet;
 class TypeVisitor;
 
 class ITSModel {
@@ -45,6 +50,26 @@ class ITSModel {
   Type* findType(const std::string& name) const;
   // A GALType over gal with the model's stutter and order-strategy settings.
   bool declareGalType(const GAL* gal);
+  // The same for a GAL that the model keeps until it is destroyed (the GALs
+  // of specification files have no other owner).
+  bool declareGalType(std::unique_ptr<const GAL> gal);
+  // A CompositeType over a copy of the composite.
+  bool declareCompositeType(const Composite& composite);
+  // A ScalarSetType (CircularSetType) over a copy of the set, with the
+  // model's scalar strategy and width.
+  bool declareScalarSetType(const ScalarSet& set);
+  bool declareCircularSetType(const CircularSet& set);
+  // Appends a type the model does not own (a type of another model that must
+  // outlive this one): found by name, never deleted.
+  void borrowType(const Type* type);
+  // An untimed (PNetTType) or timed (TPNetTType) Petri-net type holding a copy
+  // of net: over the SDD encoding when the petriStorage setting is 1, over
+  // the DDD encoding otherwise.
+  virtual bool declarePNetType(const PNet& net);
+  bool declareTPNetType(const PNet& net);
+  // An EtfType read from the ETF file at path (named after the path). Every
+  // reading error ends the process with exit code 1.
+  virtual bool declareEtfType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
@@ -121,10 +146,20 @@ class ITSModel {
   void setGalOrderStrategy(int strategy) { galOrderStrategy_ = strategy; }
   void setPrintLimit(int limit) { printLimit_ = limit; }
   void setPreciseWitness(bool precise) { preciseWitness_ = precise; }
+  // The representation strategy kind and width of later scalar and circular
+  // set declarations (its/scalar/ScalarSetType.h).
+  void setScalarStrategy(int kind, int width) {
+    scalarStrategy_ = kind;
+    scalarWidth_ = width;
+  }
+  void setPetriStorage(int storage) { petriStorage_ = storage; }
   bool getStutterOnDeadlock() const { return stutterOnDeadlock_; }
   int getGalOrderStrategy() const { return galOrderStrategy_; }
   int getPrintLimit() const { return printLimit_; }
   bool getPreciseWitness() const { return preciseWitness_; }
+  int getScalarStrategy() const { return scalarStrategy_; }
+  int getScalarWidth() const { return scalarWidth_; }
+  int getPetriStorage() const { return petriStorage_; }
 
   // Indices into getTypes() of the types the model does not own.
   std::set<std::uint64_t> borrowedTypes;
@@ -141,6 +176,8 @@ class ITSModel {
                       std::vector<State>& layers) const;
 
   std::vector<Type*> types_;
+  // Destroyed after the types that point to them.
+  std::vector<std::unique_ptr<const GAL>> ownedGals_;
   Instance* instance_ = nullptr;
   SDD reachable_;
   Shom predRel_;
@@ -149,6 +186,9 @@ class ITSModel {
   int galOrderStrategy_ = 0;
   int printLimit_ = 10;
   bool preciseWitness_ = false;
+  int scalarStrategy_ = 0;
+  int scalarWidth_ = 1;
+  int petriStorage_ = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const ITSModel& model);

@@ -1,7 +1,5 @@
 #include "its/gal/Environment.h"
 
-#include <cstdlib>
-#include <iostream>
 #include <map>
 #include <string>
 
@@ -46,6 +44,15 @@ std::pair<Expr, Environment> compact(const Expr& e, const Environment& env) {
     return {e, kept};
   }
   return {e.reindex(permutation), kept};
+}
+
+// What a re-expression into an environment that lacks one of the variables
+// reports before it stops.
+std::string missingVariableReport(int missing, const Environment& to) {
+  std::string report = "Error : While reindexing : new environment is not a superset of old one\nwas looking for  " +
+                       std::to_string(missing) + " in environment ";
+  for (std::size_t k = 0; k < to.size(); ++k) report += (k ? ", " : "") + IntExpression::getVarName(to[k]);
+  return report;
 }
 
 }  // namespace
@@ -96,17 +103,9 @@ std::vector<int> getReindexMap(const Environment& from, const Environment& to, b
   for (std::size_t i = 0; i < from.size(); ++i) {
     std::size_t j = 0;
     while (j < to.size() && to[j] != from[i]) ++j;
-    if (j == to.size()) {
-      // Every caller re-expresses into a superset: a missing variable is an
-      // internal error, and a position of -1 must never reach a node.
-      std::cerr << "Error : While reindexing : new environment is not a superset of old one" << std::endl;
-      std::cerr << "was looking for  " << from[i] << " in environment ";
-      for (std::size_t k = 0; k < to.size(); ++k) {
-        std::cerr << (k ? ", " : "") << IntExpression::getVarName(to[k]);
-      }
-      std::cerr << std::endl;
-      std::abort();
-    }
+    // Every caller re-expresses into a superset: a missing variable is an
+    // internal error, and a position of -1 must never reach a node.
+    QV_CHECK_REPORT(j < to.size(), missingVariableReport(from[i], to));
     map[i] = static_cast<int>(j);
     if (j != i) moved = true;
   }

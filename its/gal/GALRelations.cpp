@@ -1,7 +1,6 @@
 // The transition relations of a GAL type: transitions, labels, the local
 // relation with its transient closure, and the named local transitions.
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "ddd/FatalStop.h"
 #include "ddd/Hom.h"
 #include "ddd/SHom.h"
+#include "its/LabelFrame.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
@@ -16,24 +16,6 @@
 #include "its/gal/TransientClosure.h"
 
 namespace its {
-namespace {
-
-// Keeps a label on the stack of labels under translation for the lifetime of
-// the frame, also when the translation throws.
-class TranslationFrame {
- public:
-  TranslationFrame(std::vector<std::string>& stack, const std::string& label) : stack_(stack) {
-    stack_.push_back(label);
-  }
-  ~TranslationFrame() { stack_.pop_back(); }
-  TranslationFrame(const TranslationFrame&) = delete;
-  TranslationFrame& operator=(const TranslationFrame&) = delete;
-
- private:
-  std::vector<std::string>& stack_;
-};
-
-}  // namespace
 
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
@@ -52,16 +34,14 @@ GHom GALType::getLabelHom(const Labels& labels) const {
   for (const std::string& label : labels) {
     // A label met again while its own transitions are being translated calls
     // itself: its relation would need itself, so there is no finite one.
-    if (std::find(labelsInTranslation_.begin(), labelsInTranslation_.end(), label) != labelsInTranslation_.end()) {
-      std::string chain;
-      for (const std::string& l : labelsInTranslation_) chain += "\"" + l + "\" -> ";
-      fatal_stop("Transitions of label \"" + label + "\" in type " + getName() + " call that label again (" + chain +
-                 "\"" + label + "\"): calls in a cycle have no finite transition relation.");
+    if (isInProgress(labelsInTranslation_, label)) {
+      fatal_stop("Transitions of label \"" + label + "\" in type " + getName() + " call that label again (" +
+                 callChain(labelsInTranslation_, label) + "): calls in a cycle have no finite transition relation.");
     }
     std::set<GHom> terms;
     bool found = false;
     {
-      const TranslationFrame frame(labelsInTranslation_, label);
+      const LabelFrame frame(labelsInTranslation_, label);
       for (const GuardedAction& t : gal_->getTransitions()) {
         if (t.getLabel() != label) continue;
         found = true;

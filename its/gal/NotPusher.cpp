@@ -1,6 +1,7 @@
 // Negation normal form of parse-level Boolean expressions: negations are
 // carried down to the comparisons and constants (De Morgan on OR and AND,
-// dual comparisons, double negations cancel). Integer operands of comparisons,
+// dual comparisons, double negations cancel; a negated comparison with the
+// undefined value is true). Integer operands of comparisons,
 // and so Booleans wrapped inside them, are left untouched. No constant is
 // folded: eval() does that afterwards when the caller wants it.
 
@@ -8,6 +9,7 @@
 
 #include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
 
 namespace its {
@@ -26,6 +28,8 @@ BoolExprType dual(BoolExprType kind) {
   }
 }
 
+bool isUndefined(const PIntExpression& e) { return e.isConstant() && e.getValue() == undefinedValue; }
+
 class NotPusher final : public PBoolExprVisitor {
  public:
   explicit NotPusher(bool negate) : negate_(negate) {}
@@ -43,6 +47,12 @@ class NotPusher final : public PBoolExprVisitor {
   void visitBoolNDef() override { result_ = PBoolExpression::createBoolNDef(); }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    // A comparison with the undefined value is false whatever its kind, so
+    // its negation is true; the dual comparison would be false as well.
+    if (negate_ && (isUndefined(left) || isUndefined(right))) {
+      result_ = PBoolExpression::createConstant(true);
+      return;
+    }
     result_ = PBoolExpression::createComparison(negate_ ? dual(kind) : kind, left, right);
   }
 

@@ -42,6 +42,8 @@ struct Refusal {
   std::string echoed = "";
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class QuorvaneCommandLine : public testing::TestWithParam<Refusal> {};
 
 TEST_P(QuorvaneCommandLine, RefusesWithItsMessageAndTheUsageText) {

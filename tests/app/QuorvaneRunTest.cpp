@@ -34,6 +34,8 @@ struct Scenario {
   std::string errLine = "";
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 class QuorvaneRun : public testing::TestWithParam<Scenario> {};
 
 TEST_P(QuorvaneRun, WritesTheGraphsAndPrintsTheLists) {
@@ -62,6 +64,11 @@ TEST_P(QuorvaneRun, WritesTheGraphsAndPrintsTheLists) {
 const char* const kDoor =
     "gal Door { int key = 0; int door = 0; transition pick [key == 0] { key = 1; } "
     "transition open [key == 1 && door == 0] { door = 1; } }\n";
+
+// One transition whose body branches: the key first, then the door.
+const char* const kBranch =
+    "gal Branch { int key = 0; int door = 0;\n"
+    "  transition step [door == 0] { if (key == 0) { key = 1; } else { door = 1; } } }\n";
 
 const char* const kCycle =
     "gal Cycle { int x = 0; transition up [x == 0] { x = 1; } transition back [x == 1] { x = 0; } "
@@ -112,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  itemLists("key,door", "", "", ""),
                  {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}}},
+        // The branches of an if/else are built as a fixpoint whose note goes
+        // to standard error: standard output keeps only the lists.
+        Scenario{"if_else_body_prints_only_the_lists",
+                 kBranch,
+                 {"-g", "door == 1", "-v", "key", "door", "-o", "out", "-i"},
+                 0,
+                 itemLists("key,door", "", "", ""),
+                 {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}},
+                 "Hit Full ! (commute/partial/dont) 1/0/1"},
         Scenario{"cycle_without_mode_cuts_the_back_edge",
                  kCycle,
                  {"-g", "x == 2", "-v", "x", "-o", "out"},
@@ -238,7 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {},
                  "Erreur : Overflow error when converting initial marking. Please recompile Brenmark with larger "
-                 "DDD::val_t definition."}),
+                 "DDD::val_t definition."},
+        // The reader folds the constant sum of the guard, which leaves the
+        // 32-bit range.
+        Scenario{"sum_overflow_while_reading",
+                 "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n",
+                 {"-i", "-g", "x == 1", "-o", "out", "-v", "x"},
+                 1,
+                 "",
+                 {},
+                 "Erreur : Addition caused an overflow error."}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 // The shipped examples keep their documented results.

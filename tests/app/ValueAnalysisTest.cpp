@@ -15,10 +15,10 @@
 #include "app/GalModelLoader.h"
 #include "app/ValueAnalysis.h"
 #include "app/ValueGraph.h"
-#include "bench/LevelModels.h"
 #include "ddd/SFixpoint.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
+#include "support/LevelModels.h"
 #include "tests/app/TestFiles.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "FixpointTestUtil.h"
-#include "bench/ReachabilityModels.h"
 #include "ddd/FixObserver.h"
 #include "ddd/Fixpoint.h"
 #include "ddd/FixpointControl.h"
@@ -17,6 +16,7 @@
 #include "ddd/MemoryProbe.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/VarHom.h"
+#include "support/ReachabilityModels.h"
 
 namespace {
 

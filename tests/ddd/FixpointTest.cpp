@@ -41,10 +41,10 @@ TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
   const GHom a1 = setVarConst(1, 2);
   const GHom a2 = setVarConst(0, 0) & varEqConst(1, 1);
   const GHom h = (c & (a1 + a2)) + GHom::id;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const GHom rewritten = fixpoint(h, true);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Hit Full ! (commute/partial/dont) 1/0/1\n");
+  const std::string note = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(note, "Hit Full ! (commute/partial/dont) 1/0/1\n");
   EXPECT_NE(typeid(*rewritten.node()), typeid(Fixpoint));
 
   // The rewritten sum has the same least fixpoint.
@@ -78,6 +78,11 @@ struct SaturationCase {
   bool can_garbage;
 };
 
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << (c.local ? " local" : "") << (c.sync ? " sync" : "")
+      << (c.can_garbage ? " collecting" : "");
+}
+
 class DddSaturation : public testing::TestWithParam<SaturationCase> {};
 
 TEST_P(DddSaturation, EqualsPlainIterationAndExplicitSearch) {
@@ -108,6 +113,41 @@ TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
   const GHom h = (incVar(0, 1) & varLtConst(0, 4)) + varEqConst(0, 0);
   const DDD result = Hom(fixpoint(h, false))(GDDD(0, 0));
   EXPECT_EQ(result, GDDD(0, 0, 4, GDDD::one));
+}
+
+// The inverse of the reachability fixpoint, within the reachable states, is
+// the backward closure: every reachable state from which a target can be
+// reached.
+TEST(FixpointInverse, IsTheBackwardClosureWithinThePotential) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const System sys = fixtest::random_system(seed, 3, 2, 3, 6, true, seed % 2 == 0);
+    const fixtest::StateSet reachable = fixtest::explicit_reachable(sys);
+    fixtest::StateSet targets;
+    int k = 0;
+    for (const fixtest::State& s : reachable)
+      if (k++ % 4 == 0) targets.insert(s);
+
+    fixtest::StateSet backward = targets;
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const fixtest::State& s : reachable) {
+        for (const fixtest::Rule& r : sys.rules) {
+          bool enabled = true;
+          for (const auto& [p, v] : r.guard) enabled = enabled && s[p] == v;
+          fixtest::State t = s;
+          for (const auto& [p, v] : r.assign) t[p] = v;
+          if (enabled && backward.count(t) != 0 && backward.insert(s).second) grown = true;
+        }
+      }
+    }
+
+    const Hom closure = fixpoint(fixtest::ddd_relation(sys) + GHom::id, false);
+    ASSERT_EQ(typeid(*closure.node()), typeid(Fixpoint));
+    const DDD potential = fixtest::ddd_states(sys, reachable);
+    const Hom inverse = closure.invert(potential);
+    EXPECT_EQ(fixtest::decode(inverse(fixtest::ddd_states(sys, targets)) * potential), backward);
+  }
 }
 
 TEST(FixpointWitness, SccShortcutWritesItsNoteOnlyWhenCollecting) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -134,14 +135,23 @@ TEST(MemoryProbeTest, ZeroAnswerSwitchesTheProbeOffForGood) {
   EXPECT_GT(memory_usage_kb(), 0u);
 }
 
+// The probe agrees with the process's own CPU clock: a wrong scale (milli-
+// or microseconds read as seconds) or the wall clock would drift far apart
+// over a twentieth of a second of work.
 TEST(CpuTimeTest, ProcessorTimeIsInSecondsAndNeverDecreases) {
+  const auto process_seconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
   const double before = cpu_time_seconds();
+  const double reference_before = process_seconds();
   volatile double sink = 0;
-  for (int i = 0; i < 1000000; ++i) sink = sink + i;
+  while (process_seconds() - reference_before < 0.05) sink = sink + 1;
+  const double reference_spent = process_seconds() - reference_before;
   const double after = cpu_time_seconds();
   EXPECT_GE(before, 0.0);
-  EXPECT_GE(after, before);
-  EXPECT_LT(after, 3600.0);
+  EXPECT_NEAR(after - before, reference_spent, 0.01);
 }
 
 }  // namespace

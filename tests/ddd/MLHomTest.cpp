@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SHomTestUtil.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/MLHom.h"
 #include "ddd/MLHomAdapter.h"
@@ -27,6 +28,48 @@ class SplitTop : public StrongMLHom {
 
   const int step;
 };
+
+// Written arc by arc over SDD level 6 (DDD values on variable 100, level 7
+// below): each arc keeps its values above the son's states whose value is 1,
+// incremented; every arc also puts its whole son under the value 9, and
+// these pairs, sharing one upper homomorphism, merge.
+class KeepOnesAndPool : public StrongMLShom {
+ public:
+  bool equals(const StrongMLShom&) const override { return true; }
+  size_t hash() const override { return 4099; }
+  _MLShom* clone() const override { return new KeepOnesAndPool(*this); }
+  arc_result_t on_arc(int var, const DataSet& values) const override {
+    const MLShom ones_incremented(localApply(incVar(100, 1), 7), MLShom(localApply(varEqConst(100, 1), 7)));
+    return {{GShom(var, values), ones_incremented}, {pool(var), MLShom::id}};
+  }
+  MLShom::result_t on_one() const override { return {{GShom::id, GSDD::one}, {GShom::id, GSDD::one}}; }
+
+  static GShom pool(int var) { return GShom(var, DDD(GDDD(100, 9))); }
+};
+
+TEST(MLShom, StrongHomComposesAndMergesArcByArc) {
+  const MLShom h{KeepOnesAndPool()};
+  // Three arcs at level 6: 1 -> {1, 2}, 2 -> {1}, 3 -> {3}.
+  const SDD d(shomtest::states({6, 7}, {{1, 1}, {1, 2}, {2, 1}, {3, 3}}));
+  const MLShom::result_t r = h(d);
+  // One pair per arc for the kept values, and the three pool pairs as one.
+  ASSERT_EQ(r.size(), 4u);
+  int pools = 0;
+  for (const auto& [upper, lower] : r) {
+    if (upper != KeepOnesAndPool::pool(6)) continue;
+    ++pools;
+    EXPECT_EQ(shomtest::decode(lower), (shomtest::TupleSet{{1}, {2}, {3}}));
+  }
+  EXPECT_EQ(pools, 1);
+  // The adapter unites upper(lower) over the pairs: inner upper parts run
+  // before the arc's own.
+  EXPECT_EQ(shomtest::decode(GShom(h)(d)), (shomtest::TupleSet{{1, 2}, {2, 2}, {9, 1}, {9, 2}, {9, 3}}));
+  // Terminals: the empty set and top pass through, one is left to on_one,
+  // unmerged.
+  EXPECT_EQ(h(GSDD::null), (MLShom::result_t{{GShom::id, GSDD::null}}));
+  EXPECT_EQ(h(GSDD::top), (MLShom::result_t{{GShom::id, GSDD::top}}));
+  EXPECT_EQ(h(GSDD::one).size(), 2u);
+}
 
 TEST(MLHom, IdentityAndAdapterKeepNullPairs) {
   EXPECT_EQ(MLHom::id(GDDD::null), (MLHom::result_t{{GHom::id, GDDD::null}}));

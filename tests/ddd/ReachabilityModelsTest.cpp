@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "bench/ReachabilityModels.h"
+#include "support/ReachabilityModels.h"
 
 namespace {
 

@@ -62,6 +62,11 @@ struct SaturationCase {
   bool untouched_top;
 };
 
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << (c.local ? " local" : "") << (c.sync ? " sync" : "")
+      << (c.can_garbage ? " collecting" : "") << (c.untouched_top ? " untouched-top" : "");
+}
+
 class SddSaturation : public testing::TestWithParam<SaturationCase> {};
 
 TEST_P(SddSaturation, EqualsPlainIterationAndExplicitSearch) {

@@ -118,6 +118,8 @@ struct FailureCase {
   const char* message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << '"' << c.text << "\" exits with " << c.code; }
+
 class DefaultPredicateDeathTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(DefaultPredicateDeathTest, EndsTheProcessWithMessageAndCode) {

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "its/Instance.h"
-#include "its/TypeVisitor.h"
 #include "tests/its/TestType.h"
 
 namespace {
@@ -86,20 +85,6 @@ TEST(Instance, NamesATypeWithoutOwningIt) {
   const its::Instance copy = main;
   EXPECT_EQ(copy.getName(), "main");
   EXPECT_EQ(copy.getType(), &type);
-}
-
-// A visitor only needs the visits it cares about.
-class CountingVisitor : public its::BasicTypeVisitor {
- public:
-  void visitGAL(const its::GAL&) override { ++gals; }
-  int gals = 0;
-};
-
-TEST(BasicTypeVisitor, IgnoresTheFamiliesASubclassLeavesOut) {
-  CountingVisitor visitor;
-  const TestType type;
-  type.visit(&visitor);
-  EXPECT_EQ(visitor.gals, 0);
 }
 
 }  // namespace

@@ -92,9 +92,7 @@ std::string normalizePredicate(const std::string& text) {
   return normalized;
 }
 
-}  // namespace
-
-its::GAL* loadGalFile(const std::string& path) {
+pANTLR3_INPUT_STREAM openFile(const std::string& path) {
   // The runtime opens a directory and then parses an unread buffer of its size.
   std::error_code ignored;
   pANTLR3_INPUT_STREAM input =
@@ -104,11 +102,24 @@ its::GAL* loadGalFile(const std::string& path) {
   if (input == nullptr) {
     fatal_stop("Unable to open the file of permutations : " + path);
   }
-  ParseSession session(input, galFile);
+  return input;
+}
+
+}  // namespace
+
+its::GAL* loadGalFile(const std::string& path) {
+  ParseSession session(openFile(path), galFile);
   its::GAL* gal = session.parser()->galDeclaration(session.parser());
   // Lexical errors are displayed but only syntax errors stop a model load.
   session.failOnErrors(session.parserErrors());
   return gal;
+}
+
+void loadSpecification(const std::string& path, its::ITSModel* model) {
+  ParseSession session(openFile(path), galFile);
+  session.parser()->setModel(session.parser(), model);
+  session.parser()->specification(session.parser());
+  session.failOnErrors(session.parserErrors());
 }
 
 its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading GAL text: whole ".gal" files and predicate texts over a loaded GAL.
+// Reading GAL text: whole ".gal" files, specification files and predicate
+// texts over a loaded GAL.
 // Every reading error ends the process with exit code 1 after its messages on
 // standard error (syntax errors: "The parser returned N errors, parsing
 // aborted"; unknown names: "Variable '<name>' does not exists.").
@@ -11,7 +12,8 @@
 
 namespace its {
 class GAL;
-}
+class ITSModel;
+}  // namespace its
 
 // A new GAL owned by the caller. Text after the closing "}" of the model is
 // not read.
@@ -21,3 +23,9 @@ its::GAL* loadGalFile(const std::string& path);
 // A single "=" between two operands means equality; the whole text must be
 // one Boolean expression.
 its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal);
+
+// Reads a specification file into model: every GAL and composite declared in
+// it (the model keeps the GALs), then the analysed instance "main" of the
+// type named after "main", in the state given in parentheses or "init". Text
+// after the final ";" is not read.
+void loadSpecification(const std::string& path, its::ITSModel* model);

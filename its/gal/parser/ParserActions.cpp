@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "ddd/Check.h"
 #include "ddd/FatalStop.h"
+#include "its/ITSModel.h"
+#include "its/composite/Composite.h"
 #include "its/gal/GAL.h"
 
 namespace its::parser {
@@ -102,9 +105,18 @@ IntExpression arrayReference(const GAL* result, const std::string& name, const I
   return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
 }
 
-void refuseComposite(const std::string& name, pANTLR3_RECOGNIZER_SHARED_STATE state) {
-  std::cerr << "Composite declarations are not supported yet: composite " << name << std::endl;
-  countError(state);
+void requireModel(const ITSModel* model) { QV_CHECK(model != nullptr); }
+
+void declareGal(ITSModel& model, GAL* gal) {
+  if (gal != nullptr) model.declareGalType(std::unique_ptr<const GAL>(gal));
 }
+
+void addInstance(Composite& composite, const ITSModel& model, const std::string& typeName,
+                 const std::string& instance) {
+  composite.addInstance(instance, typeName, model);
+  composite.updateStateDef("init", instance, "init");
+}
+
+std::string cellName(const std::string& name, int index) { return name + "[" + std::to_string(index) + "]"; }
 
 }  // namespace its::parser

@@ -1,7 +1,8 @@
 #pragma once
 // What the actions of the generated GAL parser do beyond building expressions:
 // token texts, literal values, name resolution against the GAL being read or
-// queried, and the reading failures that end the process.
+// queried, the reading failures that end the process, and the declarations of
+// specification files.
 
 #include <cstddef>
 #include <string>
@@ -13,7 +14,9 @@ struct ANTLR3_RECOGNIZER_SHARED_STATE_struct;
 
 namespace its {
 
+class Composite;
 class GAL;
+class ITSModel;
 
 namespace parser {
 
@@ -41,9 +44,17 @@ IntExpression variableReference(const GAL* result, const std::string& name);
 // the process with "Array named '<name>' does not exist".
 IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index);
 
-// Composite declarations cannot be built from GAL text yet: reported on
-// standard error and counted as an error of the parser.
-void refuseComposite(const std::string& name, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
+// Specifications declare into a model that setModel gave: reading one
+// without it is a broken invariant.
+void requireModel(const ITSModel* model);
+// Hands a GAL read in a specification to the model, which keeps it (null: a
+// declaration that failed, nothing to declare).
+void declareGal(ITSModel& model, GAL* gal);
+// Adds the instance of typeName in the model to the composite, and gives it
+// its state "init" in the composite's state "init".
+void addInstance(Composite& composite, const ITSModel& model, const std::string& typeName, const std::string& instance);
+// The name of cell index of an instance array: name[index].
+std::string cellName(const std::string& name, int index);
 
 }  // namespace parser
 }  // namespace its

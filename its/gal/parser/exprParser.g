@@ -26,6 +26,8 @@ options {
 #include "its/gal/GuardedAction.h"
 #include "its/gal/IntExpression.h"
 #include "its/gal/Sequence.h"
+#include "its/composite/Composite.h"
+#include "its/ITSModel.h"
 #include "its/gal/parser/FollowUnion.h"
 #include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
@@ -41,6 +43,9 @@ options {
 @parser::members {
 // The GAL that names resolve against and that declarations fill.
 static its::GAL* result = nullptr;
+// The model that specifications declare into; composites resolve their
+// instance types in it.
+static its::ITSModel* currentModel = nullptr;
 
 // Owns the GAL that galDeclaration builds until the declaration is complete:
 // one that fails halfway is freed and leaves no dangling result behind.
@@ -64,33 +69,54 @@ predicate returns [its::BoolExpression value]
   : e=boolExpr EOF { $value = e; }
   ;
 
-// GAL and composite models followed by the analysed instance; the value is
-// the GALs read, owned by the caller. Composite declarations are read but
-// refused (see compositeDeclaration), and the instance line is only checked:
-// declaring a specification to a model needs the composite types.
-specification returns [std::vector<its::GAL*> gals]
-  : ( g=galDeclaration { if (g != nullptr) $gals.push_back(g); }
-    | compositeDeclaration
-    )*
-    'main' qualifiedName ( '(' qualifiedName ')' )? ';'
+// Names read by the rules that follow are declared to model (specifications).
+setModel[its::ITSModel* model]
+  : { currentModel = model; }
   ;
 
-// Read in full so that the rest of the file stays in step, then counted as an
-// error: composite models cannot be built from GAL text yet.
-compositeDeclaration
-  : 'composite' name=qualifiedName '{'
-    ( qualifiedName qualifiedName ';'
-    | qualifiedName '[' integer ']' qualifiedName ';'
+// GAL and composite models, each declared to currentModel as soon as it is
+// read, then the analysed instance "main" and its initial state ("init" when
+// none is given). The answers of the model are not looked at: it reports
+// what it refuses itself. setModel must come first.
+specification
+@init { its::parser::requireModel(currentModel); }
+  : ( g=galDeclaration { its::parser::declareGal(*currentModel, g); }
+    | c=compositeDeclaration { if (c) currentModel->declareCompositeType(*c); }
     )*
-    ( 'synchronization' qualifiedName 'label' STRING '{'
-      ( qualifiedName '.' STRING ';'
-      | 'self' '.' STRING ';'
-      | qualifiedName '[' integer ']' '.' STRING ';'
+    'main' type=qualifiedName { currentModel->setInstance(type, "main"); }
+    ( '(' state=qualifiedName ')' { currentModel->setInstanceState(state); }
+    | { currentModel->setInstanceState("init"); }
+    )
+    ';'
+  ;
+
+// A composite: instances (an array "type[count] name" adds name[0] to
+// name[count-1]), each in its state "init" in the composite's state "init",
+// then synchronizations with their parts. The composite's own answers are not
+// looked at: it reports what it refuses itself.
+compositeDeclaration returns [std::unique_ptr<its::Composite> value]
+@init { std::unique_ptr<its::Composite> built; }
+  : 'composite' name=qualifiedName { built = std::make_unique<its::Composite>(name); }
+    '{'
+    ( (type=qualifiedName instName=qualifiedName ';' )
+      { its::parser::addInstance(*built, *currentModel, type, instName); }
+    | (type=qualifiedName '[' size=integer ']' instName=qualifiedName ';' )
+      { for (int i = 0; i < size; ++i) its::parser::addInstance(*built, *currentModel, type, its::parser::cellName(instName, i)); }
+    )*
+    ( 'synchronization' syncName=qualifiedName 'label' syncLabel=STRING
+      { built->addSynchronization(syncName, its::parser::unquote(syncLabel)); }
+      '{'
+      ( instance=qualifiedName '.' slabel=STRING ';'
+        { built->addSyncPart(syncName, instance, its::parser::unquote(slabel)); }
+      | ( 'self' '.' slabel=STRING ';' )
+        { built->addSyncPart(syncName, "self", its::parser::unquote(slabel)); }
+      | (instance=qualifiedName '[' index=integer ']' '.' slabel=STRING ';' )
+        { built->addSyncPart(syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
       )*
       '}'
     )*
     '}'
-    { its::parser::refuseComposite(name, RECOGNIZER->state); }
+    { $value = std::move(built); }
   ;
 
 galDeclaration returns [its::GAL* gal = nullptr]

@@ -49,10 +49,12 @@ TEST(EnvironmentsDeathTest, MissingVariableStopsWithItsReport) {
   const int missing = IntExpression::getVarIndex("envMissing");
   const int present = IntExpression::getVarIndex("envPresent");
   bool moved = false;
+  // The report, then the always-on check's own line.
   EXPECT_DEATH(getReindexMap({missing}, {present}, moved),
-               "Error : While reindexing : new environment is not a superset of old one\n"
-               "was looking for  " +
-                   std::to_string(missing) + " in environment envPresent");
+               testing::AllOf(testing::HasSubstr("Error : While reindexing : new environment is not a superset of old "
+                                                 "one\nwas looking for  " +
+                                                 std::to_string(missing) + " in environment envPresent\n"),
+                              testing::HasSubstr("Assertion")));
 }
 
 TEST(Environments, CompactionKeepsTheVariablesRead) {

@@ -11,8 +11,8 @@
 
 #include "ModelTestUtil.h"
 #include "ReferenceInterpreter.h"
-#include "bench/KanbanGal.h"
 #include "ddd/SHom.h"
+#include "support/KanbanGal.h"
 
 namespace galtest {
 namespace {
@@ -21,6 +21,8 @@ struct Sample {
   const char* name;
   const char* text;
 };
+
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.name; }
 
 const Sample samples[] = {
     {"GuardsAndComputedIndexes", R"(gal arrays {
@@ -157,6 +159,48 @@ TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
   }
   // The generator must produce models worth comparing.
   EXPECT_GT(largest, 20u);
+}
+
+// A comparison with the undefined value is false and its negation true,
+// wherever it stands. Each variable but x is set by one transition only when
+// its condition reads the right way, so any wrong reading changes the count.
+struct UndefinedComparison {
+  const char* name;
+  const char* text;
+  std::size_t states;
+};
+
+void PrintTo(const UndefinedComparison& c, std::ostream* os) { *os << c.name; }
+
+class UndefinedComparisons : public ::testing::TestWithParam<UndefinedComparison> {};
+
+TEST_P(UndefinedComparisons, AreFalseAndTheirNegationsTrue) {
+  EXPECT_EQ(expectAgreement(GetParam().text), GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contexts, UndefinedComparisons,
+    ::testing::Values(UndefinedComparison{"Guard", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
+          transition ta [ a == 0 && !(x == 7 / 0) ] { a = 1 ; }
+          transition tb [ b == 0 && x == 7 / 0 ] { b = 1 ; } })",
+                                          2},
+                      UndefinedComparison{"IfCondition", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
+          transition ta [ a == 0 ] { if (!(x == 7 / 0)) { a = 1 ; } }
+          transition tb [ b == 0 ] { if (x == 7 / 0) { } else { b = 1 ; } }
+          transition tc [ c == 0 ] { if (x == 7 / 0) { c = 1 ; } } })",
+                                          4},
+                      UndefinedComparison{"Constants", R"(gal U { int a = 0 ; int b = 0 ;
+          transition ta [ a == 0 && !(5 == 7 / 0) ] { a = 1 ; }
+          transition tb [ b == 0 && 5 == 7 / 0 ] { b = 1 ; } })",
+                                          2}),
+    [](const ::testing::TestParamInfo<UndefinedComparison>& info) { return std::string(info.param.name); });
+
+TEST(UndefinedComparisons, ReadTheSameWayInAPredicate) {
+  LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");
+  const its::State reach = m.model.computeReachable(true);
+  EXPECT_EQ(m.select("!(x == 7 / 0)", reach), reach);
+  EXPECT_EQ(m.select("x == 7 / 0", reach), its::State(GSDD::null));
+  EXPECT_EQ(m.select("!(a == 7 / 0) && a == 1", reach), m.select("a == 1", reach));
 }
 
 TEST(Kanban, HasTheKnownNumbersOfReachableStates) {

@@ -9,12 +9,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "GalTestModels.h"
 #include "ModelTestUtil.h"
 #include "ddd/SHom.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
+#include "its/TypeVisitor.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALType.h"
@@ -186,6 +188,31 @@ TEST(TypeQueries, PotentialAndObservation) {
   EXPECT_EQ(s.type.getPotential(its::State(GSDD::null)), GSDD::null);
   EXPECT_EQ(s.type.observe({"x"}, its::State(GSDD::null))(init), GSDD::null);
   EXPECT_EQ(s.type.observe({}, its::State(GSDD::null))(init), GSDD::null);
+}
+
+// A visitor needs only the visits it cares about: a GAL type reaches the
+// visitGAL of a visitor that overrides it, with the type's own GAL, and
+// nothing at all in one that overrides another family only.
+class GalVisits : public its::BasicTypeVisitor {
+ public:
+  void visitGAL(const its::GAL& gal) override { seen.push_back(&gal); }
+  std::vector<const its::GAL*> seen;
+};
+
+class CompositeVisits : public its::BasicTypeVisitor {
+ public:
+  void visitComposite(const its::Composite&) override { ++composites; }
+  int composites = 0;
+};
+
+TEST(BasicTypeVisitor, IgnoresTheFamiliesASubclassLeavesOut) {
+  const TypeOver s("gal v { int x = 0 ; }");
+  GalVisits gals;
+  s.type.visit(&gals);
+  EXPECT_EQ(gals.seen, std::vector<const its::GAL*>{s.gal.get()});
+  CompositeVisits others;
+  s.type.visit(&others);
+  EXPECT_EQ(others.composites, 0);
 }
 
 TEST(LocalRelation, EmptyWithoutLocalTransitions) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ExprTestUtil.h"
+#include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
 
@@ -26,6 +27,10 @@ struct BinaryCase {
   int right;
   int expected;
 };
+
+void PrintTo(const BinaryCase& c, std::ostream* os) {
+  *os << c.left << intOpString(c.kind) << c.right << " folds to " << c.expected;
+}
 
 class BinaryFolding : public ::testing::TestWithParam<BinaryCase> {};
 

@@ -25,6 +25,8 @@ struct PushCase {
   std::function<P()> expected;
 };
 
+void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
+
 class NegationPushing : public ::testing::TestWithParam<PushCase> {};
 
 TEST_P(NegationPushing, GivesNegationNormalForm) {
@@ -51,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"NotNotFalse", [] { return notOf(notOf(P::createConstant(false))); },
                  [] { return P::createConstant(false); }},
         PushCase{"NotNDef", [] { return notOf(P::createBoolNDef()); }, [] { return P::createBoolNDef(); }},
+        PushCase{"NotComparisonWithUndefined", [] { return notOf(cmp(EQ, x, 2147483647)); },
+                 [] { return P::createConstant(true); }},
+        PushCase{"ComparisonWithUndefinedStays", [] { return cmp(LT, 2147483647, x); },
+                 [] { return cmp(LT, 2147483647, x); }},
         PushCase{"NDef", [] { return P::createBoolNDef(); }, [] { return P::createBoolNDef(); }}),
     [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 

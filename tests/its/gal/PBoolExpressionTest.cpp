@@ -126,6 +126,8 @@ struct EvalCase {
   std::function<P()> expected;
 };
 
+void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.name; }
+
 class BoolEvaluation : public ::testing::TestWithParam<EvalCase> {};
 
 TEST_P(BoolEvaluation, Simplifies) { EXPECT_EQ(GetParam().build().eval(), GetParam().expected()); }

@@ -231,6 +231,8 @@ struct BadModel {
   const char* message;
 };
 
+void PrintTo(const BadModel& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class BadModels : public GALFiles, public testing::WithParamInterface<BadModel> {};
 
 TEST_P(BadModels, EndTheProcessWithExitCodeOne) {

@@ -44,6 +44,8 @@ struct LexCase {
   unsigned errors;
 };
 
+void PrintTo(const LexCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class Lexing : public testing::TestWithParam<LexCase> {};
 
 TEST_P(Lexing, CutsTheExpectedTokens) {

@@ -38,6 +38,8 @@ struct PredicateCase {
   std::function<Bool()> expected;
 };
 
+void PrintTo(const PredicateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class PredicateReading : public testing::TestWithParam<PredicateCase> {};
 
 TEST_P(PredicateReading, BuildsTheExpectedExpression) {
@@ -114,6 +116,8 @@ struct FailingPredicate {
   const char* text;
   const char* message;
 };
+
+void PrintTo(const FailingPredicate& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class PredicateFailure : public testing::TestWithParam<FailingPredicate> {};
 

@@ -1,4 +1,4 @@
-#include "bench/KanbanGal.h"
+#include "support/KanbanGal.h"
 
 #include <sstream>
 #include <string>
@@ -46,4 +46,25 @@ std::string kanbanGal(int n) {
   }
   gal << "}\n";
   return gal.str();
+}
+
+std::string kanbanComposite(int n) {
+  std::ostringstream spec;
+  spec << "gal cell {\n"
+       << "  int pm = 0 ;\n  int pback = 0 ;\n  int pout = 0 ;\n  int pool = " << n << " ;\n"
+       << "  transition rework [ pm >= 1 ] { pm -= 1 ; pback += 1 ; }\n"
+       << "  transition redo [ pback >= 1 ] { pback -= 1 ; pm += 1 ; }\n"
+       << "  transition done [ pm >= 1 ] { pm -= 1 ; pout += 1 ; }\n"
+       << "  transition in [ pool >= 1 ] label \"in\" { pool -= 1 ; pm += 1 ; }\n"
+       << "  transition out [ pout >= 1 ] label \"out\" { pout -= 1 ; pool += 1 ; }\n"
+       << "}\n"
+       << "composite kanban {\n"
+       << "  cell[4] c ;\n"
+       << "  synchronization enter label \"\" { c[0].\"in\" ; }\n"
+       << "  synchronization fork label \"\" { c[0].\"out\" ; c[1].\"in\" ; c[2].\"in\" ; }\n"
+       << "  synchronization join label \"\" { c[1].\"out\" ; c[2].\"out\" ; c[3].\"in\" ; }\n"
+       << "  synchronization leave label \"\" { c[3].\"out\" ; }\n"
+       << "}\n"
+       << "main kanban ;\n";
+  return spec.str();
 }

@@ -1,4 +1,4 @@
-#include "bench/ReachabilityModels.h"
+#include "support/ReachabilityModels.h"
 
 #include <map>
 

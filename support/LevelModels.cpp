@@ -1,4 +1,4 @@
-#include "bench/LevelModels.h"
+#include "support/LevelModels.h"
 
 #include <sstream>
 

@@ -1,0 +1,94 @@
+#pragma once
+// The description of a composite model type: instances of other declared
+// types, synchronizations that fire labelled transitions of several instances
+// (and of the composite itself, through the part "self") together, and named
+// states that give each instance a state label. It computes nothing: the
+// composite type (its/composite/CompositeType.h) derives states and relations
+// from a copy of it.
+//
+// A composite only points to the types of its instances (the model's
+// wrappers): the model must outlive the composite and every copy of it.
+//
+// Refused additions write one line on standard error and return false,
+// leaving the composite unchanged.
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "its/Instance.h"
+#include "its/NamedElement.h"
+
+namespace its {
+
+class ITSModel;
+
+// Labelled transitions of instances fired together. The instance name "self"
+// stands for the composite's own synchronizations of that label; the empty
+// label makes the synchronization private (a local transition of the
+// composite).
+class Synchronization : public NamedElement {
+ public:
+  // (instance name, transition label).
+  using Part = std::pair<std::string, std::string>;
+
+  Synchronization(const std::string& name, const std::string& label) : NamedElement(name), label(label) {}
+
+  std::ostream& print(std::ostream& os) const;
+
+  // In the order they were added; the first part fires first.
+  std::vector<Part> parts;
+  std::string label;
+};
+
+class Composite : public NamedElement {
+ public:
+  // Instance name -> that instance's state label.
+  using StateDef = std::map<std::string, std::string>;
+
+  explicit Composite(const std::string& name) : NamedElement(name) {}
+
+  // Adds an instance of the type the model declares under typeName. Refused
+  // for an undeclared type, then for a name already used.
+  virtual bool addInstance(const std::string& instance, const std::string& typeName, const ITSModel& model);
+  // The text form, for display only.
+  virtual std::ostream& print(std::ostream& os) const;
+
+  // Appends a synchronization without parts; refused for a name already used.
+  bool addSynchronization(const std::string& name, const std::string& label);
+  // Appends (instance, label) to the named synchronization. A "self" part is
+  // accepted with any label; any other instance must offer the label, and
+  // "elapse" is refused without a message when it does not.
+  bool addSyncPart(const std::string& sync, const std::string& instance, const std::string& label);
+  // Records the instance's state in the named state, creating the state when
+  // it is new (then the answer is true). A first assignment is never replaced.
+  bool updateStateDef(const std::string& state, const std::string& instance, const std::string& instanceState);
+  // Exposes a variable of an instance under its own name to predicates.
+  void exposeVariable(const std::string& variable, const std::string& instance);
+
+  // The instance of that name, or null.
+  const Instance* findInstance(const std::string& name) const;
+  const std::vector<Instance>& getInstances() const { return instances_; }
+  const std::vector<Synchronization>& getSynchronizations() const { return synchronizations_; }
+  const std::map<std::string, StateDef>& getStates() const { return states_; }
+  // Variable name -> the name of the instance that owns it.
+  const std::map<std::string, std::string>& getExposedVariables() const { return exposedVariables_; }
+
+ private:
+  Synchronization* findSynchronization(const std::string& name);
+
+  std::vector<Instance> instances_;
+  // Instance name -> position in instances_: sets of many identical
+  // instances add thousands of them.
+  std::unordered_map<std::string, std::size_t> instanceIndex_;
+  std::vector<Synchronization> synchronizations_;
+  std::map<std::string, StateDef> states_;
+  std::map<std::string, std::string> exposedVariables_;
+};
+
+std::ostream& operator<<(std::ostream& os, const Composite& composite);
+
+}  // namespace its

@@ -1,0 +1,303 @@
+// The ETF grammar, a push parser: the scanner (ltsmin-lexer.l) hands it one
+// token at a time and the reduce actions fill the model being built.
+//
+// Line mode: trans and map sections are line based, so the actions that open
+// them switch the scanner to passing newlines as END_OF_LINE, and the rule
+// `end ::= END` switches it back. A rule is reduced only when the token after
+// it arrives, so "end" must be followed on its own line by "trans" or "map":
+// a newline in between is passed as END_OF_LINE and is a syntax error.
+
+%include {
+#include <cstdio>
+#include <vector>
+
+#include "ddd/Check.h"
+#include "ddd/FatalStop.h"
+#include "its/etf/etf-model.h"
+#include "its/etf/lts-type.h"
+#include "its/etf/ltsmin-syntax.h"
+#include "its/etf/runtime.h"
+#include "its/etf/stringindex.h"
+
+namespace {
+
+const char* ident_text(etf_parse_env_t* env, int index) { return si_get(env->idents, index); }
+
+int state_length(etf_parse_env_t* env) { return lts_type_get_state_length(env->model->signature); }
+
+int edge_label_count(etf_parse_env_t* env) { return lts_type_get_edge_label_count(env->model->signature); }
+
+// The bytes of a value token, put into the value index of a type.
+int put_value(etf_parse_env_t* env, string_index_t* type_values, int token_value) {
+  int length = 0;
+  const char* bytes = si_get_chunk(env->values, token_value, &length);
+  return si_put_chunk(type_values, bytes, length);
+}
+
+// A new expression node.
+etf_expr_t* expr_node(int kind, int index, etf_expr_t* arg1 = nullptr, etf_expr_t* arg2 = nullptr) {
+  auto* e = static_cast<etf_expr_t*>(rt_alloc_zeroed(sizeof(etf_expr_t)));
+  *e = {kind, index, arg1, arg2};
+  return e;
+}
+
+// Walks a declaration list from its head (the last declaration) down; each
+// cell holds the IDENT values of the name and of the type.
+template <typename Apply>
+void for_each_declaration(etf_list_cell* list, int count, Apply apply) {
+  for (int i = count - 1; list != nullptr; list = list->prev, --i) apply(i, list->discriminator, list->value);
+}
+
+// One transition line: per slot "*" or source "/" target, then per edge label
+// a number or a value. Every line of a group must use the same slots, since
+// the group is applied to exactly the slots its first line uses.
+void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* list) {
+  const int n = state_length(env);
+  const int e = edge_label_count(env);
+  const int length = etf_list_length(list);
+  if (length == 0) return;
+  if (length != n + e) rt_abort(rt_format("bad length in trans entry: %d", length));
+  std::vector<int> sources(n), targets(n), labels(e + 1);
+  int i = length - 1;
+  for (etf_list_cell* cell = list; cell != nullptr; cell = cell->prev, --i) {
+    if (i >= n) {
+      const int k = i - n;
+      if (cell->kind == ETF_ITEM_VALUE) {
+        const int type = lts_type_get_edge_label_typeno(env->model->signature, k);
+        QV_CHECK(type >= 0);
+        labels[k] = put_value(env, env->model->type_values[type], cell->value);
+      } else if (cell->kind == ETF_ITEM_NUMBER) {
+        labels[k] = cell->value;
+      } else {
+        rt_abort(rt_format("bad edge label %d in trans entry", k));
+      }
+    } else if (cell->kind == ETF_ITEM_STAR || cell->kind == ETF_ITEM_PAIR) {
+      sources[i] = cell->discriminator;
+      targets[i] = cell->value;
+    } else {
+      rt_abort(rt_format("bad slot %d in trans entry", i));
+    }
+  }
+  if (etf_relation_count(group) > 0) {
+    std::vector<int> first_sources(n), first_targets(n), first_labels(e + 1);
+    etf_relation_reset(group);
+    etf_relation_next(group, first_sources.data(), first_targets.data(), first_labels.data());
+    for (int s = 0; s < n; ++s) {
+      if ((first_sources[s] == 0) != (sources[s] == 0)) rt_abort("inconsistent trans section");
+    }
+  }
+  etf_relation_add(group, sources.data(), targets.data(), labels.data());
+}
+
+}  // namespace
+}
+
+%name etf_grammar_parse
+%token_prefix TOKEN_
+%token_type { int }
+%extra_argument { etf_parse_env_t* env }
+%stack_size 100
+%start_symbol input
+
+// Token numbers, in this order from 1 (the scanner's keyword table relies on
+// them).
+%token ETF ERROR BEGIN STATE END EDGE INIT NUMBER STRING IDENT COLON SORT VALUE TRANS MAP END_OF_LINE STAR SLASH
+  EXPR QUANTIFIER BIN3 BIN2 BIN1 LPAR RPAR STATE_VAR EDGE_VAR MU_SYM DOT NU_SYM EXISTS_SYM ALL_SYM IF THEN.
+
+// The bodies of binders extend as far right as they can; BIN1 binds tightest.
+%nonassoc MU_SYM NU_SYM EXISTS_SYM ALL_SYM IF.
+%left BIN3.
+%left BIN2.
+%left BIN1.
+
+%syntax_error {
+  (void)yymajor;
+  (void)yyminor;
+  std::fprintf(stderr, "syntax error near line %d, pos %d\n", env->line + 1, env->lpos + 1);
+}
+%parse_failure { fatal_stop(1, {}); }
+%stack_overflow { rt_abort("stack overflow"); }
+
+%type decl_list { etf_list_cell* }
+%destructor decl_list { etf_list_free($$); }
+%type valref_list { etf_list_cell* }
+%destructor valref_list { etf_list_free($$); }
+%type map_entry { etf_list_cell* }
+%destructor map_entry { etf_list_free($$); }
+%type step_list { etf_list_cell* }
+%destructor step_list { etf_list_free($$); }
+%type trans_list { etf_relation_t* }
+%type map_list { etf_map_t* }
+%type sort_list { string_index_t* }
+%type value { int }
+%type expr { etf_expr_t* }
+%destructor expr {
+  (void)$$;
+  rt_abort("Expressions are not supposed to be destroyed.");
+}
+
+input ::= ETF etf_spec. {
+  etf_model_t* model = env->model;
+  lts_type_set_state_label_count(model->signature, model->map_count);
+  for (int i = 0; i < model->map_count; ++i) {
+    lts_type_set_state_label_name(model->signature, i, model->label_names[i]);
+    lts_type_set_state_label_type(model->signature, i, model->label_types[i]);
+  }
+}
+input ::= ERROR. { std::fprintf(stderr, "The error token is meant to give the lexer a way of passing the error.\n"); }
+
+etf_spec ::= state_section edge_section.
+etf_spec ::= etf_spec init_section.
+etf_spec ::= etf_spec trans_section.
+etf_spec ::= etf_spec map_section.
+etf_spec ::= etf_spec sort_section.
+etf_spec ::= error. {
+  fatal_stop(1, {"ETF syntax has changed. Possible causes for syntax errors are:",
+                 " - keywords must be escaped when used as identifiers e.g. \\state",
+                 " - every variable name and type must be defined (don't use \"_\")",
+                 " - you can escape illegal identifier characters with '\\'"});
+}
+
+state_section ::= BEGIN STATE decl_list(L) END STATE. {
+  const int n = etf_list_length(L);
+  if (n == 0) rt_abort("state vector length must be at least 1");
+  lts_type_t* signature = env->model->signature;
+  lts_type_set_state_length(signature, n);
+  for_each_declaration(L, n, [&](int i, int name, int type) {
+    if (name >= 0) lts_type_set_state_name(signature, i, ident_text(env, name));
+    if (type >= 0) lts_type_set_state_typeno(signature, i, etf_model_add_type(env->model, ident_text(env, type)));
+  });
+  etf_list_free(L);
+}
+
+edge_section ::= BEGIN EDGE decl_list(L) END EDGE. {
+  const int n = etf_list_length(L);
+  lts_type_t* signature = env->model->signature;
+  lts_type_set_edge_label_count(signature, n);
+  for_each_declaration(L, n, [&](int i, int name, int type) {
+    if (name >= 0) lts_type_set_edge_label_name(signature, i, ident_text(env, name));
+    if (type >= 0) lts_type_set_edge_label_typeno(signature, i, etf_model_add_type(env->model, ident_text(env, type)));
+  });
+  etf_list_free(L);
+}
+
+init_section ::= BEGIN INIT valref_list(L) END INIT. {
+  const int n = state_length(env);
+  const int length = etf_list_length(L);
+  if (length != n) rt_abort(rt_format("incorrect length of initial state: %d instead of %d.", length, n));
+  etf_model_t* model = env->model;
+  if (model->initial_state != nullptr) rt_abort("more than one init section");
+  model->initial_state = static_cast<int*>(rt_alloc(sizeof(int) * static_cast<std::size_t>(n)));
+  int i = n - 1;
+  for (etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) {
+    if (cell->discriminator == 1) {
+      model->initial_state[i] = cell->value;
+    } else if (cell->discriminator == 0) {
+      const int type = lts_type_get_state_typeno(model->signature, i);
+      QV_CHECK(type >= 0);
+      model->initial_state[i] = si_put(model->type_values[type], ident_text(env, cell->value));
+    } else {
+      rt_abort(rt_format("unknown discriminator %d", cell->discriminator));
+    }
+  }
+  etf_list_free(L);
+}
+
+valref_list(A) ::= . { A = nullptr; }
+valref_list(A) ::= valref_list(L) NUMBER(N). { A = etf_list_push(L, 1, N, ETF_ITEM_NUMBER); }
+valref_list(A) ::= valref_list(L) STRING(S). { A = etf_list_push(L, 0, S, ETF_ITEM_STRING); }
+
+decl_list(A) ::= . { A = nullptr; }
+decl_list(A) ::= decl_list(L) IDENT(N) COLON IDENT(T). { A = etf_list_push(L, N, T, ETF_ITEM_DECL); }
+
+sort_section ::= BEGIN SORT sort_list END SORT.
+
+sort_list(A) ::= IDENT(T). {
+  const int type = etf_model_add_type(env->model, ident_text(env, T));
+  A = env->model->type_values[type];
+  if (si_count(A) != 0) rt_abort(rt_format("sort %s not empty", env->model->type_names[type]));
+}
+sort_list(A) ::= sort_list(S) VALUE(V). {
+  const int count = si_count(S);
+  if (put_value(env, S, V) != count) rt_abort("non-sequential index");
+  A = S;
+}
+
+trans_section ::= BEGIN TRANS trans_list(R) end TRANS. {
+  if (etf_relation_count(R) > 0) {
+    etf_model_add_group(env->model, R);
+  } else {
+    etf_relation_destroy(&R);
+  }
+}
+
+end ::= END. { env->linebased = 0; }
+
+map_section ::= BEGIN MAP map_list(M) end MAP. {
+  etf_model_t* model = env->model;
+  model->maps[model->map_count++] = M;
+  env->map_values = nullptr;
+  env->linebased = 0;
+}
+
+map_list(A) ::= IDENT(N) COLON IDENT(T). {
+  etf_model_t* model = env->model;
+  const int type = etf_model_add_type(model, ident_text(env, T));
+  array_manager_ensure(model->map_manager, model->map_count);
+  model->label_names[model->map_count] = rt_strdup(ident_text(env, N));
+  model->label_types[model->map_count] = rt_strdup(ident_text(env, T));
+  A = etf_map_create(state_length(env));
+  env->linebased = 1;
+  env->map_values = model->type_values[type];
+}
+map_list(A) ::= map_list(M) END_OF_LINE. { A = M; }
+map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
+  const int n = state_length(env);
+  if (etf_list_length(L) != n) rt_abort("bad state length in map entry");
+  std::vector<int> pattern(n);
+  int i = n - 1;
+  for (etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) pattern[i] = cell->discriminator;
+  etf_list_free(L);
+  etf_map_add(M, pattern.data(), V);
+  A = M;
+}
+
+map_entry(A) ::= . { A = nullptr; }
+map_entry(A) ::= map_entry(L) NUMBER(N). { A = etf_list_push(L, N + 1, 0, ETF_ITEM_NUMBER); }
+map_entry(A) ::= map_entry(L) STAR. { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR); }
+
+value(A) ::= NUMBER(N). { A = N; }
+value(A) ::= VALUE(V). { A = put_value(env, env->map_values, V); }
+
+trans_list(A) ::= . {
+  A = etf_relation_create(state_length(env), edge_label_count(env));
+  env->linebased = 1;
+}
+trans_list(A) ::= trans_list(R) step_list(L) END_OF_LINE. {
+  add_transition(env, R, L);
+  etf_list_free(L);
+  A = R;
+}
+
+step_list(A) ::= . { A = nullptr; }
+step_list(A) ::= step_list(L) STAR. { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR); }
+step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). { A = etf_list_push(L, S + 1, T + 1, ETF_ITEM_PAIR); }
+step_list(A) ::= step_list(L) NUMBER(N). { A = etf_list_push(L, 1, N, ETF_ITEM_NUMBER); }
+step_list(A) ::= step_list(L) VALUE(V). { A = etf_list_push(L, 0, V, ETF_ITEM_VALUE); }
+
+input ::= EXPR expr(E). { env->expr = E; }
+
+expr(A) ::= LPAR expr(B) RPAR. { A = B; }
+expr(A) ::= STATE_VAR(V). { A = expr_node(ETF_EXPR_STATE_VAR, V); }
+expr(A) ::= IDENT(V). { A = expr_node(ETF_EXPR_IDENT, V); }
+expr(A) ::= EDGE_VAR(V). { A = expr_node(ETF_EXPR_EDGE_VAR, V); }
+expr(A) ::= VALUE(V). { A = expr_node(ETF_EXPR_VALUE, V); }
+expr(A) ::= NUMBER(V). { A = expr_node(ETF_EXPR_NUMBER, V); }
+expr(A) ::= expr(L) BIN1(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
+expr(A) ::= expr(L) BIN2(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
+expr(A) ::= expr(L) BIN3(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
+expr(A) ::= MU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_MU, V, B); }
+expr(A) ::= NU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_NU, V, B); }
+expr(A) ::= EXISTS_SYM expr(L) DOT expr(R). { A = expr_node(ETF_EXPR_EXISTS, 0, L, R); }
+expr(A) ::= ALL_SYM expr(L) DOT expr(R). { A = expr_node(ETF_EXPR_FORALL, 0, L, R); }
+expr(A) ::= IF IDENT THEN expr(B). { A = B; }

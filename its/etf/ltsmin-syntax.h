@@ -1,0 +1,117 @@
+#pragma once
+// What the ETF scanner and grammar share while reading: the parse
+// environment (input stream, parser, name tables, line counters, the model
+// being built), the list cells of the grammar's list symbols, the nodes of the
+// small expression language, and the generated parser's entry points.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct array_manager_t;
+struct etf_model_t;
+struct stream_t;
+struct string_index_t;
+
+// The parse-level expression language (reached only through the EXPR start
+// token; the ETF reader never uses it).
+enum etf_expr_kind_t {
+  ETF_EXPR_STATE_VAR = 0,
+  ETF_EXPR_EDGE_VAR = 1,
+  ETF_EXPR_NUMBER = 2,
+  ETF_EXPR_VALUE = 3,
+  ETF_EXPR_BINARY = 4,
+  ETF_EXPR_IDENT = 6,
+  ETF_EXPR_MU = 7,
+  ETF_EXPR_NU = 8,
+  ETF_EXPR_EXISTS = 9,
+  ETF_EXPR_FORALL = 10,
+};
+
+struct etf_expr_t {
+  int kind;
+  // The token value: a variable, identifier, value or operator index, or a
+  // number.
+  int index;
+  etf_expr_t* arg1;
+  etf_expr_t* arg2;
+};
+
+// The token an item of a list came from, so that a section accepts only the
+// items it is made of.
+enum etf_item_kind_t {
+  ETF_ITEM_DECL,
+  ETF_ITEM_NUMBER,
+  ETF_ITEM_STRING,
+  ETF_ITEM_VALUE,
+  ETF_ITEM_STAR,
+  ETF_ITEM_PAIR,
+};
+
+// One item of a grammar list. Lists grow at the front: the head is the last
+// item read, and none is the empty list.
+struct etf_list_cell {
+  etf_list_cell* prev;
+  int discriminator;
+  int value;
+  etf_item_kind_t kind;
+};
+
+etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, etf_item_kind_t kind);
+int etf_list_length(const etf_list_cell* list);
+void etf_list_free(etf_list_cell* list);
+
+struct etf_parse_env_t {
+  stream_t* input;
+  void* parser;
+  // Decoded bytes of every value token (index = the token's value).
+  string_index_t* values;
+  string_index_t* state_vars;
+  string_index_t* edge_vars;
+  // Index = token number.
+  string_index_t* keywords;
+  // Index = the IDENT token's value.
+  string_index_t* idents;
+  string_index_t* reserved;
+  array_manager_t* reserved_manager;
+  std::int64_t* reserved_tokens;
+  string_index_t* operators;
+  array_manager_t* operator_manager;
+  struct operator_info_t {
+    std::int32_t token;
+    std::int32_t priority;
+  } * operator_info;
+  // Both counted from 0. In line mode every newline is passed as a token.
+  int line;
+  int linebased;
+  int lpos;
+  etf_model_t* model;
+  // The values of the type of the map section being read.
+  string_index_t* map_values;
+  etf_expr_t* expr;
+};
+
+etf_parse_env_t* etf_parse_env_create();
+void etf_parse_env_add_keyword(etf_parse_env_t* env, const char* keyword, int token);
+// Names in these indexes are scanned as STATE_VAR and EDGE_VAR tokens.
+int etf_parse_env_add_state_var(etf_parse_env_t* env, const char* name);
+int etf_parse_env_add_edge_var(etf_parse_env_t* env, const char* name);
+const char* etf_parse_env_get_state_var(const etf_parse_env_t* env, int index);
+const char* etf_parse_env_get_edge_var(const etf_parse_env_t* env, int index);
+// Registers a binary operator of priority 1 (binds tightest), 2 or 3; any
+// other priority or a known operator ends the process (exit code 1).
+void etf_parse_env_add_operator(etf_parse_env_t* env, const char* text, int priority);
+const char* etf_parse_env_get_operator(const etf_parse_env_t* env, int index);
+
+// Writes text so that the scanner reads it back as the same identifier:
+// keywords and characters that cannot stand in an identifier get a backslash.
+void etf_print_ident(std::FILE* file, const char* text);
+
+// The generated parser (ltsmin-grammar.y), one call per token.
+void* etf_grammar_parseAlloc(void* (*allocate)(std::size_t));
+void etf_grammar_parseFree(void* parser, void (*release)(void*));
+void etf_grammar_parse(void* parser, int token, int value, etf_parse_env_t* env);
+
+// The generated scanner (ltsmin-lexer.l): reads env->input to its end,
+// passing every token to env->parser, and finally the end of input.
+void etf_scan(etf_parse_env_t* env);

@@ -1,0 +1,285 @@
+#include "its/etf/ETFType.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ddd/SDD.h"
+#include "ddd/SHom.h"
+#include "its/ITSModel.h"
+#include "its/etf/etf-model.h"
+#include "its/etf/etf-parser.h"
+#include "its/etf/lts-type.h"
+#include "tests/its/etf/ChildProcess.h"
+
+namespace {
+
+using etftest::expectExit;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+using StateVector = std::vector<int>;
+using StateSet = std::set<StateVector>;
+
+const std::string procs = std::string(ETF_FIXTURE_DIR) + "/procs.etf";
+
+// The states reachable from the initial state, each transition firing where
+// every slot it reads holds its source value.
+StateSet breadthFirstSearch(const std::string& path) {
+  etf_model_t* model = etf_parse_file(path.c_str());
+  const int n = lts_type_get_state_length(etf_model_get_signature(model));
+  const int e = lts_type_get_edge_label_count(etf_model_get_signature(model));
+  StateVector init(n), sources(n), targets(n), labels(e + 1);
+  etf_model_get_initial_state(model, init.data());
+  StateSet seen{init};
+  std::deque<StateVector> todo{init};
+  while (!todo.empty()) {
+    const StateVector state = todo.front();
+    todo.pop_front();
+    for (int g = 0; g < etf_model_group_count(model); ++g) {
+      etf_relation_t* group = etf_model_get_group(model, g);
+      etf_relation_reset(group);
+      while (etf_relation_next(group, sources.data(), targets.data(), labels.data())) {
+        StateVector next = state;
+        bool enabled = true;
+        for (int i = 0; i < n && enabled; ++i) {
+          if (sources[i] == 0) continue;
+          enabled = state[i] == sources[i] - 1;
+          next[i] = targets[i] - 1;
+        }
+        if (enabled && seen.insert(next).second) todo.push_back(next);
+      }
+    }
+  }
+  return seen;
+}
+
+// The states of an SDD in slot order (its paths list the last slot first).
+StateSet statesOf(const its::State& states) {
+  StateSet out;
+  if (states == GSDD::null) return out;
+  states.for_each_path([&out](std::vector<DDD::val_t>& path) { out.insert(StateVector(path.rbegin(), path.rend())); });
+  return out;
+}
+
+// A model whose instance is the ETF file at path.
+struct EtfModel {
+  explicit EtfModel(const std::string& path) {
+    EXPECT_TRUE(model.declareEtfType(path));
+    model.setInstance(path, "main");
+    model.setInstanceState("init");
+  }
+  const its::Type& type() const { return *model.getInstance()->getType(); }
+  its::State reachable() { return model.computeReachable(false); }
+  its::State select(const std::string& predicate) {
+    std::string text = predicate;
+    return type().getPredicate(text.data())(reachable());
+  }
+  its::ITSModel model;
+};
+
+// The reachable states by plain iteration of the next-state relation, for
+// comparison with the model's saturated fixpoint.
+GSDD plainIteration(const EtfModel& m) {
+  const Shom next = m.type().getLocals();
+  SDD states = m.type().getState("init");
+  for (SDD previous(GSDD::null); states != previous;) {
+    previous = states;
+    states = states + next(states);
+  }
+  return states;
+}
+
+std::map<std::string, long double> publishedCounts() {
+  std::ifstream in(std::string(ETF_DATA_DIR) + "/counts.tsv");
+  std::map<std::string, long double> counts;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string file;
+    long double states = 0;
+    fields >> file >> states;
+    counts[file] = states;
+  }
+  return counts;
+}
+
+TEST(EtfType, ReachableStatesMatchSearchAndPublishedCounts) {
+  const std::map<std::string, long double> counts = publishedCounts();
+  ASSERT_EQ(counts.size(), 4u);
+  for (const auto& [file, count] : counts) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(ETF_DATA_DIR) + "/" + file;
+    EtfModel m(path);
+    const its::State reachable = m.reachable();
+    EXPECT_EQ(reachable.count_states(), count);
+    EXPECT_EQ(statesOf(reachable), breadthFirstSearch(path));
+    EXPECT_EQ(reachable, plainIteration(m));
+  }
+  EtfModel m(procs);
+  EXPECT_EQ(statesOf(m.reachable()), breadthFirstSearch(procs));
+  EXPECT_EQ(m.reachable(), plainIteration(m));
+  EXPECT_EQ(m.reachable().count_states(), 13);
+}
+
+TEST(EtfType, InterfaceAnswers) {
+  const its::EtfType type(procs);
+  EXPECT_EQ(type.getName(), procs);
+  EXPECT_EQ(type.getStateLabels(), its::Labels{"init"});
+  EXPECT_TRUE(type.getTransLabels().empty());
+  EXPECT_EQ(type.getSuccs({"start", "x"}), GShom::id);
+  EXPECT_EQ(type.getVarSet(), (its::Labels{"x", "proc", "flag"}));
+  EXPECT_EQ(statesOf(type.getState("anything")), (StateSet{{0, 0, 0}}));
+  std::ostringstream printed;
+  type.print(printed);
+  EXPECT_EQ(printed.str(), "");
+}
+
+TEST(EtfType, NamedRelationsAreSortedByLabelAndUnited) {
+  EtfModel m(procs);
+  its::NamedTransitions named;
+  m.type().getNamedLocals(named);
+  std::vector<std::string> labels;
+  for (const auto& [label, relation] : named) labels.push_back(label);
+  // The first and last group share a label; "x" is an int slot, so its values
+  // show in decimal.
+  EXPECT_EQ(labels, (std::vector<std::string>{"proc.\"busy\"->\"idle\"", "proc.\"idle\"->\"busy\"", "x.0->1"}));
+  const its::State reachable = m.reachable();
+  GSDD united = GSDD::null;
+  for (const auto& [label, relation] : named) united = united + relation(reachable);
+  EXPECT_EQ(united, m.type().getLocals()(reachable));
+  // From (0, idle, 1) the united relation starts the process with the flag
+  // lowered (restart) or kept (start).
+  const GSDD idleFlagged = GSDD(2, DDD(0, 1), GSDD(1, DDD(0, 0), GSDD(0, DDD(0, 0), GSDD::one)));
+  EXPECT_EQ(statesOf(named.back().second(idleFlagged)), StateSet{});
+  EXPECT_EQ(statesOf(std::next(named.begin())->second(idleFlagged)), (StateSet{{0, 1, 0}, {0, 1, 1}}));
+}
+
+TEST(EtfType, LabelsFallBackToDecimalValues) {
+  // A value index the sort does not name, on an enumerated slot.
+  const etftest::TempFile file("fallback.etf",
+                               "begin state\np:ps b:byte\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+                               "begin sort ps\n\"idle\"\nend sort\nbegin trans\n0/5 *\n5/0 *\nend trans\n"
+                               "begin trans\n* 0/1\nend trans\nbegin trans\n* *\nend trans\n");
+  EtfModel m(file.path());
+  its::NamedTransitions named;
+  m.type().getNamedLocals(named);
+  std::vector<std::string> labels;
+  for (const auto& [label, relation] : named) labels.push_back(label);
+  // The group over the byte slot alone is named after it; the group that uses
+  // no slot changes nothing and has no name.
+  EXPECT_EQ(labels, (std::vector<std::string>{"b.0->1", "p.\"idle\"->5"}));
+  EXPECT_EQ(m.reachable().count_states(), 4);
+}
+
+TEST(EtfType, PredicatesSelectStates) {
+  EtfModel m(procs);
+  const StateSet all = statesOf(m.reachable());
+  const struct {
+    const char* text;
+    std::function<bool(const StateVector&)> holds;
+  } cases[] = {
+      {"x = 1", [](const StateVector& s) { return s[0] == 1; }},
+      {"x<=2", [](const StateVector& s) { return s[0] <= 2; }},
+      {"proc = busy", [](const StateVector& s) { return s[1] == 1; }},
+      {" proc=idle ", [](const StateVector& s) { return s[1] == 0; }},
+      {"x != 0 && flag >= 1", [](const StateVector& s) { return s[0] != 0 && s[2] >= 1; }},
+      {"x > 2 || proc = idle", [](const StateVector& s) { return s[0] > 2 || s[1] == 0; }},
+      {"x <", [](const StateVector& s) { return s[0] < 0; }},
+      {"flag<1", [](const StateVector& s) { return s[2] < 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    StateSet expected;
+    for (const StateVector& s : all) {
+      if (c.holds(s)) expected.insert(s);
+    }
+    EXPECT_EQ(statesOf(m.select(c.text)), expected);
+  }
+  EXPECT_EQ(m.select("x = 1").count_states(), 3);
+  EXPECT_EQ(m.select("x<=2").count_states(), 10);
+  EXPECT_EQ(m.select("proc = busy").count_states(), 8);
+}
+
+TEST(EtfType, PredicateErrorsExitWithCodeTwo) {
+  EtfModel m(procs);
+  const std::string fatal = "Error is fatal, failing with error code 2\n";
+  const struct {
+    const char* text;
+    std::string err;
+  } cases[] = {
+      {"x == 1", "Unrecognized comparison operator : == when parsing predicate x == 1\n" + fatal},
+      {"x <= =1",
+       "Unable to parse right hand side of comparison as an integer : =1 when parsing predicate x <= =1\n" + fatal},
+      {"z = 1",
+       "Error variable z cannot be resolved as an instance name when trying to parse predicate : z = 1\n"
+       "Expected one of : x, proc, flag, \n\nFailing with error code 2\n"},
+      {"x = one",
+       "Unable to parse right hand side of comparison as an integer : one when parsing predicate x = one\n" + fatal},
+      {"proc = sleeping",
+       "Unable to find value \"\"sleeping\"\" in type pstate of variable proc when parsing predicate proc = sleeping\n"
+       "Expected a value among :\"idle\"  ;\"busy\"  ;\n" +
+           fatal},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expectExit([&] { m.select(c.text); }, 2, c.err);
+  }
+}
+
+TEST(EtfType, PotentialProjectionAndPrinting) {
+  EtfModel m(procs);
+  const its::Type& type = m.type();
+  const its::State reachable = m.reachable();
+  const its::State potential = type.getPotential(reachable);
+  // x takes 0..3, proc both values, flag 0 and 1.
+  EXPECT_EQ(potential.count_states(), 16);
+  EXPECT_EQ(type.getPotential(its::State(GSDD::null)), GSDD::null);
+  // Keeping proc only: every state with a reachable proc value, any x, any flag.
+  const its::State observed = type.observe({"proc"}, potential)(reachable);
+  EXPECT_EQ(observed, potential);
+  const its::State init = type.getState("init");
+  const its::State keepX = type.observe({"x"}, potential)(init);
+  EXPECT_EQ(statesOf(keepX), (StateSet{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}));
+  EXPECT_EQ(type.observe({}, potential)(init), potential);
+
+  // Slots print from the outermost (last) one down, zero values left out.
+  std::ostringstream printed;
+  const GSDD state = GSDD(2, DDD(0, 1), GSDD(1, DDD(0, 0), GSDD(0, DDD(0, 3), GSDD::one)));
+  EXPECT_EQ(type.printState(state, printed, 10), 1);
+  EXPECT_EQ(printed.str(), "[ flag={1} x={3} ]");
+}
+
+TEST(EtfType, ValuesOutsideArcsAreRefused) {
+  const std::string big = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
+  const etftest::TempFile bigInit("big-init.etf", big + "begin init\n40000\nend init\n");
+  const etftest::TempFile bigTrans("big-trans.etf", big + "begin trans\n0/32768\nend trans\n");
+  const etftest::TempFile fitsInit("fits.etf", big + "begin init\n32767\nend init\n");
+  const its::EtfType initType(bigInit.path());
+  EXPECT_THAT([&] { initType.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(
+                                                      "Overflow error when converting ETF value 40000 of slot x. "
+                                                      "Please recompile Brenmark with larger DDD::val_t definition.")));
+  const its::EtfType transType(bigTrans.path());
+  EXPECT_THROW(transType.getLocals(), std::overflow_error);
+  // 32767 is the largest value an arc holds.
+  const its::EtfType fits(fitsInit.path());
+  EXPECT_EQ(statesOf(fits.getState("init")), StateSet{{32767}});
+}
+
+TEST(EtfType, ModelWithoutInitialStateStops) {
+  const etftest::TempFile file("noinit.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n");
+  const its::EtfType type(file.path());
+  expectExit([&] { type.getState("init"); }, 1, "model has no initial state\n");
+  EXPECT_EQ(type.getLocals(), Shom::null);
+}
+
+}  // namespace
