@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/app/ProcessRunner.h"
@@ -44,6 +45,8 @@ const char* const kSyntaxError = "The parser returned 1 errors, parsing aborted\
 const char* const kTooDeep = "(1) : error : expression nested deeper than 10000 levels\n";
 // x must change from 0 to 1 to reach the goal x == 1.
 const char* const kAnswer = "Mandatory: [x]\nNeverPicked: []\nAlreadyPossessed: []\nOther: []\n";
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 

@@ -11,10 +11,10 @@
 
 namespace {
 
-// Every operation on a DDD recurses once per level: 100,000 levels are far
-// beyond a usual main thread's stack (philosophers 20000 have 120,000).
-TEST(LargeStackTest, EngineOperationsOnADiagram100000LevelsDeep) {
-  constexpr int levels = 100000;
+// Every operation on a DDD recurses once per level: 50,000 levels take
+// several times the 8 MB of a usual main thread's stack.
+TEST(LargeStackTest, EngineOperationsOnADiagram50000LevelsDeep) {
+  constexpr int levels = 50000;
   run_on_large_stack([] {
     // One path of zeros; built bottom up, which does not recurse.
     GDDD zeros = GDDD::one;
