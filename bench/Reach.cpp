@@ -6,7 +6,8 @@
 // A file named ".etf" is an ETF file. A file whose declarations end with a
 // "main" line is a specification (GAL and composite declarations and the
 // analysed instance). Any other file is read as one GAL. GAL and ETF models
-// are analysed as "main" in their state "init".
+// are analysed as "main" in their state "init". A file named ".dve" is a DVE
+// model, translated to GAL and analysed the same way.
 
 #include <ctime>
 #include <exception>
@@ -70,7 +71,7 @@ bool isSpecification(const std::string& path) {
 
 static int reach(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: reach <model.gal | model.etf | specification>" << std::endl;
+    std::cerr << "usage: reach <model.gal | model.etf | model.dve | specification>" << std::endl;
     return 1;
   }
   try {
@@ -80,6 +81,11 @@ static int reach(int argc, char** argv) {
     if (path.ends_with(".etf")) {
       model.declareEtfType(path);
       model.setInstance(path, "main");
+      model.setInstanceState("init");
+    } else if (path.ends_with(".dve")) {
+      const std::string& name = model.declareDveType(path);
+      if (name.empty()) return 1;
+      model.setInstance(name, "main");
       model.setInstanceState("init");
     } else if (isSpecification(path)) {
       loadSpecification(path, &model);
