@@ -1,5 +1,5 @@
 // Reachable states of Kanban written as one GAL model and as a composite of
-// GAL cells, and of dining philosophers as one GAL, through the model layer.
+// GAL cells, through the model layer.
 
 #include <benchmark/benchmark.h>
 
@@ -8,12 +8,10 @@
 #include <string>
 
 #include "ddd/DDDNodeTable.h"
-#include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
-#include "support/GalModels.h"
 #include "support/KanbanGal.h"
 
 namespace {
@@ -28,13 +26,9 @@ void measureReachable(benchmark::State& state, const std::string& path, const st
   }
   long double states = 0;
   for (auto _ : state) {
-    // Deep models recurse far below a main thread's stack, as in the tool. The
-    // work runs on another thread: the benchmarks measure wall time.
-    run_on_large_stack([&] {
-      its::ITSModel model;
-      load(path, model);
-      states = model.computeReachable(true).count_states();
-    });
+    its::ITSModel model;
+    load(path, model);
+    states = model.computeReachable(true).count_states();
     benchmark::DoNotOptimize(states);
   }
   state.counters["states"] = static_cast<double>(states);
@@ -42,22 +36,14 @@ void measureReachable(benchmark::State& state, const std::string& path, const st
   state.counters["peak_sdd_nodes"] = static_cast<double>(GSDD::peak_table_size());
 }
 
-// One GAL, analysed as "main" in its state "init".
-void loadGal(const std::string& path, its::ITSModel& model) {
-  model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
-  model.setInstance(model.getTypes().back()->getName(), "main");
-  model.setInstanceState("init");
-}
-
 void KanbanGalReachable(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  measureReachable(state, "kanban_" + std::to_string(n) + ".gal", kanbanGal(n), loadGal);
-}
-
-// 20,000 philosophers are 120,000 variables: a diagram as deep as that.
-void PhilosophersGalReachable(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  measureReachable(state, "philosophers_" + std::to_string(n) + ".gal", philosophersGal(n), loadGal);
+  measureReachable(state, "kanban_" + std::to_string(n) + ".gal", kanbanGal(n),
+                   [](const std::string& path, its::ITSModel& model) {
+                     model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
+                     model.setInstance(model.getTypes().back()->getName(), "main");
+                     model.setInstanceState("init");
+                   });
 }
 
 // The same system as a composite of four GAL cells, read from a specification.
@@ -67,15 +53,8 @@ void KanbanCompositeReachable(benchmark::State& state) {
                    [](const std::string& path, its::ITSModel& model) { loadSpecification(path, &model); });
 }
 
-BENCHMARK(KanbanGalReachable)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(KanbanCompositeReachable)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK(PhilosophersGalReachable)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(KanbanGalReachable)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KanbanCompositeReachable)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // reach: loads a GAL file, a specification file or an ETF file, computes the
 // reachable states of its analysed instance through the model and prints,
-// one "name: value" per line, the number of states, the CPU time taken and
-// the peak numbers of DDD and SDD nodes.
+// one "name: value" per line, the exact number of states, the CPU time taken,
+// the peak numbers of DDD and SDD nodes and the peak resident memory of the
+// whole process.
 //
 // A file named ".etf" is an ETF file. A file whose declarations end with a
 // "main" line is a specification (GAL and composite declarations and the
@@ -9,6 +10,7 @@
 // are analysed as "main" in their state "init". A file named ".dve" is a DVE
 // model, translated to GAL and analysed the same way.
 
+#include <cstddef>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "ddd/DDDNodeTable.h"
+#include "ddd/ExactCount.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
@@ -26,6 +29,17 @@
 #include "its/gal/parser/GALLoader.h"
 
 namespace {
+
+// The process's peak resident set in MB (VmHWM), -1 where /proc does not tell.
+long peakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long kb = 0;
+    if (key == "VmHWM:" && status >> kb) return kb / 1024;
+  }
+  return -1;
+}
 
 // The text without its "//" and "/* */" comments (string contents are left
 // alone: a quote inside a comment is ignored).
@@ -67,16 +81,10 @@ bool isSpecification(const std::string& path) {
   return word == "main";
 }
 
-}  // namespace
-
-static int reach(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: reach <model.gal | model.etf | model.dve | specification>" << std::endl;
-    return 1;
-  }
+// Loads the model, computes its reachable states and prints the figures.
+int reach(const std::string& path) {
   try {
     const std::clock_t start = std::clock();
-    const std::string path = argv[1];
     its::ITSModel model;
     if (path.ends_with(".etf")) {
       model.declareEtfType(path);
@@ -99,12 +107,14 @@ static int reach(int argc, char** argv) {
       model.setInstanceState("init");
     }
     const its::State reachable = model.computeReachable(true);
+    const mpz_class states = exact_state_count(reachable);
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
-    std::cout << std::fixed << std::setprecision(0) << "states: " << reachable.count_states() << "\n";
-    std::cout << std::setprecision(3) << "time: " << seconds << "\n";
+    std::cout << "states: " << states << "\n";
+    std::cout << std::fixed << std::setprecision(3) << "time: " << seconds << "\n";
     std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << "\n";
-    std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << std::endl;
+    std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << "\n";
+    std::cout << "peak memory MB: " << peakResidentMB() << std::endl;
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     return 1;
@@ -112,9 +122,16 @@ static int reach(int argc, char** argv) {
   return 0;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
-  // Models with many variables recurse deeper than a main thread's stack.
-  int exitCode = 0;
-  run_on_large_stack([&] { exitCode = reach(argc, argv); });
-  return exitCode;
+  if (argc != 2) {
+    std::cerr << "usage: reach <model.gal | model.etf | model.dve | specification>" << std::endl;
+    return 1;
+  }
+  // Homomorphisms recurse a few frames per level of the diagram: models with
+  // tens of thousands of variables need far more than the main thread's stack.
+  int status = 1;
+  run_on_large_stack([&] { status = reach(argv[1]); });
+  return status;
 }

@@ -1,7 +1,8 @@
 #include "its/gal/Environment.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/IntExpression.h"
@@ -12,10 +13,16 @@ namespace its {
 
 namespace {
 
-// Name -> global index, in order of first request; never shrinks, so indices
-// recorded anywhere stay valid for the whole run.
-std::map<std::string, int>& varIndexTable() {
-  static std::map<std::string, int> table;
+// Name -> global index, in order of first request, and index -> name; never
+// shrinks, so indices recorded anywhere stay valid for the whole run.
+struct VarIndexTable {
+  std::unordered_map<std::string, int> indexOf;
+  // Keys of indexOf, which stay in place as the map grows.
+  std::vector<const std::string*> nameOf;
+};
+
+VarIndexTable& varIndexTable() {
+  static VarIndexTable table;
   return table;
 }
 
@@ -58,19 +65,16 @@ std::string missingVariableReport(int missing, const Environment& to) {
 }  // namespace
 
 int IntExpression::getVarIndex(const std::string& name) {
-  auto& table = varIndexTable();
-  return table.emplace(name, static_cast<int>(table.size())).first->second;
+  VarIndexTable& table = varIndexTable();
+  const auto [it, inserted] = table.indexOf.emplace(name, static_cast<int>(table.nameOf.size()));
+  if (inserted) table.nameOf.push_back(&it->first);
+  return it->second;
 }
 
 const std::string& IntExpression::getVarName(int index) {
-  for (const auto& [name, i] : varIndexTable()) {
-    if (i == index) {
-      return name;
-    }
-  }
-  QV_CHECK(false);
-  static const std::string none;
-  return none;
+  const VarIndexTable& table = varIndexTable();
+  QV_CHECK(index >= 0 && static_cast<std::size_t>(index) < table.nameOf.size());
+  return *table.nameOf[index];
 }
 
 const Environment& emptyEnvironment() {

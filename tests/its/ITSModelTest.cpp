@@ -343,6 +343,19 @@ TEST(Witness, PrintingStatesAndPaths) {
   m.model.printSomeStates(reach, printed, 10);
   EXPECT_THAT(printed.str(), ::testing::StartsWith("[ 25 states ] showing 10 first states\n"));
 
+  // 21 independent counters from 0 to 9: past 2^64 states, printed exactly.
+  std::string variables;
+  std::string transitions;
+  for (int i = 0; i < 21; ++i) {
+    const std::string x = "x" + std::to_string(i);
+    variables += " int " + x + " = 0 ;";
+    transitions += " transition t" + std::to_string(i) + " [ " + x + " < 9 ] { " + x + " += 1 ; }";
+  }
+  LoadedModel w("gal wide {" + variables + transitions + " }");
+  std::ostringstream many;
+  w.model.printSomeStates(w.model.computeReachable(true), many, 1);
+  EXPECT_THAT(many.str(), ::testing::StartsWith("[ 1000000000000000000000 states ] showing 1 first states\n"));
+
   const its::State init = m.model.getInitialState();
   const its::State goal = m.select("x == 2", reach);
   CaptureStderr();

@@ -24,12 +24,7 @@ void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
 // that name wins, as duplicates are allowed.
 bool isVariable(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
-  for (const VarName& var : result->getVariables()) {
-    if (var.getName() == name) {
-      return true;
-    }
-  }
-  return false;
+  return result->hasVariable(name);
 }
 
 const ArrayDecl* findArray(const GAL* result, const std::string& name) {

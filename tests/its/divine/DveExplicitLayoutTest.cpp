@@ -12,9 +12,6 @@ using namespace divine;
 
 namespace {
 
-// Reads a source that must be valid into an explicit system.
-void readExplicit(dve_explicit_system_t& system, const std::string& source) { dvetest::readValid(system, source); }
-
 const char* const mixed =
     "byte x = 7;\n"
     "int a[2] = {-2};\n"
@@ -35,7 +32,7 @@ std::size_t gidOf(const dve_system_t& system, const char* name, int64_t process 
 
 TEST(DveExplicitLayout, PlacesGlobalsChannelsThenEachProcessPart) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   // x 0, a 1-4, c 5-8 (counter and two byte slots), d 9-16 (counter and two
   // slots of 3 bytes), P 17-20 (state, y), Q 21-25 (state, b).
   EXPECT_EQ(system.get_var_offset(gidOf(system, "x")), 0u);
@@ -87,7 +84,7 @@ TEST(DveExplicitLayout, PlacesGlobalsChannelsThenEachProcessPart) {
 
 TEST(DveExplicitLayout, InitialStateHoldsInitialValuesOverZeros) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   // The system's own allocator: no set-up needed, the same state every time.
   const byte_state_t state = system.make_initial_state();
   ASSERT_EQ(state.size(), 26u);
@@ -103,7 +100,7 @@ TEST(DveExplicitLayout, InitialStateHoldsInitialValuesOverZeros) {
 
 TEST(DveExplicitLayout, BytesWithoutInitialValueKeepTheAllocatorsContent) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   dvetest::TestAllocator filling(0xAB);
   system.set_allocator(&filling);
   const byte_state_t state = system.make_initial_state();
@@ -117,7 +114,7 @@ TEST(DveExplicitLayout, BytesWithoutInitialValueKeepTheAllocatorsContent) {
 
 TEST(DveExplicitLayout, EvaluatorsReadTheByteState) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   byte_state_t state = system.make_initial_state();
   struct Case {
     const char* text;
@@ -150,7 +147,7 @@ TEST(DveExplicitLayout, EvaluatorsReadTheByteState) {
 
 TEST(DveExplicitLayout, WritesAreTruncatedAndReportedWhenOutOfRange) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   byte_state_t state = system.make_initial_state();
   const std::size_t x = gidOf(system, "x"), y = gidOf(system, "y", 0);
   EXPECT_TRUE(system.set_variable_value(state, x, 300));
@@ -165,7 +162,7 @@ TEST(DveExplicitLayout, WritesAreTruncatedAndReportedWhenOutOfRange) {
 
 TEST(DveExplicitLayout, ChannelBufferIsAQueueWithZeroFreeSlots) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   byte_state_t state = system.make_initial_state();
   EXPECT_TRUE(system.channel_is_empty(state, 1));
   system.channel_push_count(state, 1);
@@ -187,7 +184,7 @@ TEST(DveExplicitLayout, ChannelBufferIsAQueueWithZeroFreeSlots) {
 
 TEST(DveExplicitLayout, ErrorStateIsZerosWithProcessZeroPastItsLastState) {
   dve_explicit_system_t system;
-  readExplicit(system, mixed);
+  dvetest::readValid(system, mixed);
   byte_state_t state = system.make_initial_state();
   EXPECT_FALSE(system.is_error_state(state));
   system.mark_error_state(state);
@@ -201,28 +198,38 @@ TEST(DveExplicitLayout, ErrorStateIsZerosWithProcessZeroPastItsLastState) {
 TEST(DveExplicitLayout, EnabledBoundCountsPairsOfEachChannel) {
   dve_explicit_system_t system;
   // Three transitions on c (n = 3 adds 8), one alone on d (adds nothing).
-  readExplicit(system,
-               "channel c, d;\n"
-               "process A { state s; init s; trans s -> s { sync c!; }, s -> s { sync d!; }; }\n"
-               "process B { state s; init s; trans s -> s { sync c?; }, s -> s { sync c?; }; }\n"
-               "system async;\n");
+  dvetest::readValid(system,
+                     "channel c, d;\n"
+                     "process A { state s; init s; trans s -> s { sync c!; }, s -> s { sync d!; }; }\n"
+                     "process B { state s; init s; trans s -> s { sync c?; }, s -> s { sync c?; }; }\n"
+                     "system async;\n");
   EXPECT_EQ(system.max_enabled_count(), 4u + 8u);
 }
 
 TEST(DveExplicitLayout, MaskOfTheWrongWidthStopsTheSetUp) {
   dve_explicit_system_t system;
-  readExplicit(system, "byte x; process P { state s; init s; trans s -> s { effect x = 1; }; } system async;");
+  dvetest::readValid(system, "byte x; process P { state s; init s; trans s -> s { effect x = 1; }; } system async;");
   system.get_transition(0)->set_glob_mask(bit_string_t(3));
   dvetest::StderrCapture capture;
   EXPECT_THROW(system.setup_state_layout(true), ERR_throw_t);
   EXPECT_EQ(capture.str(), "Unexpected error: <bit_string_t>.get_bits()!=glob_count\n");
 }
 
-TEST(DveExplicitLayout, FailedReadReturnsTheReadersResult) {
+TEST(DveExplicitLayout, FailedReadLeavesNoLayout) {
   dve_explicit_system_t system;
-  dvetest::StderrCapture capture;
-  EXPECT_EQ(system.read_file("/nonexistent/model.dve"), 65134);
-  EXPECT_NE(system.read_string("process P { state s; init t; } system async;"), 0);
+  dvetest::readValid(system, mixed);
+  {
+    dvetest::StderrCapture capture;
+    EXPECT_EQ(system.read_file("/nonexistent/model.dve"), 65134);
+    EXPECT_NE(system.read_string("process P { state s; init t; } system async;"), 0);
+  }
+  EXPECT_EQ(system.state_size(), 0u);
+  EXPECT_TRUE(system.get_layout().empty());
+  const byte_state_t state = system.make_initial_state();
+  EXPECT_TRUE(state.empty());
+  succ_container_t succs;
+  EXPECT_EQ(system.generate_successors(state, succs), SUCC_DEADLOCK);
+  EXPECT_TRUE(succs.empty());
 }
 
 }  // namespace

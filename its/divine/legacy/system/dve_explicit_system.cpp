@@ -70,20 +70,43 @@ int32_t dve_eval_context_t::in_state(std::size_t state_gid, bool& error) {
 // Construction and reading
 
 dve_explicit_system_t::dve_explicit_system_t(error_vector_t& evect)
-    : system_t(evect), context_(std::make_unique<dve_eval_context_t>(*this)) {}
+    : system_t(evect), context_(std::make_unique<dve_eval_context_t>(*this)) {
+  clear_layout();
+}
+
+void dve_explicit_system_t::clear_layout() {
+  decomposition_.reset();
+  glob_masks_.clear();
+  trans_count_ = max_enabled_ = glob_count_ = 0;
+  vars_.clear();
+  state_offsets_.clear();
+  state_lids_.clear();
+  process_state_offsets_.clear();
+  process_parts_.clear();
+  channels_.clear();
+  global_start_ = global_length_ = process_count_ = state_size_ = 0;
+  layout_.clear();
+  receivers_.clear();
+  property_enabled_.clear();
+  release_states(scratch_);
+  query_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);
+  generation_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);
+  process_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);
+  current_ = query_list_.get();
+}
 
 dve_explicit_system_t::~dve_explicit_system_t() = default;
 
 int dve_explicit_system_t::read_file(const std::string& filename) { return read_file_with_setup(filename, true); }
 
 int dve_explicit_system_t::read_file_with_setup(const std::string& filename, bool compact) {
-  decomposition_.reset();
+  clear_layout();
   const int result = dve_system_t::read_file(filename);
   return result != 0 ? result : setup_after_read(compact);
 }
 
 int dve_explicit_system_t::read_stream(std::istream& in) {
-  decomposition_.reset();
+  clear_layout();
   const int result = dve_system_t::read_stream(in);
   return result != 0 ? result : setup_after_read(true);
 }
@@ -96,6 +119,7 @@ int dve_explicit_system_t::setup_after_read(bool compact) {
       decomposition_->decompose(get_property_gid());
     }
   } catch (const ERR_throw_t& error) {
+    clear_layout();
     return error.id;
   }
   return 0;
@@ -132,6 +156,17 @@ void dve_explicit_system_t::setup_state_layout(bool compact) {
   }
   const dve_process_t* property = has_property() ? get_property_process() : nullptr;
   if (property) max_enabled_ *= property->get_trans_count();
+  receivers_.assign(channels_.size(), receiver_buffer_t{});
+  // Lists grow on demand: an enormous bound is not allocated up front.
+  constexpr std::size_t preallocated_records = 4096;
+  const std::size_t capacity = std::min(max_enabled_, preallocated_records);
+  query_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
+  generation_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
+  process_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);
+  current_ = query_list_.get();
+  release_states(scratch_);
+  property_enabled_.clear();
+  if (property) property_enabled_.reserve(property->get_trans_count());
 
   global_start_ = 0;
   for (std::size_t i = 0; i < glob_count_; ++i) lay_out_variable(get_global_variable_gid(i));
