@@ -10,8 +10,6 @@
 // are analysed as "main" in their state "init". A file named ".dve" is a DVE
 // model, translated to GAL and analysed the same way.
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <ctime>
 #include <exception>
@@ -24,6 +22,7 @@
 
 #include "ddd/DDDNodeTable.h"
 #include "ddd/ExactCount.h"
+#include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
@@ -123,22 +122,6 @@ int reach(const std::string& path) {
   return 0;
 }
 
-// Homomorphisms recurse a few frames per level of the diagram: models with
-// tens of thousands of variables need far more than the main thread's stack.
-// The space is reserved, and only what the run touches is used.
-constexpr std::size_t stackBytes = std::size_t{2} << 30;
-
-struct Run {
-  const char* path;
-  int status;
-};
-
-void* runReach(void* arg) {
-  auto* run = static_cast<Run*>(arg);
-  run->status = reach(run->path);
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,18 +129,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: reach <model.gal | model.etf | model.dve | specification>" << std::endl;
     return 1;
   }
-  Run run{argv[1], 1};
-  pthread_attr_t attributes;
-  pthread_t worker;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-              pthread_create(&worker, &attributes, runReach, &run) == 0 && pthread_join(worker, nullptr) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  if (!started) {
-    std::cerr << "reach: cannot start a thread with a " << (stackBytes >> 20) << " MB stack" << std::endl;
-    return 1;
-  }
-  return run.status;
+  // Homomorphisms recurse a few frames per level of the diagram: models with
+  // tens of thousands of variables need far more than the main thread's stack.
+  int status = 1;
+  run_on_large_stack([&] { status = reach(argv[1]); });
+  return status;
 }

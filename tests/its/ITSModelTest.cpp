@@ -98,6 +98,32 @@ TEST(OrderFile, Errors) {
   EXPECT_THAT(GetCapturedStderr(), HasSubstr("Unknown variable :w when attempting to set a new variable order."));
 }
 
+// Each variable and array cell is a level of the GAL's states: an order that
+// leaves one out is refused, and the model keeps computing with its old order.
+TEST(OrderFile, OrderLeavingOutAVariableIsRefused) {
+  const struct {
+    const char* model;
+    const char* order;
+    const char* missing;
+  } cases[] = {
+      {counter, "#TYPE g\nx\n#END\n", "y"},
+      {"gal g { array[2] a = (0, 1) ; int x = 0 ; transition t [ x == 0 ] { x = a[1] ; } }", "#TYPE g\na[0]\nx\n#END\n",
+       "a[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    LoadedModel m(c.model);
+    const std::size_t levels = m.order().size();
+    std::istringstream in(c.order);
+    CaptureStderr();
+    EXPECT_FALSE(m.model.loadOrder(in));
+    EXPECT_EQ(GetCapturedStderr(),
+              std::string("Missing variable :") + c.missing + " when attempting to set a new variable order.\n");
+    EXPECT_EQ(m.order().size(), levels);
+    EXPECT_GT(m.model.computeReachable(true).count_states(), 1);
+  }
+}
+
 // A block that the file ends without "#END" is applied, line break or not.
 TEST(OrderFile, BlockEndingTheFileIsApplied) {
   for (const char* text : {"#TYPE g\ny\nx\n", "#TYPE g\ny\nx"}) {

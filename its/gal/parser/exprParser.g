@@ -8,7 +8,9 @@ grammar exprParser;
 options {
   language = C;
   // Speculation re-enters rules at the same position (nested parentheses,
-  // repeated comparison tests); memoised outcomes keep that linear.
+  // repeated comparison tests); memoised outcomes keep that linear. The
+  // generated code memoises successes only: the rules that every recursion
+  // goes through also keep their failures (SpeculationMemo).
   memoize = true;
 }
 
@@ -26,7 +28,16 @@ options {
 #include "its/gal/Sequence.h"
 #include "its/composite/Composite.h"
 #include "its/ITSModel.h"
+#include "its/gal/parser/FollowUnion.h"
+#include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
+#include "its/gal/parser/SpeculationMemo.h"
+}
+
+// Error recovery reads the follow sets of every open rule; kept as running
+// unions, so that recovering at every level of a deep nesting stays linear.
+@parser::apifuncs {
+  its::parser::trackFollowUnion(RECOGNIZER);
 }
 
 @parser::members {
@@ -179,7 +190,15 @@ transientDeclaration
   ;
 
 // Boolean expressions, lowest precedence first; binary levels fold to the left.
+// Every nested expression goes through boolExpr or intExpr: they bound the
+// nesting and keep the failures of speculative runs.
 boolExpr returns [its::BoolExpression value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::boolExpr);
+  if (memo.failedBefore()) return value;
+  its::parser::NestingLevel level(RECOGNIZER);
+}
+@after { its::parser::checkHeight(RECOGNIZER, $value.getPExpression().height()); }
   : a=andExpr { $value = a; }
     ( '||' b=andExpr { $value = its::BoolExpression::createBinary(its::OR, $value, b); } )*
   ;
@@ -203,6 +222,10 @@ boolPrimary returns [its::BoolExpression value]
   ;
 
 comparison returns [its::BoolExpression value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::comparison);
+  if (memo.failedBefore()) return value;
+}
   : l=intExpr op=comparisonOp r=intExpr
     { $value = its::BoolExpression::createComparison(op, l, r); }
   ;
@@ -218,6 +241,12 @@ comparisonOp returns [its::BoolExprType kind = its::EQ]
 
 // Integer expressions, lowest precedence first; binary levels fold to the left.
 intExpr returns [its::IntExpression value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::intExpr);
+  if (memo.failedBefore()) return value;
+  its::parser::NestingLevel level(RECOGNIZER);
+}
+@after { its::parser::checkHeight(RECOGNIZER, $value.getPExpression().height()); }
   : a=bitXorExpr { $value = a; }
     ( '|' b=bitXorExpr { $value = its::IntExpression::createBinary(its::BITOR, $value, b); } )*
   ;
