@@ -81,8 +81,7 @@ BoolExpression BoolExpression::createBinary(BoolExprType kind, const BoolExpress
 }
 
 BoolExpression BoolExpression::createNary(BoolExprType kind, const std::set<BoolExpression>& operands) {
-  Environment env;
-  for (const BoolExpression& e : operands) env = mergeEnvironments(env, e.getEnvironment());
+  const Environment env = mergeEnvironmentsOf(operands);
   std::set<PBoolExpression> params;
   for (const BoolExpression& e : operands) {
     params.insert(PBoolExpression::reindexTo(e.getPExpression(), e.getEnvironment(), env));

@@ -1,5 +1,6 @@
 #include "its/gal/Environment.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,16 +103,30 @@ Environment mergeEnvironments(const Environment& a, const Environment& b) {
   return result;
 }
 
+Environment mergeEnvironments(const std::vector<const Environment*>& environments) {
+  std::size_t total = 0;
+  for (const Environment* env : environments) total += env->size();
+  Environment result;
+  result.reserve(total);
+  for (const Environment* env : environments) result.insert(result.end(), env->begin(), env->end());
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved) {
   std::vector<int> map(from.size(), 0);
+  // Both are increasing: each search starts past the previous hit.
+  auto start = to.begin();
   for (std::size_t i = 0; i < from.size(); ++i) {
-    std::size_t j = 0;
-    while (j < to.size() && to[j] != from[i]) ++j;
+    const auto found = std::lower_bound(start, to.end(), from[i]);
     // Every caller re-expresses into a superset: a missing variable is an
     // internal error, and a position of -1 must never reach a node.
-    QV_CHECK_REPORT(j < to.size(), missingVariableReport(from[i], to));
+    QV_CHECK_REPORT(found != to.end() && *found == from[i], missingVariableReport(from[i], to));
+    const std::size_t j = static_cast<std::size_t>(found - to.begin());
     map[i] = static_cast<int>(j);
     if (j != i) moved = true;
+    start = found + 1;
   }
   return map;
 }

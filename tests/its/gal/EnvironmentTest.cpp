@@ -30,6 +30,8 @@ TEST(Environments, MergeIsTheSortedUnion) {
   EXPECT_EQ(mergeEnvironments({1, 4}, {2, 4, 7}), (Environment{1, 2, 4, 7}));
   EXPECT_EQ(mergeEnvironments({}, {2, 4}), (Environment{2, 4}));
   EXPECT_EQ(mergeEnvironments({3}, {}), (Environment{3}));
+  const Environment a{1, 4}, b{2, 4, 7}, c{0, 7, 9};
+  EXPECT_EQ(mergeEnvironments({&a, &b, &emptyEnvironment(), &c}), (Environment{0, 1, 2, 4, 7, 9}));
   EXPECT_TRUE(emptyEnvironment().empty());
 }
 
@@ -43,6 +45,10 @@ TEST(Environments, ReexpressingMovesOnlyWhatMust) {
   bool moved = false;
   EXPECT_EQ(getReindexMap({2, 7}, {2, 5, 7}, moved), (std::vector<int>{0, 2}));
   EXPECT_TRUE(moved);
+  moved = false;
+  EXPECT_EQ(getReindexMap({1, 3}, {1, 3, 8}, moved), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(getReindexMap({3, 6, 8, 9}, {0, 1, 3, 4, 6, 8, 9, 12}, moved), (std::vector<int>{2, 4, 5, 6}));
 }
 
 TEST(EnvironmentsDeathTest, MissingVariableStopsWithItsReport) {
