@@ -9,43 +9,32 @@
 // pending expression keeps the operands of its outermost sum (product, and,
 // or) apart, passes them on through parentheses, and builds the node when
 // another operator, a statement or a predicate uses the value. The value is
-// the one that building step by step gives: the same node over the same
-// environment, so the same printed form; time n log n.
+// the one that building step by step gives, the same node over the same
+// environment, in time n log n.
 //
-// Move only: copying would copy the gathered operands.
+// Move only: copying would copy the gathered operands. A value that gathers
+// nothing holds only its expression, so that the parser's rule frames, one
+// set per level of parentheses, stay small.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/IntExpression.h"
 
 namespace its::parser {
 
-// The operands gathered so far, and the largest height among the operands of
-// the node to be (a gathered node of the same kind hands over its own).
-template <class Expr>
-struct GatheredOperands {
-  std::vector<Expr> operands;
-  std::uint32_t height = 0;
-
-  // The single operand e of a node of kind.
-  template <class Kind>
-  void start(Expr e, Kind kind);
-  // Takes over the operands of other, leaving it empty.
-  void take(GatheredOperands&& other);
-};
-
 class PendingInt {
  public:
   // The constant 0.
-  PendingInt() = default;
+  PendingInt();
   // An expression already built.
-  PendingInt(const IntExpression& e) : built_(e) {}
-  PendingInt(PendingInt&&) = default;
-  PendingInt& operator=(PendingInt&&) = default;
+  PendingInt(const IntExpression& e);
+  PendingInt(PendingInt&&) noexcept;
+  PendingInt& operator=(PendingInt&&) noexcept;
   PendingInt(const PendingInt&) = delete;
   PendingInt& operator=(const PendingInt&) = delete;
+  ~PendingInt();
 
   // This value becomes IntExpression::createBinary(kind, this value,
   // operand), kind PLUS or MULT, without building it; operand is left empty.
@@ -56,27 +45,26 @@ class PendingInt {
   std::uint32_t height() const;
 
  private:
+  struct Gathering;
   // Starts gathering operands of kind from the value so far.
   void open(IntExprType kind);
 
   IntExpression built_;
-  // PLUS or MULT while operands are gathered, CONST once built.
-  IntExprType kind_ = CONST;
-  GatheredOperands<IntExpression> gathered_;
-  // Some operand is NDEF, which the whole sum or product becomes.
-  bool undefined_ = false;
+  // Present while operands are gathered.
+  std::unique_ptr<Gathering> gathering_;
 };
 
 class PendingBool {
  public:
   // The constant false.
-  PendingBool() = default;
+  PendingBool();
   // An expression already built.
-  PendingBool(const BoolExpression& e) : built_(e) {}
-  PendingBool(PendingBool&&) = default;
-  PendingBool& operator=(PendingBool&&) = default;
+  PendingBool(const BoolExpression& e);
+  PendingBool(PendingBool&&) noexcept;
+  PendingBool& operator=(PendingBool&&) noexcept;
   PendingBool(const PendingBool&) = delete;
   PendingBool& operator=(const PendingBool&) = delete;
+  ~PendingBool();
 
   // This value becomes BoolExpression::createBinary(kind, this value,
   // operand), kind AND or OR, without building it; operand is left empty.
@@ -87,17 +75,11 @@ class PendingBool {
   std::uint32_t height() const;
 
  private:
+  struct Gathering;
   void open(BoolExprType kind);
 
   BoolExpression built_;
-  // AND or OR while operands are gathered, BOOLCONST once built.
-  BoolExprType kind_ = BOOLCONST;
-  // Duplicates included: the node keeps each operand once.
-  GatheredOperands<BoolExpression> gathered_;
-  // The node will hold two operands or more. Otherwise every operand is the
-  // same expression once they share one environment (a op a is a), and the
-  // value is that operand.
-  bool several_ = false;
+  std::unique_ptr<Gathering> gathering_;
 };
 
 }  // namespace its::parser
