@@ -116,17 +116,27 @@ Environment mergeEnvironments(const std::vector<const Environment*>& environment
 
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved) {
   std::vector<int> map(from.size(), 0);
-  // Both are increasing: each search starts past the previous hit.
-  auto start = to.begin();
+  const std::size_t n = to.size();
+  // Both are increasing: each search starts past the previous hit, brackets
+  // the next one by doubling steps, then bisects the bracket. The cost is the
+  // logarithm of the distance between hits, at most linear in all.
+  std::size_t start = 0;
   for (std::size_t i = 0; i < from.size(); ++i) {
-    const auto found = std::lower_bound(start, to.end(), from[i]);
+    std::size_t bound = start;
+    for (std::size_t step = 1; bound < n && to[bound] < from[i]; step *= 2) {
+      start = bound + 1;
+      bound += step;
+    }
+    const std::size_t j = static_cast<std::size_t>(
+        std::lower_bound(to.begin() + static_cast<std::ptrdiff_t>(start),
+                         to.begin() + static_cast<std::ptrdiff_t>(std::min(bound + 1, n)), from[i]) -
+        to.begin());
     // Every caller re-expresses into a superset: a missing variable is an
     // internal error, and a position of -1 must never reach a node.
-    QV_CHECK_REPORT(found != to.end() && *found == from[i], missingVariableReport(from[i], to));
-    const std::size_t j = static_cast<std::size_t>(found - to.begin());
+    QV_CHECK_REPORT(j < n && to[j] == from[i], missingVariableReport(from[i], to));
     map[i] = static_cast<int>(j);
     if (j != i) moved = true;
-    start = found + 1;
+    start = j + 1;
   }
   return map;
 }

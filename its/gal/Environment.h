@@ -33,8 +33,9 @@ Environment mergeEnvironmentsOf(const Expressions& expressions) {
 // Position of every variable of `from` inside `to`; sets `moved` when some
 // position changes (never clears it). A variable of `from` missing from `to`
 // is an internal error: the process stops after reporting it on stderr.
-// Each position is found by a binary search, so re-expressing the operands of
-// a large sum into its environment stays n log n in all.
+// Linear in the sizes, and logarithmic in the size of `to` when `from` is
+// small: re-expressing the operands of a large sum into its environment stays
+// n log n in all.
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved);
 
 // The same expression over only the variables of `env` that it reads.
