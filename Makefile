@@ -32,4 +32,4 @@ run: configure
 	@ls -1 $(RUN_OUT)/key_door_*.txt
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) build-asan
+	rm -rf $(BUILD) $(BENCH_BUILD) build-asan build-fuzz

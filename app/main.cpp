@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Driver.h"
+#include "ddd/LargeStack.h"
 
 int main(int argc, char** argv) {
   Options options;
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     printUsage();
     return 255;
   }
-  return runDriver(options);
+  // Deep models recurse deeper than a main thread's stack allows.
+  int exitCode = 0;
+  run_on_large_stack([&] { exitCode = runDriver(options); });
+  return exitCode;
 }

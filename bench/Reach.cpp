@@ -1,12 +1,14 @@
 // reach: loads a GAL file, a specification file or an ETF file, computes the
 // reachable states of its analysed instance through the model and prints,
-// one "name: value" per line, the number of states, the CPU time taken and
-// the peak numbers of DDD and SDD nodes.
+// one "name: value" per line, the exact number of states, the CPU time taken,
+// the peak numbers of DDD and SDD nodes and the peak resident memory of the
+// whole process.
 //
 // A file named ".etf" is an ETF file. A file whose declarations end with a
 // "main" line is a specification (GAL and composite declarations and the
 // analysed instance). Any other file is read as one GAL. GAL and ETF models
-// are analysed as "main" in their state "init".
+// are analysed as "main" in their state "init". A file named ".dve" is a DVE
+// model, translated to GAL and analysed the same way.
 //
 // --cache-entries N bounds each operation cache and memo table of the engine
 // to N entries (0: no bound); by default the bound follows the number of
@@ -25,12 +27,25 @@
 
 #include "ddd/CacheSettings.h"
 #include "ddd/DDDNodeTable.h"
+#include "ddd/ExactCount.h"
+#include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
 
 namespace {
+
+// The process's peak resident set in MB (VmHWM), -1 where /proc does not tell.
+long peakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long kb = 0;
+    if (key == "VmHWM:" && status >> kb) return kb / 1024;
+  }
+  return -1;
+}
 
 // The text without its "//" and "/* */" comments (string contents are left
 // alone: a quote inside a comment is ignored).
@@ -72,6 +87,47 @@ bool isSpecification(const std::string& path) {
   return word == "main";
 }
 
+// Loads the model, computes its reachable states and prints the figures.
+int reach(const std::string& path) {
+  try {
+    const std::clock_t start = std::clock();
+    its::ITSModel model;
+    if (path.ends_with(".etf")) {
+      model.declareEtfType(path);
+      model.setInstance(path, "main");
+      model.setInstanceState("init");
+    } else if (path.ends_with(".dve")) {
+      const std::string& name = model.declareDveType(path);
+      if (name.empty()) return 1;
+      model.setInstance(name, "main");
+      model.setInstanceState("init");
+    } else if (isSpecification(path)) {
+      loadSpecification(path, &model);
+      if (model.getInstance() == nullptr) {
+        std::cerr << "The specification " << path << " names no declared type to analyse." << std::endl;
+        return 1;
+      }
+    } else {
+      model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
+      model.setInstance(model.getTypes().back()->getName(), "main");
+      model.setInstanceState("init");
+    }
+    const its::State reachable = model.computeReachable(true);
+    const mpz_class states = exact_state_count(reachable);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+
+    std::cout << "states: " << states << "\n";
+    std::cout << std::fixed << std::setprecision(3) << "time: " << seconds << "\n";
+    std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << "\n";
+    std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << "\n";
+    std::cout << "peak memory MB: " << peakResidentMB() << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,39 +142,13 @@ int main(int argc, char** argv) {
     }
   }
   if (argc != 2 && !bounded) {
-    std::cerr << "usage: reach [--cache-entries N] <model.gal | model.etf | specification>" << std::endl;
+    std::cerr << "usage: reach [--cache-entries N] <model.gal | model.etf | model.dve | specification>" << std::endl;
     return 1;
   }
-  try {
-    if (bounded) set_cache_entries(entries);
-    const std::clock_t start = std::clock();
-    const std::string path = argv[argc - 1];
-    its::ITSModel model;
-    if (path.ends_with(".etf")) {
-      model.declareEtfType(path);
-      model.setInstance(path, "main");
-      model.setInstanceState("init");
-    } else if (isSpecification(path)) {
-      loadSpecification(path, &model);
-      if (model.getInstance() == nullptr) {
-        std::cerr << "The specification " << path << " names no declared type to analyse." << std::endl;
-        return 1;
-      }
-    } else {
-      model.declareGalType(std::unique_ptr<const its::GAL>(loadGalFile(path)));
-      model.setInstance(model.getTypes().back()->getName(), "main");
-      model.setInstanceState("init");
-    }
-    const its::State reachable = model.computeReachable(true);
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-
-    std::cout << std::fixed << std::setprecision(0) << "states: " << reachable.count_states() << "\n";
-    std::cout << std::setprecision(3) << "time: " << seconds << "\n";
-    std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << "\n";
-    std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << std::endl;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
-    return 1;
-  }
-  return 0;
+  if (bounded) set_cache_entries(entries);
+  // Homomorphisms recurse a few frames per level of the diagram: models with
+  // tens of thousands of variables need far more than the main thread's stack.
+  int status = 1;
+  run_on_large_stack([&] { status = reach(argv[argc - 1]); });
+  return status;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ddd/DDD.h"
+#include "ddd/DDDNode.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void load_ddd_list(std::istream& is, std::vector<DDD>& list) {
         auto son = table.find(son_index);
         if (son == table.end()) malformed("son " + std::to_string(son_index) + " not defined before its parent");
         if (son->second == GDDD::null) malformed("arc to the empty set");
+        if (arcs.size() == _GDDD::max_arcs) malformed("more than " + std::to_string(_GDDD::max_arcs) + " arcs");
         arcs.emplace_back(value, son->second);
       }
       table.emplace(e, GDDD(var, arcs));

@@ -4,6 +4,8 @@
 
 #include "its/TypeCacher.h"
 #include "its/composite/CompositeType.h"
+#include "its/divine/GALDVEType.h"
+#include "its/divine/dve2GAL.h"
 #include "its/etf/ETFType.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
@@ -80,6 +82,25 @@ bool ITSModel::declareTPNetType(const PNet& net) {
 }
 
 bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
+
+const std::string& ITSModel::declareDveType(const std::string& path) {
+  static const std::string refused;
+  auto translator = std::make_unique<dve2GAL::dve2GAL>(path);
+  std::unique_ptr<GAL> gal;
+  try {
+    // A failed read has printed its messages; a half-read system is no model.
+    if (translator->read_file(path) != 0) return refused;
+    translator->groupTransitions();
+    gal = translator->buildGAL();
+  } catch (const divine::ERR_throw_t&) {
+    return refused;
+  }
+  auto* type = new GALDVEType(std::move(gal), std::move(translator));
+  type->setStutterOnDeadlock(stutterOnDeadlock_);
+  type->setOrderStrategy(galOrderStrategy_);
+  if (!addType(type)) return refused;
+  return types_.back()->getName();
+}
 
 void ITSModel::visitTypes(TypeVisitor* visitor) {
   for (Type* t : types_) t->visit(visitor);

@@ -70,6 +70,12 @@ class ITSModel {
   // An EtfType read from the ETF file at path (named after the path). Every
   // reading error ends the process with exit code 1.
   virtual bool declareEtfType(const std::string& path);
+  // The GAL translation of the DVE file at path, as a GALDVEType named after
+  // the file (its base name without ".dve", "-" and "." replaced by "_").
+  // Answers the type's name, or an empty name when the file does not read
+  // (after the reader's messages) or the name is taken. An expression the
+  // translation cannot express throws std::runtime_error.
+  const std::string& declareDveType(const std::string& path);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 

@@ -34,12 +34,8 @@ int VarOrder::getIndex(const std::string& name) const {
 
 const std::string& VarOrder::getLabel(int index) const {
   static const std::string none;
-  for (const auto& [name, i] : map_) {
-    if (i == index) {
-      return name;
-    }
-  }
-  return none;
+  const auto it = nameOf_.find(index);
+  return it == nameOf_.end() ? none : it->second;
 }
 
 std::ostream& VarOrder::print(std::ostream& os) const {
@@ -57,7 +53,10 @@ bool VarOrder::addVariable(const std::string& name, int index) {
   if (it != map_.end() && it->second != -1) {
     return false;
   }
+  // A name known without an index (-1) takes this one.
+  if (it != map_.end()) nameOf_.erase(-1);
   map_[name] = index;
+  nameOf_[index] = name;
   return true;
 }
 
@@ -68,8 +67,10 @@ void VarOrder::setOrder(const Labels& names) {
     fatal_stop(duplicateMessage(*duplicate));
   }
   map_.clear();
+  nameOf_.clear();
   for (std::size_t i = 0; i < names.size(); ++i) {
     map_.emplace(names[i], static_cast<int>(i));
+    nameOf_.emplace(static_cast<int>(i), names[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "its/Labels.h"
 
@@ -19,8 +20,7 @@ class VarOrder {
 
   // The index of name, -1 when the name is absent.
   int getIndex(const std::string& name) const;
-  // The name of index, the empty string when no name has it. Linear in the
-  // number of variables.
+  // The name of index, the empty string when no name has it.
   const std::string& getLabel(int index) const;
   std::size_t size() const { return map_.size(); }
   // The names in index order, one per line.
@@ -38,6 +38,8 @@ class VarOrder {
 
  private:
   std::map<std::string, int> map_;
+  // Index -> name.
+  std::unordered_map<int, std::string> nameOf_;
 };
 
 }  // namespace its

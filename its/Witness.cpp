@@ -1,12 +1,12 @@
 // Witness paths, minimal witness enumeration, cycles and trace replay.
 
-#include <cstdint>
 #include <iostream>
 #include <list>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "ddd/ExactCount.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
@@ -53,7 +53,8 @@ DDD pickOneDDDState(const GDDD& d) {
 }
 
 void ITSModel::printSomeStates(const State& states, std::ostream& os, std::size_t limit) const {
-  const auto n = static_cast<std::uint64_t>(states.count_states());
+  // Exact: a long double count rounds past 2^64 states.
+  const mpz_class n = exact_state_count(states);
   if (n > limit)
     os << "[ " << n << " states ]"
        << " showing " << limit << " first states" << std::endl;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace support {
 
@@ -28,7 +30,7 @@ std::string takeFile(const std::filesystem::path& path) {
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder) {
+                         const std::filesystem::path& folder, std::chrono::seconds limit) {
   const std::filesystem::path outPath = folder / ".stdout";
   const std::filesystem::path errPath = folder / ".stderr";
   // argv is built before the fork: the child only calls functions that are
@@ -51,9 +53,22 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (pid < 0) return result;
   int status = 0;
   rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return result;
+  pid_t ended = 0;
+  if (limit > std::chrono::seconds::zero()) {
+    const auto deadline = start + limit;
+    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      result.timedOut = true;
+    }
+  }
+  if (ended == 0) ended = wait4(pid, &status, 0, &usage);
+  if (ended != pid) return result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.peakKb = usage.ru_maxrss;  // kilobytes on Linux

@@ -3,6 +3,7 @@
 // what a test or a benchmark looks at: the exit code, both output streams,
 // the wall time and the peak resident memory.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,12 +18,16 @@ struct ProcessResult {
   std::string err;
   double seconds = 0;
   long peakKb = 0;
+  // The child was still running at the time limit and was killed.
+  bool timedOut = false;
 };
 
-// Runs `program` with `args` in `folder` and waits for it. The streams are
-// captured through two hidden files in `folder`, removed afterwards, so the
-// folder must be writable and should belong to the caller alone.
+// Runs `program` with `args` in `folder` and waits for it, at most `limit`
+// when one is given (then the child is killed). The streams are captured
+// through two hidden files in `folder`, removed afterwards, so the folder
+// must be writable and should belong to the caller alone.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::filesystem::path& folder);
+                         const std::filesystem::path& folder,
+                         std::chrono::seconds limit = std::chrono::seconds::zero());
 
 }  // namespace support

@@ -27,6 +27,9 @@ class EtfType : public TypeBasics {
  public:
   // Reads the whole file; every reading error ends the process (exit code 1).
   explicit EtfType(const std::string& path);
+  EtfType(const EtfType&) = delete;
+  EtfType& operator=(const EtfType&) = delete;
+  ~EtfType() override;
 
   // The path the type was read from.
   const std::string& getName() const override;

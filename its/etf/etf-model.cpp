@@ -50,6 +50,37 @@ etf_model_t* etf_model_create() {
   return model;
 }
 
+void etf_model_destroy(etf_model_t** model) {
+  etf_model_t* m = *model;
+  if (m == nullptr) return;
+  // The arrays are zero beyond the entries in use, and a map section that
+  // stopped halfway has its names stored before the map is counted.
+  for (int i = 0; i < array_manager_size(m->map_manager); ++i) {
+    if (m->maps[i] != nullptr) etf_map_destroy(&m->maps[i]);
+    rt_release(m->label_names[i]);
+    rt_release(m->label_types[i]);
+  }
+  for (int i = 0; i < array_manager_size(m->group_manager); ++i) {
+    if (m->groups[i] != nullptr) etf_relation_destroy(&m->groups[i]);
+  }
+  for (int i = 0; i < array_manager_size(m->type_manager); ++i) {
+    rt_release(m->type_names[i]);
+    si_destroy(&m->type_values[i]);
+  }
+  for (void* array :
+       {static_cast<void*>(m->maps), static_cast<void*>(m->label_names), static_cast<void*>(m->label_types),
+        static_cast<void*>(m->groups), static_cast<void*>(m->type_names), static_cast<void*>(m->type_values)}) {
+    rt_release(array);
+  }
+  array_manager_destroy(&m->map_manager);
+  array_manager_destroy(&m->group_manager);
+  array_manager_destroy(&m->type_manager);
+  rt_release(m->initial_state);
+  lts_type_release(&m->signature);
+  rt_release(m);
+  *model = nullptr;
+}
+
 int etf_model_add_type(etf_model_t* model, const char* name) {
   int is_new = 0;
   const int type = lts_type_add_type(model->signature, name, &is_new);

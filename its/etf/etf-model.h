@@ -43,6 +43,9 @@ struct etf_model_t {
 
 // An empty model over a new empty signature.
 etf_model_t* etf_model_create();
+// Frees the model and everything it owns, a model that a failed read left
+// half built included; clears the pointer (none: nothing).
+void etf_model_destroy(etf_model_t** model);
 // The number of the type name; a new type gets an empty value index.
 int etf_model_add_type(etf_model_t* model, const char* name);
 // Appends a transition group, which the model then owns.

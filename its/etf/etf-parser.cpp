@@ -1,6 +1,7 @@
 #include "its/etf/etf-parser.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "its/etf/etf-model.h"
 #include "its/etf/ltsmin-grammar.h"
@@ -8,10 +9,37 @@
 #include "its/etf/runtime.h"
 #include "its/etf/stream.h"
 
+namespace {
+
+// A read normally ends the process on an error. A program that reads many
+// inputs in one process (a fuzzer) makes fatal stops throw instead
+// (ddd/FatalStop.h); then everything the read holds is released on the way
+// out: the input file, the parser, the environment and the half-built model.
+struct parse_env_owner_t {
+  etf_parse_env_t* env = etf_parse_env_create();
+  ~parse_env_owner_t() {
+    etf_model_destroy(&env->model);
+    etf_parse_env_destroy(&env);
+  }
+};
+
+struct parse_run_t {
+  etf_parse_env_t* env;
+  ~parse_run_t() {
+    if (env->input != nullptr) stream_close(&env->input);
+    if (env->parser != nullptr) etf_grammar_parseFree(env->parser, rt_release);
+    env->parser = nullptr;
+  }
+};
+
+}  // namespace
+
 etf_model_t* etf_parse_file(const char* path) {
   std::FILE* file = std::fopen(path, "r");
   if (file == nullptr) rt_abort(rt_format("Unable to open file ``%s''", path));
-  etf_parse_env_t* env = etf_parse_env_create();
+  stream_t* input = stream_from_input_file(file);
+  parse_env_owner_t owner;
+  etf_parse_env_t* env = owner.env;
   static const struct {
     const char* text;
     int token;
@@ -20,16 +48,16 @@ etf_model_t* etf_parse_file(const char* path) {
                   {"*", TOKEN_STAR},      {"/", TOKEN_SLASH}};
   for (const auto& k : keywords) etf_parse_env_add_keyword(env, k.text, k.token);
   env->model = etf_model_create();
-  etf_parse_stream(TOKEN_ETF, env, stream_from_input_file(file));
-  return env->model;
+  etf_parse_stream(TOKEN_ETF, env, input);
+  etf_model_t* model = env->model;
+  env->model = nullptr;
+  return model;
 }
 
 void etf_parse_stream(int start_token, etf_parse_env_t* env, stream_t* stream) {
   env->input = stream;
+  const parse_run_t run{env};
   env->parser = etf_grammar_parseAlloc(rt_alloc);
   etf_grammar_parse(env->parser, start_token, 0, env);
   etf_scan(env);
-  stream_close(&env->input);
-  etf_grammar_parseFree(env->parser, rt_release);
-  env->parser = nullptr;
 }

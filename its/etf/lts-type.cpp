@@ -141,6 +141,14 @@ void lts_type_destroy(lts_type_t** t) {
   *t = nullptr;
 }
 
+void lts_type_release(lts_type_t** t) {
+  if (*t == nullptr) return;
+  for (lts_part_t* part : {&(*t)->state, &(*t)->state_label, &(*t)->edge_label}) set_count(*part, 0);
+  si_destroy(&(*t)->type_db);
+  rt_release(*t);
+  *t = nullptr;
+}
+
 void lts_type_set_state_length(lts_type_t* t, int length) { set_count(t->state, length); }
 int lts_type_get_state_length(const lts_type_t* t) { return t->state.count; }
 void lts_type_set_state_name(lts_type_t* t, int i, const char* name) { set_name(t->state, i, name); }

@@ -19,6 +19,9 @@ lts_type_t* lts_type_create();
 // Writes "Need to define ownership and implement destroy of LTS type." on
 // standard error, frees the record only and clears the pointer.
 void lts_type_destroy(lts_type_t** t);
+// Frees the signature with every name and the type list, silently, and clears
+// the pointer (none: nothing).
+void lts_type_release(lts_type_t** t);
 
 // Setting a count allocates that part's names (none) and type numbers (-1).
 void lts_type_set_state_length(lts_type_t* t, int length);

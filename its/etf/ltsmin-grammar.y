@@ -127,7 +127,9 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
 %type step_list { etf_list_cell* }
 %destructor step_list { etf_list_free($$); }
 %type trans_list { etf_relation_t* }
+%destructor trans_list { etf_relation_destroy(&$$); }
 %type map_list { etf_map_t* }
+%destructor map_list { etf_map_destroy(&$$); }
 %type sort_list { string_index_t* }
 %type value { int }
 %type expr { etf_expr_t* }
@@ -257,8 +259,8 @@ map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
   std::vector<int> pattern(n);
   int i = n - 1;
   for (etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) pattern[i] = cell->discriminator;
-  etf_list_free(L);
   etf_map_add(M, pattern.data(), V);
+  etf_list_free(L);
   A = M;
 }
 

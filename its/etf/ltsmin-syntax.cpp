@@ -42,6 +42,21 @@ etf_parse_env_t* etf_parse_env_create() {
   return env;
 }
 
+void etf_parse_env_destroy(etf_parse_env_t** env) {
+  etf_parse_env_t* e = *env;
+  if (e == nullptr) return;
+  for (string_index_t** index :
+       {&e->values, &e->state_vars, &e->edge_vars, &e->keywords, &e->idents, &e->reserved, &e->operators}) {
+    si_destroy(index);
+  }
+  rt_release(e->reserved_tokens);
+  array_manager_destroy(&e->reserved_manager);
+  rt_release(e->operator_info);
+  array_manager_destroy(&e->operator_manager);
+  rt_release(e);
+  *env = nullptr;
+}
+
 void etf_parse_env_add_keyword(etf_parse_env_t* env, const char* keyword, int token) {
   si_put_at(env->keywords, keyword, token);
 }

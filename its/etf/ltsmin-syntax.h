@@ -92,6 +92,10 @@ struct etf_parse_env_t {
 };
 
 etf_parse_env_t* etf_parse_env_create();
+// Frees the environment with its indexes and tables; not the input, the
+// parser, the model or the expression, which are handed on or released by
+// their owners. Clears the pointer (none: nothing).
+void etf_parse_env_destroy(etf_parse_env_t** env);
 void etf_parse_env_add_keyword(etf_parse_env_t* env, const char* keyword, int token);
 // Names in these indexes are scanned as STATE_VAR and EDGE_VAR tokens.
 int etf_parse_env_add_state_var(etf_parse_env_t* env, const char* name);

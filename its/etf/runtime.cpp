@@ -28,18 +28,18 @@ std::string rt_format(const char* format, ...) {
 
 namespace {
 
-[[noreturn]] void stop(const std::string& message, std::source_location where, int form) {
-  if (runtime_abort_hook != nullptr) runtime_abort_hook(where.file_name(), static_cast<int>(where.line()), 0, form);
+[[noreturn]] void stop(const std::string& message, const char* file, int line, int form) {
+  if (runtime_abort_hook != nullptr) runtime_abort_hook(file, line, 0, form);
   fatal_stop(1, {message});
 }
 
 }  // namespace
 
-void rt_fail(const std::string& message, std::source_location where) {
-  stop(message + "exit with FAILURE instead of 0", where, 0);
+void rt_fail(const std::string& message, const char* file, int line) {
+  stop(message + "exit with FAILURE instead of 0", file, line, 0);
 }
 
-void rt_abort(const std::string& message, std::source_location where) { stop(message, where, 1); }
+void rt_abort(const std::string& message, const char* file, int line) { stop(message, file, line, 1); }
 
 void* rt_alloc(std::size_t size) {
   if (size == 0) return nullptr;

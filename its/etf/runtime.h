@@ -12,7 +12,6 @@
 // and line, 0, and the form flag (0 for A, 1 for B).
 
 #include <cstddef>
-#include <source_location>
 #include <string>
 
 using runtime_abort_hook_t = void (*)(const char* file, int line, int zero, int form);
@@ -24,8 +23,11 @@ void runtime_clear_abort_hook();
 // printf-style formatting into a string, for the fatal messages.
 std::string rt_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-[[noreturn]] void rt_fail(const std::string& message, std::source_location where = std::source_location::current());
-[[noreturn]] void rt_abort(const std::string& message, std::source_location where = std::source_location::current());
+// The caller's file and line come from the compiler builtins rather than
+// std::source_location, which clang 14 (the fuzzing build) lacks.
+[[noreturn]] void rt_fail(const std::string& message, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+[[noreturn]] void rt_abort(const std::string& message, const char* file = __builtin_FILE(),
+                           int line = __builtin_LINE());
 
 // None for size 0; otherwise the memory, or "out of memory trying to get %zu"
 // (form A).

@@ -13,6 +13,7 @@
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/TouchedLevels.h"
 
 namespace its {
 namespace {
@@ -33,7 +34,9 @@ class _Assign : public _GHom {
       : var_(var), value_(value), order_(order), incremental_(incremental) {}
 
   bool skip_variable(int level) const override { return assignmentSkips(var_, value_, order_, level); }
-  std::set<int> touched_variables() const override { return assignmentLevels(var_, value_, order_); }
+  std::set<int> touched_variables() const override {
+    return touched_.get([this] { return assignmentLevels(var_, value_, order_); });
+  }
   GHom invert(const GDDD& potential) const override {
     return invertAssignHom(var_, incremental_ ? var_ + value_ : value_, order_, potential);
   }
@@ -111,6 +114,7 @@ class _Assign : public _GHom {
   IntExpression value_;
   const GALOrder* order_;
   bool incremental_;
+  TouchedLevelsCache touched_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "its/Naming.h"
 #include "its/gal/Binding.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/TouchedLevels.h"
 
 namespace its {
 namespace {
@@ -35,11 +36,8 @@ bool assignmentSkips(const IntExpression& var, const IntExpression& value, const
 }
 
 std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& value, const GALOrder* order) {
-  std::set<int> levels;
-  for (int i = 0; i < order->size(); ++i) {
-    if (!assignmentSkips(var, value, order, i)) levels.insert(i);
-  }
-  return levels;
+  return touchedLevels(*order, {&var.getEnvironment(), &value.getEnvironment()},
+                       [&](int level) { return !assignmentSkips(var, value, order, level); });
 }
 
 std::optional<GDDD> assignmentTerminal(const _GHom& h, const GDDD& d) {

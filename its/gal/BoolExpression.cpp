@@ -14,12 +14,13 @@ namespace its {
 
 _BoolExpression::~_BoolExpression() { QV_CHECK(refCount == 0); }
 
+// Each index is mixed before it is added: a plain XOR of the indices gives
+// the same hash to every guard of one shape over neighbouring variables (the
+// same guard in each component of a model), and the table then degrades to a
+// linear search.
 std::size_t _BoolExpression::hash() const {
   std::uint64_t h = expr.hash() ^ 104459;
-  for (const int x : env) {
-    const auto term = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) + 102397u);
-    h ^= static_cast<std::uint64_t>(static_cast<std::int64_t>(term));
-  }
+  for (const int x : env) h += wang32_hash(static_cast<std::uint32_t>(x) + 102397u);
   return h;
 }
 
@@ -80,8 +81,7 @@ BoolExpression BoolExpression::createBinary(BoolExprType kind, const BoolExpress
 }
 
 BoolExpression BoolExpression::createNary(BoolExprType kind, const std::set<BoolExpression>& operands) {
-  Environment env;
-  for (const BoolExpression& e : operands) env = mergeEnvironments(env, e.getEnvironment());
+  const Environment env = mergeEnvironmentsOf(operands);
   std::set<PBoolExpression> params;
   for (const BoolExpression& e : operands) {
     params.insert(PBoolExpression::reindexTo(e.getPExpression(), e.getEnvironment(), env));

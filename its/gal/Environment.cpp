@@ -1,7 +1,9 @@
 #include "its/gal/Environment.h"
 
-#include <map>
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/IntExpression.h"
@@ -12,10 +14,16 @@ namespace its {
 
 namespace {
 
-// Name -> global index, in order of first request; never shrinks, so indices
-// recorded anywhere stay valid for the whole run.
-std::map<std::string, int>& varIndexTable() {
-  static std::map<std::string, int> table;
+// Name -> global index, in order of first request, and index -> name; never
+// shrinks, so indices recorded anywhere stay valid for the whole run.
+struct VarIndexTable {
+  std::unordered_map<std::string, int> indexOf;
+  // Keys of indexOf, which stay in place as the map grows.
+  std::vector<const std::string*> nameOf;
+};
+
+VarIndexTable& varIndexTable() {
+  static VarIndexTable table;
   return table;
 }
 
@@ -58,19 +66,16 @@ std::string missingVariableReport(int missing, const Environment& to) {
 }  // namespace
 
 int IntExpression::getVarIndex(const std::string& name) {
-  auto& table = varIndexTable();
-  return table.emplace(name, static_cast<int>(table.size())).first->second;
+  VarIndexTable& table = varIndexTable();
+  const auto [it, inserted] = table.indexOf.emplace(name, static_cast<int>(table.nameOf.size()));
+  if (inserted) table.nameOf.push_back(&it->first);
+  return it->second;
 }
 
 const std::string& IntExpression::getVarName(int index) {
-  for (const auto& [name, i] : varIndexTable()) {
-    if (i == index) {
-      return name;
-    }
-  }
-  QV_CHECK(false);
-  static const std::string none;
-  return none;
+  const VarIndexTable& table = varIndexTable();
+  QV_CHECK(index >= 0 && static_cast<std::size_t>(index) < table.nameOf.size());
+  return *table.nameOf[index];
 }
 
 const Environment& emptyEnvironment() {
@@ -98,16 +103,40 @@ Environment mergeEnvironments(const Environment& a, const Environment& b) {
   return result;
 }
 
+Environment mergeEnvironments(const std::vector<const Environment*>& environments) {
+  std::size_t total = 0;
+  for (const Environment* env : environments) total += env->size();
+  Environment result;
+  result.reserve(total);
+  for (const Environment* env : environments) result.insert(result.end(), env->begin(), env->end());
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved) {
   std::vector<int> map(from.size(), 0);
+  const std::size_t n = to.size();
+  // Both are increasing: each search starts past the previous hit, brackets
+  // the next one by doubling steps, then bisects the bracket. The cost is the
+  // logarithm of the distance between hits, at most linear in all.
+  std::size_t start = 0;
   for (std::size_t i = 0; i < from.size(); ++i) {
-    std::size_t j = 0;
-    while (j < to.size() && to[j] != from[i]) ++j;
+    std::size_t bound = start;
+    for (std::size_t step = 1; bound < n && to[bound] < from[i]; step *= 2) {
+      start = bound + 1;
+      bound += step;
+    }
+    const std::size_t j = static_cast<std::size_t>(
+        std::lower_bound(to.begin() + static_cast<std::ptrdiff_t>(start),
+                         to.begin() + static_cast<std::ptrdiff_t>(std::min(bound + 1, n)), from[i]) -
+        to.begin());
     // Every caller re-expresses into a superset: a missing variable is an
     // internal error, and a position of -1 must never reach a node.
-    QV_CHECK_REPORT(j < to.size(), missingVariableReport(from[i], to));
+    QV_CHECK_REPORT(j < n && to[j] == from[i], missingVariableReport(from[i], to));
     map[i] = static_cast<int>(j);
     if (j != i) moved = true;
+    start = j + 1;
   }
   return map;
 }

@@ -19,10 +19,23 @@ const Environment& emptyEnvironment();
 
 // Sorted union of two environments.
 Environment mergeEnvironments(const Environment& a, const Environment& b);
+// Sorted union of many: one sort of all their elements, where merging them
+// one by one would cost the size of the union for every environment.
+Environment mergeEnvironments(const std::vector<const Environment*>& environments);
+// The union of the environments of a range of expressions.
+template <class Expressions>
+Environment mergeEnvironmentsOf(const Expressions& expressions) {
+  std::vector<const Environment*> environments;
+  for (const auto& e : expressions) environments.push_back(&e.getEnvironment());
+  return mergeEnvironments(environments);
+}
 
 // Position of every variable of `from` inside `to`; sets `moved` when some
 // position changes (never clears it). A variable of `from` missing from `to`
 // is an internal error: the process stops after reporting it on stderr.
+// Linear in the sizes, and logarithmic in the size of `to` when `from` is
+// small: re-expressing the operands of a large sum into its environment stays
+// n log n in all.
 std::vector<int> getReindexMap(const Environment& from, const Environment& to, bool& moved);
 
 // The same expression over only the variables of `env` that it reads.

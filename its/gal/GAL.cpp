@@ -19,6 +19,7 @@ GAL::GAL(const std::string& name) : NamedElement(name), transient_(BoolExpressio
 
 void GAL::addVariable(const std::string& name, int value) {
   variables_.emplace_back(name);
+  variableNames_.insert(variables_.back().getName());
   initialValues_.emplace(name, value);
 }
 

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "its/NamedElement.h"
@@ -49,6 +50,8 @@ class GAL : public NamedElement {
 
   // Initial value of a variable or array cell, -1 when none is recorded.
   int getVarValue(const std::string& name) const;
+  // Whether a plain variable (not an array) of that name was added.
+  bool hasVariable(const std::string& name) const { return variableNames_.count(name) != 0; }
 
   const std::vector<VarName>& getVariables() const { return variables_; }
   const std::vector<ArrayDecl>& getArrays() const { return arrays_; }
@@ -56,6 +59,8 @@ class GAL : public NamedElement {
 
  private:
   std::vector<VarName> variables_;
+  // The names of variables_, looked up for every reference a reader meets.
+  std::unordered_set<std::string> variableNames_;
   std::vector<ArrayDecl> arrays_;
   std::vector<GuardedAction> transitions_;
   std::map<std::string, int> initialValues_;

@@ -18,18 +18,13 @@ void GALOrder::addName(const std::string& name) {
   const VarName vn(name);
   const IntExpression e = IntExpression::createVariable(vn);
   const int index = size();
-  vars_.emplace(index, e);
+  vars_.push_back(e);
   indexOf_.emplace(e.word(), index);
+  levelsOf_[e.getEnvironment()[e.getPExpression().getVariable()]].push_back(index);
   if (e.getType() == CONSTARRAY) {
     auto [it, inserted] = arraySize_.emplace(vn.getArrayName(), vn.getIndex());
     if (!inserted && vn.getIndex() > it->second) it->second = vn.getIndex();
   }
-}
-
-const IntExpression& GALOrder::getVar(int index) const {
-  auto it = vars_.find(index);
-  QV_CHECK(it != vars_.end());
-  return it->second;
 }
 
 int GALOrder::getIndex(const IntExpression& var) const {
@@ -42,6 +37,12 @@ int GALOrder::getArrayMaxIndex(const std::string& arrayName) const {
   auto it = arraySize_.find(arrayName);
   QV_CHECK(it != arraySize_.end());
   return it->second;
+}
+
+const std::vector<int>& GALOrder::levelsOf(int global) const {
+  static const std::vector<int> none;
+  auto it = levelsOf_.find(global);
+  return it == levelsOf_.end() ? none : it->second;
 }
 
 }  // namespace its

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "its/gal/IntExpression.h"
 
 namespace its {
@@ -25,7 +27,10 @@ class GALOrder {
   explicit GALOrder(const VarOrder& order);
 
   // The expression of DDD variable `index`, 0 <= index < size().
-  const IntExpression& getVar(int index) const;
+  const IntExpression& getVar(int index) const {
+    QV_CHECK(index >= 0 && index < size());
+    return vars_[index];
+  }
   int size() const { return static_cast<int>(vars_.size()); }
   // The first index whose expression is `var` (identity of the hash-consed
   // expression); an expression the order does not hold aborts.
@@ -35,13 +40,20 @@ class GALOrder {
   // The largest cell index of the array among the cells in the order (not
   // the number of cells); an array without cells in the order aborts.
   int getArrayMaxIndex(const std::string& arrayName) const;
+  // The DDD variables, in increasing order, of the global variable `global`
+  // (IntExpression::getVarIndex): its own for a plain variable, those of the
+  // cells in the order for an array; none for a variable the order lacks.
+  // Lets homomorphisms find the levels an expression reads from its
+  // environment, without a pass over the whole order.
+  const std::vector<int>& levelsOf(int global) const;
 
  private:
   void addName(const std::string& name);
 
-  std::map<int, IntExpression> vars_;
+  std::vector<IntExpression> vars_;
   // Expression word -> first index holding it.
-  std::map<std::uint64_t, int> indexOf_;
+  std::unordered_map<std::uint64_t, int> indexOf_;
+  std::unordered_map<int, std::vector<int>> levelsOf_;
   std::map<std::string, int> arraySize_;
 };
 

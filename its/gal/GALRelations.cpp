@@ -64,7 +64,8 @@ Shom GALType::getLocals() const {
   for (const GuardedAction& t : gal_->getTransitions()) {
     if (!t.getLabel().empty()) continue;
     steps.insert(getTransitionHom(t));
-    blocked.insert(!t.getGuard());
+    // The negated guards only serve the deadlock stutter.
+    if (stutterOnDeadlock_) blocked.insert(!t.getGuard());
   }
   const GALOrder* order = getGALOrder();
   if (stutterOnDeadlock_) {

@@ -1,8 +1,11 @@
 #include "its/gal/GALType.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,8 +87,33 @@ Shom GALType::observe(Labels vars, State potential) const {
 void GALType::visit(TypeVisitor* visitor) const { visitor->visitGAL(*gal_); }
 
 bool GALType::setVarOrder(Labels order) {
+  // Unknown names are reported first, by the order itself.
+  const VarOrder& current = *getVarOrder();
+  const bool allKnown =
+      std::all_of(order.begin(), order.end(), [&](const std::string& name) { return current.getIndex(name) != -1; });
+  if (allKnown && leavesOutVariable(order)) return false;
   galOrder_ = nullptr;
   return TypeBasics::setVarOrder(order);
+}
+
+// Every variable and array cell has a level in the states of a GAL: an order
+// that leaves one out cannot encode them.
+bool GALType::leavesOutVariable(const Labels& order) const {
+  const std::set<std::string> listed(order.begin(), order.end());
+  auto missing = [&](const VarName& v) {
+    if (listed.count(v.getName()) != 0) return false;
+    std::cerr << "Missing variable :" << v.getName() << " when attempting to set a new variable order." << std::endl;
+    return true;
+  };
+  for (const ArrayDecl& array : gal_->getArrays()) {
+    for (const VarName& cell : array.getCells()) {
+      if (missing(cell)) return true;
+    }
+  }
+  for (const VarName& var : gal_->getVariables()) {
+    if (missing(var)) return true;
+  }
+  return false;
 }
 
 std::ostream& GALType::print(std::ostream& os) const { return os << *gal_; }

@@ -56,7 +56,9 @@ class GALType : public TypeBasics {
   State getPotential(State reachable) const override;
   void visit(TypeVisitor* visitor) const override;
   // Drops the variable index map, so that relations built afterwards use the
-  // new order.
+  // new order. An order that leaves out a variable or an array cell of the GAL
+  // is refused ("Missing variable :<name> when attempting to set a new
+  // variable order." on standard error): its states could not be encoded.
   bool setVarOrder(Labels order) override;
   std::ostream& print(std::ostream& os) const override;
   int printState(State states, std::ostream& os, int limit) const override;
@@ -87,6 +89,9 @@ class GALType : public TypeBasics {
   const GALOrder* getGALOrder() const;
 
  private:
+  // Writes the first variable or cell of the GAL that order lacks, if any.
+  bool leavesOutVariable(const Labels& order) const;
+
   const GAL* gal_;
   bool stutterOnDeadlock_ = false;
   int galOrderStrategy_ = 0;

@@ -1,11 +1,16 @@
 #include "its/gal/HomBuilder.h"
 
+#include <limits>
+#include <optional>
+#include <vector>
+
 #include "ddd/Fixpoint.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/ExprHom.h"
+#include "its/gal/ExprVisitors.h"
 #include "its/gal/GALType.h"
 #include "its/gal/Sequence.h"
 
@@ -16,6 +21,48 @@ namespace {
 // variable or an array cell with a constant index, assigned a constant.
 bool isConstantToCell(const IntExpression& lhs, const IntExpression& rhs) {
   return rhs.getType() == CONST && (lhs.getType() == VAR || lhs.getType() == CONSTARRAY);
+}
+
+// The parts of the top operation of an expression.
+class TopOperation : public PIntExprVisitor {
+ public:
+  IntExprType kind = NDEF;
+  std::vector<PIntExpression> operands;
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression&) override {}
+  void visitArrayVar(int, const PIntExpression&) override {}
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType k, const PIntExprSet& ops) override {
+    kind = k;
+    operands.assign(ops.begin(), ops.end());
+  }
+  void visitBinary(IntExprType k, const PIntExpression& left, const PIntExpression& right) override {
+    kind = k;
+    operands = {left, right};
+  }
+  void visitUnary(IntExprType, const PIntExpression&) override {}
+};
+
+// c when rhs is lhs + c, c + lhs or lhs - c, lhs a plain variable or a
+// constant cell: the assignment then only shifts the value of one level.
+std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rhs) {
+  if (lhs.getType() != VAR && lhs.getType() != CONSTARRAY) return std::nullopt;
+  const IntExpression value = rhs.eval();
+  if (value.isConstant() || value.getEnvironment() != lhs.getEnvironment()) return std::nullopt;
+  TopOperation top;
+  value.getPExpression().accept(top);
+  if (top.operands.size() != 2) return std::nullopt;
+  const PIntExpression& target = lhs.getPExpression();
+  const PIntExpression& a = top.operands[0];
+  const PIntExpression& b = top.operands[1];
+  if (top.kind == PLUS && a == target && b.isConstant()) return b.getValue();
+  if (top.kind == PLUS && b == target && a.isConstant()) return a.getValue();
+  if (top.kind == MINUS && a == target && b.isConstant() && b.getValue() != std::numeric_limits<int>::min())
+    return -b.getValue();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -33,6 +80,8 @@ void HomBuilder::visitAssign(const Assignment& s) {
   if (isConstantToCell(s.getLhs(), s.getRhs())) {
     const int index = type->getVarOrder()->getIndex(s.getLhs().getName());
     current = setVarConst(index, s.getRhs().getValue());
+  } else if (const std::optional<int> step = incrementOf(s.getLhs(), s.getRhs())) {
+    current = incVar(type->getVarOrder()->getIndex(s.getLhs().getName()), *step);
   } else {
     current = assignHom(s.getLhs(), s.getRhs(), type->getGALOrder(), false);
   }

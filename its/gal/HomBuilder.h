@@ -19,7 +19,8 @@ class HomBuilder : public StatementVisitor {
   const Hom& getHom() const { return current; }
 
   // A constant assigned to a variable or a constant cell becomes setVarConst,
-  // anything else the general assignment homomorphism.
+  // x = x + c and x = x - c the increment incVar, anything else the general
+  // assignment homomorphism.
   void visitAssign(const Assignment& s) override;
   // The statements in order, the first one applied first.
   void visitSequence(const Sequence& s) override;

@@ -101,8 +101,11 @@ IntExpression IntExpression::createBinary(IntExprType kind, const IntExpression&
 }
 
 IntExpression IntExpression::createNary(IntExprType kind, const std::set<IntExpression>& operands) {
-  Environment env;
-  for (const IntExpression& e : operands) env = mergeEnvironments(env, e.getEnvironment());
+  return createNaryOfList(kind, std::vector<IntExpression>(operands.begin(), operands.end()));
+}
+
+IntExpression IntExpression::createNaryOfList(IntExprType kind, const std::vector<IntExpression>& operands) {
+  const Environment env = mergeEnvironmentsOf(operands);
   PIntExprSet params;
   for (const IntExpression& e : operands) params.insert(getPExpressionIn(e, env));
   return canonicalIntExpr(PIntExpression::createNary(kind, params), env);

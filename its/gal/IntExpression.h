@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "its/Naming.h"
 #include "its/gal/Environment.h"
@@ -47,6 +48,10 @@ class IntExpression {
   // std::invalid_argument "Operator <kind> is not binary".
   static IntExpression createBinary(IntExprType kind, const IntExpression& left, const IntExpression& right);
   static IntExpression createNary(IntExprType kind, const std::set<IntExpression>& operands);
+  // The same over a list, in which an operand given twice counts twice
+  // (x + x): createBinary folded over the operands in any order, in time n
+  // log n where the fold costs the size of the sum at every step.
+  static IntExpression createNaryOfList(IntExprType kind, const std::vector<IntExpression>& operands);
   static IntExpression createUnary(IntExprType kind, const IntExpression& operand);
   static IntExpression createWrapBool(const BoolExpression& b);
   // array[index]: a constant index gives the cell (or NDEF outside 0..size-1).

@@ -16,6 +16,7 @@
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/TouchedLevels.h"
 
 namespace its {
 namespace {
@@ -58,7 +59,9 @@ class _InvertExpr : public _GHom {
       : var_(var), value_(value), order_(order), potential_(potential) {}
 
   bool skip_variable(int level) const override { return assignmentSkips(var_, value_, order_, level); }
-  std::set<int> touched_variables() const override { return assignmentLevels(var_, value_, order_); }
+  std::set<int> touched_variables() const override {
+    return touched_.get([this] { return assignmentLevels(var_, value_, order_); });
+  }
   GHom invert(const GDDD&) const override { return assignHom(var_, value_, order_, false); }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _InvertExpr&>(other);
@@ -191,6 +194,7 @@ class _InvertExpr : public _GHom {
   IntExpression value_;
   const GALOrder* order_;
   GDDD potential_;
+  TouchedLevelsCache touched_;
 };
 
 }  // namespace

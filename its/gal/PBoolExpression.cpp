@@ -125,6 +125,8 @@ PBoolExpression PBoolExpression::createNary(BoolExprType kind, std::set<PBoolExp
 
 BoolExprType PBoolExpression::getType() const { return node_->getType(); }
 
+std::uint32_t PBoolExpression::height() const { return node_->height; }
+
 bool PBoolExpression::getValue() const {
   if (getType() != BOOLCONST) {
     throw std::invalid_argument("Do not call getValue on non constant Boolean expressions.");

@@ -53,6 +53,9 @@ class PBoolExpression {
   static PBoolExpression reindexTo(const PBoolExpression& e, const Environment& from, const Environment& to);
 
   BoolExprType getType() const;
+  // The longest path from the root down to a leaf, in nodes (1 for a
+  // constant); integer operands count as in PIntExpression::height.
+  std::uint32_t height() const;
   // Value of a BOOLCONST; other kinds throw std::invalid_argument
   // "Do not call getValue on non constant Boolean expressions.".
   bool getValue() const;

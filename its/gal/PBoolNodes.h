@@ -3,6 +3,7 @@
 // code: callers use the PBoolExpression handle. A node is immutable; refCount
 // counts the handles and parent nodes that hold it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -50,6 +51,9 @@ class _PBoolExpression {
   PIntExpression wrapped() const { return PIntExpression::createWrapBool(self()); }
 
   mutable std::int64_t refCount = 0;
+  // The longest path from this node down to a leaf, counted in nodes: 1 for
+  // a leaf. Set by the constructors of the nodes with operands.
+  std::uint32_t height = 1;
 };
 
 // The handle on the canonical node equal to candidate.
@@ -95,7 +99,7 @@ class BoolNDefExpr final : public BoolLeafExpr {
 
 class NotExpr final : public _PBoolExpression {
  public:
-  explicit NotExpr(const PBoolExpression& operand) : operand(operand) {}
+  explicit NotExpr(const PBoolExpression& operand) : operand(operand) { height = 1 + operand.height(); }
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
     return operand == static_cast<const NotExpr&>(other).operand;
@@ -118,7 +122,9 @@ class NotExpr final : public _PBoolExpression {
 // OR and AND: operands in ascending address order, without duplicates.
 class NaryBoolExpr : public _PBoolExpression {
  public:
-  explicit NaryBoolExpr(std::vector<PBoolExpression> operands) : operands(std::move(operands)) {}
+  explicit NaryBoolExpr(std::vector<PBoolExpression> operands) : operands(std::move(operands)) {
+    for (const PBoolExpression& e : this->operands) height = std::max(height, 1 + e.height());
+  }
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
     return operands == static_cast<const NaryBoolExpr&>(other).operands;
@@ -149,7 +155,9 @@ using AndExpr = NaryBoolExprOf<AND>;
 // Comparisons of two integer expressions, operands in the order given.
 class BinaryBoolComp : public _PBoolExpression {
  public:
-  BinaryBoolComp(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {}
+  BinaryBoolComp(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {
+    height = 1 + std::max(left.height(), right.height());
+  }
   std::size_t hash() const override;
   bool equals(const _PBoolExpression& other) const override {
     const auto& o = static_cast<const BinaryBoolComp&>(other);

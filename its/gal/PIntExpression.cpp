@@ -158,6 +158,8 @@ PIntExpression PIntExpression::createUnary(IntExprType kind, const PIntExpressio
 
 IntExprType PIntExpression::getType() const { return isConstant() ? CONST : node()->getType(); }
 
+std::uint32_t PIntExpression::height() const { return isConstant() ? 0 : node()->height; }
+
 int PIntExpression::getValue() const { return isConstant() ? immediateValue(word_) : node()->getValue(); }
 
 int PIntExpression::getVariable() const {

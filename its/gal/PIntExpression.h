@@ -61,6 +61,10 @@ class PIntExpression {
   static PIntExpression reindexTo(const PIntExpression& e, const Environment& from, const Environment& to);
 
   bool isConstant() const { return (word_ & 1) != 0; }
+  // The longest path from the root down to a leaf, in nodes: 0 for an
+  // immediate constant, 1 for a variable, 2 for x + 1. Recursive walks over
+  // an expression go this deep.
+  std::uint32_t height() const;
   std::uint64_t word() const { return word_; }
 
   IntExprType getType() const;

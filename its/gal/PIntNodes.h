@@ -3,6 +3,7 @@
 // code: callers use the PIntExpression handle. A node is immutable; refCount
 // counts the handles that hold it and is 0 for a candidate on the stack.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -52,6 +53,9 @@ class _PIntExpression {
   PIntExpression self() const { return PIntExpression(this); }
 
   mutable std::int64_t refCount = 0;
+  // The longest path from this node down to a leaf, counted in nodes: 1 for
+  // a leaf. Set by the constructors of the nodes with operands.
+  std::uint32_t height = 1;
 };
 
 // The handle on the canonical node equal to candidate.
@@ -81,7 +85,9 @@ class VarExpr final : public _PIntExpression {
 class ArrayVarExpr final : public _PIntExpression {
  public:
   ArrayVarExpr(int arrayPosition, const PIntExpression& index, int size)
-      : arrayPosition(arrayPosition), index(index), size(size) {}
+      : arrayPosition(arrayPosition), index(index), size(size) {
+    height = 1 + index.height();
+  }
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
   _PIntExpression* clone() const override { return new ArrayVarExpr(*this); }
@@ -142,7 +148,7 @@ class NDefExpr final : public _PIntExpression {
 
 class WrapBoolExpr final : public _PIntExpression {
  public:
-  explicit WrapBoolExpr(const PBoolExpression& operand) : operand(operand) {}
+  explicit WrapBoolExpr(const PBoolExpression& operand) : operand(operand) { height = 1 + operand.height(); }
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
   _PIntExpression* clone() const override { return new WrapBoolExpr(*this); }
@@ -163,7 +169,9 @@ class WrapBoolExpr final : public _PIntExpression {
 // Sums and products: a flat multiset of operands.
 class NaryIntExpr : public _PIntExpression {
  public:
-  explicit NaryIntExpr(const PIntExprSet& operands) : operands(operands) {}
+  explicit NaryIntExpr(const PIntExprSet& operands) : operands(operands) {
+    for (const PIntExpression& e : operands) height = std::max(height, 1 + e.height());
+  }
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
   std::ostream& print(std::ostream& os, const Environment& env) const override;
@@ -197,7 +205,9 @@ using MultExpr = NaryIntExprOf<MULT>;
 
 class BinaryIntExpr : public _PIntExpression {
  public:
-  BinaryIntExpr(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {}
+  BinaryIntExpr(const PIntExpression& left, const PIntExpression& right) : left(left), right(right) {
+    height = 1 + std::max(left.height(), right.height());
+  }
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
   std::ostream& print(std::ostream& os, const Environment& env) const override;
@@ -237,7 +247,7 @@ using BitRshiftExpr = BinaryIntExprOf<RSHIFT>;
 
 class UnaryIntExpr : public _PIntExpression {
  public:
-  explicit UnaryIntExpr(const PIntExpression& operand) : operand(operand) {}
+  explicit UnaryIntExpr(const PIntExpression& operand) : operand(operand) { height = 1 + operand.height(); }
   std::size_t hash() const override;
   bool equals(const _PIntExpression& other) const override;
   std::ostream& print(std::ostream& os, const Environment& env) const override;

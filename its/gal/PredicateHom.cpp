@@ -12,6 +12,7 @@
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/TouchedLevels.h"
 
 namespace its {
 namespace {
@@ -28,11 +29,10 @@ class _Predicate : public _GHom {
   }
   bool is_selector() const override { return true; }
   std::set<int> touched_variables() const override {
-    std::set<int> touched;
-    for (int i = 0; i < order_->size(); ++i) {
-      if (!skip_variable(i)) touched.insert(i);
-    }
-    return touched;
+    return touched_.get([this] {
+      return touchedLevels(*order_, {&predicate_.getEnvironment()},
+                           [this](int level) { return !skip_variable(level); });
+    });
   }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _Predicate&>(other);
@@ -130,6 +130,7 @@ class _Predicate : public _GHom {
 
   BoolExpression predicate_;
   const GALOrder* order_;
+  TouchedLevelsCache touched_;
 };
 
 // Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.

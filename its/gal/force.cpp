@@ -15,6 +15,32 @@ int positionOf(const order_t& o, int var) {
   return it->second;
 }
 
+int positionOf(const std::vector<int>& pos, int var) {
+  QV_CHECK(var >= 0 && static_cast<std::size_t>(var) < pos.size());
+  return pos[var];
+}
+
+// The entry of variable `var` in a dense per-variable table.
+template <typename T>
+T& entryOf(std::vector<T>& table, int var) {
+  QV_CHECK(var >= 0 && static_cast<std::size_t>(var) < table.size());
+  return table[var];
+}
+
+// The order as dense positions when its variables are exactly 0 .. n-1.
+bool denseForm(const order_t& o, std::vector<int>& pos) {
+  if (o.empty() || o.begin()->first != 0 || o.rbegin()->first != static_cast<int>(o.size()) - 1) return false;
+  pos.clear();
+  for (const auto& [v, p] : o) pos.push_back(p);
+  return true;
+}
+
+order_t orderOf(const std::vector<int>& pos) {
+  order_t o;
+  for (int v = 0; v < static_cast<int>(pos.size()); ++v) o.emplace_hint(o.end(), v, pos[v]);
+  return o;
+}
+
 // Sum of proposal x weight + offset per variable over the constraints kept by
 // `keep`, in list order and increasing variable index (float addition is not
 // associative, so the order is fixed). A variable whose sum is exactly 0,
@@ -50,13 +76,101 @@ order_t rankWeighted(locations_t newLoc, const locations_t& weightSums) {
   return rankByLocation(newLoc);
 }
 
-float meanPosition(const std::set<int>& vars, const order_t& o) {
+// The dense forms of the steps above, adding in the same order. keep(k)
+// tells whether the k-th constraint of the list takes part.
+template <typename Keep>
+std::vector<float> denseSums(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos, Keep keep,
+                             std::vector<float>* weightSums) {
+  std::vector<float> newLoc(pos.size(), 0.0f);
+  std::vector<float> proposals;
+  for (std::size_t k = 0; k < constraints.size(); ++k) {
+    if (!keep(k)) continue;
+    const constraint_t* c = constraints[k];
+    c->proposeDense(pos, proposals);
+    QV_CHECK(proposals.size() == c->variables.size());
+    auto proposed = proposals.begin();
+    for (int v : c->variables) {
+      float& slot = entryOf(newLoc, v);
+      slot = (*proposed++ * c->weight + c->offset) + slot;
+      if (weightSums) entryOf(*weightSums, v) += c->weight;
+    }
+  }
+  for (std::size_t v = 0; v < pos.size(); ++v) {
+    if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);
+  }
+  return newLoc;
+}
+
+std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& weightSums) {
+  for (std::size_t v = 0; v < newLoc.size(); ++v) {
+    if (weightSums[v] != 0.0f) newLoc[v] /= weightSums[v];
+  }
+  std::vector<std::pair<int, float>> ranked;
+  ranked.reserve(newLoc.size());
+  for (std::size_t v = 0; v < newLoc.size(); ++v) ranked.emplace_back(static_cast<int>(v), newLoc[v]);
+  // The same unstable sort over the same sequence as rankByLocation.
+  std::sort(ranked.begin(), ranked.end(),
+            [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
+  std::vector<int> result(newLoc.size());
+  int position = 0;
+  for (const auto& entry : ranked) result[entry.first] = position++;
+  return result;
+}
+
+// An order with the cost of each constraint under it and their weighted total
+// (added in list order, as totalCost does): a step compares its result with
+// the order it started from, and the costly step filters on the same costs.
+struct CostedOrder {
+  CostedOrder(const std::vector<constraint_t*>& constraints, std::vector<int> positions) : pos(std::move(positions)) {
+    costs.reserve(constraints.size());
+    for (const constraint_t* c : constraints) {
+      costs.push_back(c->denseCost(pos));
+      total += costs.back() * c->weight;
+    }
+  }
+
+  std::vector<int> pos;
+  std::vector<float> costs;
+  float total = 0.0f;
+};
+
+// force() over dense positions, step for step.
+std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
+  const std::size_t n = start.size();
+  std::vector<float> weightSums(n, 0.0f);
+  for (const constraint_t* c : constraints) {
+    for (int v : c->variables) entryOf(weightSums, v) += c->weight;
+  }
+  CostedOrder result(constraints, std::move(start));
+  for (std::size_t iter = 0; iter < n; ++iter) {
+    CostedOrder a(constraints, denseRank(denseSums(
+                                             constraints, result.pos, [](std::size_t) { return true; }, nullptr),
+                                         weightSums));
+    if (a.total < result.total) {
+      result = std::move(a);
+      continue;
+    }
+    std::vector<float> costlyWeights(n, 0.0f);
+    const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
+    CostedOrder b(constraints, denseRank(denseSums(constraints, result.pos, costly, &costlyWeights), costlyWeights));
+    if (b.total < result.total) {
+      result = std::move(b);
+      continue;
+    }
+    break;
+  }
+  return std::move(result.pos);
+}
+
+template <typename Order>
+float meanPosition(const std::set<int>& vars, const Order& o) {
   float sum = 0.0f;
   for (int v : vars) sum += static_cast<float>(positionOf(o, v));
   return sum / static_cast<float>(vars.size());
 }
 
-float squaredDistances(const std::set<int>& vars, const order_t& o) {
+template <typename Order>
+float squaredDistances(const std::set<int>& vars, const Order& o) {
   if (vars.empty()) return 0.0f;
   const float m = meanPosition(vars, o);
   float sum = 0.0f;
@@ -77,7 +191,54 @@ locations_t centreProposal(const std::set<int>& vars, const order_t& o) {
   return proposal;
 }
 
+void denseCentreProposal(const std::set<int>& vars, const std::vector<int>& pos, std::vector<float>& proposals) {
+  proposals.assign(vars.size(), vars.empty() ? 0.0f : meanPosition(vars, pos));
+}
+
+template <typename Order>
+float spanCost(const std::set<int>& vars, const Order& o) {
+  if (vars.empty()) return 0.0f;
+  int lo = positionOf(o, *vars.begin());
+  int hi = lo;
+  for (int v : vars) {
+    const int p = positionOf(o, v);
+    lo = std::min(lo, p);
+    hi = std::max(hi, p);
+  }
+  return static_cast<float>(hi) - static_cast<float>(lo);
+}
+
+template <typename Order>
+float queryCost(int a, int b, const Order& o) {
+  const int pa = positionOf(o, a);
+  const int pb = positionOf(o, b);
+  return pa < pb ? 0.0f : static_cast<float>(pa - pb);
+}
+
+template <typename Order>
+float compositeCost(const std::set<int>& vars, const Order& o, std::size_t size) {
+  float highest = -1.0f;
+  float lowest = static_cast<float>(size);
+  for (int v : vars) {
+    const float p = static_cast<float>(positionOf(o, v));
+    highest = std::max(highest, p);
+    lowest = std::min(lowest, p);
+  }
+  return 2.0f * highest - lowest;
+}
+
 }  // namespace
+
+float constraint_t::denseCost(const std::vector<int>& pos) const { return cost(orderOf(pos)); }
+
+void constraint_t::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
+  const locations_t proposal = proposePositions(orderOf(pos));
+  proposals.clear();
+  for (int v : variables) {
+    auto p = proposal.find(v);
+    proposals.push_back(p == proposal.end() ? 0.0f : p->second);
+  }
+}
 
 order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o, const locations_t& weightSums) {
   return rankWeighted(proposedSums(
@@ -115,6 +276,9 @@ locations_t locationsFromOrder(const order_t& o) {
 }
 
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o) {
+  if (constraints.empty()) return o;
+  std::vector<int> pos;
+  if (denseForm(o, pos)) return orderOf(denseForce(constraints, std::move(pos)));
   locations_t weightSums;
   for (const constraint_t* c : constraints) {
     for (int v : c->variables) weightSums[v] += c->weight;
@@ -123,12 +287,11 @@ order_t force(const std::vector<constraint_t*>& constraints, const order_t& o) {
   const size_t n = o.size();
   for (size_t iter = 0; iter < n; ++iter) {
     order_t a = forceStep(constraints, result, weightSums);
-    if (!constraints.empty() && totalCost(constraints, a) < totalCost(constraints, result)) {
+    if (totalCost(constraints, a) < totalCost(constraints, result)) {
       result = std::move(a);
       continue;
     }
     order_t b = forceStepOnCostly(constraints, result);
-    if (constraints.empty()) break;
     if (totalCost(constraints, b) < totalCost(constraints, result)) {
       result = std::move(b);
       continue;
@@ -141,25 +304,22 @@ order_t force(const std::vector<constraint_t*>& constraints, const order_t& o) {
 namespace its {
 
 float LocalityEdge::cost(const order_t& o) const {
-  if (usesSquaredCost(strategy)) return squaredDistances(variables, o);
-  if (variables.empty()) return 0.0f;
-  int lo = positionOf(o, *variables.begin());
-  int hi = lo;
-  for (int v : variables) {
-    const int p = positionOf(o, v);
-    lo = std::min(lo, p);
-    hi = std::max(hi, p);
-  }
-  return static_cast<float>(hi) - static_cast<float>(lo);
+  return usesSquaredCost(strategy) ? squaredDistances(variables, o) : spanCost(variables, o);
+}
+
+float LocalityEdge::denseCost(const std::vector<int>& pos) const {
+  return usesSquaredCost(strategy) ? squaredDistances(variables, pos) : spanCost(variables, pos);
 }
 
 locations_t LocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
 
-float QueryEdge::cost(const order_t& o) const {
-  const int pa = positionOf(o, a);
-  const int pb = positionOf(o, b);
-  return pa < pb ? 0.0f : static_cast<float>(pa - pb);
+void LocalityEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
+  denseCentreProposal(variables, pos, proposals);
 }
+
+float QueryEdge::cost(const order_t& o) const { return queryCost(a, b, o); }
+
+float QueryEdge::denseCost(const std::vector<int>& pos) const { return queryCost(a, b, pos); }
 
 locations_t QueryEdge::proposePositions(const order_t& o) const {
   const int pa = positionOf(o, a);
@@ -175,18 +335,24 @@ locations_t QueryEdge::proposePositions(const order_t& o) const {
   return proposal;
 }
 
+void QueryEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
+  const locations_t proposal = proposePositions(order_t{{a, positionOf(pos, a)}, {b, positionOf(pos, b)}});
+  proposals.clear();
+  for (int v : variables) proposals.push_back(proposal.at(v));
+}
+
 float CLocalityEdge::cost(const order_t& o) const {
-  if (usesSquaredCost(strategy)) return squaredDistances(variables, o);
-  float highest = -1.0f;
-  float lowest = static_cast<float>(o.size());
-  for (int v : variables) {
-    const float p = static_cast<float>(positionOf(o, v));
-    highest = std::max(highest, p);
-    lowest = std::min(lowest, p);
-  }
-  return 2.0f * highest - lowest;
+  return usesSquaredCost(strategy) ? squaredDistances(variables, o) : compositeCost(variables, o, o.size());
+}
+
+float CLocalityEdge::denseCost(const std::vector<int>& pos) const {
+  return usesSquaredCost(strategy) ? squaredDistances(variables, pos) : compositeCost(variables, pos, pos.size());
 }
 
 locations_t CLocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
+
+void CLocalityEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
+  denseCentreProposal(variables, pos, proposals);
+}
 
 }  // namespace its

@@ -33,6 +33,15 @@ class constraint_t {
   // A location for each of the constraint's variables under the order.
   virtual locations_t proposePositions(const order_t& o) const = 0;
 
+  // The same two over dense positions: pos[v] is the position of variable v,
+  // for the variables 0 .. pos.size()-1. FORCE works on these when the order
+  // it is given has exactly those variables: map lookups and a map per
+  // proposal would make each step cost n log n allocations. The proposals
+  // come one per variable of `variables`, in its order (0 where there is
+  // none). The defaults go through the map forms above.
+  virtual float denseCost(const std::vector<int>& pos) const;
+  virtual void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const;
+
   std::set<int> variables;
   // Multiplies the cost in the total and the proposals in a step.
   float weight = 1.0f;
@@ -66,6 +75,8 @@ class LocalityEdge : public constraint_t {
   float cost(const order_t& o) const override;
   // Every variable proposed at the centre of gravity of the variables.
   locations_t proposePositions(const order_t& o) const override;
+  float denseCost(const std::vector<int>& pos) const override;
+  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
 
   int strategy;
 };
@@ -79,6 +90,8 @@ class QueryEdge : public constraint_t {
 
   float cost(const order_t& o) const override;
   locations_t proposePositions(const order_t& o) const override;
+  float denseCost(const std::vector<int>& pos) const override;
+  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
 
   int a;
   int b;
@@ -95,6 +108,8 @@ class CLocalityEdge : public constraint_t {
   float cost(const order_t& o) const override;
   // Every variable proposed at the mean position; an empty set proposes nothing.
   locations_t proposePositions(const order_t& o) const override;
+  float denseCost(const std::vector<int>& pos) const override;
+  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
 
   int strategy;
 };

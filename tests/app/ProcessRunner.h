@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built quorvane executable (QUORVANE_PATH) in a folder.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,12 @@ namespace apptest {
 
 using RunResult = support::ProcessResult;
 
-inline RunResult runQuorvane(const std::vector<std::string>& args, const std::filesystem::path& folder) {
-  return support::runProcess(QUORVANE_PATH, args, folder);
+// A run still going after `limit` is killed and marked timed out: a test
+// that meets a hang fails instead of stopping the suite. The limit is
+// generous; no test times anything with it.
+inline RunResult runQuorvane(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                             std::chrono::seconds limit = std::chrono::seconds(120)) {
+  return support::runProcess(QUORVANE_PATH, args, folder, limit);
 }
 
 }  // namespace apptest

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace apptest {
@@ -27,13 +28,32 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
   out << text;
 }
 
-// A fresh, empty folder under the test temporary folder. CTest runs test
-// processes in parallel, so the folder name carries the process id.
+// The folders made by freshFolder, removed when the test process ends. A
+// forked child (a death test) that exits leaves them to its parent.
+class ScratchFolders {
+ public:
+  ~ScratchFolders() {
+    if (::getpid() != owner_) return;
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : folders_) std::filesystem::remove_all(folder, ignored);
+  }
+  void add(const std::filesystem::path& folder) { folders_.push_back(folder); }
+
+ private:
+  const pid_t owner_ = ::getpid();
+  std::vector<std::filesystem::path> folders_;
+};
+
+// A fresh, empty folder under the test temporary folder, removed at the end
+// of the test process. CTest runs test processes in parallel, so the folder
+// name carries the process id.
 inline std::filesystem::path freshFolder(const std::string& name) {
+  static ScratchFolders made;
   const std::filesystem::path folder =
       std::filesystem::path(::testing::TempDir()) / ("quorvane_" + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  made.add(folder);
   return folder;
 }
 

@@ -71,8 +71,12 @@ TEST(DDDSaveTest, LoadingFewerDDDsThanSavedReadsTheFirstOnes) {
 TEST(DDDSaveTest, MalformedTextIsRejectedAndLeavesTheListUnchanged) {
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
   };
+  // Every value of the value type: one arc more than a node holds.
+  std::string fullNode = "2\n0 one\n1[ 5";
+  for (int v = -32768; v <= 32767; ++v) fullNode += " " + std::to_string(v) + " 0";
+  fullNode += " ]\n\nSaved: 1\n";
   const Case cases[] = {
       {"empty text", ""},
       {"negative count", "-1\n\nSaved: 0\n"},
@@ -98,6 +102,7 @@ TEST(DDDSaveTest, MalformedTextIsRejectedAndLeavesTheListUnchanged) {
       {"saved index at the count", "1\n0 one\n\nSaved: 1\n"},
       {"fewer saved indices than elements", "1\n0 one\n\nSaved:\n"},
       {"saved index not a number", "1\n0 one\n\nSaved: x\n"},
+      {"65536 arcs", fullNode},
   };
   const DDD original(GDDD(9, 4, GDDD::one));
   for (const Case& c : cases) {

@@ -98,6 +98,32 @@ TEST(OrderFile, Errors) {
   EXPECT_THAT(GetCapturedStderr(), HasSubstr("Unknown variable :w when attempting to set a new variable order."));
 }
 
+// Each variable and array cell is a level of the GAL's states: an order that
+// leaves one out is refused, and the model keeps computing with its old order.
+TEST(OrderFile, OrderLeavingOutAVariableIsRefused) {
+  const struct {
+    const char* model;
+    const char* order;
+    const char* missing;
+  } cases[] = {
+      {counter, "#TYPE g\nx\n#END\n", "y"},
+      {"gal g { array[2] a = (0, 1) ; int x = 0 ; transition t [ x == 0 ] { x = a[1] ; } }", "#TYPE g\na[0]\nx\n#END\n",
+       "a[1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    LoadedModel m(c.model);
+    const std::size_t levels = m.order().size();
+    std::istringstream in(c.order);
+    CaptureStderr();
+    EXPECT_FALSE(m.model.loadOrder(in));
+    EXPECT_EQ(GetCapturedStderr(),
+              std::string("Missing variable :") + c.missing + " when attempting to set a new variable order.\n");
+    EXPECT_EQ(m.order().size(), levels);
+    EXPECT_GT(m.model.computeReachable(true).count_states(), 1);
+  }
+}
+
 // A block that the file ends without "#END" is applied, line break or not.
 TEST(OrderFile, BlockEndingTheFileIsApplied) {
   for (const char* text : {"#TYPE g\ny\nx\n", "#TYPE g\ny\nx"}) {
@@ -316,6 +342,19 @@ TEST(Witness, PrintingStatesAndPaths) {
   std::ostringstream printed;
   m.model.printSomeStates(reach, printed, 10);
   EXPECT_THAT(printed.str(), ::testing::StartsWith("[ 25 states ] showing 10 first states\n"));
+
+  // 21 independent counters from 0 to 9: past 2^64 states, printed exactly.
+  std::string variables;
+  std::string transitions;
+  for (int i = 0; i < 21; ++i) {
+    const std::string x = "x" + std::to_string(i);
+    variables += " int " + x + " = 0 ;";
+    transitions += " transition t" + std::to_string(i) + " [ " + x + " < 9 ] { " + x + " += 1 ; }";
+  }
+  LoadedModel w("gal wide {" + variables + transitions + " }");
+  std::ostringstream many;
+  w.model.printSomeStates(w.model.computeReachable(true), many, 1);
+  EXPECT_THAT(many.str(), ::testing::StartsWith("[ 1000000000000000000000 states ] showing 1 first states\n"));
 
   const its::State init = m.model.getInitialState();
   const its::State goal = m.select("x == 2", reach);

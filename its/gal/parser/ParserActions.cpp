@@ -20,26 +20,11 @@ namespace {
 
 void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
 
-// The name of the file or text a token comes from, as the runtime's own
-// error display shows it.
-std::string inputName(pANTLR3_COMMON_TOKEN token) {
-  if (token->input == nullptr || token->input->fileName == nullptr) {
-    return "-unknown source-";
-  }
-  pANTLR3_STRING name = token->input->fileName;
-  return std::string(reinterpret_cast<const char*>(name->chars), name->len);
-}
-
 // Variables and arrays are searched in declaration order; the first entry of
 // that name wins, as duplicates are allowed.
 bool isVariable(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
-  for (const VarName& var : result->getVariables()) {
-    if (var.getName() == name) {
-      return true;
-    }
-  }
-  return false;
+  return result->hasVariable(name);
 }
 
 const ArrayDecl* findArray(const GAL* result, const std::string& name) {
@@ -53,6 +38,15 @@ const ArrayDecl* findArray(const GAL* result, const std::string& name) {
 }
 
 }  // namespace
+
+std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
+  std::string input = "-unknown source-";
+  if (token->input != nullptr && token->input->fileName != nullptr) {
+    pANTLR3_STRING name = token->input->fileName;
+    input.assign(reinterpret_cast<const char*>(name->chars), name->len);
+  }
+  return input + "(" + std::to_string(token->getLine(token)) + ")";
+}
 
 std::string tokenText(pANTLR3_COMMON_TOKEN token) {
   pANTLR3_STRING text = token->getText(token);
@@ -82,8 +76,8 @@ int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_
   for (char c : text) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > limit) {
-      std::cerr << inputName(digits) << "(" << digits->getLine(digits) << ") : error : integer "
-                << (negative ? "-" : "") << text << " does not fit in 32 bits" << std::endl;
+      std::cerr << tokenLocation(digits) << " : error : integer " << (negative ? "-" : "") << text
+                << " does not fit in 32 bits" << std::endl;
       countError(state);
       return 0;
     }

@@ -23,6 +23,9 @@ namespace parser {
 // Labels longer than this keep their first maxLabelLength characters.
 constexpr std::size_t maxLabelLength = 2046;
 
+// Where a token stands, as the runtime's own error display names it: the
+// input's name and the line in parentheses.
+std::string tokenLocation(ANTLR3_COMMON_TOKEN_struct* token);
 std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
 // The text of a STRING token without its enclosing quotes; escapes stay as
 // written; at most maxLabelLength characters.

@@ -8,7 +8,9 @@ grammar exprParser;
 options {
   language = C;
   // Speculation re-enters rules at the same position (nested parentheses,
-  // repeated comparison tests); memoised outcomes keep that linear.
+  // repeated comparison tests); memoised outcomes keep that linear. The
+  // generated code memoises successes only: the rules that every recursion
+  // goes through also keep their failures (SpeculationMemo).
   memoize = true;
 }
 
@@ -26,7 +28,17 @@ options {
 #include "its/gal/Sequence.h"
 #include "its/composite/Composite.h"
 #include "its/ITSModel.h"
+#include "its/gal/parser/FollowUnion.h"
+#include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
+#include "its/gal/parser/PendingExpression.h"
+#include "its/gal/parser/SpeculationMemo.h"
+}
+
+// Error recovery reads the follow sets of every open rule; kept as running
+// unions, so that recovering at every level of a deep nesting stays linear.
+@parser::apifuncs {
+  its::parser::trackFollowUnion(RECOGNIZER);
 }
 
 @parser::members {
@@ -55,7 +67,7 @@ setGAL[its::GAL* gal]
 
 // A whole predicate text: anything after the expression is an error.
 predicate returns [its::BoolExpression value]
-  : e=boolExpr EOF { $value = e; }
+  : e=boolExpr EOF { $value = e.get(); }
   ;
 
 // Names read by the rules that follow are declared to model (specifications).
@@ -136,7 +148,7 @@ transition
   : 'transition' name=qualifiedName '[' guard=boolExpr ']'
     {
       current = std::make_unique<its::GuardedAction>(name);
-      current->setGuard(guard.eval());
+      current->setGuard(guard.get().eval());
     }
     ( 'label' lab=STRING { current->setLabel(its::parser::unquote(lab)); } )?
     body=actionBody
@@ -150,14 +162,14 @@ actionBody returns [its::Sequence seq]
   : '{'
     ( target=varAccess
       ( '=' v=intExpr ';'
-        { $seq.add(new its::Assignment(target.eval(), v.eval())); }
+        { $seq.add(new its::Assignment(target.eval(), v.get().eval())); }
       | '+=' v=intExpr ';'
-        { $seq.add(new its::IncrAssignment(target.eval(), v.eval())); }
+        { $seq.add(new its::IncrAssignment(target.eval(), v.get().eval())); }
       | '-=' v=intExpr ';'
         {
           $seq.add(new its::IncrAssignment(
               target.eval(),
-              its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), v).eval()));
+              its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), v.get()).eval()));
         }
       )
     | 'abort' ';' { $seq.add(new its::AbortStatement()); }
@@ -170,41 +182,55 @@ actionBody returns [its::Sequence seq]
 
 ite returns [std::unique_ptr<its::Ite> value]
   : 'if' '(' c=boolExpr ')' ifTrue=actionBody ( 'else' ifFalse=actionBody )?
-    { $value = std::make_unique<its::Ite>(c.eval(), ifTrue, ifFalse); }
+    { $value = std::make_unique<its::Ite>(c.get().eval(), ifTrue, ifFalse); }
   ;
 
 transientDeclaration
   : 'TRANSIENT' '=' e=boolExpr ';'
-    { result->setTransient(e.eval()); }
+    { result->setTransient(e.get().eval()); }
   ;
 
 // Boolean expressions, lowest precedence first; binary levels fold to the left.
-boolExpr returns [its::BoolExpression value]
-  : a=andExpr { $value = a; }
-    ( '||' b=andExpr { $value = its::BoolExpression::createBinary(its::OR, $value, b); } )*
+// Every nested expression goes through boolExpr or intExpr: they bound the
+// nesting and keep the failures of speculative runs. Values are pending
+// (PendingExpression.h): "||" and "&&" gather their operands, through
+// parentheses too, and the node is built where the value is used.
+boolExpr returns [its::parser::PendingBool value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::boolExpr);
+  if (memo.failedBefore()) return value;
+  its::parser::NestingLevel level(RECOGNIZER);
+}
+@after { its::parser::checkHeight(RECOGNIZER, $value.height()); }
+  : a=andExpr { $value = std::move(a); }
+    ( '||' b=andExpr { $value.gather(its::OR, std::move(b)); } )*
   ;
 
-andExpr returns [its::BoolExpression value]
-  : a=notExpr { $value = a; }
-    ( '&&' b=notExpr { $value = its::BoolExpression::createBinary(its::AND, $value, b); } )*
+andExpr returns [its::parser::PendingBool value]
+  : a=notExpr { $value = std::move(a); }
+    ( '&&' b=notExpr { $value.gather(its::AND, std::move(b)); } )*
   ;
 
 // The operand of "!" is a primary: a double negation needs parentheses.
-notExpr returns [its::BoolExpression value]
-  : '!' p=boolPrimary { $value = its::BoolExpression::createNot(p); }
-  | p=boolPrimary { $value = p; }
+notExpr returns [its::parser::PendingBool value]
+  : '!' p=boolPrimary { $value = its::BoolExpression::createNot(p.get()); }
+  | p=boolPrimary { $value = std::move(p); }
   ;
 
-boolPrimary returns [its::BoolExpression value]
+boolPrimary returns [its::parser::PendingBool value]
   : 'true' { $value = its::BoolExpression::createConstant(true); }
   | 'false' { $value = its::BoolExpression::createConstant(false); }
   | ( comparison )=> c=comparison { $value = c; }
-  | '(' b=boolExpr ')' { $value = b; }
+  | '(' b=boolExpr ')' { $value = std::move(b); }
   ;
 
 comparison returns [its::BoolExpression value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::comparison);
+  if (memo.failedBefore()) return value;
+}
   : l=intExpr op=comparisonOp r=intExpr
-    { $value = its::BoolExpression::createComparison(op, l, r); }
+    { $value = its::BoolExpression::createComparison(op, l.get(), r.get()); }
   ;
 
 comparisonOp returns [its::BoolExprType kind = its::EQ]
@@ -217,61 +243,68 @@ comparisonOp returns [its::BoolExprType kind = its::EQ]
   ;
 
 // Integer expressions, lowest precedence first; binary levels fold to the left.
-intExpr returns [its::IntExpression value]
-  : a=bitXorExpr { $value = a; }
-    ( '|' b=bitXorExpr { $value = its::IntExpression::createBinary(its::BITOR, $value, b); } )*
+// Values are pending: "+" and "*" gather their operands.
+intExpr returns [its::parser::PendingInt value]
+@init {
+  its::parser::SpeculationMemo memo(RECOGNIZER, its::parser::SpeculationMemo::intExpr);
+  if (memo.failedBefore()) return value;
+  its::parser::NestingLevel level(RECOGNIZER);
+}
+@after { its::parser::checkHeight(RECOGNIZER, $value.height()); }
+  : a=bitXorExpr { $value = std::move(a); }
+    ( '|' b=bitXorExpr { $value = its::IntExpression::createBinary(its::BITOR, $value.get(), b.get()); } )*
   ;
 
-bitXorExpr returns [its::IntExpression value]
-  : a=bitAndExpr { $value = a; }
-    ( '^' b=bitAndExpr { $value = its::IntExpression::createBinary(its::BITXOR, $value, b); } )*
+bitXorExpr returns [its::parser::PendingInt value]
+  : a=bitAndExpr { $value = std::move(a); }
+    ( '^' b=bitAndExpr { $value = its::IntExpression::createBinary(its::BITXOR, $value.get(), b.get()); } )*
   ;
 
-bitAndExpr returns [its::IntExpression value]
-  : a=shiftExpr { $value = a; }
-    ( '&' b=shiftExpr { $value = its::IntExpression::createBinary(its::BITAND, $value, b); } )*
+bitAndExpr returns [its::parser::PendingInt value]
+  : a=shiftExpr { $value = std::move(a); }
+    ( '&' b=shiftExpr { $value = its::IntExpression::createBinary(its::BITAND, $value.get(), b.get()); } )*
   ;
 
-shiftExpr returns [its::IntExpression value]
-  : a=addExpr { $value = a; }
-    ( '<<' b=addExpr { $value = its::IntExpression::createBinary(its::LSHIFT, $value, b); }
-    | '>>' b=addExpr { $value = its::IntExpression::createBinary(its::RSHIFT, $value, b); }
+shiftExpr returns [its::parser::PendingInt value]
+  : a=addExpr { $value = std::move(a); }
+    ( '<<' b=addExpr { $value = its::IntExpression::createBinary(its::LSHIFT, $value.get(), b.get()); }
+    | '>>' b=addExpr { $value = its::IntExpression::createBinary(its::RSHIFT, $value.get(), b.get()); }
     )*
   ;
 
-addExpr returns [its::IntExpression value]
-  : a=multExpr { $value = a; }
-    ( '+' b=multExpr { $value = its::IntExpression::createBinary(its::PLUS, $value, b); }
-    | '-' b=multExpr { $value = its::IntExpression::createBinary(its::MINUS, $value, b); }
+addExpr returns [its::parser::PendingInt value]
+  : a=multExpr { $value = std::move(a); }
+    ( '+' b=multExpr { $value.gather(its::PLUS, std::move(b)); }
+    | '-' b=multExpr { $value = its::IntExpression::createBinary(its::MINUS, $value.get(), b.get()); }
     )*
   ;
 
-multExpr returns [its::IntExpression value]
-  : a=unaryExpr { $value = a; }
-    ( '*' b=unaryExpr { $value = its::IntExpression::createBinary(its::MULT, $value, b); }
-    | '/' b=unaryExpr { $value = its::IntExpression::createBinary(its::DIV, $value, b); }
-    | '%' b=unaryExpr { $value = its::IntExpression::createBinary(its::MOD, $value, b); }
+multExpr returns [its::parser::PendingInt value]
+  : a=unaryExpr { $value = std::move(a); }
+    ( '*' b=unaryExpr { $value.gather(its::MULT, std::move(b)); }
+    | '/' b=unaryExpr { $value = its::IntExpression::createBinary(its::DIV, $value.get(), b.get()); }
+    | '%' b=unaryExpr { $value = its::IntExpression::createBinary(its::MOD, $value.get(), b.get()); }
     )*
   ;
 
 // A sign applies to a whole power: -x ** 2 is 0 - (x ** 2); two signs in a
 // row need parentheses.
-unaryExpr returns [its::IntExpression value]
+unaryExpr returns [its::parser::PendingInt value]
   : '-' p=powerExpr
-    { $value = its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), p); }
-  | '~' p=powerExpr { $value = its::IntExpression::createUnary(its::BITCOMP, p); }
-  | p=powerExpr { $value = p; }
+    { $value = its::IntExpression::createBinary(its::MINUS, its::IntExpression(0), p.get()); }
+  | '~' p=powerExpr { $value = its::IntExpression::createUnary(its::BITCOMP, p.get()); }
+  | p=powerExpr { $value = std::move(p); }
   ;
 
 // Folds to the left like every other level: 2 ** 3 ** 2 is 64.
-powerExpr returns [its::IntExpression value]
-  : a=intPrimary { $value = a; }
-    ( '**' b=intPrimary { $value = its::IntExpression::createBinary(its::POW, $value, b); } )*
+powerExpr returns [its::parser::PendingInt value]
+  : a=intPrimary { $value = std::move(a); }
+    ( '**' b=intPrimary { $value = its::IntExpression::createBinary(its::POW, $value.get(), b.get()); } )*
   ;
 
-intPrimary returns [its::IntExpression value]
+intPrimary returns [its::parser::PendingInt value]
   : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(i, false, RECOGNIZER->state)); }
-  | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = e; }
+  | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = std::move(e); }
   | '(' w=wrapBool ')' { $value = w; }
   | v=varAccess { $value = v; }
   ;
@@ -289,12 +322,12 @@ variableRef returns [its::IntExpression value]
 // against the array bounds here.
 arrayVarAccess returns [its::IntExpression value]
   : name=qualifiedName '[' index=intExpr ']'
-    { $value = its::parser::arrayReference(result, name, index); }
+    { $value = its::parser::arrayReference(result, name, index.get()); }
   ;
 
 // A Boolean used as an integer.
 wrapBool returns [its::IntExpression value]
-  : b=boolExpr { $value = its::IntExpression::createWrapBool(b); }
+  : b=boolExpr { $value = its::IntExpression::createWrapBool(b.get()); }
   ;
 
 integerList returns [std::vector<int> values]

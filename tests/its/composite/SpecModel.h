@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,6 +26,7 @@ inline void loadSpecText(const std::string& text, its::ITSModel& model) {
       testing::TempDir() + "composite_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".spec";
   std::ofstream(path) << text;
   loadSpecification(path, &model);
+  std::filesystem::remove(path);
 }
 
 // The composite a composite type holds, copied out through its visit.

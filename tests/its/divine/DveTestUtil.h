@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "its/divine/legacy/system/dve_system.h"
@@ -27,6 +28,15 @@ inline void readValid(divine::dve_system_t& system, const std::string& source) {
   const ReadResult r = readInto(system, source);
   ASSERT_EQ(r.id, 0) << r.err;
   ASSERT_EQ(r.err, "");
+}
+
+// A test name for a model file: its name without ".dve", every character
+// other than a letter or digit made "_".
+inline std::string testNameOf(const std::string& file) {
+  std::string name = file.substr(0, file.rfind(".dve"));
+  for (char& c : name)
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  return name;
 }
 
 }  // namespace dvetest

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ddd/FatalStop.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/etf-parser.h"
 #include "its/etf/lts-type.h"
@@ -135,6 +137,41 @@ TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
     EXPECT_EQ(result.err, c.err);
   }
   expectExit([] { etf_parse_file("/nonexistent/model.etf"); }, 1, "Unable to open file ``/nonexistent/model.etf''\n");
+}
+
+int openFiles() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+struct ReadStopped {};
+[[noreturn]] void throwStop(int, const std::vector<std::string>&) { throw ReadStopped{}; }
+
+// A program that reads many files in one process makes fatal stops throw:
+// a read that stops then closes its file (and frees what it built, which the
+// sanitizer run checks), so that the next read still opens and works.
+TEST(EtfReader, AReadStoppedByAThrowingHandlerReleasesItsFile) {
+  const std::string good = header + "begin init\n0 0 0\nend init\nbegin trans\n0/1 * * 0\nend trans\n";
+  const char* const stopping[] = {
+      "begin state\nstate:int\nend state\n",  // syntax error, hints
+      "",                                     // parse failure
+      "begin state\nend state\n",             // semantic error
+      "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin trans\n0/1\n0/1\n1 2\nend trans\n",
+      "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin map m:int\n0 1\n* 2 3\nend map\n",
+  };
+  const fatal_stop_handler previous = set_fatal_stop_handler(throwStop);
+  const int before = openFiles();
+  for (const char* text : stopping) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(parseText(text), ReadStopped);
+    EXPECT_EQ(openFiles(), before);
+  }
+  set_fatal_stop_handler(previous);
+  etf_model_t* model = parseText(good);
+  EXPECT_EQ(etf_model_group_count(model), 1);
+  etf_model_destroy(&model);
+  EXPECT_EQ(model, nullptr);
 }
 
 // Damaged copies of the data files (bytes changed, dropped or repeated, lines

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "its/gal/Environment.h"
 #include "its/gal/IntExpression.h"
 #include "its/gal/PBoolExpression.h"
@@ -30,6 +32,8 @@ TEST(Environments, MergeIsTheSortedUnion) {
   EXPECT_EQ(mergeEnvironments({1, 4}, {2, 4, 7}), (Environment{1, 2, 4, 7}));
   EXPECT_EQ(mergeEnvironments({}, {2, 4}), (Environment{2, 4}));
   EXPECT_EQ(mergeEnvironments({3}, {}), (Environment{3}));
+  const Environment a{1, 4}, b{2, 4, 7}, c{0, 7, 9};
+  EXPECT_EQ(mergeEnvironments({&a, &b, &emptyEnvironment(), &c}), (Environment{0, 1, 2, 4, 7, 9}));
   EXPECT_TRUE(emptyEnvironment().empty());
 }
 
@@ -43,6 +47,35 @@ TEST(Environments, ReexpressingMovesOnlyWhatMust) {
   bool moved = false;
   EXPECT_EQ(getReindexMap({2, 7}, {2, 5, 7}, moved), (std::vector<int>{0, 2}));
   EXPECT_TRUE(moved);
+  moved = false;
+  EXPECT_EQ(getReindexMap({1, 3}, {1, 3, 8}, moved), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(getReindexMap({3, 6, 8, 9}, {0, 1, 3, 4, 6, 8, 9, 12}, moved), (std::vector<int>{2, 4, 5, 6}));
+}
+
+// Random subsets of random environments, sparse and dense: every position is
+// the variable's index in the larger environment.
+TEST(Environments, ReindexMapFindsEveryPosition) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    Environment to;
+    for (int x = 0, size = random() % 200; static_cast<int>(to.size()) < size; x += 1 + random() % 5) to.push_back(x);
+    Environment from;
+    std::vector<int> expected;
+    const unsigned keep = 1 + random() % 8;
+    for (std::size_t j = 0; j < to.size(); ++j) {
+      if (random() % keep == 0) {
+        from.push_back(to[j]);
+        expected.push_back(static_cast<int>(j));
+      }
+    }
+    bool moved = false;
+    EXPECT_EQ(getReindexMap(from, to, moved), expected);
+    bool expectedMoved = false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expectedMoved = expectedMoved || expected[i] != static_cast<int>(i);
+    EXPECT_EQ(moved, expectedMoved);
+  }
 }
 
 TEST(EnvironmentsDeathTest, MissingVariableStopsWithItsReport) {

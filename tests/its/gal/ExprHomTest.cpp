@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -139,6 +140,37 @@ TEST(ExprHomDifferentialTest, AssignmentImageAndInverseMatchBruteForce) {
       const StateSet inverse = sp.decode(h.invert(potential)(sp.encode(to)));
       ASSERT_EQ(intersect(inverse, potentialStates), expected);
       ASSERT_EQ(intersect(inverse, expected), expected);
+    }
+    GarbageCollector::collect();
+  }
+}
+
+// The levels a homomorphism reports as touched are found from the variables
+// its expressions read; they must be exactly the levels it does not skip.
+TEST(ExprHomDifferentialTest, TouchedLevelsAreTheLevelsNotSkipped) {
+  RandomExpressions gen(31);
+  const auto expectTouchedAreNotSkipped = [](const GHom& h, int levels) {
+    std::set<int> notSkipped;
+    for (int level = 0; level < levels; ++level)
+      if (!h.skip_variable(level)) notSkipped.insert(level);
+    const std::set<int> touched = h.touched_variables();
+    // An empty set stands for every level.
+    if (!touched.empty()) {
+      EXPECT_EQ(touched, notSkipped) << h;
+    }
+  };
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const int levels = static_cast<int>(names.size());
+    const DDD potential = sp.encode(sp.all(3));
+    for (int i = 0; i < 40; ++i) {
+      const IntExpression target = gen.target();
+      const IntExpression value = gen.integer(2);
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + text(target, value));
+      const GHom h = its::assignHom(target, value, sp.order(), gen.pick(2) == 0);
+      expectTouchedAreNotSkipped(h, levels);
+      expectTouchedAreNotSkipped(h.invert(potential), levels);
+      expectTouchedAreNotSkipped(its::predicateHom(gen.boolean(2), sp.order()), levels);
     }
     GarbageCollector::collect();
   }

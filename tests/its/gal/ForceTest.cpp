@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -157,6 +160,60 @@ TEST(ForceTest, CompositeLocalityEdgeCosts) {
   its::CLocalityEdge squared(std::set<int>{0, 1}, 6);
   EXPECT_FLOAT_EQ(squared.cost(o), 4.5f);
   EXPECT_EQ(squared.proposePositions(o), (locations_t{{0, 2.5f}, {1, 2.5f}}));
+}
+
+// FORCE runs on dense positions when the variables are 0 .. n-1 and on maps
+// otherwise: the same problem under both numberings must give the same order,
+// whatever the constraint kinds, strategies, weights and offsets.
+TEST(ForceTest, DenseAndMapStepsAgree) {
+  std::mt19937 rng(5);
+  const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = 3 + pick(25);
+    const int shift = 100;
+    ConstraintList dense;
+    ConstraintList shifted;
+    for (int k = pick(2 * n) + 1; k > 0; --k) {
+      const int kind = pick(4);
+      std::set<int> vars;
+      std::set<int> shiftedVars;
+      for (int m = pick(4) + (kind == 3 ? 0 : 1); m > 0; --m) {
+        const int v = pick(n);
+        vars.insert(v);
+        shiftedVars.insert(v + shift);
+      }
+      const int strategy = pick(10);
+      constraint_t* a = nullptr;
+      constraint_t* b = nullptr;
+      if (kind == 0 || kind == 1) {
+        a = dense.add<its::LocalityEdge>(vars, strategy);
+        b = shifted.add<its::LocalityEdge>(shiftedVars, strategy);
+      } else if (kind == 2) {
+        const int x = pick(n);
+        const int y = pick(n);
+        a = dense.add<its::QueryEdge>(x, y);
+        b = shifted.add<its::QueryEdge>(x + shift, y + shift);
+      } else {
+        a = dense.add<its::CLocalityEdge>(vars, strategy);
+        b = shifted.add<its::CLocalityEdge>(shiftedVars, strategy);
+      }
+      a->weight = b->weight = 0.5f * static_cast<float>(1 + pick(4));
+      a->offset = b->offset = static_cast<float>(pick(3));
+    }
+    order_t start;
+    order_t shiftedStart;
+    std::vector<int> positions(n);
+    for (int i = 0; i < n; ++i) positions[i] = i;
+    std::shuffle(positions.begin(), positions.end(), rng);
+    for (int v = 0; v < n; ++v) {
+      start[v] = positions[v];
+      shiftedStart[v + shift] = positions[v];
+    }
+    order_t expected;
+    for (const auto& [v, p] : force(shifted.list, shiftedStart)) expected[v - shift] = p;
+    EXPECT_EQ(force(dense.list, start), expected);
+  }
 }
 
 TEST(ForceDeathTest, ConstraintOutsideTheOrderAborts) {

@@ -69,6 +69,12 @@ const char* const statements = R"(gal s {
   transition v3 [ true ] { x += y ; }
   transition e [ x == 1 ] { }
   transition ab [ x == 1 ] { x = 2 ; abort ; y = 1 ; }
+  transition i1 [ true ] { x = x + 2 ; }
+  transition i2 [ true ] { t[1] = 3 + t[1] ; }
+  transition i3 [ true ] { x = x - 1 ; }
+  transition v4 [ true ] { x = x * 2 ; }
+  transition v5 [ true ] { x = y + 1 ; }
+  transition v6 [ true ] { x = 1 - x ; }
 })";
 
 TEST(StatementTranslation, ConstantsToCellsUseThePerVariableHomomorphisms) {
@@ -77,6 +83,9 @@ TEST(StatementTranslation, ConstantsToCellsUseThePerVariableHomomorphisms) {
   EXPECT_EQ(s.firstStatement(1), setVarConst(s.index("t[1]"), 2));
   EXPECT_EQ(s.firstStatement(2), incVar(s.index("x"), -2));
   EXPECT_EQ(s.firstStatement(3), incVar(s.index("t[0]"), 1));
+  EXPECT_EQ(s.firstStatement(9), incVar(s.index("x"), 2));
+  EXPECT_EQ(s.firstStatement(10), incVar(s.index("t[1]"), 3));
+  EXPECT_EQ(s.firstStatement(11), incVar(s.index("x"), -1));
 }
 
 TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
@@ -84,8 +93,10 @@ TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
   const auto& assign = [&](std::size_t k) -> const its::Assignment& {
     return static_cast<const its::Assignment&>(*s.gal->getTransitions()[k].getAction().getStatements()[0]);
   };
-  EXPECT_EQ(s.firstStatement(4), its::assignHom(assign(4).getLhs(), assign(4).getRhs(), s.type.getGALOrder(), false));
-  EXPECT_EQ(s.firstStatement(5), its::assignHom(assign(5).getLhs(), assign(5).getRhs(), s.type.getGALOrder(), false));
+  for (const std::size_t k : {4, 5, 12, 13, 14}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(s.firstStatement(k), its::assignHom(assign(k).getLhs(), assign(k).getRhs(), s.type.getGALOrder(), false));
+  }
   const auto& incr =
       static_cast<const its::IncrAssignment&>(*s.gal->getTransitions()[6].getAction().getStatements()[0]);
   EXPECT_EQ(s.firstStatement(6), its::incrAssignHom(incr.getLhs(), incr.getRhs(), s.type.getGALOrder()));
@@ -117,7 +128,8 @@ TEST(StatementTranslation, SynchronousAssignmentReadsTheOldValues) {
 // A constant that does not fit an arc is refused like any other assignment,
 // whichever road the statement takes.
 TEST(StatementTranslation, ConstantsOutsideTheArcRangeOverflow) {
-  for (const char* action : {"x = 40000 ;", "x = -40000 ;", "x += 40000 ;", "x -= 32769 ;", "x = y + 40000 ;"}) {
+  for (const char* action : {"x = 40000 ;", "x = -40000 ;", "x += 40000 ;", "x -= 32769 ;", "x = y + 40000 ;",
+                             "x = x + 40000 ;", "x = x - 32769 ;"}) {
     SCOPED_TRACE(action);
     const TypeOver s(std::string("gal o { int x = 0 ; int y = 0 ; transition t [ true ] { ") + action + " } }");
     const its::State init = s.type.getState("init");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,7 +32,9 @@ inline std::unique_ptr<its::GAL> loadGalText(const std::string& text) {
     std::ofstream out(path);
     out << text;
   }
-  return std::unique_ptr<its::GAL>(loadGalFile(path));
+  std::unique_ptr<its::GAL> gal(loadGalFile(path));
+  std::filesystem::remove(path);
+  return gal;
 }
 
 // A GAL declared in a fresh model, instantiated as "main" in its "init" state.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "its/divine/legacy/common/error.h"
+#include "its/divine/legacy/common/stateallocator.h"
 
 namespace divine {
 
@@ -17,7 +18,7 @@ class process_t;
 class transition_t;
 class process_decomposition_t;
 
-class system_t {
+class system_t : public LegacyStateAllocator {
  public:
   explicit system_t(error_vector_t& evect = global_error_vector) : terr_(&evect) {}
   virtual ~system_t() = default;

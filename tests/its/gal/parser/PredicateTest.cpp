@@ -98,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return cmp(EQ, Int::createWrapBool(cmp(EQ, X(), 1)), Int::createWrapBool(cmp(EQ, Y(), 2))); }},
         PredicateCase{"x + (y == 2) == 1",
                       [] { return cmp(EQ, bin(PLUS, X(), Int::createWrapBool(cmp(EQ, Y(), 2))), 1); }},
+        // Sums, products, conjunctions and disjunctions gather their operands,
+        // through parentheses too: the result is the one built step by step.
+        PredicateCase{"((x + 1) + y) + (z + x) * (2 * y) * x == 0",
+                      [] {
+                        return cmp(EQ,
+                                   bin(PLUS, bin(PLUS, bin(PLUS, X(), 1), Y()),
+                                       bin(MULT, bin(MULT, bin(PLUS, Z(), X()), bin(MULT, 2, Y())), X())),
+                                   0);
+                      }},
+        PredicateCase{"x + tab[4] + (y + 1) == 0",
+                      [] { return cmp(EQ, bin(PLUS, bin(PLUS, X(), cell("tab", 4)), bin(PLUS, Y(), 1)), 0); }},
+        PredicateCase{"(x == 1 && (y == 2 && x == 1)) || x == 1 || (z == 3 || x == 1)",
+                      [] {
+                        const Bool x1 = cmp(EQ, X(), 1);
+                        return junction(OR, junction(OR, junction(AND, x1, junction(AND, cmp(EQ, Y(), 2), x1)), x1),
+                                        junction(OR, cmp(EQ, Z(), 3), x1));
+                      }},
+        PredicateCase{"x == 1 && (x == 1 && x == 1)", [] { return cmp(EQ, X(), 1); }},
+        // Undefined cells leave their variables in the environment: the two
+        // operands differ there but are one once merged.
+        PredicateCase{"(tab[5] == y && x == 1) || (tab[5] == z && x == 1)",
+                      [] {
+                        return junction(OR, junction(AND, cmp(EQ, cell("tab", 5), Y()), cmp(EQ, X(), 1)),
+                                        junction(AND, cmp(EQ, cell("tab", 5), Z()), cmp(EQ, X(), 1)));
+                      }},
         // Array cells, computed indexes and dotted names.
         PredicateCase{"tab[2] == 1", [] { return cmp(EQ, cell("tab", 2), 1); }},
         PredicateCase{"tab[x + 1] = y", [] { return cmp(EQ, cell("tab", bin(PLUS, X(), 1)), Y()); }},

@@ -1,0 +1,129 @@
+#pragma once
+// The translation of a DVE system into an equivalent GAL: one integer
+// variable or array per piece of the explicit state layout (process states,
+// variables, buffered channels), one GAL transition per combination of DVE
+// transitions that fire together, and a transient predicate for the states
+// whose names begin with "trans_".
+//
+// Use: construct with the file path, read_file (which also lays out the
+// explicit state), groupTransitions once, then buildGAL once.
+//
+// Names in the GAL (see ExprConverter.h for processes and variables): a
+// buffered channel c of K slots and m items has the counter
+// "c.number_of_items" and one array "c.content.x<k>" of K cells per item k,
+// slot i of item k being the cell "c.content.x<k>[i]"; free slots hold 0.
+//
+// For the hypergraph files (writeHypergraphNodes, writeHypergraphNets) every
+// record also knows which state positions it reads and writes.
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "its/Naming.h"
+#include "its/divine/ExprConverter.h"
+#include "its/divine/legacy/system/dve_explicit_system.h"
+#include "its/gal/BoolExpression.h"
+#include "its/gal/GAL.h"
+#include "its/gal/IntExpression.h"
+
+namespace its {
+class Sequence;
+}  // namespace its
+
+namespace dve2GAL {
+
+// DVE transitions that fire together as one GAL transition.
+struct TransitionRecord {
+  // 1 when a synchronous receive (transition) pairs with a sender (partner).
+  int synchronised = 0;
+  const divine::dve_transition_t* transition = nullptr;
+  const divine::dve_transition_t* partner = nullptr;
+  // The step of the property process, when the system has one.
+  const divine::dve_transition_t* property = nullptr;
+  // One flag per state position: read (written) by the record.
+  std::vector<int32_t> readSet;
+  std::vector<int32_t> writeSet;
+};
+
+class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
+ public:
+  // Records by process, then by source state (index within the process).
+  using RecordMap = std::map<std::uint64_t, std::map<std::uint64_t, std::vector<TransitionRecord>>>;
+
+  // Does not read the file. The model name is the path's base name without
+  // its first ".dve", every "-" and "." replaced by "_".
+  explicit dve2GAL(const std::string& path);
+  ~dve2GAL() override;
+
+  const std::string& getModelName() const { return modelName_; }
+
+  // ---- Translation ----
+
+  // Groups the system's transitions into records; once, after the read.
+  void groupTransitions();
+  // A new GAL named after the model. Throws std::runtime_error "Parse error
+  // in divine file." for an expression it cannot translate.
+  std::unique_ptr<its::GAL> buildGAL();
+
+  bool hasCommittedStates() const;
+  its::VarName channelCountVarName(std::size_t channel) const;
+  const RecordMap& getRecords() const { return records_; }
+  // The GAL variables and array cells of the last buildGAL, in state
+  // position order (a process with one state has a position but no name).
+  const std::vector<std::string>& galVariableNames() const { return galVariableNames_; }
+
+  // ---- Dependencies and hypergraph files ----
+
+  // The number of state positions: one per process state, per variable or
+  // array cell, per channel counter and per buffered item.
+  int stateLength() const;
+  // Writes "out.nodes", "out.vars" and "out.aux" in the current folder, one
+  // node per GAL variable of the last buildGAL, numbered from 1.
+  void writeHypergraphNodes();
+  // Appends the net of one record to "out.nets" in the current folder
+  // (created by the first call), one pin per position with a node, and
+  // updates the pin total in its header. finishHypergraphNets closes the file;
+  // the next net starts a new one.
+  void writeHypergraphNets(const TransitionRecord& record);
+  void finishHypergraphNets();
+
+ private:
+  void buildRecords(const divine::dve_transition_t& t);
+  void declareVariables(its::GAL& gal);
+  void buildTransitions(its::GAL& gal);
+  void buildTransientPredicate(its::GAL& gal);
+  its::BoolExpression recordGuard(const TransitionRecord& r) const;
+  void buildEffects(const TransitionRecord& r, its::Sequence& action) const;
+  void addStateChange(const divine::dve_transition_t& t, its::Sequence& action) const;
+  void addBufferedSend(const divine::dve_transition_t& t, its::Sequence& action) const;
+  void addBufferedReceive(const divine::dve_transition_t& t, its::Sequence& action) const;
+  bool isCommitted(const divine::dve_transition_t& t) const;
+
+  its::VarName channelFieldArrayName(std::size_t channel, std::size_t item) const;
+  its::IntExpression channelCell(std::size_t channel, const its::IntExpression& slot, std::size_t item) const;
+
+  std::size_t itemLength(const divine::layout_item_t& item) const;
+  void computeDependencies(TransitionRecord& r) const;
+  void markExpression(const divine::dve_expression_t& e, TransitionRecord& r, std::vector<int32_t>& set) const;
+  void markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const;
+  // The node number of every state position, 0 for a position without one.
+  std::vector<std::size_t> positionNodes() const;
+
+  bool property_ = false;
+  RecordMap records_;
+  std::map<std::uint64_t, std::vector<const divine::dve_transition_t*>> senders_;
+  std::vector<const divine::dve_transition_t*> propertyTransitions_;
+  std::string modelName_ = "divine";
+  std::vector<std::string> galVariableNames_;
+
+  std::ofstream nets_;
+  std::streampos pinTotalPlace_;
+  int32_t pinTotal_ = 0;
+};
+
+}  // namespace dve2GAL

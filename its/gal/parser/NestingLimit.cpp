@@ -1,0 +1,58 @@
+#include "its/gal/parser/NestingLimit.h"
+
+#include <antlr3.h>
+
+#include <cstring>
+#include <string>
+
+#include "ddd/FatalStop.h"
+#include "its/gal/parser/ParserActions.h"
+
+namespace its::parser {
+namespace {
+
+int depth = 0;
+// The token index of the innermost counted "(" or "[". Rules entered at the
+// same position (a Boolean that starts with an integer) share one level.
+long long innermost = -1;
+
+// By name, as the numbers of literal tokens follow the grammar.
+bool opensLevel(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  if (token == nullptr) return false;
+  const char* name = reinterpret_cast<const char*>(recognizer->state->tokenNames[token->type]);
+  return std::strcmp(name, "'('") == 0 || std::strcmp(name, "'['") == 0;
+}
+
+pANTLR3_COMMON_TOKEN previousToken(pANTLR3_BASE_RECOGNIZER recognizer) {
+  pANTLR3_TOKEN_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream;
+  return tokens->_LT(tokens, -1);
+}
+
+[[noreturn]] void tooDeep(pANTLR3_COMMON_TOKEN at) {
+  fatal_stop(tokenLocation(at) + " : error : expression nested deeper than " + std::to_string(maxNesting) + " levels");
+}
+
+}  // namespace
+
+NestingLevel::NestingLevel(pANTLR3_BASE_RECOGNIZER recognizer) {
+  pANTLR3_COMMON_TOKEN before = previousToken(recognizer);
+  if (!opensLevel(recognizer, before) || before->index <= innermost) return;
+  if (depth == maxNesting) tooDeep(before);
+  counted_ = true;
+  enclosing_ = innermost;
+  innermost = before->index;
+  ++depth;
+}
+
+NestingLevel::~NestingLevel() {
+  if (!counted_) return;
+  --depth;
+  innermost = enclosing_;
+}
+
+void checkHeight(pANTLR3_BASE_RECOGNIZER recognizer, std::uint32_t height) {
+  // A leaf is one node: levels are the nodes above it.
+  if (recognizer->state->backtracking == 0 && height > maxNesting + 1u) tooDeep(previousToken(recognizer));
+}
+
+}  // namespace its::parser

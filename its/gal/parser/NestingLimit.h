@@ -1,0 +1,40 @@
+#pragma once
+// An expression in GAL text nests at most maxNesting levels deep. Two things
+// nest: parentheses and brackets inside one another, and operators applied
+// to the result of another (x - 1 - 1 is two levels of subtraction over x,
+// while a sum or a product of any number of terms is one level over them).
+// The parser recurses once per parenthesis, and every later walk over an
+// expression once per operator level; without a bound, deep enough text would
+// end the process on a stack overflow instead of an error message. Deeper
+// text ends the process with exit code 1 and the message
+//   <input>(<line>) : error : expression nested deeper than 10000 levels
+
+#include <cstdint>
+
+struct ANTLR3_BASE_RECOGNIZER_struct;
+
+namespace its::parser {
+
+constexpr int maxNesting = 10000;
+
+// Made at the start of the rules through which the expression rules recurse
+// (every integer and Boolean expression): counts one level while the rule
+// runs when the token before it opens a parenthesis or a bracket that no
+// enclosing rule counted yet. One parse at a time: the count is process-wide.
+class NestingLevel {
+ public:
+  explicit NestingLevel(ANTLR3_BASE_RECOGNIZER_struct* recognizer);
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+  ~NestingLevel();
+
+ private:
+  bool counted_ = false;
+  long long enclosing_ = -1;
+};
+
+// Checks the height of an expression just read (PIntExpression::height):
+// its operator levels over a variable or constant leaf.
+void checkHeight(ANTLR3_BASE_RECOGNIZER_struct* recognizer, std::uint32_t height);
+
+}  // namespace its::parser

@@ -1,0 +1,99 @@
+// Hostile GAL text and goals through the built executable: deep nesting,
+// and syntax errors inside it that once made the parser retry its choices
+// exponentially or recover quadratically. Each run must end, by itself, with
+// the answer or the reader's message and exit code; never on a signal.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/app/ProcessRunner.h"
+
+using apptest::freshFolder;
+using apptest::runQuorvane;
+using apptest::writeFile;
+using testing::HasSubstr;
+
+namespace {
+
+struct HostileCase {
+  const char* name;
+  std::string model;
+  std::string goal;
+  int exitCode;
+  // Expected on standard error for a refused input, on standard output for
+  // an answer.
+  std::string text;
+};
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string nested(const std::string& inner, int n) { return repeat("(", n) + inner + repeat(")", n); }
+
+// x goes from 0 to the value of the assignment once; `guard` guards it.
+std::string model(const std::string& value, const std::string& guard = "x == 0") {
+  return "gal M { int x = 0; array[2] a = (1, 1); transition t [" + guard + "] { x = " + value + "; } }\n";
+}
+
+const char* const kSyntaxError = "The parser returned 1 errors, parsing aborted\n";
+const char* const kTooDeep = "(1) : error : expression nested deeper than 10000 levels\n";
+// x must change from 0 to 1 to reach the goal x == 1.
+const char* const kAnswer = "Mandatory: [x]\nNeverPicked: []\nAlreadyPossessed: []\nOther: []\n";
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsWithTheAnswerOrTheReadersMessage) {
+  const HostileCase& c = GetParam();
+  const auto folder = freshFolder(std::string("hostile_") + c.name);
+  writeFile(folder / "model.gal", c.model);
+
+  const auto r = runQuorvane({"-f", "model.gal", "-g", c.goal, "-v", "x", "-o", "out", "-i"}, folder);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err.substr(0, 2000);
+  if (c.exitCode == 0) {
+    EXPECT_EQ(r.out, c.text);
+  } else {
+    EXPECT_THAT(r.err, HasSubstr(c.text));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileInput,
+    testing::Values(
+        // Syntax errors deep inside parentheses.
+        HostileCase{"empty_parentheses_12_deep", model(nested("", 12)), "x == 1", 1, kSyntaxError},
+        HostileCase{"empty_parentheses_40_deep", model(nested("", 40)), "x == 1", 1, kSyntaxError},
+        HostileCase{"goal_opened_31_times", model("1"), repeat("(", 31) + "false", 1, kSyntaxError},
+        HostileCase{"goal_unclosed_9000_deep", model("1"), repeat("(", 9000) + "x == 1", 1, kSyntaxError},
+        HostileCase{"value_unclosed_9000_deep", model(repeat("(", 9000) + "x"), "x == 1", 1, kSyntaxError},
+        HostileCase{"negations_unclosed_9000_deep", model("1", repeat("!(", 9000) + "x == 0"), "x == 1", 1,
+                    kSyntaxError},
+        HostileCase{"value_missing_operand_9000_deep", model(repeat("(", 9000) + "1 == " + repeat(")", 9000)), "x == 1",
+                    1, kSyntaxError},
+        // Deep valid text up to the nesting limit.
+        HostileCase{"value_10000_parentheses", model(nested("1", 10000)), "x == 1", 0, kAnswer},
+        HostileCase{"goal_10000_parentheses", model("1"), nested("x == 1", 10000), 0, kAnswer},
+        HostileCase{"guard_9999_parentheses", model("1", nested("x == 0", 9999)), "x == 1", 0, kAnswer},
+        HostileCase{"array_cells_2000_deep", model(repeat("a[", 2000) + "0" + repeat("]", 2000)), "x == 1", 0, kAnswer},
+        HostileCase{"subtractions_10000_deep", model("1" + repeat(" - 0", 10000)), "x == 1", 0, kAnswer},
+        // Beyond it.
+        HostileCase{"value_10001_parentheses", model(nested("1", 10001)), "x == 1", 1,
+                    "model.gal" + std::string(kTooDeep)},
+        HostileCase{"goal_50000_parentheses", model("1"), nested("x == 1", 50000), 1,
+                    "predicate" + std::string(kTooDeep)},
+        HostileCase{"array_cells_10001_deep", model(repeat("a[", 10001) + "0" + repeat("]", 10001)), "x == 1", 1,
+                    "model.gal" + std::string(kTooDeep)},
+        HostileCase{"subtractions_20000_deep", model("1" + repeat(" - 0", 20000)), "x == 1", 1,
+                    "model.gal" + std::string(kTooDeep)}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
