@@ -103,7 +103,9 @@ TEST_P(BoundedEngine, ReachesTheSameStates) {
     LoadedModel m(text);
     EXPECT_EQ(SDD(m.model.computeReachable(true)), expected);
     // Beyond the one that follows the fixpoint.
-    if (s.collection_growth == 0) EXPECT_GT(counter().collections, 1);
+    if (s.collection_growth == 0) {
+      EXPECT_GT(counter().collections, 1);
+    }
     if (s.cache_entries == 8) {
       EXPECT_LE(_DED::cache_size(), 2u * 8u);
       EXPECT_LE(GHom::eval_cache_size(), 8u);
