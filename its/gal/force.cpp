@@ -1,6 +1,7 @@
 #include "its/gal/force.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "ddd/Check.h"
@@ -76,20 +77,44 @@ order_t rankWeighted(locations_t newLoc, const locations_t& weightSums) {
   return rankByLocation(newLoc);
 }
 
+// The variable sets of a constraint list laid out one after the other, in
+// list order, each in increasing order.
+class FlatVariables {
+ public:
+  explicit FlatVariables(const std::vector<constraint_t*>& constraints) {
+    starts_.reserve(constraints.size() + 1);
+    starts_.push_back(0);
+    for (const constraint_t* c : constraints) {
+      vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
+      starts_.push_back(vars_.size());
+    }
+  }
+
+  // The variables of the k-th constraint.
+  std::span<const int> of(std::size_t k) const {
+    return std::span<const int>(vars_).subspan(starts_[k], starts_[k + 1] - starts_[k]);
+  }
+
+ private:
+  std::vector<int> vars_;
+  std::vector<std::size_t> starts_;
+};
+
 // The dense forms of the steps above, adding in the same order. keep(k)
 // tells whether the k-th constraint of the list takes part.
 template <typename Keep>
-std::vector<float> denseSums(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos, Keep keep,
-                             std::vector<float>* weightSums) {
+std::vector<float> denseSums(const std::vector<constraint_t*>& constraints, const FlatVariables& flat,
+                             const std::vector<int>& pos, Keep keep, std::vector<float>* weightSums) {
   std::vector<float> newLoc(pos.size(), 0.0f);
   std::vector<float> proposals;
   for (std::size_t k = 0; k < constraints.size(); ++k) {
     if (!keep(k)) continue;
     const constraint_t* c = constraints[k];
-    c->proposeDense(pos, proposals);
-    QV_CHECK(proposals.size() == c->variables.size());
+    const std::span<const int> vars = flat.of(k);
+    c->proposeDense(vars, pos, proposals);
+    QV_CHECK(proposals.size() == vars.size());
     auto proposed = proposals.begin();
-    for (int v : c->variables) {
+    for (int v : vars) {
       float& slot = entryOf(newLoc, v);
       slot = (*proposed++ * c->weight + c->offset) + slot;
       if (weightSums) entryOf(*weightSums, v) += c->weight;
@@ -121,11 +146,12 @@ std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& 
 // (added in list order, as totalCost does): a step compares its result with
 // the order it started from, and the costly step filters on the same costs.
 struct CostedOrder {
-  CostedOrder(const std::vector<constraint_t*>& constraints, std::vector<int> positions) : pos(std::move(positions)) {
+  CostedOrder(const std::vector<constraint_t*>& constraints, const FlatVariables& flat, std::vector<int> positions)
+      : pos(std::move(positions)) {
     costs.reserve(constraints.size());
-    for (const constraint_t* c : constraints) {
-      costs.push_back(c->denseCost(pos));
-      total += costs.back() * c->weight;
+    for (std::size_t k = 0; k < constraints.size(); ++k) {
+      costs.push_back(constraints[k]->denseCost(flat.of(k), pos));
+      total += costs.back() * constraints[k]->weight;
     }
   }
 
@@ -137,22 +163,25 @@ struct CostedOrder {
 // force() over dense positions, step for step.
 std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
   const std::size_t n = start.size();
+  const FlatVariables flat(constraints);
   std::vector<float> weightSums(n, 0.0f);
-  for (const constraint_t* c : constraints) {
-    for (int v : c->variables) entryOf(weightSums, v) += c->weight;
+  for (std::size_t k = 0; k < constraints.size(); ++k) {
+    for (int v : flat.of(k)) entryOf(weightSums, v) += constraints[k]->weight;
   }
-  CostedOrder result(constraints, std::move(start));
+  CostedOrder result(constraints, flat, std::move(start));
   for (std::size_t iter = 0; iter < n; ++iter) {
-    CostedOrder a(constraints, denseRank(denseSums(
-                                             constraints, result.pos, [](std::size_t) { return true; }, nullptr),
-                                         weightSums));
+    CostedOrder a(constraints, flat,
+                  denseRank(denseSums(
+                                constraints, flat, result.pos, [](std::size_t) { return true; }, nullptr),
+                            weightSums));
     if (a.total < result.total) {
       result = std::move(a);
       continue;
     }
     std::vector<float> costlyWeights(n, 0.0f);
     const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
-    CostedOrder b(constraints, denseRank(denseSums(constraints, result.pos, costly, &costlyWeights), costlyWeights));
+    CostedOrder b(constraints, flat,
+                  denseRank(denseSums(constraints, flat, result.pos, costly, &costlyWeights), costlyWeights));
     if (b.total < result.total) {
       result = std::move(b);
       continue;
@@ -162,15 +191,17 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
   return std::move(result.pos);
 }
 
-template <typename Order>
-float meanPosition(const std::set<int>& vars, const Order& o) {
+// The helpers below take the variables as a set (map forms) or as a span
+// (dense forms); both list them in increasing order, so the sums agree.
+template <typename Vars, typename Order>
+float meanPosition(const Vars& vars, const Order& o) {
   float sum = 0.0f;
   for (int v : vars) sum += static_cast<float>(positionOf(o, v));
   return sum / static_cast<float>(vars.size());
 }
 
-template <typename Order>
-float squaredDistances(const std::set<int>& vars, const Order& o) {
+template <typename Vars, typename Order>
+float squaredDistances(const Vars& vars, const Order& o) {
   if (vars.empty()) return 0.0f;
   const float m = meanPosition(vars, o);
   float sum = 0.0f;
@@ -191,12 +222,12 @@ locations_t centreProposal(const std::set<int>& vars, const order_t& o) {
   return proposal;
 }
 
-void denseCentreProposal(const std::set<int>& vars, const std::vector<int>& pos, std::vector<float>& proposals) {
+void denseCentreProposal(std::span<const int> vars, const std::vector<int>& pos, std::vector<float>& proposals) {
   proposals.assign(vars.size(), vars.empty() ? 0.0f : meanPosition(vars, pos));
 }
 
-template <typename Order>
-float spanCost(const std::set<int>& vars, const Order& o) {
+template <typename Vars, typename Order>
+float spanCost(const Vars& vars, const Order& o) {
   if (vars.empty()) return 0.0f;
   int lo = positionOf(o, *vars.begin());
   int hi = lo;
@@ -215,8 +246,8 @@ float queryCost(int a, int b, const Order& o) {
   return pa < pb ? 0.0f : static_cast<float>(pa - pb);
 }
 
-template <typename Order>
-float compositeCost(const std::set<int>& vars, const Order& o, std::size_t size) {
+template <typename Vars, typename Order>
+float compositeCost(const Vars& vars, const Order& o, std::size_t size) {
   float highest = -1.0f;
   float lowest = static_cast<float>(size);
   for (int v : vars) {
@@ -229,12 +260,13 @@ float compositeCost(const std::set<int>& vars, const Order& o, std::size_t size)
 
 }  // namespace
 
-float constraint_t::denseCost(const std::vector<int>& pos) const { return cost(orderOf(pos)); }
+float constraint_t::denseCost(std::span<const int>, const std::vector<int>& pos) const { return cost(orderOf(pos)); }
 
-void constraint_t::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
+void constraint_t::proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                                std::vector<float>& proposals) const {
   const locations_t proposal = proposePositions(orderOf(pos));
   proposals.clear();
-  for (int v : variables) {
+  for (int v : vars) {
     auto p = proposal.find(v);
     proposals.push_back(p == proposal.end() ? 0.0f : p->second);
   }
@@ -307,19 +339,20 @@ float LocalityEdge::cost(const order_t& o) const {
   return usesSquaredCost(strategy) ? squaredDistances(variables, o) : spanCost(variables, o);
 }
 
-float LocalityEdge::denseCost(const std::vector<int>& pos) const {
-  return usesSquaredCost(strategy) ? squaredDistances(variables, pos) : spanCost(variables, pos);
+float LocalityEdge::denseCost(std::span<const int> vars, const std::vector<int>& pos) const {
+  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : spanCost(vars, pos);
 }
 
 locations_t LocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
 
-void LocalityEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
-  denseCentreProposal(variables, pos, proposals);
+void LocalityEdge::proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                                std::vector<float>& proposals) const {
+  denseCentreProposal(vars, pos, proposals);
 }
 
 float QueryEdge::cost(const order_t& o) const { return queryCost(a, b, o); }
 
-float QueryEdge::denseCost(const std::vector<int>& pos) const { return queryCost(a, b, pos); }
+float QueryEdge::denseCost(std::span<const int>, const std::vector<int>& pos) const { return queryCost(a, b, pos); }
 
 locations_t QueryEdge::proposePositions(const order_t& o) const {
   const int pa = positionOf(o, a);
@@ -335,24 +368,33 @@ locations_t QueryEdge::proposePositions(const order_t& o) const {
   return proposal;
 }
 
-void QueryEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
-  const locations_t proposal = proposePositions(order_t{{a, positionOf(pos, a)}, {b, positionOf(pos, b)}});
+void QueryEdge::proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                             std::vector<float>& proposals) const {
+  // proposePositions without its map: the lower position goes to a.
+  const int pa = positionOf(pos, a);
+  const int pb = positionOf(pos, b);
+  const float atA = static_cast<float>(pa < pb ? pa : pb);
+  const float atB = static_cast<float>(pa < pb ? pb : pa);
   proposals.clear();
-  for (int v : variables) proposals.push_back(proposal.at(v));
+  for (int v : vars) {
+    QV_CHECK(v == a || v == b);
+    proposals.push_back(v == a ? atA : atB);
+  }
 }
 
 float CLocalityEdge::cost(const order_t& o) const {
   return usesSquaredCost(strategy) ? squaredDistances(variables, o) : compositeCost(variables, o, o.size());
 }
 
-float CLocalityEdge::denseCost(const std::vector<int>& pos) const {
-  return usesSquaredCost(strategy) ? squaredDistances(variables, pos) : compositeCost(variables, pos, pos.size());
+float CLocalityEdge::denseCost(std::span<const int> vars, const std::vector<int>& pos) const {
+  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : compositeCost(vars, pos, pos.size());
 }
 
 locations_t CLocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
 
-void CLocalityEdge::proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const {
-  denseCentreProposal(variables, pos, proposals);
+void CLocalityEdge::proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                                 std::vector<float>& proposals) const {
+  denseCentreProposal(vars, pos, proposals);
 }
 
 }  // namespace its

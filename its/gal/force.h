@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,13 +35,16 @@ class constraint_t {
   virtual locations_t proposePositions(const order_t& o) const = 0;
 
   // The same two over dense positions: pos[v] is the position of variable v,
-  // for the variables 0 .. pos.size()-1. FORCE works on these when the order
-  // it is given has exactly those variables: map lookups and a map per
-  // proposal would make each step cost n log n allocations. The proposals
-  // come one per variable of `variables`, in its order (0 where there is
-  // none). The defaults go through the map forms above.
-  virtual float denseCost(const std::vector<int>& pos) const;
-  virtual void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const;
+  // for the variables 0 .. pos.size()-1, and `vars` lists `variables` in
+  // increasing order. FORCE works on these when the order it is given has
+  // exactly those variables: map lookups and a map per proposal would make
+  // each step cost n log n allocations, and it flattens every variable set
+  // once, because walking the sets again at every step costs more than the
+  // arithmetic. The proposals come one per variable of `vars`, in its order
+  // (0 where there is none). The defaults go through the map forms above.
+  virtual float denseCost(std::span<const int> vars, const std::vector<int>& pos) const;
+  virtual void proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                            std::vector<float>& proposals) const;
 
   std::set<int> variables;
   // Multiplies the cost in the total and the proposals in a step.
@@ -75,8 +79,9 @@ class LocalityEdge : public constraint_t {
   float cost(const order_t& o) const override;
   // Every variable proposed at the centre of gravity of the variables.
   locations_t proposePositions(const order_t& o) const override;
-  float denseCost(const std::vector<int>& pos) const override;
-  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
+  float denseCost(std::span<const int> vars, const std::vector<int>& pos) const override;
+  void proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                    std::vector<float>& proposals) const override;
 
   int strategy;
 };
@@ -90,8 +95,9 @@ class QueryEdge : public constraint_t {
 
   float cost(const order_t& o) const override;
   locations_t proposePositions(const order_t& o) const override;
-  float denseCost(const std::vector<int>& pos) const override;
-  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
+  float denseCost(std::span<const int> vars, const std::vector<int>& pos) const override;
+  void proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                    std::vector<float>& proposals) const override;
 
   int a;
   int b;
@@ -108,8 +114,9 @@ class CLocalityEdge : public constraint_t {
   float cost(const order_t& o) const override;
   // Every variable proposed at the mean position; an empty set proposes nothing.
   locations_t proposePositions(const order_t& o) const override;
-  float denseCost(const std::vector<int>& pos) const override;
-  void proposeDense(const std::vector<int>& pos, std::vector<float>& proposals) const override;
+  float denseCost(std::span<const int> vars, const std::vector<int>& pos) const override;
+  void proposeDense(std::span<const int> vars, const std::vector<int>& pos,
+                    std::vector<float>& proposals) const override;
 
   int strategy;
 };
