@@ -1,7 +1,6 @@
 #include "its/Ordering.h"
 
 #include <iostream>
-#include <set>
 
 #include "ddd/FatalStop.h"
 
@@ -10,17 +9,6 @@ namespace {
 
 std::string duplicateMessage(const std::string& name) {
   return "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable " + name;
-}
-
-// The first name given twice, or nullptr.
-const std::string* findDuplicate(const Labels& names) {
-  std::set<std::string> seen;
-  for (const std::string& name : names) {
-    if (!seen.insert(name).second) {
-      return &name;
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -63,14 +51,8 @@ bool VarOrder::addVariable(const std::string& name, int index) {
 void VarOrder::setOrder(const Labels& names) {
   // A name given twice would leave an index without a name: the order would
   // no longer be a bijection, and nothing built on it could be trusted.
-  if (const std::string* duplicate = findDuplicate(names)) {
+  if (const std::string* duplicate = replaceOrder(names)) {
     fatal_stop(duplicateMessage(*duplicate));
-  }
-  map_.clear();
-  nameOf_.clear();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    map_.emplace(names[i], static_cast<int>(i));
-    nameOf_.emplace(static_cast<int>(i), names[i]);
   }
 }
 
@@ -84,12 +66,27 @@ bool VarOrder::updateOrder(const Labels& names) {
       return false;
     }
   }
-  if (const std::string* duplicate = findDuplicate(names)) {
+  if (const std::string* duplicate = replaceOrder(names)) {
     std::cerr << duplicateMessage(*duplicate) << std::endl;
     return false;
   }
-  setOrder(names);
   return true;
+}
+
+// Both maps are built aside and swapped in: a duplicate leaves the order as
+// it was. One pass finds the duplicate and fills the maps.
+const std::string* VarOrder::replaceOrder(const Labels& names) {
+  std::unordered_map<std::string, int> indices;
+  std::unordered_map<int, std::string> labels;
+  indices.reserve(names.size());
+  labels.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!indices.emplace(names[i], static_cast<int>(i)).second) return &names[i];
+    labels.emplace(static_cast<int>(i), names[i]);
+  }
+  map_.swap(indices);
+  nameOf_.swap(labels);
+  return nullptr;
 }
 
 }  // namespace its

@@ -4,7 +4,6 @@
 // decision diagrams, so the order decides the size of every state set.
 
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -37,7 +36,11 @@ class VarOrder {
   bool updateOrder(const Labels& names);
 
  private:
-  std::map<std::string, int> map_;
+  // Replaces the order by `names` unless a name is given twice; answers the
+  // first name given twice (the order is then unchanged), or nullptr.
+  const std::string* replaceOrder(const Labels& names);
+
+  std::unordered_map<std::string, int> map_;
   // Index -> name.
   std::unordered_map<int, std::string> nameOf_;
 };

@@ -7,6 +7,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/Assignment.h"
@@ -36,6 +39,14 @@ std::int64_t nameNumber(const std::string& name) {
     value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
   }
   return value;
+}
+
+// varNameLess over names whose numbers are known.
+bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const std::string& b) {
+  if (na == -1 && nb != -1) return false;
+  if (nb == -1 && na != -1) return true;
+  if (na != nb) return na < nb;
+  return a < b;
 }
 
 template <typename Expr>
@@ -130,12 +141,7 @@ void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
 }  // namespace
 
 bool varNameLess(const std::string& a, const std::string& b) {
-  const std::int64_t na = nameNumber(a);
-  const std::int64_t nb = nameNumber(b);
-  if (na == -1 && nb != -1) return false;
-  if (nb == -1 && na != -1) return true;
-  if (na != nb) return na < nb;
-  return a < b;
+  return numberedLess(nameNumber(a), a, nameNumber(b), b);
 }
 
 std::vector<std::string> collectVarNames(const GAL& gal) {
@@ -144,8 +150,17 @@ std::vector<std::string> collectVarNames(const GAL& gal) {
     for (const VarName& c : a.getCells()) names.push_back(c.getName());
   }
   for (const VarName& v : gal.getVariables()) names.push_back(v.getName());
-  std::sort(names.begin(), names.end(), varNameLess);
-  return names;
+  // varNameLess with each name's number read once rather than at every
+  // comparison. The order is total over distinct names, so any sort gives it.
+  std::vector<std::pair<std::int64_t, std::string*>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(nameNumber(name), &name);
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& x, const auto& y) { return numberedLess(x.first, *x.second, y.first, *y.second); });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const auto& entry : keyed) sorted.push_back(std::move(*entry.second));
+  return sorted;
 }
 
 std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, int strategy,

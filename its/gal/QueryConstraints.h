@@ -9,8 +9,8 @@
 // heuristic's sorted name list. New its::QueryEdge objects are appended to
 // `constraints`; the caller owns and deletes them.
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class constraint_t;
@@ -22,7 +22,7 @@ class IntExpression;
 class GAL;
 class Statement;
 
-using NameIndexMap = std::map<std::string, int>;
+using NameIndexMap = std::unordered_map<std::string, int>;
 
 // The constraints of the computed-index array accesses of an expression.
 void addQueryConstraints(std::vector<constraint_t*>& constraints, const BoolExpression& e, const GAL& gal,
