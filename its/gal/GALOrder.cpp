@@ -7,11 +7,19 @@
 namespace its {
 
 GALOrder::GALOrder(const std::vector<std::string>& names) {
+  reserve(names.size());
   for (const std::string& name : names) addName(name);
 }
 
 GALOrder::GALOrder(const VarOrder& order) {
+  reserve(order.size());
   for (int i = 0, n = static_cast<int>(order.size()); i < n; ++i) addName(order.getLabel(i));
+}
+
+void GALOrder::reserve(std::size_t n) {
+  vars_.reserve(n);
+  indexOf_.reserve(n);
+  levelsOf_.reserve(n);
 }
 
 void GALOrder::addName(const std::string& name) {
@@ -31,6 +39,13 @@ int GALOrder::getIndex(const IntExpression& var) const {
   auto it = indexOf_.find(var.word());
   QV_CHECK(it != indexOf_.end());
   return it->second;
+}
+
+int GALOrder::getIndex(const PIntExpression& var, const Environment& env) const {
+  if (var.getType() != VAR) return getIndex(IntExpression::createFromP(var, env));
+  const std::vector<int>& levels = levelsOf(env[var.getVariable()]);
+  QV_CHECK(!levels.empty());
+  return levels.front();
 }
 
 int GALOrder::getArrayMaxIndex(const std::string& arrayName) const {

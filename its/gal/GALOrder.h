@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "its/gal/Environment.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/PIntExpression.h"
 
 namespace its {
 
@@ -35,6 +37,9 @@ class GALOrder {
   // The first index whose expression is `var` (identity of the hash-consed
   // expression); an expression the order does not hold aborts.
   int getIndex(const IntExpression& var) const;
+  // The same for the variable or cell `var` of a parse-level expression over
+  // `env`; a plain variable is found without building its expression.
+  int getIndex(const PIntExpression& var, const Environment& env) const;
   // Whether some cell of the array is in the order.
   bool hasArray(const std::string& arrayName) const { return arraySize_.count(arrayName) != 0; }
   // The largest cell index of the array among the cells in the order (not
@@ -48,6 +53,7 @@ class GALOrder {
   const std::vector<int>& levelsOf(int global) const;
 
  private:
+  void reserve(std::size_t n);
   void addName(const std::string& name);
 
   std::vector<IntExpression> vars_;

@@ -147,12 +147,7 @@ Shom GALType::getPredicate(char* text) const {
 }
 
 const GALOrder* GALType::getGALOrder() const {
-  if (galOrder_ == nullptr) {
-    const VarOrder& order = *getVarOrder();
-    std::vector<std::string> names;
-    for (int i = 0; i < static_cast<int>(order.size()); ++i) names.push_back(order.getLabel(i));
-    galOrder_ = new GALOrder(names);
-  }
+  if (galOrder_ == nullptr) galOrder_ = new GALOrder(*getVarOrder());
   return galOrder_;
 }
 

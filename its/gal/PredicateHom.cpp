@@ -182,7 +182,7 @@ class PredHomBuilder : public PBoolExprVisitor {
     return builder.result();
   }
 
-  int indexOf(const PIntExpression& v) const { return order_->getIndex(IntExpression::createFromP(v, env_)); }
+  int indexOf(const PIntExpression& v) const { return order_->getIndex(v, env_); }
 
   GHom current_ = GHom::id;
   const GALOrder* order_;

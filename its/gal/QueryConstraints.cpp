@@ -142,6 +142,52 @@ class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   std::vector<std::pair<int, PIntExpression>> accesses_;
 };
 
+// Whether an expression holds an array access with a computed index: most
+// guards and assignments hold none, and spare the texts GetArrayVisitor
+// builds to order its walk.
+class ComputedAccessFinder : public PIntExprVisitor, public PBoolExprVisitor {
+ public:
+  template <typename PExpr>
+  static bool in(const PExpr& e) {
+    ComputedAccessFinder finder;
+    e.accept(finder);
+    return finder.found_;
+  }
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitArrayVar(int, const PIntExpression&) override { found_ = true; }
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType, const PIntExprSet& operands) override {
+    for (const PIntExpression& o : operands) {
+      if (!found_) o.accept(*this);
+    }
+  }
+  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
+    left.accept(*this);
+    if (!found_) right.accept(*this);
+  }
+  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
+
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
+    for (const PBoolExpression& o : operands) {
+      if (!found_) o.accept(*this);
+    }
+  }
+  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
+    left.accept(*this);
+    if (!found_) right.accept(*this);
+  }
+  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+ private:
+  bool found_ = false;
+};
+
 std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
 
 // Full names of the cells of the first array of that name; none when no
@@ -183,6 +229,7 @@ void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::strin
 template <typename Expr>
 void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
                           const NameIndexMap& varToInt) {
+  if (!ComputedAccessFinder::in(e.getPExpression())) return;
   const Environment& env = e.getEnvironment();
   GetArrayVisitor arrays(env);
   e.getPExpression().accept(arrays);

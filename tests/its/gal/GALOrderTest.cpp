@@ -22,7 +22,11 @@ TEST(GALOrderTest, MapsIndicesToVariablesAndCellsBothWays) {
   EXPECT_EQ(order.getVar(0).getType(), its::CONSTARRAY);
   EXPECT_EQ(order.getVar(1), var("x"));
   EXPECT_EQ(order.getVar(1).getType(), its::VAR);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(order.getIndex(order.getVar(i)), i);
+  for (int i = 0; i < 3; ++i) {
+    const its::IntExpression& v = order.getVar(i);
+    EXPECT_EQ(order.getIndex(v), i);
+    EXPECT_EQ(order.getIndex(v.getPExpression(), v.getEnvironment()), i);
+  }
   // The largest cell index, not the number of cells.
   EXPECT_EQ(order.getArrayMaxIndex("a"), 2);
   EXPECT_EQ(its::GALOrder(std::vector<std::string>{"a[2]", "x", "a[0]"}).getArrayMaxIndex("a"), 2);
@@ -32,6 +36,7 @@ TEST(GALOrderTest, MapsIndicesToVariablesAndCellsBothWays) {
 TEST(GALOrderDeathTest, MissingEntriesAbort) {
   const its::GALOrder order(std::vector<std::string>{"x"});
   EXPECT_DEATH(order.getIndex(var("y")), "Assertion");
+  EXPECT_DEATH(order.getIndex(var("y").getPExpression(), var("y").getEnvironment()), "Assertion");
   EXPECT_DEATH(order.getArrayMaxIndex("a"), "Assertion");
 }
 
