@@ -39,21 +39,30 @@ GHom GALType::getLabelHom(const Labels& labels) const {
                  callChain(labelsInTranslation_, label) + "): calls in a cycle have no finite transition relation.");
     }
     std::set<GHom> terms;
-    bool found = false;
+    const std::vector<const GuardedAction*>& carriers = transitionsOf(label);
     {
       const LabelFrame frame(labelsInTranslation_, label);
-      for (const GuardedAction& t : gal_->getTransitions()) {
-        if (t.getLabel() != label) continue;
-        found = true;
-        terms.insert(getTransitionHom(t));
-      }
+      for (const GuardedAction* t : carriers) terms.insert(getTransitionHom(*t));
     }
-    if (!found) {
+    if (carriers.empty()) {
       fatal_stop("Asked for succ by transition " + label + " but no such transition label exists in type " + getName());
     }
     result = GHom::add(terms) & result;
   }
   return result;
+}
+
+const std::vector<const GuardedAction*>& GALType::transitionsOf(const std::string& label) const {
+  const std::vector<GuardedAction>& transitions = gal_->getTransitions();
+  if (indexedTransitions_ != transitions.data() || indexedCount_ != transitions.size()) {
+    transitionsByLabel_.clear();
+    for (const GuardedAction& t : transitions) transitionsByLabel_[t.getLabel()].push_back(&t);
+    indexedTransitions_ = transitions.data();
+    indexedCount_ = transitions.size();
+  }
+  static const std::vector<const GuardedAction*> none;
+  const auto it = transitionsByLabel_.find(label);
+  return it == transitionsByLabel_.end() ? none : it->second;
 }
 
 Shom GALType::getSuccs(const Labels& labels) const { return localApply(getLabelHom(labels), 0); }

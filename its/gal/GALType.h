@@ -8,7 +8,9 @@
 // The type keeps a pointer to the GAL it was built over and never copies or
 // frees it: the GAL must outlive the type.
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ddd/Hom.h"
@@ -91,6 +93,10 @@ class GALType : public TypeBasics {
  private:
   // Writes the first variable or cell of the GAL that order lacks, if any.
   bool leavesOutVariable(const Labels& order) const;
+  // The transitions that carry `label`, in declaration order. Indexed once
+  // (again when the GAL's transition list has changed): a pass over every
+  // transition for each label would make labelled models quadratic.
+  const std::vector<const GuardedAction*>& transitionsOf(const std::string& label) const;
 
   const GAL* gal_;
   bool stutterOnDeadlock_ = false;
@@ -98,6 +104,10 @@ class GALType : public TypeBasics {
   mutable const GALOrder* galOrder_ = nullptr;
   // The labels whose translation is under way, outermost first.
   mutable std::vector<std::string> labelsInTranslation_;
+  mutable std::unordered_map<std::string, std::vector<const GuardedAction*>> transitionsByLabel_;
+  // The transition list the index was built from: its first element and size.
+  mutable const GuardedAction* indexedTransitions_ = nullptr;
+  mutable std::size_t indexedCount_ = 0;
 };
 
 }  // namespace its

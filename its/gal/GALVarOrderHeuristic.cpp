@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,11 +57,20 @@ void addNamesRead(std::set<std::string>& names, const Expr& e) {
   names.insert(v.getVariables().begin(), v.getVariables().end());
 }
 
+// The transitions of each label, in declaration order.
+using LabelIndex = std::unordered_map<std::string, std::vector<const GuardedAction*>>;
+
+LabelIndex indexByLabel(const GAL& gal) {
+  LabelIndex index;
+  for (const GuardedAction& t : gal.getTransitions()) index[t.getLabel()].push_back(&t);
+  return index;
+}
+
 // The names one transition touches: its guard, its statements and, except
-// under strategy 0, the transitions its calls reach.
+// under strategy 0, the transitions its calls reach (found through `labels`).
 class LocalConstraintBuilder : public StatementVisitor {
  public:
-  LocalConstraintBuilder(const GAL& gal, int strategy) : gal_(gal), strategy_(strategy) {}
+  LocalConstraintBuilder(const LabelIndex& labels, int strategy) : labels_(labels), strategy_(strategy) {}
 
   const std::set<std::string>& names() const { return names_; }
   bool metCall() const { return metCall_; }
@@ -87,10 +97,11 @@ class LocalConstraintBuilder : public StatementVisitor {
     if (strategy_ == 0) return;
     metCall_ = true;
     if (!followed_.insert(s.getLabel()).second) return;
-    for (const GuardedAction& t : gal_.getTransitions()) {
-      if (t.getLabel() != s.getLabel()) continue;
-      addGuard(t.getGuard());
-      t.getAction().accept(*this);
+    const auto carriers = labels_.find(s.getLabel());
+    if (carriers == labels_.end()) return;
+    for (const GuardedAction* t : carriers->second) {
+      addGuard(t->getGuard());
+      t->getAction().accept(*this);
     }
   }
   void visitAbort() override {}
@@ -101,7 +112,7 @@ class LocalConstraintBuilder : public StatementVisitor {
     addNamesRead(names_, rhs);
   }
 
-  const GAL& gal_;
+  const LabelIndex& labels_;
   int strategy_;
   std::set<std::string> names_;
   std::set<std::string> followed_;
@@ -172,8 +183,10 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   auto adopt = [&]() {
     for (std::size_t i = owned.size(); i < constraints.size(); ++i) owned.emplace_back(constraints[i]);
   };
+  // Strategy 0 follows no call.
+  const LabelIndex labels = strategy == 0 ? LabelIndex() : indexByLabel(gal);
   for (const GuardedAction& t : gal.getTransitions()) {
-    LocalConstraintBuilder builder(gal, strategy);
+    LocalConstraintBuilder builder(labels, strategy);
     builder.addGuard(t.getGuard());
     t.getAction().accept(builder);
     if (builder.names().size() > 1) {

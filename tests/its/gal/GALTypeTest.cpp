@@ -184,6 +184,21 @@ TEST(TypeQueries, LabelsPathsAndPredicates) {
   EXPECT_EQ(s.type.getLabelHom({"a", "a"}), s.type.getLabelHom({"a"}) & s.type.getLabelHom({"a"}));
 }
 
+// The type finds a label's transitions through an index of the GAL's
+// transitions; a transition added after a label was translated is seen.
+TEST(TypeQueries, LabelsSeeTransitionsAddedLater) {
+  TypeOver s(R"(gal g { int x = 0 ;
+    transition t1 [ x == 0 ] label "a" { x = 1 ; } })");
+  const its::State init = s.type.getState("init");
+  EXPECT_EQ(s.states(s.type.getSuccs({"a"})(init)), (std::set<std::map<std::string, int>>{{{"x", 1}}}));
+  const std::unique_ptr<its::GAL> more = loadGalText(R"(gal h { int x = 0 ;
+    transition t2 [ x == 0 ] label "b" { x = 2 ; }
+    transition t3 [ x == 0 ] label "a" { x = 3 ; } })");
+  for (const its::GuardedAction& t : more->getTransitions()) s.gal->addTransition(t);
+  EXPECT_EQ(s.states(s.type.getSuccs({"b"})(init)), (std::set<std::map<std::string, int>>{{{"x", 2}}}));
+  EXPECT_EQ(s.states(s.type.getSuccs({"a"})(init)), (std::set<std::map<std::string, int>>{{{"x", 1}}, {{"x", 3}}}));
+}
+
 TEST(TypeQueries, PotentialAndObservation) {
   const TypeOver s(R"(gal p { int x = 0 ; int y = 0 ;
     transition t1 [ x == 0 ] { x = 1 ; y = 2 ; }
