@@ -53,7 +53,7 @@ BoolExpression::BoolExpression(const _BoolExpression* node) : node_(node) {
   node_->ref();
 }
 
-BoolExpression::BoolExpression(const BoolExpression& other) : node_(other.node_) { node_->ref(); }
+BoolExpression::BoolExpression(const BoolExpression& other) noexcept : node_(other.node_) { node_->ref(); }
 
 BoolExpression& BoolExpression::operator=(const BoolExpression& other) {
   if (node_ != other.node_) {

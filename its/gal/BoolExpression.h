@@ -29,7 +29,10 @@ class BoolExpression {
   explicit BoolExpression(const IntExpression& e);
   // A handle on a canonical node; takes one reference.
   explicit BoolExpression(const _BoolExpression* node);
-  BoolExpression(const BoolExpression& other);
+  // Takes one more reference and never throws: a class holding an expression
+  // (a transition) can then move without risk, and a growing container of
+  // such objects moves them instead of copying them whole.
+  BoolExpression(const BoolExpression& other) noexcept;
   BoolExpression& operator=(const BoolExpression& other);
   ~BoolExpression();
 

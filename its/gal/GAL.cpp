@@ -1,5 +1,8 @@
 #include "its/gal/GAL.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "its/gal/IntExpression.h"
 
 namespace its {
@@ -32,6 +35,12 @@ void GAL::addArray(const std::string& name, const std::vector<int>& values) {
 }
 
 void GAL::addTransition(const GuardedAction& t) { transitions_.push_back(t); }
+
+// A transition list that grows moves its transitions; were a move able to
+// throw, it would clone every statement of every transition instead.
+static_assert(std::is_nothrow_move_constructible_v<GuardedAction>);
+
+void GAL::addTransition(GuardedAction&& t) { transitions_.push_back(std::move(t)); }
 
 int GAL::getVarValue(const std::string& name) const {
   auto it = initialValues_.find(name);

@@ -45,6 +45,8 @@ class GAL : public NamedElement {
   void addArray(const std::string& name, const std::vector<int>& values);
   // Appends a copy of t (its statements are cloned).
   void addTransition(const GuardedAction& t);
+  // The same without copying the statements.
+  void addTransition(GuardedAction&& t);
   void setTransient(const BoolExpression& transient) { transient_ = transient; }
   const BoolExpression& getTransient() const { return transient_; }
 
