@@ -1,6 +1,7 @@
 #include "its/TypeCacher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ddd/Check.h"
 
@@ -51,14 +52,12 @@ Shom TypeCacher::getLocals() const {
 Shom TypeCacher::getSuccs(const Labels& labels) const {
   Labels sorted = labels;
   std::sort(sorted.begin(), sorted.end());
-  for (std::size_t i = 0; i < succsKeys_.size(); ++i) {
-    if (succsKeys_[i] == sorted) {
-      return relations_[i];
-    }
+  const auto it = relations_.find(sorted);
+  if (it != relations_.end()) {
+    return it->second;
   }
   const Shom relation = TypeDecorator::getSuccs(sorted);
-  succsKeys_.push_back(sorted);
-  relations_.push_back(relation);
+  relations_.emplace(std::move(sorted), relation);
   return relation;
 }
 
@@ -79,7 +78,6 @@ bool TypeCacher::setVarOrder(Labels order) {
 
 void TypeCacher::forget() {
   states_.clear();
-  succsKeys_.clear();
   relations_.clear();
   locals_ = notComputed();
 }

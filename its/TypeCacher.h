@@ -69,10 +69,9 @@ class TypeCacher : public TypeDecorator {
   void forget();
 
   mutable std::map<std::string, State> states_;
-  // Parallel lists: relations_[i] answers succsKeys_[i]. Types have few
-  // distinct label lists, so a linear scan is enough.
-  mutable std::vector<Labels> succsKeys_;
-  mutable std::vector<Shom> relations_;
+  // Sorted label list -> its relation. A type synchronised by many labels
+  // (one per synchronisation of a large composite) asks for many lists.
+  mutable std::map<Labels, Shom> relations_;
   // The constant of SDD::top while the local relation is not computed.
   mutable Shom locals_;
 };
