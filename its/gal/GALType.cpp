@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ddd/DDD.h"
@@ -72,14 +73,10 @@ Shom GALType::observe(Labels vars, State potential) const {
   if (potential == GSDD::null) return Shom::null;
   if (vars.empty()) return Shom(potential);
   const VarOrder& order = *getVarOrder();
+  const std::unordered_set<std::string> observed(vars.begin(), vars.end());
   std::vector<int> indices;
   for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
-    for (const std::string& v : vars) {
-      if (v == order.getLabel(i)) {
-        indices.push_back(i);
-        break;
-      }
-    }
+    if (observed.count(order.getLabel(i)) != 0) indices.push_back(i);
   }
   return localApply(observeVars(indices, stateDDD(potential)), 0);
 }
