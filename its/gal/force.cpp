@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <typeinfo>
 #include <utility>
 
 #include "ddd/Check.h"
@@ -77,120 +78,6 @@ order_t rankWeighted(locations_t newLoc, const locations_t& weightSums) {
   return rankByLocation(newLoc);
 }
 
-// The variable sets of a constraint list laid out one after the other, in
-// list order, each in increasing order.
-class FlatVariables {
- public:
-  explicit FlatVariables(const std::vector<constraint_t*>& constraints) {
-    starts_.reserve(constraints.size() + 1);
-    starts_.push_back(0);
-    for (const constraint_t* c : constraints) {
-      vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
-      starts_.push_back(vars_.size());
-    }
-  }
-
-  // The variables of the k-th constraint.
-  std::span<const int> of(std::size_t k) const {
-    return std::span<const int>(vars_).subspan(starts_[k], starts_[k + 1] - starts_[k]);
-  }
-
- private:
-  std::vector<int> vars_;
-  std::vector<std::size_t> starts_;
-};
-
-// The dense forms of the steps above, adding in the same order. keep(k)
-// tells whether the k-th constraint of the list takes part.
-template <typename Keep>
-std::vector<float> denseSums(const std::vector<constraint_t*>& constraints, const FlatVariables& flat,
-                             const std::vector<int>& pos, Keep keep, std::vector<float>* weightSums) {
-  std::vector<float> newLoc(pos.size(), 0.0f);
-  std::vector<float> proposals;
-  for (std::size_t k = 0; k < constraints.size(); ++k) {
-    if (!keep(k)) continue;
-    const constraint_t* c = constraints[k];
-    const std::span<const int> vars = flat.of(k);
-    c->proposeDense(vars, pos, proposals);
-    QV_CHECK(proposals.size() == vars.size());
-    auto proposed = proposals.begin();
-    for (int v : vars) {
-      float& slot = entryOf(newLoc, v);
-      slot = (*proposed++ * c->weight + c->offset) + slot;
-      if (weightSums) entryOf(*weightSums, v) += c->weight;
-    }
-  }
-  for (std::size_t v = 0; v < pos.size(); ++v) {
-    if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);
-  }
-  return newLoc;
-}
-
-std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& weightSums) {
-  for (std::size_t v = 0; v < newLoc.size(); ++v) {
-    if (weightSums[v] != 0.0f) newLoc[v] /= weightSums[v];
-  }
-  std::vector<std::pair<int, float>> ranked;
-  ranked.reserve(newLoc.size());
-  for (std::size_t v = 0; v < newLoc.size(); ++v) ranked.emplace_back(static_cast<int>(v), newLoc[v]);
-  // The same unstable sort over the same sequence as rankByLocation.
-  std::sort(ranked.begin(), ranked.end(),
-            [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
-  std::vector<int> result(newLoc.size());
-  int position = 0;
-  for (const auto& entry : ranked) result[entry.first] = position++;
-  return result;
-}
-
-// An order with the cost of each constraint under it and their weighted total
-// (added in list order, as totalCost does): a step compares its result with
-// the order it started from, and the costly step filters on the same costs.
-struct CostedOrder {
-  CostedOrder(const std::vector<constraint_t*>& constraints, const FlatVariables& flat, std::vector<int> positions)
-      : pos(std::move(positions)) {
-    costs.reserve(constraints.size());
-    for (std::size_t k = 0; k < constraints.size(); ++k) {
-      costs.push_back(constraints[k]->denseCost(flat.of(k), pos));
-      total += costs.back() * constraints[k]->weight;
-    }
-  }
-
-  std::vector<int> pos;
-  std::vector<float> costs;
-  float total = 0.0f;
-};
-
-// force() over dense positions, step for step.
-std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
-  const std::size_t n = start.size();
-  const FlatVariables flat(constraints);
-  std::vector<float> weightSums(n, 0.0f);
-  for (std::size_t k = 0; k < constraints.size(); ++k) {
-    for (int v : flat.of(k)) entryOf(weightSums, v) += constraints[k]->weight;
-  }
-  CostedOrder result(constraints, flat, std::move(start));
-  for (std::size_t iter = 0; iter < n; ++iter) {
-    CostedOrder a(constraints, flat,
-                  denseRank(denseSums(
-                                constraints, flat, result.pos, [](std::size_t) { return true; }, nullptr),
-                            weightSums));
-    if (a.total < result.total) {
-      result = std::move(a);
-      continue;
-    }
-    std::vector<float> costlyWeights(n, 0.0f);
-    const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
-    CostedOrder b(constraints, flat,
-                  denseRank(denseSums(constraints, flat, result.pos, costly, &costlyWeights), costlyWeights));
-    if (b.total < result.total) {
-      result = std::move(b);
-      continue;
-    }
-    break;
-  }
-  return std::move(result.pos);
-}
-
 // The helpers below take the variables as a set (map forms) or as a span
 // (dense forms); both list them in increasing order, so the sums agree.
 template <typename Vars, typename Order>
@@ -256,6 +143,203 @@ float compositeCost(const Vars& vars, const Order& o, std::size_t size) {
     lowest = std::min(lowest, p);
   }
   return 2.0f * highest - lowest;
+}
+
+// The dense forms of the three kinds of constraints, shared by their
+// methods and by FlatConstraints.
+float denseLocalityCost(int strategy, std::span<const int> vars, const std::vector<int>& pos) {
+  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : spanCost(vars, pos);
+}
+
+float denseCompositeCost(int strategy, std::span<const int> vars, const std::vector<int>& pos) {
+  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : compositeCost(vars, pos, pos.size());
+}
+
+// The lower of the two positions goes to a.
+void denseQueryProposal(int a, int b, std::span<const int> vars, const std::vector<int>& pos,
+                        std::vector<float>& proposals) {
+  const int pa = positionOf(pos, a);
+  const int pb = positionOf(pos, b);
+  const float atA = static_cast<float>(pa < pb ? pa : pb);
+  const float atB = static_cast<float>(pa < pb ? pb : pa);
+  proposals.clear();
+  for (int v : vars) {
+    QV_CHECK(v == a || v == b);
+    proposals.push_back(v == a ? atA : atB);
+  }
+}
+
+// A constraint list laid out for the dense steps: every variable set one
+// after the other (each in increasing order), and the weight, offset and
+// kind of each constraint side by side. A step reads every constraint: read
+// from their scattered objects and through a virtual call each, the list
+// costs more in memory waits than in arithmetic. The three kinds of this
+// file are computed here with their own functions; any other kind goes
+// through its virtual methods.
+class FlatConstraints {
+ public:
+  explicit FlatConstraints(const std::vector<constraint_t*>& constraints) {
+    entries_.reserve(constraints.size());
+    starts_.reserve(constraints.size() + 1);
+    starts_.push_back(0);
+    for (const constraint_t* c : constraints) {
+      entries_.push_back(entryFor(*c));
+      vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
+      starts_.push_back(vars_.size());
+    }
+  }
+
+  std::size_t size() const { return entries_.size(); }
+  // The variables of the k-th constraint.
+  std::span<const int> of(std::size_t k) const {
+    return std::span<const int>(vars_).subspan(starts_[k], starts_[k + 1] - starts_[k]);
+  }
+  float weight(std::size_t k) const { return entries_[k].weight; }
+  float offset(std::size_t k) const { return entries_[k].offset; }
+
+  float cost(std::size_t k, const std::vector<int>& pos) const {
+    const Entry& e = entries_[k];
+    switch (e.kind) {
+      case Kind::locality: return denseLocalityCost(e.first, of(k), pos);
+      case Kind::composite: return denseCompositeCost(e.first, of(k), pos);
+      case Kind::query: return queryCost(e.first, e.second, pos);
+      case Kind::other: break;
+    }
+    return e.constraint->denseCost(of(k), pos);
+  }
+
+  void propose(std::size_t k, const std::vector<int>& pos, std::vector<float>& proposals) const {
+    const Entry& e = entries_[k];
+    const std::span<const int> vars = of(k);
+    switch (e.kind) {
+      case Kind::locality:
+      case Kind::composite: denseCentreProposal(vars, pos, proposals); return;
+      case Kind::query: denseQueryProposal(e.first, e.second, vars, pos, proposals); return;
+      case Kind::other: break;
+    }
+    e.constraint->proposeDense(vars, pos, proposals);
+  }
+
+ private:
+  enum class Kind { locality, composite, query, other };
+  struct Entry {
+    Kind kind;
+    // The strategy of a locality, the two variables of a query.
+    int first;
+    int second;
+    float weight;
+    float offset;
+    const constraint_t* constraint;
+  };
+
+  static Entry entryFor(const constraint_t& c) {
+    Entry e{Kind::other, 0, 0, c.weight, c.offset, &c};
+    if (typeid(c) == typeid(its::LocalityEdge)) {
+      e.kind = Kind::locality;
+      e.first = static_cast<const its::LocalityEdge&>(c).strategy;
+    } else if (typeid(c) == typeid(its::CLocalityEdge)) {
+      e.kind = Kind::composite;
+      e.first = static_cast<const its::CLocalityEdge&>(c).strategy;
+    } else if (typeid(c) == typeid(its::QueryEdge)) {
+      e.kind = Kind::query;
+      e.first = static_cast<const its::QueryEdge&>(c).a;
+      e.second = static_cast<const its::QueryEdge&>(c).b;
+    }
+    return e;
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<int> vars_;
+  std::vector<std::size_t> starts_;
+};
+
+// The dense forms of the steps above, adding in the same order. keep(k)
+// tells whether the k-th constraint of the list takes part.
+template <typename Keep>
+std::vector<float> denseSums(const FlatConstraints& flat, const std::vector<int>& pos, Keep keep,
+                             std::vector<float>* weightSums) {
+  std::vector<float> newLoc(pos.size(), 0.0f);
+  std::vector<float> proposals;
+  for (std::size_t k = 0; k < flat.size(); ++k) {
+    if (!keep(k)) continue;
+    const std::span<const int> vars = flat.of(k);
+    flat.propose(k, pos, proposals);
+    QV_CHECK(proposals.size() == vars.size());
+    const float weight = flat.weight(k);
+    const float offset = flat.offset(k);
+    auto proposed = proposals.begin();
+    for (int v : vars) {
+      float& slot = entryOf(newLoc, v);
+      slot = (*proposed++ * weight + offset) + slot;
+      if (weightSums) entryOf(*weightSums, v) += weight;
+    }
+  }
+  for (std::size_t v = 0; v < pos.size(); ++v) {
+    if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);
+  }
+  return newLoc;
+}
+
+std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& weightSums) {
+  for (std::size_t v = 0; v < newLoc.size(); ++v) {
+    if (weightSums[v] != 0.0f) newLoc[v] /= weightSums[v];
+  }
+  std::vector<std::pair<int, float>> ranked;
+  ranked.reserve(newLoc.size());
+  for (std::size_t v = 0; v < newLoc.size(); ++v) ranked.emplace_back(static_cast<int>(v), newLoc[v]);
+  // The same unstable sort over the same sequence as rankByLocation.
+  std::sort(ranked.begin(), ranked.end(),
+            [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
+  std::vector<int> result(newLoc.size());
+  int position = 0;
+  for (const auto& entry : ranked) result[entry.first] = position++;
+  return result;
+}
+
+// An order with the cost of each constraint under it and their weighted total
+// (added in list order, as totalCost does): a step compares its result with
+// the order it started from, and the costly step filters on the same costs.
+struct CostedOrder {
+  CostedOrder(const FlatConstraints& flat, std::vector<int> positions) : pos(std::move(positions)) {
+    costs.reserve(flat.size());
+    for (std::size_t k = 0; k < flat.size(); ++k) {
+      costs.push_back(flat.cost(k, pos));
+      total += costs.back() * flat.weight(k);
+    }
+  }
+
+  std::vector<int> pos;
+  std::vector<float> costs;
+  float total = 0.0f;
+};
+
+// force() over dense positions, step for step.
+std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
+  const std::size_t n = start.size();
+  const FlatConstraints flat(constraints);
+  std::vector<float> weightSums(n, 0.0f);
+  for (std::size_t k = 0; k < flat.size(); ++k) {
+    for (int v : flat.of(k)) entryOf(weightSums, v) += flat.weight(k);
+  }
+  CostedOrder result(flat, std::move(start));
+  for (std::size_t iter = 0; iter < n; ++iter) {
+    CostedOrder a(flat, denseRank(denseSums(
+                                      flat, result.pos, [](std::size_t) { return true; }, nullptr),
+                                  weightSums));
+    if (a.total < result.total) {
+      result = std::move(a);
+      continue;
+    }
+    std::vector<float> costlyWeights(n, 0.0f);
+    const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
+    CostedOrder b(flat, denseRank(denseSums(flat, result.pos, costly, &costlyWeights), costlyWeights));
+    if (b.total < result.total) {
+      result = std::move(b);
+      continue;
+    }
+    break;
+  }
+  return std::move(result.pos);
 }
 
 }  // namespace
@@ -340,7 +424,7 @@ float LocalityEdge::cost(const order_t& o) const {
 }
 
 float LocalityEdge::denseCost(std::span<const int> vars, const std::vector<int>& pos) const {
-  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : spanCost(vars, pos);
+  return denseLocalityCost(strategy, vars, pos);
 }
 
 locations_t LocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
@@ -370,16 +454,7 @@ locations_t QueryEdge::proposePositions(const order_t& o) const {
 
 void QueryEdge::proposeDense(std::span<const int> vars, const std::vector<int>& pos,
                              std::vector<float>& proposals) const {
-  // proposePositions without its map: the lower position goes to a.
-  const int pa = positionOf(pos, a);
-  const int pb = positionOf(pos, b);
-  const float atA = static_cast<float>(pa < pb ? pa : pb);
-  const float atB = static_cast<float>(pa < pb ? pb : pa);
-  proposals.clear();
-  for (int v : vars) {
-    QV_CHECK(v == a || v == b);
-    proposals.push_back(v == a ? atA : atB);
-  }
+  denseQueryProposal(a, b, vars, pos, proposals);
 }
 
 float CLocalityEdge::cost(const order_t& o) const {
@@ -387,7 +462,7 @@ float CLocalityEdge::cost(const order_t& o) const {
 }
 
 float CLocalityEdge::denseCost(std::span<const int> vars, const std::vector<int>& pos) const {
-  return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : compositeCost(vars, pos, pos.size());
+  return denseCompositeCost(strategy, vars, pos);
 }
 
 locations_t CLocalityEdge::proposePositions(const order_t& o) const { return centreProposal(variables, o); }
