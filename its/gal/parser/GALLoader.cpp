@@ -3,11 +3,16 @@
 #include <antlr3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
+#include "its/gal/parser/DirectGalReader.h"
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/exprParserLexer.h"
 #include "its/gal/parser/exprParserParser.h"
@@ -105,9 +110,30 @@ pANTLR3_INPUT_STREAM openFile(const std::string& path) {
   return input;
 }
 
+// The bytes of a regular file; nothing when it cannot be read (the runtime's
+// own opening then reports it).
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 its::GAL* loadGalFile(const std::string& path) {
+  // Well-formed models are read directly; the generated parser reads the
+  // rest and reports what is wrong in them.
+  if (const std::optional<std::string> text = readWholeFile(path)) {
+    if (std::unique_ptr<its::GAL> gal = its::parser::readWellFormedGal(*text)) return gal.release();
+  }
+  return loadGalFileByGrammar(path);
+}
+
+its::GAL* loadGalFileByGrammar(const std::string& path) {
   ParseSession session(openFile(path), galFile);
   its::GAL* gal = session.parser()->galDeclaration(session.parser());
   // Lexical errors are displayed but only syntax errors stop a model load.

@@ -20,12 +20,12 @@ namespace {
 
 void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
 
-// Variables and arrays are searched in declaration order; the first entry of
-// that name wins, as duplicates are allowed.
 bool isVariable(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
   return result->hasVariable(name);
 }
+
+}  // namespace
 
 const ArrayDecl* findArray(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
@@ -36,8 +36,6 @@ const ArrayDecl* findArray(const GAL* result, const std::string& name) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
   std::string input = "-unknown source-";

@@ -14,6 +14,7 @@ struct ANTLR3_RECOGNIZER_SHARED_STATE_struct;
 
 namespace its {
 
+class ArrayDecl;
 class Composite;
 class GAL;
 class ITSModel;
@@ -37,6 +38,9 @@ std::string unquote(const std::string& quoted);
 // an error of the parser whose state is given; the value is then 0.
 int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
 
+// The first array of that name in result (duplicates are allowed), null when
+// there is none.
+const ArrayDecl* findArray(const GAL* result, const std::string& name);
 // The variable of that name in result; an unknown name ends the process with
 // "Variable '<name>' does not exists.".
 IntExpression variableReference(const GAL* result, const std::string& name);
