@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,8 @@ struct Token {
   Kind kind;
   std::uint32_t begin;
   std::uint32_t length;
+  // For a "(": the index of its ")", 0 when it has none.
+  std::uint32_t partner = 0;
 };
 
 // Thrown where the text does not follow the grammar here: a speculation that
@@ -135,6 +138,7 @@ std::vector<Token> tokenize(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   auto at = [&](std::size_t k) { return k < n ? text[k] : '\0'; };
+  std::vector<std::uint32_t> open;
   while (i < n) {
     const char c = text[i];
     const std::size_t start = i;
@@ -159,7 +163,7 @@ std::vector<Token> tokenize(std::string_view text) {
       while (i < n && text[i] != c) {
         if (text[i] == '\\') {
           const std::string_view escapes = "\"'\\bfnrtu";
-          if (escapes.find(at(i + 1)) == std::string_view::npos || i + 1 >= n) throw GiveUp{};
+          if (escapes.find(at(i + 1)) == std::string_view::npos) throw GiveUp{};
           ++i;
         }
         ++i;
@@ -215,6 +219,11 @@ std::vector<Token> tokenize(std::string_view text) {
       default: throw GiveUp{};
     }
     i += length;
+    if (kind == Kind::LParen) open.push_back(static_cast<std::uint32_t>(tokens.size()));
+    if (kind == Kind::RParen && !open.empty()) {
+      tokens[open.back()].partner = static_cast<std::uint32_t>(tokens.size());
+      open.pop_back();
+    }
     tokens.push_back({kind, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)});
   }
   tokens.push_back({Kind::End, static_cast<std::uint32_t>(n), 0});
@@ -223,7 +232,7 @@ std::vector<Token> tokenize(std::string_view text) {
 
 // Expressions nest at most this deep here: deeper text is rare, and the
 // generated parser reads it on its own terms (and bounds it).
-constexpr int maxDepth = 400;
+constexpr int maxDepth = 200;
 
 class Reader {
  public:
@@ -450,11 +459,38 @@ class Reader {
     if (accept(Kind::False)) return BoolExpression::createConstant(false);
     if (peek() != Kind::LParen) return comparison();
     BoolExpression compared;
-    if (attempt([&] { compared = comparison(); })) return compared;
+    if (mayCompare(tokens_[pos_]) && attempt([&] { compared = comparison(); })) return compared;
     take();
     PendingBool value = boolExpr();
     expect(Kind::RParen);
     return value;
+  }
+
+  // Whether a comparison may start with the parenthesis open: an operand in
+  // parentheses ends at their ")", so unless an integer operator or a
+  // comparison follows it, no comparison reads from there.
+  bool mayCompare(const Token& open) const {
+    if (open.partner == 0) return true;
+    switch (tokens_[open.partner + 1].kind) {
+      case Kind::Power:
+      case Kind::Star:
+      case Kind::Slash:
+      case Kind::Mod:
+      case Kind::Plus:
+      case Kind::Minus:
+      case Kind::LeftShift:
+      case Kind::RightShift:
+      case Kind::BitAnd:
+      case Kind::Caret:
+      case Kind::BitOr:
+      case Kind::Equal:
+      case Kind::NotEqual:
+      case Kind::Less:
+      case Kind::Greater:
+      case Kind::LessEqual:
+      case Kind::GreaterEqual: return true;
+      default: return false;
+    }
   }
 
   BoolExpression comparison() {
@@ -567,8 +603,12 @@ class Reader {
   }
 
   IntExpression varAccess() {
+    // Most references are one plain name: looked up without a copy.
+    if (peek() == Kind::Id && peek(1) != Kind::Dot && peek(1) != Kind::LBracket) {
+      return variable(textOf(take()), true);
+    }
     std::string name = qualifiedName();
-    if (!accept(Kind::LBracket)) return variable(name);
+    if (!accept(Kind::LBracket)) return variable(name, false);
     PendingInt index = intExpr();
     expect(Kind::RBracket);
     const ArrayDecl* array = findArray(gal_.get(), name);
@@ -576,11 +616,16 @@ class Reader {
     return IntExpression::createArrayAccess(VarName(name), index.get(), static_cast<int>(array->getSize()));
   }
 
-  // Every reference to a variable is the same expression: made once.
-  IntExpression variable(const std::string& name) {
+  // Every reference to a variable is the same expression: made once. A name
+  // read has no "[", so it names no array cell and the expression is the
+  // one createVariable would give.
+  IntExpression variable(std::string_view name, bool inText) {
     if (auto it = variables_.find(name); it != variables_.end()) return it->second;
-    if (!gal_->hasVariable(name)) throw GiveUp{};
-    IntExpression e = IntExpression::createVariable(VarName(name));
+    std::string full(name);
+    if (!gal_->hasVariable(full)) throw GiveUp{};
+    IntExpression e = IntExpression::createVariableByName(full);
+    // Keys view the text, or the names kept for them.
+    if (!inText) name = names_.emplace_back(std::move(full));
     variables_.emplace(name, e);
     return e;
   }
@@ -592,7 +637,8 @@ class Reader {
   std::size_t budget_;
   int depth_ = 0;
   std::unique_ptr<GAL> gal_;
-  std::unordered_map<std::string, IntExpression> variables_;
+  std::unordered_map<std::string_view, IntExpression> variables_;
+  std::deque<std::string> names_;
 };
 
 }  // namespace

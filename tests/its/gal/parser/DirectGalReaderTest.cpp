@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ddd/LargeStack.h"
 #include "gal/parser/SameModel.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
@@ -94,15 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"unknown_escape", "gal m { transition t [true] label \"\\q\" { } }"},
                     Text{"unclosed_string", "gal m { } \"open"}, Text{"unclosed_comment", "gal m { } /* open"},
                     Text{"lone_carriage_return_after_comment", "gal m { } // note\r "},
-                    Text{"comparison_expected", body("", "transition t [x] { }")}, Text{"deep_nesting", nested(450)}),
+                    Text{"comparison_expected", body("", "transition t [x] { }")}, Text{"deep_nesting", nested(250)}),
     [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.name); });
 
 // Loading goes through the direct reader, and falls back on the grammar for
 // the rest: both kinds of text load.
 TEST(DirectGalReader, LoadingFallsBackOnTheGrammar) {
   const std::filesystem::path folder = apptest::freshFolder("direct_gal_fallback");
-  apptest::writeFile(folder / "nested.gal", nested(450));
-  std::unique_ptr<GAL> deep(loadGalFile((folder / "nested.gal").string()));
+  apptest::writeFile(folder / "nested.gal", nested(250));
+  std::unique_ptr<GAL> deep;
+  run_on_large_stack([&] { deep.reset(loadGalFile((folder / "nested.gal").string())); });
   ASSERT_NE(deep, nullptr);
   EXPECT_EQ(deep->getTransitions().size(), 1u);
 }
