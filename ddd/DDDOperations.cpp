@@ -67,27 +67,24 @@ GDDD concat_pair(const GDDD& a, const GDDD& b) {
 
 GDDD union_of_nodes(std::vector<GDDD>& nodes);
 
-// Union of three or more nodes of one variable: a k-way merge of their sorted
-// arc arrays, the sons met under one value united at once.
+// Union of three or more nodes of one variable: all their arcs sorted by
+// value, the sons met under one value united at once. Sorting keeps the cost
+// at n log n in the number of arcs, where a merge that scans every operand
+// for each value turns quadratic on the many single-arc images of a large
+// node.
 GDDD add_many(const std::vector<GDDD>& operands) {
-  struct cursor {
-    const DDD::edge_t* at;
-    const DDD::edge_t* end;
-  };
-  std::vector<cursor> cursors;
-  cursors.reserve(operands.size());
-  for (const GDDD& d : operands) cursors.push_back({d.arcs_begin(), d.arcs_end()});
+  std::vector<DDD::edge_t> all;
+  std::size_t total = 0;
+  for (const GDDD& d : operands) total += d.arc_count();
+  all.reserve(total);
+  for (const GDDD& d : operands) all.insert(all.end(), d.arcs_begin(), d.arcs_end());
+  std::sort(all.begin(), all.end(), [](const DDD::edge_t& a, const DDD::edge_t& b) { return a.first < b.first; });
   std::vector<DDD::edge_t> arcs;
   std::vector<GDDD> sons;
-  while (!cursors.empty()) {
-    DDD::val_t value = cursors.front().at->first;
-    for (const cursor& c : cursors) value = std::min(value, c.at->first);
+  for (auto arc = all.begin(); arc != all.end();) {
+    const DDD::val_t value = arc->first;
     sons.clear();
-    for (cursor& c : cursors) {
-      if (c.at->first == value) sons.push_back((c.at++)->second);
-    }
-    cursors.erase(std::remove_if(cursors.begin(), cursors.end(), [](const cursor& c) { return c.at == c.end; }),
-                  cursors.end());
+    for (; arc != all.end() && arc->first == value; ++arc) sons.push_back(arc->second);
     arcs.emplace_back(value, sons.size() == 1 ? sons.front() : union_of_nodes(sons));
   }
   return GDDD(operands.front().get_variable(), arcs);

@@ -66,12 +66,21 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
   // Saturate the sons, fire the level's terms one after the other on the
   // growing node, and again until nothing changes. (Saturating each image
   // before it joins the node does more work on the models we measured.)
+  // Terms are linear and the node only grows, so each term fires on the part
+  // of the node it has not seen yet: a term that adds one value per round
+  // costs one arc per round, not the whole node.
+  std::vector<DDD> seen(last - first, DDD(GDDD::null));
   DDD prev;
   do {
     prev = cur;
     cur = descend(below, cur, collects);
     if (fixpointStepCheck(reports, prev, cur)) break;
-    for (std::uint32_t i = first; i < last; ++i) cur = cur + terms[i](cur);
+    for (std::uint32_t i = first; i < last; ++i) {
+      DDD& fired = seen[i - first];
+      const DDD fresh = fired == GDDD::null ? cur : cur - fired;
+      fired = cur;
+      cur = cur + terms[i](fresh);
+    }
     if (fixpointLoopCheck(reports, prev, cur)) break;
     fixpointCollectionStep(collects);
   } while (cur != prev);

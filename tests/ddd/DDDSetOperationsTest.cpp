@@ -195,6 +195,19 @@ TEST(DDDSetOperationsPropertyTest, OperationsAgreeWithExplicitSets) {
     EXPECT_EQ(da - db, encode(expected, 2));
     EXPECT_EQ((da - db) + (da * db), da);
 
+    // An n-ary union, its operands meeting under the same values.
+    std::set<GDDD> operands{da, db};
+    expected = a;
+    expected.insert(b.begin(), b.end());
+    std::vector<DDD> kept;
+    for (int k = 0; k < 4; ++k) {
+      const TupleSet more = random_tuples(rng, 3);
+      kept.emplace_back(encode(more, 2));
+      operands.insert(kept.back());
+      expected.insert(more.begin(), more.end());
+    }
+    EXPECT_EQ(union_of(operands), encode(expected, 2));
+
     // Concatenation: tuples over variables 2..0 followed by tuples over 5..3.
     const TupleSet c = random_tuples(rng, 3);
     const DDD dc(encode(c, 5));
