@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -251,6 +252,8 @@ class Reader {
         break;
       }
     }
+    // Names are looked up from here on: the declarations give their number.
+    variables_.reserve(gal_->getVariables().size());
     while (accept(Kind::Transition)) transition();
     if (accept(Kind::Transient)) {
       expect(Kind::Assign);
@@ -288,14 +291,9 @@ class Reader {
 
   // The value of INT digits, negated when negative; out of range: given up.
   static int literalValue(std::string_view digits, bool negative) {
-    const std::int64_t limit =
-        negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
-    std::int64_t magnitude = 0;
-    for (char c : digits) {
-      magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > limit) throw GiveUp{};
-    }
-    return static_cast<int>(negative ? -magnitude : magnitude);
+    const std::optional<int> value = decimalValue(digits, negative);
+    if (!value) throw GiveUp{};
+    return *value;
   }
 
   // Runs parse from the current token; on a mismatch, comes back to it and

@@ -2,9 +2,9 @@
 
 #include <antlr3.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,10 +115,14 @@ pANTLR3_INPUT_STREAM openFile(const std::string& path) {
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, ignored);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  if (ignored || !in) return std::nullopt;
+  std::string text(size, '\0');
+  // A file that changes size while it is read is left to the runtime.
+  if (!in.read(text.data(), static_cast<std::streamsize>(size)) || in.peek() != std::ifstream::traits_type::eof()) {
+    return std::nullopt;
+  }
   return text;
 }
 

@@ -5,7 +5,9 @@
 // specification files.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "its/gal/IntExpression.h"
 
@@ -33,6 +35,9 @@ std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(const std::string& quoted);
 
+// The value of decimal digits, negated when negative; nothing when it does not
+// fit in 32 bits.
+std::optional<int> decimalValue(std::string_view digits, bool negative);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is reported on standard error and counted as
 // an error of the parser whose state is given; the value is then 0.
