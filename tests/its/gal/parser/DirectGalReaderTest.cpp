@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "ddd/FatalStop.h"
 #include "ddd/LargeStack.h"
 #include "gal/parser/SameModel.h"
 #include "its/gal/GAL.h"
@@ -69,6 +73,120 @@ INSTANTIATE_TEST_SUITE_P(
              "/* leading */ GAL m.1\f{\r\n\tint x = 0; // to the end\r\n"
              " transition t [x == 0] { x = 1; } } ; ) trailing tokens"}),
     [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.name); });
+
+// Random models and damaged copies of them: whenever the direct reader builds
+// a model, the generated parser reads the text without error and builds the
+// same one.
+class RandomTexts {
+ public:
+  explicit RandomTexts(unsigned seed) : rng_(seed) {}
+
+  std::string model() {
+    std::string text = "gal m { int x = 0; int y = -1; int a.b.1 = 2; array[3] t = (0, 1, 2);\n";
+    for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+      text += "transition t" + std::to_string(i) + " [" + boolean(4) + "] " + (pick(2) ? "label \"l\" " : "") + "{ " +
+              statements(2) + "}\n";
+    }
+    if (pick(3) == 0) text += "TRANSIENT = " + boolean(3) + ";\n";
+    return text + "}\n";
+  }
+
+  std::string damaged(std::string text) {
+    static const char* const pieces[] = {"(", ")", "[", "]", "==", "=",  ";", "+",  "x",  "&&",    "!",    "{",
+                                         "}", "-", "1", ".", "#",  "\"", "'", "/*", "**", "label", "true", " "};
+    for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(text.size())));
+      if (pick(2) == 0) {
+        text.erase(at, 1 + pick(3));
+      } else {
+        text.insert(at, pieces[pick(std::size(pieces))]);
+      }
+    }
+    return text;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string variable() {
+    static const char* const names[] = {"x", "y", "a.b.1", "t[x]", "t[0]", "t[(y)]", "t[t[1]]"};
+    return names[pick(std::size(names))];
+  }
+
+  std::string integer(int depth) {
+    static const char* const operators[] = {"+", "-", "*", "/", "%", "**", "&", "|", "^", "<<", ">>"};
+    if (depth == 0 || pick(4) == 0) return pick(2) ? std::to_string(pick(5)) : variable();
+    switch (pick(6)) {
+      case 0: return "(" + integer(depth - 1) + ")";
+      case 1: return "-" + std::to_string(pick(5)) + " ** " + variable();
+      case 2: return "~" + variable();
+      case 3: return "(" + boolean(depth - 1) + ")";
+      default: return integer(depth - 1) + " " + operators[pick(std::size(operators))] + " " + integer(depth - 1);
+    }
+  }
+
+  std::string boolean(int depth) {
+    static const char* const comparisons[] = {"==", "!=", "<", ">", "<=", ">="};
+    const std::string compared = comparisons[pick(std::size(comparisons))];
+    if (depth == 0 || pick(4) == 0) return integer(depth / 2) + " " + compared + " " + integer(depth / 2);
+    switch (pick(5)) {
+      case 0: return "(" + boolean(depth - 1) + ")";
+      case 1: return "!(" + boolean(depth - 1) + ")";
+      case 2: return boolean(depth - 1) + " && " + boolean(depth - 1);
+      case 3: return boolean(depth - 1) + " || " + boolean(depth - 1);
+      default: return pick(3) ? integer(depth - 1) + " " + compared + " " + integer(depth - 1) : "true";
+    }
+  }
+
+  std::string statements(int depth) {
+    std::string text;
+    for (int i = 0, n = pick(4); i < n; ++i) {
+      switch (pick(6)) {
+        case 0: text += variable() + " = " + integer(3) + "; "; break;
+        case 1: text += variable() + (pick(2) ? " += " : " -= ") + integer(2) + "; "; break;
+        case 2:
+          if (depth > 0) {
+            text += "if (" + boolean(2) + ") { " + statements(depth - 1) + "} ";
+            if (pick(2)) text += "else { " + statements(depth - 1) + "} ";
+          }
+          break;
+        case 3:
+          if (depth > 0) text += "fixpoint { " + statements(depth - 1) + "} ";
+          break;
+        case 4: text += "abort; "; break;
+        default: text += "self.\"l\"; ";
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 rng_;
+};
+
+struct ReadingStopped {};
+
+[[noreturn]] void throwStop(int, const std::vector<std::string>&) { throw ReadingStopped{}; }
+
+TEST(DirectGalReader, BuildsWhatTheGrammarBuildsOrGivesUp) {
+  const std::filesystem::path path = apptest::freshFolder("direct_gal_random") / "m.gal";
+  const fatal_stop_handler previous = set_fatal_stop_handler(throwStop);
+  RandomTexts random(7);
+  int direct = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = i % 2 == 0 ? random.model() : random.damaged(random.model());
+    std::unique_ptr<GAL> read = readWellFormedGal(text);
+    if (read == nullptr) continue;
+    ++direct;
+    apptest::writeFile(path, text);
+    std::unique_ptr<GAL> byGrammar;
+    EXPECT_NO_THROW(byGrammar.reset(loadGalFileByGrammar(path.string()))) << text;
+    ASSERT_NE(byGrammar, nullptr) << text;
+    expectSameModel(*byGrammar, *read);
+  }
+  set_fatal_stop_handler(previous);
+  // Most whole models and some damaged ones are read directly.
+  EXPECT_GT(direct, 100);
+}
 
 // What the generated parser reports, or where reading directly would gain
 // nothing, is left to it.
