@@ -1,7 +1,8 @@
 // Reading GAL files whose expressions are long or deep: flat sums, products
 // and conjunctions of n terms, n nested parentheses or array indexes, and a
 // chain of n subtractions. Reading should take time linear in n (up to a
-// logarithm); these figures show it.
+// logarithm); these figures show it. Then whole generated models (many short
+// declarations and transitions), read as the reach program reads them.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,8 @@
 #include "ddd/LargeStack.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
+#include "support/GalModels.h"
+#include "support/KanbanGal.h"
 
 namespace {
 
@@ -105,6 +108,16 @@ void readGal(benchmark::State& state, Generator generate) {
   std::filesystem::remove(path);
 }
 
+const struct GeneratedModel {
+  const char* name;
+  Generator text;
+  int size;
+} generatedModels[] = {
+    {"Philosophers", philosophersGal, 10000},
+    {"Kanban", kanbanGal, 200},
+    {"SlottedRing", slottedRingGal, 100},
+};
+
 const bool registered = [] {
   for (const Shape& shape : shapes) {
     benchmark::RegisterBenchmark(shape.name, readGal, shape.text)
@@ -113,6 +126,12 @@ const bool registered = [] {
         ->Arg(9000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
+        ->UseRealTime();
+  }
+  for (const GeneratedModel& generated : generatedModels) {
+    benchmark::RegisterBenchmark(generated.name, readGal, generated.text)
+        ->Arg(generated.size)
+        ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
   return true;

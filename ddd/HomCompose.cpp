@@ -102,7 +102,11 @@ GDDD And::eval(const GDDD& d) const {
   if (skipping.size() == 1) {
     skip_all = skipping.front();
   } else if (skipping.size() > 1) {
-    skip_all = GHom(And(skipping));
+    if (skipping_all == GHom::id || skipping_var != var) {
+      skipping_all = GHom(And(skipping));
+      skipping_var = var;
+    }
+    skip_all = skipping_all;
   }
   current = skip_all(current);
   for (const GHom& t : others) current = t(current);
@@ -111,6 +115,7 @@ GDDD And::eval(const GDDD& d) const {
 
 void And::mark() const {
   for (const GHom& t : terms) t.mark();
+  skipping_all.mark();
 }
 
 GDDD And::image_witness(const GDDD& d) const {

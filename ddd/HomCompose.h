@@ -45,4 +45,13 @@ class And : public _GHom {
   void print(std::ostream& os) const override;
 
   const std::vector<GHom> terms;
+
+ private:
+  // The conjunction of the terms that skip a variable, kept for the variable
+  // met last: evaluations come in runs on the nodes of one variable, and
+  // joining those terms anew costs a unique-table lookup every time. Marked
+  // with this conjunction, so it survives collections with its memoised
+  // applications, which later saturation rounds find again.
+  mutable int skipping_var = 0;
+  mutable GHom skipping_all;
 };

@@ -2,12 +2,17 @@
 
 #include <antlr3.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
+#include "its/gal/parser/DirectGalReader.h"
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/exprParserLexer.h"
 #include "its/gal/parser/exprParserParser.h"
@@ -105,9 +110,34 @@ pANTLR3_INPUT_STREAM openFile(const std::string& path) {
   return input;
 }
 
+// The bytes of a regular file; nothing when it cannot be read (the runtime's
+// own opening then reports it).
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+  std::ifstream in(path, std::ios::binary);
+  if (ignored || !in) return std::nullopt;
+  std::string text(size, '\0');
+  // A file that changes size while it is read is left to the runtime.
+  if (!in.read(text.data(), static_cast<std::streamsize>(size)) || in.peek() != std::ifstream::traits_type::eof()) {
+    return std::nullopt;
+  }
+  return text;
+}
+
 }  // namespace
 
 its::GAL* loadGalFile(const std::string& path) {
+  // Well-formed models are read directly; the generated parser reads the
+  // rest and reports what is wrong in them.
+  if (const std::optional<std::string> text = readWholeFile(path)) {
+    if (std::unique_ptr<its::GAL> gal = its::parser::readWellFormedGal(*text)) return gal.release();
+  }
+  return loadGalFileByGrammar(path);
+}
+
+its::GAL* loadGalFileByGrammar(const std::string& path) {
   ParseSession session(openFile(path), galFile);
   its::GAL* gal = session.parser()->galDeclaration(session.parser());
   // Lexical errors are displayed but only syntax errors stop a model load.

@@ -19,6 +19,10 @@ class ITSModel;
 // not read.
 its::GAL* loadGalFile(const std::string& path);
 
+// loadGalFile by the generated parser alone. loadGalFile reads well-formed
+// models directly (DirectGalReader.h) and hands every other text to this.
+its::GAL* loadGalFileByGrammar(const std::string& path);
+
 // The predicate over the variables and arrays of gal, as built (no folding).
 // A single "=" between two operands means equality; the whole text must be
 // one Boolean expression.

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "ddd/Check.h"
 #include "ddd/FatalStop.h"
@@ -20,12 +22,12 @@ namespace {
 
 void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
 
-// Variables and arrays are searched in declaration order; the first entry of
-// that name wins, as duplicates are allowed.
 bool isVariable(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
   return result->hasVariable(name);
 }
+
+}  // namespace
 
 const ArrayDecl* findArray(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
@@ -36,8 +38,6 @@ const ArrayDecl* findArray(const GAL* result, const std::string& name) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
   std::string input = "-unknown source-";
@@ -62,6 +62,18 @@ std::string unquote(const std::string& quoted) {
   return quoted.substr(1, std::min(quoted.size() - 2, maxLabelLength));
 }
 
+std::optional<int> decimalValue(std::string_view digits, bool negative) {
+  // The magnitude of the most negative int is one more than the largest int.
+  const std::int64_t limit =
+      negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
+  std::int64_t magnitude = 0;
+  for (char c : digits) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) return std::nullopt;
+  }
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_SHARED_STATE state) {
   const std::string text = tokenText(digits);
   // A token the runtime conjured up to repair a syntax error has no digits;
@@ -69,20 +81,14 @@ int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
     return 0;
   }
-  // The magnitude of the most negative int is one more than the largest int.
-  const std::int64_t limit =
-      negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
-  std::int64_t magnitude = 0;
-  for (char c : text) {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) {
-      std::cerr << tokenLocation(digits) << " : error : integer " << (negative ? "-" : "") << text
-                << " does not fit in 32 bits" << std::endl;
-      countError(state);
-      return 0;
-    }
+  const std::optional<int> value = decimalValue(text, negative);
+  if (!value) {
+    std::cerr << tokenLocation(digits) << " : error : integer " << (negative ? "-" : "") << text
+              << " does not fit in 32 bits" << std::endl;
+    countError(state);
+    return 0;
   }
-  return static_cast<int>(negative ? -magnitude : magnitude);
+  return *value;
 }
 
 IntExpression variableReference(const GAL* result, const std::string& name) {

@@ -5,7 +5,9 @@
 // specification files.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "its/gal/IntExpression.h"
 
@@ -14,6 +16,7 @@ struct ANTLR3_RECOGNIZER_SHARED_STATE_struct;
 
 namespace its {
 
+class ArrayDecl;
 class Composite;
 class GAL;
 class ITSModel;
@@ -32,11 +35,17 @@ std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(const std::string& quoted);
 
+// The value of decimal digits, negated when negative; nothing when it does not
+// fit in 32 bits.
+std::optional<int> decimalValue(std::string_view digits, bool negative);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is reported on standard error and counted as
 // an error of the parser whose state is given; the value is then 0.
 int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
 
+// The first array of that name in result (duplicates are allowed), null when
+// there is none.
+const ArrayDecl* findArray(const GAL* result, const std::string& name);
 // The variable of that name in result; an unknown name ends the process with
 // "Variable '<name>' does not exists.".
 IntExpression variableReference(const GAL* result, const std::string& name);

@@ -3,6 +3,9 @@
 // The lexer and parser are generated for the ANTLR 3 C runtime and compiled as
 // C++; the actions only build values and call the helpers of ParserActions.h.
 // Actions never run while the parser speculates (syntactic predicates).
+// Model files that are well formed are read by DirectGalReader.cpp with the
+// same choices and actions as galDeclaration here: a change to one goes to
+// the other.
 grammar exprParser;
 
 options {
