@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,16 +51,22 @@ class GALOrder {
   // cells in the order for an array; none for a variable the order lacks.
   // Lets homomorphisms find the levels an expression reads from its
   // environment, without a pass over the whole order.
-  const std::vector<int>& levelsOf(int global) const;
+  std::span<const int> levelsOf(int global) const;
 
  private:
   void reserve(std::size_t n);
   void addName(const std::string& name);
+  // Builds the level table once every name is in.
+  void indexLevels();
 
   std::vector<IntExpression> vars_;
   // Expression word -> first index holding it.
   std::unordered_map<std::uint64_t, int> indexOf_;
-  std::unordered_map<int, std::vector<int>> levelsOf_;
+  // The levels of global g, k = g - firstGlobal_: levels_[levelStarts_[k] ..
+  // levelStarts_[k + 1]).
+  int firstGlobal_ = 0;
+  std::vector<int> levelStarts_;
+  std::vector<int> levels_;
   std::map<std::string, int> arraySize_;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "GalTestModels.h"
 #include "its/Ordering.h"
 
@@ -31,6 +35,23 @@ TEST(GALOrderTest, MapsIndicesToVariablesAndCellsBothWays) {
   EXPECT_EQ(order.getArrayMaxIndex("a"), 2);
   EXPECT_EQ(its::GALOrder(std::vector<std::string>{"a[2]", "x", "a[0]"}).getArrayMaxIndex("a"), 2);
   EXPECT_EQ(its::GALOrder(std::vector<std::string>{"b[3]"}).getArrayMaxIndex("b"), 3);
+}
+
+// The levels of a global: its own for a plain variable, every cell in the
+// order (increasing) for an array, none for a variable the order lacks.
+TEST(GALOrderTest, LevelsOfEachGlobal) {
+  const its::GALOrder order(std::vector<std::string>{"a[2]", "x", "a[0]", "y"});
+  const auto levels = [&](const std::string& name) {
+    const its::IntExpression v = var(name);
+    const std::span<const int> found = order.levelsOf(v.getEnvironment()[v.getPExpression().getVariable()]);
+    return std::vector<int>(found.begin(), found.end());
+  };
+  EXPECT_EQ(levels("x"), std::vector<int>{1});
+  EXPECT_EQ(levels("y"), std::vector<int>{3});
+  EXPECT_EQ(levels("a[1]"), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(levels("absent").empty());
+  EXPECT_TRUE(order.levelsOf(-1).empty());
+  EXPECT_TRUE(its::GALOrder(std::vector<std::string>{}).levelsOf(0).empty());
 }
 
 TEST(GALOrderDeathTest, MissingEntriesAbort) {
