@@ -66,18 +66,23 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
   // Saturate the sons, fire the level's terms one after the other on the
   // growing node, and again until nothing changes. (Saturating each image
   // before it joins the node does more work on the models we measured.)
-  // Terms are linear and the node only grows, so each term fires on the part
-  // of the node it has not seen yet: a term that adds one value per round
-  // costs one arc per round, not the whole node.
+  // Terms are linear and the node only grows, so a term may fire on the part
+  // of the node it has not seen yet only. That pays on long runs of rounds
+  // (a term that adds one value per round then costs one arc per round, not
+  // the whole node) but costs a difference per term where few rounds close
+  // the level: the first rounds fire on the whole node.
+  constexpr int whole_rounds = 4;
   std::vector<DDD> seen(last - first, DDD(GDDD::null));
   DDD prev;
+  int round = 0;
   do {
     prev = cur;
     cur = descend(below, cur, collects);
     if (fixpointStepCheck(reports, prev, cur)) break;
+    const bool frontier = ++round > whole_rounds;
     for (std::uint32_t i = first; i < last; ++i) {
       DDD& fired = seen[i - first];
-      const DDD fresh = fired == GDDD::null ? cur : cur - fired;
+      const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
       fired = cur;
       cur = cur + terms[i](fresh);
     }
