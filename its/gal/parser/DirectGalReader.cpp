@@ -356,7 +356,7 @@ class Reader {
     expect(Kind::RBracket);
     if (accept(Kind::Label)) current.setLabel(unquote(std::string(textOf(expect(Kind::String)))));
     current.setAction(actionBody());
-    gal_->addTransition(current);
+    gal_->addTransition(std::move(current));
   }
 
   Sequence actionBody() {

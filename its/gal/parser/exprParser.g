@@ -20,6 +20,7 @@ options {
 @parser::includes {
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "its/gal/Assignment.h"
@@ -157,7 +158,7 @@ transition
     body=actionBody
     {
       current->setAction(body);
-      result->addTransition(*current);
+      result->addTransition(std::move(*current));
     }
   ;
 
