@@ -104,7 +104,7 @@ int reach(const std::string& path) {
     } else if (isSpecification(path)) {
       loadSpecification(path, &model);
       if (model.getInstance() == nullptr) {
-        std::cerr << "The specification " << path << " names no declared type to analyse." << std::endl;
+        std::cerr << "The model file " << path << " names no declared type to analyse." << std::endl;
         return 1;
       }
     } else {
