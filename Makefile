@@ -22,7 +22,7 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
 # Builds quorvane and runs it on the key-and-door example in item mode; the
-# graphs go to $(BUILD)/run (the output path must not contain a ".").
+# graphs go to $(BUILD)/run (the last component of the output path carries no extension).
 RUN_OUT = $(BUILD)/run
 run: configure
 	cmake --build $(BUILD) --target quorvane -j $(JOBS)

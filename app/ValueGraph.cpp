@@ -140,6 +140,9 @@ void ValueGraph::detach(ValueNode* n) {
   eraseFirst(nodes_, n);
   n->value = ValueNode::kNoValue;
   n->inGraph = false;
+  // The node stays allocated for the walks that hold it, but its region is
+  // never looked at again: its states are released.
+  n->states = SDD();
 }
 
 void ValueGraph::resetMarks() {

@@ -21,7 +21,8 @@ struct ValueNode {
   int value = kNoValue;
   // Number of paths to final nodes found by the last count, or kUncounted.
   int mark = kUncounted;
-  // The region; its counted handle keeps the states alive with the node.
+  // The region; its counted handle keeps the states alive while the node is
+  // in its graph (a removed node holds the empty set).
   SDD states;
   // Targets and sources of the node's edges, each at most once, in order of
   // addition.

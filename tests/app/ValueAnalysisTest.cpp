@@ -15,6 +15,7 @@
 #include "app/GalModelLoader.h"
 #include "app/ValueAnalysis.h"
 #include "app/ValueGraph.h"
+#include "ddd/FixpointControl.h"
 #include "ddd/SFixpoint.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
@@ -133,8 +134,17 @@ std::vector<Model> models() {
   return all;
 }
 
-TEST(ValueAnalysis, WritesTheGraphsOfThePlainExploration) {
-  const auto folder = apptest::freshFolder("analysis");
+// With a growth of 0 the analysis collects before every region it tries:
+// whatever it still needs must be held in counted handles.
+class ValueAnalysisCollecting : public testing::TestWithParam<std::size_t> {
+ protected:
+  void SetUp() override { set_collection_growth(GetParam()); }
+  void TearDown() override { set_collection_growth(kDefaultGrowth); }
+  const std::size_t kDefaultGrowth = collection_growth();
+};
+
+TEST_P(ValueAnalysisCollecting, WritesTheGraphsOfThePlainExploration) {
+  const auto folder = apptest::freshFolder("analysis" + std::to_string(GetParam()));
   for (const Model& m : models()) {
     const auto galPath = folder / (m.name + ".gal");
     apptest::writeFile(galPath, m.text);
@@ -164,5 +174,11 @@ TEST(ValueAnalysis, WritesTheGraphsOfThePlainExploration) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Growth, ValueAnalysisCollecting, testing::Values(collection_growth(), 0),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return info.param == 0 ? std::string("CollectingBeforeEveryRegion")
+                                                  : std::string("DefaultCollections");
+                         });
 
 }  // namespace
