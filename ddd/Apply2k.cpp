@@ -1,9 +1,27 @@
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
+#include <set>
 
 #include "ddd/Hash.h"
 #include "ddd/Hom.h"
 
 namespace {
+
+// The first arc of [from, end) whose value is not below value, found by
+// doubling steps then a binary search: a few values of a set cost a few steps
+// each in a long relation (a fixpoint applies it to the new states of every
+// round), where a scan would walk the whole relation every time.
+const DDD::edge_t* seek(const DDD::edge_t* from, const DDD::edge_t* end, DDD::val_t value) {
+  if (from == end || from->first >= value) return from;
+  std::ptrdiff_t step = 1;
+  while (step < end - from && from[step].first < value) {
+    from += step;
+    step *= 2;
+  }
+  const DDD::edge_t* last = step < end - from ? from + step : end;
+  return std::lower_bound(from + 1, last, value, [](const DDD::edge_t& arc, DDD::val_t v) { return arc.first < v; });
+}
 
 // Each path whose top value s is a source of the relation is copied once for
 // every target t of s, with t in place of s.
@@ -21,20 +39,14 @@ class Apply2k : public _GHom {
   GDDD eval(const GDDD& x) const override {
     const int var = x.get_variable();
     std::set<GDDD> images;
-    const DDD::edge_t* a = x.arcs_begin();
     const DDD::edge_t* r = relation.arcs_begin();
-    while (a != x.arcs_end() && r != relation.arcs_end()) {
-      if (a->first < r->first) {
-        ++a;
-      } else if (r->first < a->first) {
-        ++r;
-      } else {
-        const GDDD& targets = r->second;
-        for (const DDD::edge_t* t = targets.arcs_begin(); t != targets.arcs_end(); ++t)
-          images.insert(GDDD(var, t->first, a->second));
-        ++a;
-        ++r;
-      }
+    for (const DDD::edge_t* a = x.arcs_begin(); a != x.arcs_end(); ++a) {
+      r = seek(r, relation.arcs_end(), a->first);
+      if (r == relation.arcs_end()) break;
+      if (r->first != a->first) continue;
+      const GDDD& targets = r->second;
+      for (const DDD::edge_t* t = targets.arcs_begin(); t != targets.arcs_end(); ++t)
+        images.insert(GDDD(var, t->first, a->second));
     }
     return union_of(images);
   }

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/DDD.h"
@@ -80,17 +83,38 @@ Comparator comparatorOf(const std::string& op) {
 
 const char* orEmpty(const char* text) { return text == nullptr ? "" : text; }
 
-// The DDD value of a slot value; values that do not fit an arc are refused.
+// The DDD value of a slot value: its low 16 bits, since files write a
+// negative model value as its 16-bit two's complement (-1 as 65535). Values
+// outside -32768..65535 are refused; a file gives no negative value, so two
+// values of one slot that are kept never share their low 16 bits.
 DDD::val_t arcValue(int value, const char* slotName) {
-  if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max()) {
+  if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<std::uint16_t>::max()) {
     throw std::overflow_error("Overflow error when converting ETF value " + std::to_string(value) + " of slot " +
                               orEmpty(slotName) + ". Please recompile Brenmark with larger DDD::val_t definition.");
   }
-  return static_cast<DDD::val_t>(value);
+  return static_cast<DDD::val_t>(static_cast<std::uint16_t>(value));
 }
+
+// The slot value an arc value stands for, as the file writes it.
+int fileValue(DDD::val_t arc) { return static_cast<std::uint16_t>(arc); }
 
 // The value set on the single arc of a one-level SDD.
 const DDD& levelValues(const GSDD& level) { return dynamic_cast<const DDD&>(*level.arcs_begin()->first); }
+
+// The union of many diagrams, united in pairs round after round: each one is
+// copied into log n partial unions, where uniting them one after the other
+// copies the growing union once per diagram (quadratic in a long group).
+GSDD uniteAll(std::vector<GSDD> sdds) {
+  if (sdds.empty()) return GSDD::null;
+  while (sdds.size() > 1) {
+    std::vector<GSDD> united((sdds.size() + 1) / 2);
+    for (std::size_t i = 0; i < united.size(); ++i) {
+      united[i] = 2 * i + 1 < sdds.size() ? sdds[2 * i] + sdds[2 * i + 1] : sdds[2 * i];
+    }
+    sdds = std::move(united);
+  }
+  return sdds.front();
+}
 
 }  // namespace
 
@@ -128,6 +152,7 @@ std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
       }
     }
     etf_relation_reset(relation);
+    std::vector<GSDD> chains;
     while (etf_relation_next(relation, sources.data(), targets.data(), labels.data())) {
       GSDD chain = GSDD::one;
       for (int s : group.slots) {
@@ -135,9 +160,10 @@ std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
         const DDD pair(0, arcValue(sources[s] - 1, slotName), GDDD(0, arcValue(targets[s] - 1, slotName), GDDD::one));
         chain = GSDD(s, pair, chain);
       }
-      group.relation = group.relation + chain;
-      QV_CHECK(group.relation != GSDD::top);
+      chains.push_back(chain);
     }
+    group.relation = uniteAll(std::move(chains));
+    QV_CHECK(group.relation != GSDD::top);
     groups.push_back(group);
   }
   return groups;
@@ -210,7 +236,7 @@ void EtfType::getNamedLocals(NamedTransitions& out) const {
     const DDD::edge_t& first = *pairs.arcs_begin();
     const DDD::val_t target = first.second.arcs_begin()->first;
     const std::string label = std::string(orEmpty(lts_type_get_state_name(signature_, process))) + "." +
-                              valueText(process, first.first) + "->" + valueText(process, target);
+                              valueText(process, fileValue(first.first)) + "->" + valueText(process, fileValue(target));
     const auto [entry, fresh] = named.try_emplace(label, Shom::null);
     entry->second = entry->second + apply2k(group.relation);
   }

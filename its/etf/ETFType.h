@@ -4,9 +4,10 @@
 // Encoding: one SDD variable per state slot (the variable is the slot number,
 // slot 0 innermost, the last slot outermost); the value set of a level is a
 // DDD over DDD variable 0 whose values are the slot's values (value indices
-// for enumerated slots, plain integers for "int" and "byte" slots). A value
-// outside DDD::val_t throws std::overflow_error when a state or a relation is
-// built.
+// for enumerated slots, plain integers for "int" and "byte" slots), kept as
+// their low 16 bits: a file writes a negative model value as its 16-bit two's
+// complement. A value outside -32768..65535 throws std::overflow_error when a
+// state or a relation is built.
 //
 // Each transition group becomes a relation over the slots its lines use: one
 // level per slot holding (source, target) pairs as two-level DDDs, applied

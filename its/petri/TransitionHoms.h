@@ -1,8 +1,10 @@
 #pragma once
 // The relations of one Petri-net transition, built from its arcs, with the
-// variable order giving each place its index. The guard conjoins the arcs
-// and takes the places of one arc as alternatives; the action moves tokens
-// arc after arc, at one place of each arc.
+// variable order giving each place its index. Every arc reads the marking
+// before the firing, and the arcs on one place count together: two in arcs
+// of weights 1 and 2 need and take 3 tokens, a reset empties what the place
+// held (the tokens in arcs take included) before the out arcs add theirs. An
+// arc over several places acts on one of them, each choice a way to fire.
 //
 // The DDD builders give homomorphisms on the DDD of a whole marking, the SDD
 // builders relations on markings with one SDD variable per place. A place
@@ -18,13 +20,16 @@ namespace its {
 class PTransition;
 class VarOrder;
 
-// In and test arcs: at least w tokens; inhibitor arcs: fewer than w tokens.
+// Whether some way to fire is enabled: the in arcs on a place need their
+// summed weight, a test arc at least its weight, an inhibitor arc fewer
+// tokens than its weight.
 GHom buildGuardHom(const PTransition& t, const VarOrder& order);
 GShom buildGuardShom(const PTransition& t, const VarOrder& order);
 
-// In arcs take w tokens, out arcs add w tokens (and keep only the states
-// where the place then holds some), reset arcs empty their place. An in arc
-// over several places takes the tokens only from a place that holds them.
+// The firing from a state the guard accepts: in arcs take their weight, reset
+// arcs empty their place, out arcs add their weight (and keep only the states
+// where the place then holds some). With arcs over several places, each way
+// to fire happens only where it is enabled.
 GHom buildActionHom(const PTransition& t, const VarOrder& order);
 GShom buildActionShom(const PTransition& t, const VarOrder& order);
 

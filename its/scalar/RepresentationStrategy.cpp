@@ -17,8 +17,11 @@ BasicStrategy::BasicStrategy(std::shared_ptr<const ScalarSet> set, ITSModel& sub
 int BasicStrategy::setSize() const { return static_cast<int>(set_->getSize()); }
 
 std::string BasicStrategy::getTypeName(int k) const {
-  const std::string& element = set_->getInstance().getType()->getName();
-  return k == 1 ? element : element + "_" + std::to_string(k);
+  return k == 1 ? set_->getInstance().getType()->getName() : getCompositeName(k);
+}
+
+std::string BasicStrategy::getCompositeName(int k) const {
+  return set_->getInstance().getType()->getName() + "_" + std::to_string(k);
 }
 
 std::string BasicStrategy::getInstanceName(int i) const {
@@ -48,7 +51,6 @@ void BasicStrategy::groupAt(int size, int first) {
 std::string BasicStrategy::buildRepresentation() {
   borrowElementType();
   const int n = setSize();
-  if (n == 1) return getTypeName(1);
   const int half = n / 2;
   if (width_ > half) width_ = n <= 1 ? 1 : half;
   // N / width groups of at least width elements each; the elements left over
@@ -65,12 +67,12 @@ std::string BasicStrategy::buildRepresentation() {
   if (base > 1) buildComposite(base, 1, 0, false);
   if (extra != 0) buildComposite(base + 1, 1, 0, false);
   buildComposite(groups, base, extra, true);
-  return getTypeName(n);
+  return getCompositeName(n);
 }
 
 void BasicStrategy::buildComposite(unsigned n, int c, int r, bool top) {
   const int count = static_cast<int>(n);
-  Composite composite(getTypeName(c * count + r));
+  Composite composite(getCompositeName(c * count + r));
   const auto sizeOf = [&](int i) { return i < r ? c + 1 : c; };
   for (int i = 0; i < count; ++i) composite.addInstance(getInstanceName(i), getTypeName(sizeOf(i)), submodel_);
 
@@ -178,7 +180,7 @@ std::string DepthRecStrategy::buildRepresentation() {
   borrowElementType();
   layRec(setSize(), width_, 0, true);
   buildRec(setSize(), width_, true);
-  return getTypeName(setSize());
+  return getCompositeName(setSize());
 }
 
 void DepthRecStrategy::layRec(int count, int width, int first, bool top) {
@@ -195,7 +197,7 @@ void DepthRecStrategy::layRec(int count, int width, int first, bool top) {
 }
 
 void DepthRecStrategy::buildRec(int count, int width, bool top) {
-  if (submodel_.findType(getTypeName(count)) != nullptr) return;
+  if (submodel_.findType(top ? getCompositeName(count) : getTypeName(count)) != nullptr) return;
   if (count < width || width == 1) {
     buildComposite(static_cast<unsigned>(count), 1, 0, top);
     return;

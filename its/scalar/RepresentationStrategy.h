@@ -58,6 +58,9 @@ class BasicStrategy : public RepresentationStrategy {
 
   // The type holding k elements: the element type for 1, else element_k.
   std::string getTypeName(int k) const;
+  // The composite of k elements, element_k: the top of a set of one element
+  // is such a composite too, so that the set keeps its delegators and states.
+  std::string getCompositeName(int k) const;
   // The instance at position i of its composite: instanceName_i.
   std::string getInstanceName(int i) const;
   // Declares the composite of n instances, the first r of c + 1 elements and

@@ -19,7 +19,9 @@ namespace its {
 namespace {
 
 // Walks the representation down to the element of a given number, gathering
-// the instance names on the way.
+// the instance names on the way. The top of a representation is always a
+// generated composite, and the walk enters only groups (generated composites
+// too), never the element type itself.
 class InstanceNameFinder : public BasicTypeVisitor {
  public:
   InstanceNameFinder(int index, const RepresentationStrategy& strategy) : index_(index), strategy_(strategy) {}
@@ -37,14 +39,10 @@ class InstanceNameFinder : public BasicTypeVisitor {
       index_ -= size;
     }
   }
-  void visitScalarSet(const ScalarSet&) override { nested(); }
-  void visitCircularSet(const CircularSet&) override { nested(); }
 
   const std::string& path() const { return path_; }
 
  private:
-  [[noreturn]] static void nested() { fatal_stop("Unexpected nested scalar/circular types. Failing, sorry."); }
-
   int index_;
   std::string path_;
   const RepresentationStrategy& strategy_;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/HomInter.h"
@@ -94,6 +96,26 @@ TEST(HomNodes, TwoLevelRelation) {
   EXPECT_EQ(apply2k(GDDD::null), GHom(GDDD::null));
   EXPECT_EQ(apply2k(relation).invert(son), GHom(son));
   EXPECT_THAT(text(apply2k(relation)), testing::StartsWith("(Apply:[ var9(1) var9(2) ]\n"));
+}
+
+// A long relation (sources 0, 3, ..., 297, each to its successor) applied to
+// sets of every size, from a single value to every value, each compared with
+// the image worked out value by value.
+TEST(HomNodes, Apply2kFindsEverySourceOfALongRelation) {
+  std::vector<DDD::edge_t> pairs;
+  for (int s = 0; s < 300; s += 3) pairs.emplace_back(s, GDDD(9, static_cast<DDD::val_t>(s + 1), GDDD::one));
+  const GHom relation = apply2k(GDDD(9, pairs));
+  for (const int stride : {1, 2, 7, 50, 299, 400}) {
+    for (const int start : {0, 3, 4, 298}) {
+      SCOPED_TRACE(std::to_string(stride) + " from " + std::to_string(start));
+      std::vector<DDD::edge_t> values, images;
+      for (int v = start; v < 320; v += stride) {
+        values.emplace_back(v, GDDD::one);
+        if (v % 3 == 0 && v < 300) images.emplace_back(v + 1, GDDD::one);
+      }
+      EXPECT_EQ(relation(GDDD(X, values)), images.empty() ? GDDD::null : GDDD(X, images));
+    }
+  }
 }
 
 TEST(HomNodes, Monotonic) {

@@ -131,6 +131,17 @@ TEST(EtfType, ReachableStatesMatchSearchAndPublishedCounts) {
   EXPECT_EQ(m.reachable().count_states(), 13);
 }
 
+// One group of many lines, a chain of steps on one slot: every value of the
+// chain is reached.
+TEST(EtfType, LongChainReachesEveryStep) {
+  constexpr int steps = 1000;
+  std::string text = "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin init\n0\nend init\nbegin trans\n";
+  for (int i = 0; i < steps; ++i) text += std::to_string(i) + "/" + std::to_string(i + 1) + "\n";
+  const etftest::TempFile file("chain.etf", text + "end trans\n");
+  EtfModel m(file.path());
+  EXPECT_EQ(m.reachable().count_states(), steps + 1);
+}
+
 TEST(EtfType, InterfaceAnswers) {
   const its::EtfType type(procs);
   EXPECT_EQ(type.getName(), procs);
@@ -259,20 +270,34 @@ TEST(EtfType, PotentialProjectionAndPrinting) {
   EXPECT_EQ(printed.str(), "[ flag={1} x={3} ]");
 }
 
-TEST(EtfType, ValuesOutsideArcsAreRefused) {
+// A file writes a negative model value as its 16-bit two's complement: the
+// values up to 65535 are kept as their low 16 bits, so 65535 is -1.
+TEST(EtfType, ValuesUpTo65535KeepTheirLow16Bits) {
+  const etftest::TempFile file("wide.etf",
+                               "begin state\nx:int y:int\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+                               "begin trans\n0/65535 *\n65535/32768 *\n32768/0 *\nend trans\n"
+                               "begin trans\n* 0/1\nend trans\n");
+  EtfModel m(file.path());
+  const its::State reachable = m.reachable();
+  EXPECT_EQ(reachable.count_states(), static_cast<long double>(breadthFirstSearch(file.path()).size()));
+  EXPECT_EQ(statesOf(reachable), (StateSet{{0, 0}, {-1, 0}, {-32768, 0}, {0, 1}, {-1, 1}, {-32768, 1}}));
+  EXPECT_EQ(m.select("x = -1").count_states(), 2);
+  // Labels show a value as the file writes it.
+  its::NamedTransitions named;
+  m.type().getNamedLocals(named);
+  EXPECT_EQ(named.front().first, "x.32768->0");
+}
+
+TEST(EtfType, ValuesBeyond65535AreRefused) {
   const std::string big = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
-  const etftest::TempFile bigInit("big-init.etf", big + "begin init\n40000\nend init\n");
-  const etftest::TempFile bigTrans("big-trans.etf", big + "begin trans\n0/32768\nend trans\n");
-  const etftest::TempFile fitsInit("fits.etf", big + "begin init\n32767\nend init\n");
+  const etftest::TempFile bigInit("big-init.etf", big + "begin init\n65536\nend init\n");
+  const etftest::TempFile bigTrans("big-trans.etf", big + "begin trans\n0/70000\nend trans\n");
   const its::EtfType initType(bigInit.path());
   EXPECT_THAT([&] { initType.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(
-                                                      "Overflow error when converting ETF value 40000 of slot x. "
+                                                      "Overflow error when converting ETF value 65536 of slot x. "
                                                       "Please recompile Brenmark with larger DDD::val_t definition.")));
   const its::EtfType transType(bigTrans.path());
   EXPECT_THROW(transType.getLocals(), std::overflow_error);
-  // 32767 is the largest value an arc holds.
-  const its::EtfType fits(fitsInit.path());
-  EXPECT_EQ(statesOf(fits.getState("init")), StateSet{{32767}});
 }
 
 TEST(EtfType, ModelWithoutInitialStateStops) {

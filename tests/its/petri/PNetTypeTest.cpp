@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "PetriTestUtil.h"
 #include "ddd/SHom.h"
@@ -82,6 +84,34 @@ PNet multiPlaceNet() {
   return net;
 }
 
+// Arcs repeated on one place, which all read the marking before the firing:
+// "split" needs two tokens on a for its two in arcs, "join" empties b before
+// taking from it, "mix" takes two from a or one from each, and "probe" tests a
+// twice and inhibits b twice.
+PNet repeatedArcsNet() {
+  PNet net("repeated");
+  net.addPlace("a");
+  net.addPlace("b");
+  net.updateStateDef("init", "a", 3);
+  const auto transition = [&net](const char* name, std::initializer_list<std::tuple<const char*, int, ArcType>> arcs) {
+    net.addTransition(name, "", privateT);
+    for (const auto& [place, weight, type] : arcs) net.addArc({place, weight}, name, type);
+  };
+  transition("split", {{"a", 1, ArcType::IN}, {"a", 1, ArcType::IN}, {"b", 2, ArcType::OUT}});
+  transition("join", {{"b", 1, ArcType::RESET}, {"b", 1, ArcType::IN}, {"a", 1, ArcType::OUT}});
+  net.addTransition("mix", "", privateT);
+  net.addHArc({{"a", 1}, {"b", 1}}, "mix", ArcType::IN);
+  net.addArc({"a", 1}, "mix", ArcType::IN);
+  net.addArc({"b", 1}, "mix", ArcType::OUT);
+  transition("probe", {{"a", 1, ArcType::TEST},
+                       {"a", 2, ArcType::TEST},
+                       {"b", 1, ArcType::INHIBITOR},
+                       {"b", 2, ArcType::INHIBITOR},
+                       {"a", 1, ArcType::IN},
+                       {"b", 1, ArcType::OUT}});
+  return net;
+}
+
 struct NamedNet {
   const char* name;
   std::function<PNet()> make;
@@ -95,6 +125,7 @@ const NamedNet smallNets[] = {
     {"inhibitor", inhibitorNet},
     {"resetTest", resetTestNet},
     {"multi", multiPlaceNet},
+    {"repeated", repeatedArcsNet},
 };
 
 // The timed type of a net without intervals has no clock: its markings are
@@ -158,6 +189,50 @@ TEST_P(Encodings, EachArcKindOnItsOwn) {
     LoadedNet loaded(net, GetParam());
     const its::State init = loaded.model.getInitialState();
     EXPECT_EQ(decode(loaded.type().getSuccs({"t"})(init)), c.successors);
+  }
+}
+
+// Two arcs of one public transition on one place p.
+TEST_P(Encodings, ArcsOnOnePlaceReadTheMarkingBeforeTheFiring) {
+  const struct {
+    ArcType first;
+    int firstWeight;
+    ArcType second;
+    int secondWeight;
+    int tokens;
+    Markings successors;
+  } cases[] = {
+      {ArcType::IN, 1, ArcType::IN, 2, 2, {}},
+      {ArcType::IN, 1, ArcType::IN, 2, 3, {{0}}},
+      {ArcType::RESET, 1, ArcType::IN, 1, 0, {}},
+      {ArcType::RESET, 1, ArcType::IN, 1, 2, {{0}}},
+      {ArcType::IN, 1, ArcType::RESET, 1, 2, {{0}}},
+      {ArcType::OUT, 1, ArcType::RESET, 1, 5, {{1}}},
+      {ArcType::RESET, 1, ArcType::OUT, 2, 5, {{2}}},
+      {ArcType::IN, 1, ArcType::TEST, 2, 2, {{1}}},
+      {ArcType::TEST, 2, ArcType::IN, 1, 1, {}},
+      {ArcType::OUT, 3, ArcType::INHIBITOR, 2, 1, {{4}}},
+      {ArcType::OUT, 3, ArcType::INHIBITOR, 2, 2, {}},
+      {ArcType::OUT, 1, ArcType::OUT, 2, 0, {{3}}},
+      {ArcType::IN, 2, ArcType::OUT, 1, 2, {{1}}},
+      {ArcType::TEST, 1, ArcType::TEST, 3, 2, {}},
+      {ArcType::TEST, 1, ArcType::TEST, 3, 3, {{3}}},
+      {ArcType::INHIBITOR, 1, ArcType::INHIBITOR, 3, 0, {{0}}},
+      {ArcType::INHIBITOR, 3, ArcType::INHIBITOR, 1, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(its::arcTypeToString(c.first) + " " + std::to_string(c.firstWeight) + ", " +
+                 its::arcTypeToString(c.second) + " " + std::to_string(c.secondWeight) + " on " +
+                 std::to_string(c.tokens));
+    PNet net("two");
+    net.addPlace("p");
+    net.updateStateDef("init", "p", c.tokens);
+    net.addTransition("t", "t", PTransition::PUBLIC);
+    net.addArc({"p", c.firstWeight}, "t", c.first);
+    net.addArc({"p", c.secondWeight}, "t", c.second);
+    EXPECT_EQ(ExplicitNet(net).fire({c.tokens}, net.getTransitions().front()), c.successors);
+    LoadedNet loaded(net, GetParam());
+    EXPECT_EQ(decode(loaded.type().getSuccs({"t"})(loaded.model.getInitialState())), c.successors);
   }
 }
 

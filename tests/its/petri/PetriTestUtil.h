@@ -2,10 +2,10 @@
 // Explicit Petri-net semantics for the tests of the Petri-net types, and the
 // conversions between the types' state sets and explicit markings.
 
-#include <algorithm>
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ddd/SDD.h"
@@ -61,46 +61,17 @@ class ExplicitNet {
     return m;
   }
 
-  bool enabled(const Marking& m, const its::PTransition& t) const {
-    for (const its::Arc& arc : t.getArcs()) {
-      const bool inhibitor = arc.type == its::ArcType::INHIBITOR;
-      if (arc.type != its::ArcType::IN && arc.type != its::ArcType::TEST && !inhibitor) continue;
-      const bool some = std::any_of(arc.places.begin(), arc.places.end(), [&](const auto& pw) {
-        return inhibitor ? m[place(pw.first)] < pw.second : m[place(pw.first)] >= pw.second;
-      });
-      if (!some) return false;
-    }
-    return true;
-  }
-
-  // Each arc acts on one of its places; an out arc keeps only positive counts.
+  // Each arc acts on one of its places; every choice of places is a way to
+  // fire. All the arcs read the marking before the firing: the in arcs on a
+  // place need their summed weight, test arcs their weight, inhibitor arcs
+  // fewer tokens than theirs; the place is then emptied by a reset or loses
+  // what the in arcs take, and gains what the out arcs add, which must leave
+  // it some tokens.
   Markings fire(const Marking& m, const its::PTransition& t) const {
-    if (!enabled(m, t)) return {};
-    Markings current{m};
-    for (const its::Arc& arc : t.getArcs()) {
-      Markings next;
-      for (const Marking& s : current) {
-        for (const auto& [name, w] : arc.places) {
-          Marking r = s;
-          int& tokens = r[place(name)];
-          switch (arc.type) {
-            case its::ArcType::IN:
-              if (tokens < w) continue;
-              tokens -= w;
-              break;
-            case its::ArcType::OUT:
-              tokens += w;
-              if (tokens <= 0) continue;
-              break;
-            case its::ArcType::RESET: tokens = 0; break;
-            default: break;
-          }
-          next.insert(r);
-        }
-      }
-      current = next;
-    }
-    return current;
+    Markings out;
+    std::vector<std::pair<int, int>> chosen;
+    choose(m, t, chosen, out);
+    return out;
   }
 
   // Breadth-first search over the private transitions.
@@ -121,6 +92,46 @@ class ExplicitNet {
   }
 
  private:
+  void choose(const Marking& m, const its::PTransition& t, std::vector<std::pair<int, int>>& chosen,
+              Markings& out) const {
+    const std::vector<its::Arc>& arcs = t.getArcs();
+    if (chosen.size() < arcs.size()) {
+      for (const auto& [name, w] : arcs[chosen.size()].places) {
+        chosen.emplace_back(place(name), w);
+        choose(m, t, chosen, out);
+        chosen.pop_back();
+      }
+      return;
+    }
+    const std::size_t n = m.size();
+    std::vector<int> taken(n, 0), added(n, 0);
+    std::vector<bool> reset(n, false), gains(n, false);
+    for (std::size_t a = 0; a < arcs.size(); ++a) {
+      const auto [p, w] = chosen[a];
+      switch (arcs[a].type) {
+        case its::ArcType::IN: taken[p] += w; break;
+        case its::ArcType::OUT:
+          added[p] += w;
+          gains[p] = true;
+          break;
+        case its::ArcType::RESET: reset[p] = true; break;
+        case its::ArcType::TEST:
+          if (m[p] < w) return;
+          break;
+        case its::ArcType::INHIBITOR:
+          if (m[p] >= w) return;
+          break;
+      }
+    }
+    Marking next = m;
+    for (std::size_t p = 0; p < n; ++p) {
+      if (m[p] < taken[p]) return;
+      next[p] = (reset[p] ? 0 : m[p] - taken[p]) + added[p];
+      if (gains[p] && next[p] <= 0) return;
+    }
+    out.insert(next);
+  }
+
   const its::PNet& net_;
 };
 

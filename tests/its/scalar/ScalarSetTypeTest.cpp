@@ -130,7 +130,8 @@ TEST(ScalarSetType, AtomsNameElementsThroughTheRepresentation) {
       {8, {0, 4}, "6.x=1", "p_1.p_2.x=1"},
       {10, {1, 3}, "1.x=1", "p_0.p_0.p_1.x=1"},
       {10, {1, 3}, "2.x=1", "p_0.p_1.x=1"},
-      {1, {0, 1}, "0.x=1", "x=1"},
+      {1, {0, 1}, "0.x=1", "p_0.x=1"},
+      {1, {1, 3}, "0.x=1", "p_0.x=1"},
       // Beyond the last element no instance is found: the rest alone.
       {8, {0, 1}, "9.x=1", "x=1"},
       {8, {0, 1}, "-2.x=1", "p_0.x=1"},
@@ -147,7 +148,7 @@ TEST(ScalarSetType, AtomsNameElementsThroughTheRepresentation) {
   }
 }
 
-TEST(ScalarSetTypeDeathTest, UnreadableAtomsAndNestedSets) {
+TEST(ScalarSetTypeDeathTest, UnreadableAtoms) {
   EXPECT_EXIT(
       {
         Flips f(3, {0, 1});
@@ -156,16 +157,93 @@ TEST(ScalarSetTypeDeathTest, UnreadableAtomsAndNestedSets) {
       ExitedWithCode(2),
       "Unable to parse : a to an integer designating an instance when parsing predicate a.x=1\n"
       "Error is fatal, failing with error code 2");
-  // A set of one element whose element is itself a set.
-  EXPECT_EXIT(
-      {
-        Flips f(3, {0, 1});
-        ScalarSet outer("Outer", 1);
-        outer.setElement("q", "S", f.model);
-        f.model.declareScalarSetType(outer);
-        setType(f.model, "Outer").translatePredicateAtom("0.1.x=1");
-      },
-      ExitedWithCode(1), "Unexpected nested scalar/circular types. Failing, sorry.");
+}
+
+// A set of one element whose element is itself a set: the outer set names its
+// element, and the inner set translates the rest.
+TEST(ScalarSetType, NestedSetOfOneElement) {
+  CaptureStderr();
+  Flips f(3, {0, 1});
+  ScalarSet outer("Outer", 1);
+  outer.setElement("q", "S", f.model);
+  outer.createUniformStateDef("init", "init");
+  f.model.declareScalarSetType(outer);
+  const Type& type = *f.model.findType("Outer");
+  EXPECT_EQ(setType(f.model, "Outer").translatePredicateAtom("0.1.x=1"), "q_0.1.x=1");
+  const State init = type.getState("init");
+  EXPECT_EQ(count(type, "0.1.x=0", init), 1);
+  EXPECT_EQ(count(type, "0.1.x=1", init), 0);
+  GetCapturedStderr();
+}
+
+// A set of N flipping elements with one delegator, or the composite of its N
+// elements written by hand, inside a composite that fires "go" privately.
+struct DelegatedFlips {
+  DelegatedFlips(int n, const std::string& label, bool all, Strategy s, bool handWritten) {
+    comptest::loadSpecText("gal e { int x = 0; transition f [true] label \"flip\" { x = 1 - x; } } main e;", model);
+    std::string inner = "S";
+    if (handWritten) {
+      inner = "Flat";
+      Composite flat(inner);
+      if (all) flat.addSynchronization("flip", label);
+      for (int i = 0; i < n; ++i) {
+        const std::string p = "p_" + std::to_string(i);
+        const std::string sync = all ? "flip" : "flip" + std::to_string(i);
+        flat.addInstance(p, "e", model);
+        flat.updateStateDef("init", p, "init");
+        if (!all) flat.addSynchronization(sync, label);
+        flat.addSyncPart(sync, p, "flip");
+      }
+      model.declareCompositeType(flat);
+    } else {
+      ScalarSet set(inner, n);
+      set.setElement("p", "e", model);
+      set.createUniformStateDef("init", "init");
+      set.addDelegator("flip", label, all);
+      model.setScalarStrategy(s.kind, s.width);
+      model.declareScalarSetType(set);
+    }
+    Composite top("Top");
+    top.addInstance("set", inner, model);
+    top.updateStateDef("init", "set", "init");
+    top.addSynchronization("fire", "");
+    if (!label.empty()) top.addSyncPart("fire", "set", label);
+    model.declareCompositeType(top);
+    model.setInstance("Top", "main");
+    model.setInstanceState("init");
+  }
+  ITSModel model;
+};
+
+// A set of one element is the same set with more elements restricted to one:
+// it keeps its delegators, private or relabelled, ANY or ALL.
+TEST(ScalarSetType, FewElementsMatchTheirFlatComposite) {
+  for (const int n : {1, 2, 3}) {
+    for (const std::string label : {"", "go"}) {
+      for (const bool all : {false, true}) {
+        for (const Strategy s : {Strategy{0, 1}, Strategy{1, 2}}) {
+          SCOPED_TRACE(std::to_string(n) + " elements, label '" + label + "'" + (all ? " ALL" : " ANY") + ", kind " +
+                       std::to_string(s.kind));
+          CaptureStderr();
+          DelegatedFlips set(n, label, all, s, false);
+          DelegatedFlips flat(n, label, all, s, true);
+          const State setReach = set.model.computeReachable(false);
+          const State flatReach = flat.model.computeReachable(false);
+          const std::string err = GetCapturedStderr();
+          EXPECT_EQ(err.find("Unknown"), std::string::npos) << err;
+          EXPECT_EQ(setReach.count_states(), all ? 2 : std::pow(2.0L, n));
+          EXPECT_EQ(setReach.count_states(), flatReach.count_states());
+          const Type& setType = *set.model.getInstance()->getType();
+          const Type& flatType = *flat.model.getInstance()->getType();
+          for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(count(setType, "set." + std::to_string(k) + ".x=1", setReach),
+                      count(flatType, "set.p_" + std::to_string(k) + ".x=1", flatReach))
+                << k;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(ScalarSetType, LabelsStatesAndText) {
