@@ -3,6 +3,7 @@
 // labelled transitions and abort.
 
 #include <string>
+#include <utility>
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/Sequence.h"
@@ -13,8 +14,10 @@ namespace its {
 // Runs ifTrue where the condition holds and ifFalse (possibly empty) elsewhere.
 class Ite : public Statement {
  public:
-  Ite(const BoolExpression& condition, const Sequence& ifTrue, const Sequence& ifFalse)
-      : condition_(condition), ifTrue_(ifTrue), ifFalse_(ifFalse) {}
+  // The branches are taken by value: readers move them in, so that nested
+  // statements are not copied once per enclosing level.
+  Ite(const BoolExpression& condition, Sequence ifTrue, Sequence ifFalse)
+      : condition_(condition), ifTrue_(std::move(ifTrue)), ifFalse_(std::move(ifFalse)) {}
 
   const BoolExpression& getCondition() const { return condition_; }
   const Sequence& getIfTrue() const { return ifTrue_; }
@@ -35,7 +38,7 @@ class Ite : public Statement {
 // Applies the body until the state set no longer changes.
 class FixStatement : public Statement {
  public:
-  explicit FixStatement(const Sequence& body) : body_(body) {}
+  explicit FixStatement(Sequence body) : body_(std::move(body)) {}
 
   const Sequence& getBody() const { return body_; }
 

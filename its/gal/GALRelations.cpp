@@ -20,11 +20,13 @@ namespace its {
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
   const GHom guard = predicateHom(BoolExpression::pushNegations(t.getGuard().eval()), order);
-  return getStatementHom(t.getAction()) & guard;
+  HomBuilder builder(this, t.getName());
+  t.getAction().accept(builder);
+  return builder.getHom() & guard;
 }
 
 GHom GALType::getStatementHom(const Statement& s) const {
-  HomBuilder builder(this);
+  HomBuilder builder(this, "");
   s.accept(builder);
   return builder.getHom();
 }

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "ddd/Fixpoint.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/FixStatementHom.h"
 #include "its/gal/GALType.h"
 #include "its/gal/Sequence.h"
 
@@ -68,7 +68,7 @@ std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rh
 }  // namespace
 
 GHom HomBuilder::translate(const Statement& s) const {
-  HomBuilder builder(type);
+  HomBuilder builder(type, transition);
   s.accept(builder);
   return builder.getHom();
 }
@@ -113,7 +113,7 @@ void HomBuilder::visitIte(const Ite& s) {
   current = ite(predicateHom(s.getCondition(), order), then, otherwise);
 }
 
-void HomBuilder::visitFix(const FixStatement& s) { current = fixpoint(translate(s.getBody()), false); }
+void HomBuilder::visitFix(const FixStatement& s) { current = fixStatementHom(translate(s.getBody()), transition); }
 
 void HomBuilder::visitCall(const Call& s) { current = type->getLabelHom(Labels{s.getLabel()}); }
 

@@ -4,6 +4,9 @@
 // statement's homomorphism; composite statements translate each statement
 // they contain with a fresh builder.
 
+#include <string>
+#include <utility>
+
 #include "ddd/Hom.h"
 #include "its/gal/Statement.h"
 
@@ -13,7 +16,10 @@ class GALType;
 
 class HomBuilder : public StatementVisitor {
  public:
-  explicit HomBuilder(const GALType* type) : current(GHom::id), type(type) {}
+  // transition: the name of the transition the statements belong to, which
+  // names it when its fixpoint statement never settles.
+  HomBuilder(const GALType* type, std::string transition)
+      : current(GHom::id), type(type), transition(std::move(transition)) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
   const Hom& getHom() const { return current; }
@@ -38,6 +44,7 @@ class HomBuilder : public StatementVisitor {
 
   Hom current;
   const GALType* type;
+  std::string transition;
 };
 
 }  // namespace its

@@ -1,5 +1,6 @@
 #include "its/gal/PBoolNodes.h"
 
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -10,11 +11,12 @@ namespace its {
 
 namespace {
 
-// Outcome of a negated operand: the opposite constant, BOOLNDEF, or a NOT.
+// Outcome of a negated operand: the opposite constant or a NOT. An undefined
+// comparison is false, so its negation is true.
 PBoolExpression negate(const PBoolExpression& e) {
   switch (e.getType()) {
     case BOOLCONST: return PBoolExpression::createConstant(!e.getValue());
-    case BOOLNDEF: return e;
+    case BOOLNDEF: return PBoolExpression::createConstant(true);
     default: return PBoolExpression::createNot(e);
   }
 }
@@ -87,28 +89,31 @@ std::ostream& NaryBoolExpr::print(std::ostream& os, const Environment& env) cons
 namespace {
 
 // The simplification shared by evaluation and substitution of OR and AND:
-// constants decide or drop out, BOOLNDEF drops out of an OR and absorbs an AND.
+// constants decide or drop out. BOOLNDEF, an undefined comparison, reads as
+// false: it drops out of an OR and decides an AND, whatever the other
+// operands hold, so the outcome does not depend on which operand is settled
+// first.
 struct NaryWalk {
   BoolExprType kind;
   std::set<PBoolExpression> kept;
-  bool metNDef = false;
   bool changed = false;
 
-  // True when e decides the whole node: false in an AND, true in an OR.
-  bool decides(const PBoolExpression& e, const PBoolExpression& operand) {
+  // The constant that decides the whole node when e does: false in an AND,
+  // true in an OR.
+  std::optional<PBoolExpression> decides(const PBoolExpression& e, const PBoolExpression& operand) {
     switch (e.getType()) {
       case BOOLCONST:
-        if (e.getValue() == (kind == OR)) return true;
+        if (e.getValue() == (kind == OR)) return e;
         changed = true;
-        return false;
+        return std::nullopt;
       case BOOLNDEF:
-        metNDef = true;
+        if (kind == AND) return PBoolExpression::createConstant(false);
         changed = true;
-        return false;
+        return std::nullopt;
       default:
         kept.insert(e);
         if (!(e == operand)) changed = true;
-        return false;
+        return std::nullopt;
     }
   }
 };
@@ -120,10 +125,8 @@ PBoolExpression NaryBoolExpr::eval() const {
   if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
   NaryWalk walk{kind, {}};
   for (const PBoolExpression& operand : operands) {
-    PBoolExpression e = operand.eval();
-    if (walk.decides(e, operand)) return e;
+    if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
   }
-  if (walk.metNDef && kind == AND) return PBoolExpression::createBoolNDef();
   switch (walk.kept.size()) {
     case 0: return PBoolExpression::createConstant(kind == AND);
     case 1: return *walk.kept.begin();
@@ -145,10 +148,8 @@ PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
   const BoolExprType kind = getType();
   NaryWalk walk{kind, {}};
   for (const PBoolExpression& operand : operands) {
-    PBoolExpression e = operand.substitute(b);
-    if (walk.decides(e, operand)) return e;
+    if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
   }
-  if (walk.metNDef && kind == AND) return PBoolExpression::createBoolNDef();
   if (!walk.changed) return self();
   return PBoolExpression::createNary(kind, walk.kept).eval();
 }

@@ -34,7 +34,8 @@ void mark(std::vector<unsigned char>& flags, int position) {
 PIntExpression wrapFolded(const PBoolExpression& b) {
   switch (b.getType()) {
     case BOOLCONST: return PIntExpression(b.getValue() ? 1 : 0);
-    case BOOLNDEF: return PIntExpression::createNDef();
+    // An undefined comparison is false.
+    case BOOLNDEF: return PIntExpression(0);
     default: return PIntExpression::createWrapBool(b);
   }
 }

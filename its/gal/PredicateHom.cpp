@@ -167,11 +167,21 @@ class PredHomBuilder : public PBoolExprVisitor {
         return;
       }
     }
-    const auto [e, env] = compactBoolEnvironment(PBoolExpression::createComparison(kind, left, right), env_);
-    current_ = GHom(_Predicate(BoolExpression::createFromP(e, env), order_));
+    current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
   }
 
-  void visitNot(const PBoolExpression& operand) override { current_ = !sub(operand); }
+  // Negations go down to the comparisons first. One that stays above a
+  // comparison that may still become undefined is evaluated along the DDD as
+  // a whole: the dual comparison would be false where the operand is
+  // undefined, while the negation is true there.
+  void visitNot(const PBoolExpression& operand) override {
+    const PBoolExpression pushed = PBoolExpression::pushNegations(PBoolExpression::createNot(operand));
+    if (pushed.getType() == NOT) {
+      current_ = evaluated(pushed);
+    } else {
+      pushed.accept(*this);
+    }
+  }
   void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }
 
@@ -183,6 +193,11 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   int indexOf(const PIntExpression& v) const { return order_->getIndex(v, env_); }
+
+  GHom evaluated(const PBoolExpression& p) const {
+    const auto [e, env] = compactBoolEnvironment(p, env_);
+    return GHom(_Predicate(BoolExpression::createFromP(e, env), order_));
+  }
 
   GHom current_ = GHom::id;
   const GALOrder* order_;

@@ -1,6 +1,6 @@
 // Hostile GAL text and goals through the built executable: deep nesting,
-// and syntax errors inside it that once made the parser retry its choices
-// exponentially or recover quadratically. Each run must end, by itself, with
+// syntax errors inside it that once made the parser retry its choices
+// exponentially or recover quadratically, and loops that never settle. Each run must end, by itself, with
 // the answer or the reader's message and exit code; never on a signal.
 
 #include <gmock/gmock.h>
@@ -41,8 +41,17 @@ std::string model(const std::string& value, const std::string& guard = "x == 0")
   return "gal M { int x = 0; array[2] a = (1, 1); transition t [" + guard + "] { x = " + value + "; } }\n";
 }
 
+// x goes from 0 to 1 inside `depth` nested if statements whose conditions hold.
+std::string nestedIfs(int depth) {
+  return "gal M { int x = 0; transition t [x == 0] { " + repeat("if (x == 0) { ", depth) + "x = 1; " +
+         repeat("} ", depth) + "} }\n";
+}
+
 const char* const kSyntaxError = "The parser returned 1 errors, parsing aborted\n";
 const char* const kTooDeep = "(1) : error : expression nested deeper than 10000 levels\n";
+const char* const kNeverSettles =
+    "The fixpoint statement of transition t never settles: its body leads back to a set of states it reached "
+    "before.\n";
 // x must change from 0 to 1 to reach the goal x == 1.
 const char* const kAnswer = "Mandatory: [x]\nNeverPicked: []\nAlreadyPossessed: []\nOther: []\n";
 
@@ -85,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"guard_9999_parentheses", model("1", nested("x == 0", 9999)), "x == 1", 0, kAnswer},
         HostileCase{"array_cells_2000_deep", model(repeat("a[", 2000) + "0" + repeat("]", 2000)), "x == 1", 0, kAnswer},
         HostileCase{"subtractions_10000_deep", model("1" + repeat(" - 0", 10000)), "x == 1", 0, kAnswer},
+        // Statement bodies nest under the same limit.
+        HostileCase{"ifs_300_deep", nestedIfs(300), "x == 1", 0, kAnswer},
         // Beyond it.
         HostileCase{"value_10001_parentheses", model(nested("1", 10001)), "x == 1", 1,
                     "model.gal" + std::string(kTooDeep)},
@@ -93,7 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"array_cells_10001_deep", model(repeat("a[", 10001) + "0" + repeat("]", 10001)), "x == 1", 1,
                     "model.gal" + std::string(kTooDeep)},
         HostileCase{"subtractions_20000_deep", model("1" + repeat(" - 0", 20000)), "x == 1", 1,
-                    "model.gal" + std::string(kTooDeep)}),
+                    "model.gal" + std::string(kTooDeep)},
+        HostileCase{"ifs_10001_deep", nestedIfs(10001), "x == 1", 1, "model.gal" + std::string(kTooDeep)},
+        // Fixpoint statements whose body never settles: at once, and after a
+        // few steps into a longer cycle.
+        HostileCase{"fixpoint_cycling_at_once",
+                    "gal M { int x = 0; transition t [true] { fixpoint { x = (x + 1) % 3; } } }\n", "x == 1", 1,
+                    kNeverSettles},
+        HostileCase{
+            "fixpoint_cycling_later",
+            "gal M { int x = 0; transition t [true] { fixpoint { if (x < 5) { x += 1; } else { x = 3; } } } }\n",
+            "x == 1", 1, kNeverSettles}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

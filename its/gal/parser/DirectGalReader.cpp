@@ -359,7 +359,10 @@ class Reader {
     gal_->addTransition(std::move(current));
   }
 
+  // Nested bodies count as expression levels do: the generated parser reads
+  // and reports what nests too deep.
   Sequence actionBody() {
+    Level level(depth_);
     Sequence seq;
     expect(Kind::LBrace);
     for (;;) {
@@ -394,9 +397,9 @@ class Reader {
           expect(Kind::LParen);
           PendingBool condition = boolExpr();
           expect(Kind::RParen);
-          const Sequence ifTrue = actionBody();
-          const Sequence ifFalse = accept(Kind::Else) ? actionBody() : Sequence();
-          seq.add(new Ite(condition.get().eval(), ifTrue, ifFalse));
+          Sequence ifTrue = actionBody();
+          Sequence ifFalse = accept(Kind::Else) ? actionBody() : Sequence();
+          seq.add(new Ite(condition.get().eval(), std::move(ifTrue), std::move(ifFalse)));
           break;
         }
         case Kind::Self: {

@@ -50,6 +50,19 @@ NestingLevel::~NestingLevel() {
   innermost = enclosing_;
 }
 
+BodyLevel::BodyLevel(pANTLR3_BASE_RECOGNIZER recognizer, bool nested) : counted_(nested) {
+  if (!counted_) return;
+  if (depth == maxNesting) {
+    pANTLR3_TOKEN_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream;
+    tooDeep(tokens->_LT(tokens, 1));
+  }
+  ++depth;
+}
+
+BodyLevel::~BodyLevel() {
+  if (counted_) --depth;
+}
+
 void checkHeight(pANTLR3_BASE_RECOGNIZER recognizer, std::uint32_t height) {
   // A leaf is one node: levels are the nodes above it.
   if (recognizer->state->backtracking == 0 && height > maxNesting + 1u) tooDeep(previousToken(recognizer));

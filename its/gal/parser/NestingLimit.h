@@ -1,12 +1,15 @@
 #pragma once
-// An expression in GAL text nests at most maxNesting levels deep. Two things
-// nest: parentheses and brackets inside one another, and operators applied
-// to the result of another (x - 1 - 1 is two levels of subtraction over x,
-// while a sum or a product of any number of terms is one level over them).
-// The parser recurses once per parenthesis, and every later walk over an
-// expression once per operator level; without a bound, deep enough text would
-// end the process on a stack overflow instead of an error message. Deeper
-// text ends the process with exit code 1 and the message
+// GAL text nests at most maxNesting levels deep. Three things nest:
+// parentheses and brackets inside one another, operators applied to the
+// result of another (x - 1 - 1 is two levels of subtraction over x, while a
+// sum or a product of any number of terms is one level over them), and the
+// statement bodies of if-then-else and fixpoint statements inside one
+// another, which share the count with the expressions inside them (the body
+// of a transition itself is not a level). The parser
+// recurses once per parenthesis and per body, and every later walk over an
+// expression or a statement once per level; without a bound, deep enough
+// text would end the process on a stack overflow instead of an error message.
+// Deeper text ends the process with exit code 1 and the message
 //   <input>(<line>) : error : expression nested deeper than 10000 levels
 
 #include <cstdint>
@@ -31,6 +34,20 @@ class NestingLevel {
  private:
   bool counted_ = false;
   long long enclosing_ = -1;
+};
+
+// Made at the start of the rule that reads a statement body: counts one level
+// while the rule runs when the body is nested in a statement (not the body of
+// a transition).
+class BodyLevel {
+ public:
+  BodyLevel(ANTLR3_BASE_RECOGNIZER_struct* recognizer, bool nested);
+  BodyLevel(const BodyLevel&) = delete;
+  BodyLevel& operator=(const BodyLevel&) = delete;
+  ~BodyLevel();
+
+ private:
+  bool counted_;
 };
 
 // Checks the height of an expression just read (PIntExpression::height):

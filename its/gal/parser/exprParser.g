@@ -155,14 +155,17 @@ transition
       current->setGuard(guard.get().eval());
     }
     ( 'label' lab=STRING { current->setLabel(its::parser::unquote(lab)); } )?
-    body=actionBody
+    body=actionBody[false]
     {
       current->setAction(body);
       result->addTransition(std::move(*current));
     }
   ;
 
-actionBody returns [its::Sequence seq]
+// nested: the body of an if-then-else or fixpoint statement, which counts one
+// level of nesting (NestingLimit.h).
+actionBody[bool nested] returns [its::Sequence seq]
+@init { its::parser::BodyLevel level(RECOGNIZER, nested); }
   : '{'
     ( target=varAccess
       ( '=' v=intExpr ';'
@@ -177,7 +180,7 @@ actionBody returns [its::Sequence seq]
         }
       )
     | 'abort' ';' { $seq.add(new its::AbortStatement()); }
-    | 'fixpoint' fixBody=actionBody { $seq.add(new its::FixStatement(fixBody)); }
+    | 'fixpoint' fixBody=actionBody[true] { $seq.add(new its::FixStatement(std::move(fixBody))); }
     | cond=ite { if (cond) $seq.add(cond.release()); }
     | 'self' '.' lab=STRING ';' { $seq.add(new its::Call(its::parser::unquote(lab))); }
     )*
@@ -185,8 +188,8 @@ actionBody returns [its::Sequence seq]
   ;
 
 ite returns [std::unique_ptr<its::Ite> value]
-  : 'if' '(' c=boolExpr ')' ifTrue=actionBody ( 'else' ifFalse=actionBody )?
-    { $value = std::make_unique<its::Ite>(c.get().eval(), ifTrue, ifFalse); }
+  : 'if' '(' c=boolExpr ')' ifTrue=actionBody[true] ( 'else' ifFalse=actionBody[true] )?
+    { $value = std::make_unique<its::Ite>(c.get().eval(), std::move(ifTrue), std::move(ifFalse)); }
   ;
 
 transientDeclaration

@@ -365,8 +365,11 @@ TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
   EXPECT_EQ(printed(its::predicateHom(its::eq(cst(3), var("a")), o)).rfind("Predicate(", 0), 0u);
   const GHom sum = its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o);
   EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
+  // The complement is evaluated along the diagram too, with the negation kept
+  // above the sum: the dual comparison would be false where the sum is
+  // undefined.
   const GHom negated = !sum;
-  EXPECT_NE(printed(negated).find("!="), std::string::npos) << printed(negated);
+  EXPECT_EQ(printed(negated).rfind("Predicate( ! (", 0), 0u) << printed(negated);
   EXPECT_EQ(its::predicateHom(!its::eq(var("a") + var("b"), cst(3)), o), negated);
   const DDD d = sp.encode(sp.all(3));
   StateSet rest;

@@ -58,13 +58,30 @@ const Sample samples[] = {
     })"},
 };
 
+// The variable orders a model is compared under: the one the heuristic
+// chooses, its reverse, and its halves swapped.
+enum class Order { Chosen, Reversed, Rotated };
+
+void reorder(LoadedModel& m, Order order) {
+  if (order == Order::Chosen) return;
+  its::Labels names;
+  for (std::size_t i = 0; i < m.order().size(); ++i) names.push_back(m.order().getLabel(i));
+  if (order == Order::Reversed) {
+    std::reverse(names.begin(), names.end());
+  } else {
+    std::rotate(names.begin(), names.begin() + names.size() / 2, names.end());
+  }
+  ASSERT_TRUE(m.model.findType(m.gal->getName())->setVarOrder(names));
+}
+
 // Compares reachable states, then for every reachable state the predecessors
 // the model gives (restricted to the reachable states) with the explicit ones.
 // Targets that satisfy the transient predicate are left out: no local step
 // ends in them, and the inverse of the transient closure over-approximates.
 // Answers the number of reachable states.
-std::size_t expectAgreement(const std::string& text) {
+std::size_t expectAgreement(const std::string& text, Order order = Order::Chosen) {
   LoadedModel m(text);
+  reorder(m, order);
   const ReferenceInterpreter reference(*m.gal);
   const StateSpace& space = reference.space();
 
@@ -161,9 +178,10 @@ TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
   EXPECT_GT(largest, 20u);
 }
 
-// A comparison with the undefined value is false and its negation true,
-// wherever it stands. Each variable but x is set by one transition only when
-// its condition reads the right way, so any wrong reading changes the count.
+// A comparison with an undefined operand is false and its negation true,
+// wherever it stands and whichever variable is settled first. Each variable
+// but x and i is set by one transition only when its condition reads the
+// right way, so any wrong reading changes the count.
 struct UndefinedComparison {
   const char* name;
   const char* text;
@@ -175,25 +193,145 @@ void PrintTo(const UndefinedComparison& c, std::ostream* os) { *os << c.name; }
 class UndefinedComparisons : public ::testing::TestWithParam<UndefinedComparison> {};
 
 TEST_P(UndefinedComparisons, AreFalseAndTheirNegationsTrue) {
-  EXPECT_EQ(expectAgreement(GetParam().text), GetParam().states);
+  for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    EXPECT_EQ(expectAgreement(GetParam().text, order), GetParam().states);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, UndefinedComparisons,
-    ::testing::Values(UndefinedComparison{"Guard", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
+    ::testing::Values(
+        UndefinedComparison{"Guard", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(x == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && x == 7 / 0 ] { b = 1 ; } })",
-                                          2},
-                      UndefinedComparison{"IfCondition", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
+                            2},
+        UndefinedComparison{"IfCondition", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
           transition ta [ a == 0 ] { if (!(x == 7 / 0)) { a = 1 ; } }
           transition tb [ b == 0 ] { if (x == 7 / 0) { } else { b = 1 ; } }
           transition tc [ c == 0 ] { if (x == 7 / 0) { c = 1 ; } } })",
-                                          4},
-                      UndefinedComparison{"Constants", R"(gal U { int a = 0 ; int b = 0 ;
+                            4},
+        UndefinedComparison{"Constants", R"(gal U { int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(5 == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && 5 == 7 / 0 ] { b = 1 ; } })",
-                                          2}),
+                            2},
+        UndefinedComparison{"FalseConjunctionWrapped", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 1] { x = ((a[i] == 0 && x == 0)) + 2 ; } })",
+                            2},
+        UndefinedComparison{"WrappedAlone", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 1] { x = ((a[i] == 0)) + 2 ; } })",
+                            2},
+        UndefinedComparison{"IfDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 0] { if ((a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
+                            2},
+        UndefinedComparison{"IfNegatedCell", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 0] { if (!(a[i] == 0)) { x = 1 ; } else { x = 2 ; } } })",
+                            2},
+        UndefinedComparison{"IfNegatedDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 0] { if (!(a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
+                            2},
+        UndefinedComparison{"IfNegatedConjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [x == 0] { if (!(a[i] == 0 && x == 0)) { x = 1 ; } else { x = 2 ; } } })",
+                            2},
+        UndefinedComparison{"GuardsOnACell", R"(gal A { int i = 9 ; int b = 0 ; int c = 0 ; array [2] a = (0, 0) ;
+          transition tb [b == 0 && !(a[i] == 0)] { b = 1 ; }
+          transition tc [c == 0 && a[i] != 0] { c = 1 ; } })",
+                            2},
+        UndefinedComparison{"DivisionAtRunTime", R"(gal R { int x = 0 ; int y = 0 ; int b = 0 ; int c = 0 ;
+          transition tb [ b == 0 && !(x == 10 / y) ] { b = 1 ; }
+          transition tc [ c == 0 ] { if (x != 10 / y) { c = 2 ; } else { c = 1 ; } } })",
+                            4}),
     [](const ::testing::TestParamInfo<UndefinedComparison>& info) { return std::string(info.param.name); });
+
+// Random models whose expressions meet undefined values at run time: cell
+// indexes outside the array and divisions and remainders by zero, under
+// negations, conjunctions and disjunctions, in guards, conditions and
+// Booleans assigned as integers. Assigned values stay in a small range.
+class UndefinedGal {
+ public:
+  explicit UndefinedGal(unsigned seed) : rng_(seed) {}
+
+  std::string text() {
+    std::ostringstream gal;
+    gal << "gal undefined {\n  int a = " << pick(3) << " ; int b = " << pick(3) << " ; int c = " << pick(3)
+        << " ;\n  array[3] t = (" << pick(3) << ", " << pick(3) << ", " << pick(3) << ") ;\n";
+    const int count = 2 + pick(3);
+    for (int k = 0; k < count; ++k)
+      gal << "  transition t" << k << " [ " << condition() << " ] { " << statements() << "}\n";
+    gal << "}\n";
+    return gal.str();
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string location() {
+    static const char* const names[] = {"a", "b", "c", "t[0]", "t[a]", "t[b + 1]"};
+    return names[pick(6)];
+  }
+
+  std::string term() {
+    static const char* const terms[] = {
+        "a", "b", "t[c]", "t[a - 1]", "6 / (b - 1)", "c % (a - 1)", "t[(a + b) % 4]", "(a - 1) / c", "1", "0"};
+    return terms[pick(10)];
+  }
+
+  // Assigned values: a division by zero there is an overflow error, not a
+  // removed state, so only cells may be undefined.
+  std::string cell() {
+    static const char* const cells[] = {"b", "t[c]", "t[a - 1]", "t[(a + b) % 4]"};
+    return cells[pick(4)];
+  }
+
+  std::string comparison() {
+    static const char* const ops[] = {"<", "<=", "==", "!=", ">", ">="};
+    return term() + " " + ops[pick(6)] + " " + term();
+  }
+
+  std::string condition() {
+    switch (pick(6)) {
+      case 0: return comparison();
+      case 1: return "!(" + comparison() + ")";
+      case 2: return comparison() + " && " + comparison();
+      case 3: return comparison() + " || " + comparison();
+      case 4: return "!(" + comparison() + " && " + comparison() + ")";
+      default: return "!(" + comparison() + " || !(" + comparison() + "))";
+    }
+  }
+
+  std::string statement() {
+    const std::string target = location();
+    switch (pick(4)) {
+      case 0: return target + " = " + cell() + " ; ";
+      case 1: return target + " = ((" + condition() + ")) + 1 ; ";
+      case 2:
+        return "if (" + condition() + ") { " + target + " = " + std::to_string(pick(3)) + " ; } else { " + target +
+               " = " + std::to_string(pick(3)) + " ; } ";
+      default: return target + " = " + std::to_string(pick(3)) + " ; ";
+    }
+  }
+
+  std::string statements() {
+    std::string s;
+    for (int k = 1 + pick(2); k > 0; --k) s += statement();
+    return s;
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryOrder) {
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    const std::string text = UndefinedGal(seed).text();
+    SCOPED_TRACE(text);
+    for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {
+      SCOPED_TRACE(static_cast<int>(order));
+      largest = std::max(largest, expectAgreement(text, order));
+    }
+  }
+  EXPECT_GT(largest, 8u);
+}
 
 TEST(UndefinedComparisons, ReadTheSameWayInAPredicate) {
   LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");

@@ -159,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
                    return nary(OR, {T, c, N});
                  },
                  [] { return T; }},
-        EvalCase{"AndWithNDef", [] { return c && N; }, [] { return N; }},
+        EvalCase{"AndWithNDefIsFalse", [] { return c && N; }, [] { return F; }},
         EvalCase{"OrDropsNDef", [] { return c || N; }, [] { return c; }},
         EvalCase{"OrOfNDefsIsFalse", [] { return N || ndefCmp; }, [] { return F; }},
         EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
         EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); }, [] { return c; }},
         EvalCase{"OrStays", [] { return c || d; }, [] { return c || d; }},
         EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
-        EvalCase{"NotNDef", [] { return P::createNot(N); }, [] { return N; }},
+        EvalCase{"NotNDefIsTrue", [] { return P::createNot(N); }, [] { return T; }},
         EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
                  [] { return P::createNot(P::createNot(c)); }},
         EvalCase{"NotComparisonStays", [] { return P::createNot(c); }, [] { return P::createNot(c); }},
@@ -192,10 +192,11 @@ TEST(PBoolSubstitution, ReplacesAndSimplifies) {
   // Nothing changes: the node itself comes back.
   const P cd = c || d;
   EXPECT_EQ(cd.substitute(PBinding(PIntExpression::createVar(7), 1)), cd);
-  // Every operand becomes BOOLNDEF.
+  // Undefined comparisons read as false, whatever the other operands.
   const PBinding xNdef(x, PIntExpression::createNDef());
   EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), F);
-  EXPECT_EQ((c && d).substitute(xNdef), N);
+  EXPECT_EQ((c && d).substitute(xNdef), F);
+  EXPECT_EQ(P::createNot(c).substitute(xNdef), T);
 }
 
 TEST(PBoolRenumbering, OperandsThatMergeCollapse) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExplicitEvaluation.h"
 #include "ddd/DDD.h"
 #include "its/Naming.h"
 #include "its/gal/Binding.h"
@@ -80,26 +81,13 @@ class StateSpace {
     }
   }
 
-  // The value of e in s; nothing when it is undefined.
+  // The value of e in s, by explicit evaluation; nothing when it is undefined.
   std::optional<int> value(const its::IntExpression& e, const State& s) const {
-    its::IntExpression x = e;
-    for (int pass = 0; pass <= size() && x.getType() != its::CONST && x.getType() != its::NDEF; ++pass) {
-      for (int i = 0; i < size(); ++i) x = x.substitute(its::Binding::create(var(i), its::IntExpression(s[i])));
-      x = x.eval();
-    }
-    if (x.getType() != its::CONST || x.getValue() == its::undefinedValue) return std::nullopt;
-    return x.getValue();
+    return ExplicitEvaluation::value(e, valueOf(s));
   }
 
-  // The truth of b in s; undefined reads as false.
-  bool holds(const its::BoolExpression& b, const State& s) const {
-    its::BoolExpression x = b;
-    for (int pass = 0; pass <= size() && x.getType() != its::BOOLCONST && x.getType() != its::BOOLNDEF; ++pass) {
-      for (int i = 0; i < size(); ++i) x = x.substitute(its::Binding::create(var(i), its::IntExpression(s[i])));
-      x = x.eval();
-    }
-    return x.getType() == its::BOOLCONST && x.getValue();
-  }
+  // The truth of b in s; a comparison with an undefined operand is false.
+  bool holds(const its::BoolExpression& b, const State& s) const { return ExplicitEvaluation::holds(b, valueOf(s)); }
 
   // The DDD index of the location target designates in s, if any (a cell
   // index outside the order's cells designates nothing).
@@ -128,6 +116,14 @@ class StateSpace {
   }
 
  private:
+  ValueOf valueOf(const State& s) const {
+    return [this, &s](const std::string& name) -> std::optional<int> {
+      const int i = indexOf(name);
+      if (i < 0) return std::nullopt;
+      return s[i];
+    };
+  }
+
   std::vector<std::string> names_;
   const its::GALOrder* order_;
 };

@@ -105,5 +105,27 @@ TEST(SpecificationDeathTest, SyntaxErrorsEndTheRead) {
   }
 }
 
+// The no-viable-alternative errors of the two loops of a composite name the
+// decision by a fixed description.
+TEST(SpecificationDeathTest, CompositeLoopErrorsNameTheirDecision) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"composite c { cell ; } main c;",
+       "()* loopback of 137:3: ( (type= qualifiedName instName= qualifiedName ';' ) | (type= qualifiedName '[' "
+       "size= integer ']' instName= qualifiedName ';' ) )*"},
+      {"composite c { cell a; synchronization s label \"\" { a ; } } main c;",
+       "()* loopback of 161:4: (instance= qualifiedName '.' slabel= STRING ';' | ( 'self' '.' slabel= STRING ';' ) "
+       "| (instance= qualifiedName '[' index= integer ']' '.' slabel= STRING ';' ) )*"},
+  };
+  for (const auto& [text, description] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(
+        {
+          ITSModel model;
+          comptest::loadSpecText(std::string(cells) + text, model);
+        },
+        ExitedWithCode(1), HasSubstr(description));
+  }
+}
+
 }  // namespace
 }  // namespace its
