@@ -81,6 +81,9 @@ TEST(DveExplicitSearch, ProcessStatesBeyondTheirSlotAreRefusedNotWrapped) {
 // 64 channels of 2000 bytes a slot and 2^31 - 1 slots need more bytes than
 // any address space has, so the allocation fails wherever the test runs.
 TEST(DveExplicitSearch, StateTooLargeToAllocateNamesItsLargestDeclaration) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer stops an impossible allocation itself";
+#endif
   std::string source = "int small[1000];\nchannel {int";
   for (int i = 1; i < 1000; ++i) source += ",int";
   source += "} ";
