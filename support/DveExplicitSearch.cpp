@@ -6,7 +6,7 @@
 #include "its/divine/legacy/system/dve_explicit_system.h"
 
 DveSearchResult exploreDve(divine::dve_explicit_system_t& system,
-                           const std::function<void(const divine::byte_state_t&)>& visit) {
+                           const std::function<void(const divine::byte_state_t&)>& visit, std::size_t state_limit) {
   using divine::byte_state_t;
   DveSearchResult result;
   // Elements of an unordered set keep their address, so the queue holds
@@ -16,6 +16,10 @@ DveSearchResult exploreDve(divine::dve_explicit_system_t& system,
   queue.push_back(&*seen.insert(system.make_initial_state()).first);
   divine::succ_container_t succs;
   while (!queue.empty()) {
+    if (seen.size() > state_limit) {
+      result.limit_reached = true;
+      break;
+    }
     const byte_state_t& state = *queue.front();
     queue.pop_front();
     if (visit) visit(state);

@@ -36,4 +36,65 @@ INSTANTIATE_TEST_SUITE_P(DataFolder, DveExplicitSearch, ::testing::ValuesIn(supp
                            return dvetest::testNameOf(info.param.file);
                          });
 
+// A process of the given number of states, with one step from its first
+// state to its last (the one whose index needs the most bits).
+std::string jumpProcess(const std::string& name, std::size_t states) {
+  std::string text = "process " + name + " {\nstate ";
+  for (std::size_t s = 0; s < states; ++s) text += (s ? ",s" : "s") + std::to_string(s);
+  text += ";\ninit s0;\n";
+  if (states > 1) text += "trans s0->s" + std::to_string(states - 1) + "{};\n";
+  return text + "}\n";
+}
+
+struct SlotCase {
+  std::size_t first_states, second_states;
+  // Empty when the two states are counted.
+  std::string refusal;
+};
+
+// A process state is 16 bits wide, and process 0's slot also holds the error
+// marker: a process with more states must be refused, not wrapped round.
+TEST(DveExplicitSearch, ProcessStatesBeyondTheirSlotAreRefusedNotWrapped) {
+  const SlotCase cases[] = {
+      {70000, 0, "Error: process P0 has 70000 states; explicit states hold at most 65535 for it.\n"},
+      {65536, 0, "Error: process P0 has 65536 states; explicit states hold at most 65535 for it.\n"},
+      {65535, 0, ""},
+      {1, 65536, ""},
+      {1, 65537, "Error: process P1 has 65537 states; explicit states hold at most 65536 for it.\n"},
+  };
+  for (const SlotCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first_states) + " and " + std::to_string(c.second_states));
+    std::string source = jumpProcess("P0", c.first_states);
+    if (c.second_states) source += jumpProcess("P1", c.second_states);
+    dve_explicit_system_t system;
+    dvetest::StderrCapture capture;
+    ASSERT_EQ(system.read_string(source + "system async;\n"), 0) << capture.str();
+    if (c.refusal.empty()) {
+      EXPECT_EQ(exploreDve(system).states, 2u);
+    } else {
+      EXPECT_THROW(exploreDve(system), ERR_throw_t);
+    }
+    EXPECT_EQ(capture.str(), c.refusal);
+  }
+}
+
+// 64 channels of 2000 bytes a slot and 2^31 - 1 slots need more bytes than
+// any address space has, so the allocation fails wherever the test runs.
+TEST(DveExplicitSearch, StateTooLargeToAllocateNamesItsLargestDeclaration) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer stops an impossible allocation itself";
+#endif
+  std::string source = "int small[1000];\nchannel {int";
+  for (int i = 1; i < 1000; ++i) source += ",int";
+  source += "} ";
+  for (int c = 0; c < 64; ++c) source += (c ? ", q" : "q") + std::to_string(c) + "[2147483647]";
+  source += ";\n" + jumpProcess("P", 1) + "system async;\n";
+  dve_explicit_system_t system;
+  dvetest::StderrCapture capture;
+  ASSERT_EQ(system.read_string(source), 0) << capture.str();
+  EXPECT_THROW(exploreDve(system), ERR_throw_t);
+  EXPECT_EQ(capture.str(),
+            "Error: a state of 274877906818130 bytes cannot be allocated; its largest declaration is q0.\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "ddd/Check.h"
@@ -396,8 +397,47 @@ void dve_explicit_system_t::channel_pop_front(byte_state_t& state, std::size_t c
   byte_access::write_u16(state.data() + place.offset, static_cast<uint16_t>(count - 1));
 }
 
+void dve_explicit_system_t::refuse_unheld_states() const {
+  // A process state is a 16-bit slot, and process 0's slot must also hold
+  // the error marker, one past its last state.
+  for (std::size_t p = 0; p < process_count_; ++p) {
+    const std::size_t most = p == 0 ? 0xFFFF : 0x10000;
+    const std::size_t count = get_process(p)->get_state_count();
+    if (count <= most) continue;
+    *terr_ << "Error: process " << get_symbol_table()->get_process(p).name << " has " << count
+           << " states; explicit states hold at most " << most << " for it.";
+    terr_->raise_fatal(err_code_default);
+  }
+}
+
+std::string dve_explicit_system_t::largest_declaration() const {
+  std::string name;
+  std::size_t most = 0;
+  for (const layout_item_t& item : layout_) {
+    if (item.kind == LAYOUT_VARIABLE && vars_[item.index].byte_size > most) {
+      most = vars_[item.index].byte_size;
+      name = get_symbol_table()->get_variable(item.index).name;
+    } else if (item.kind == LAYOUT_CHANNEL) {
+      const channel_place_t& channel = channels_[item.index];
+      if (channel.slot_size * channel.buffer_size <= most) continue;
+      most = channel.slot_size * channel.buffer_size;
+      name = get_symbol_table()->get_channel(item.index).name;
+    }
+  }
+  return name;
+}
+
 byte_state_t dve_explicit_system_t::make_initial_state() {
-  byte_state_t state = allocator_->new_state(state_size_);
+  refuse_unheld_states();
+  byte_state_t state;
+  try {
+    state = allocator_->new_state(state_size_);
+  } catch (const std::bad_alloc&) {
+    *terr_ << "Error: a state of " << state_size_ << " bytes cannot be allocated; its largest declaration is "
+           << largest_declaration() << ".";
+    terr_->raise_fatal(err_code_default);
+    return state;
+  }
   QV_CHECK(state.size() == state_size_);
   for (const layout_item_t& item : layout_) {
     switch (item.kind) {

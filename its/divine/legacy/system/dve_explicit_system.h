@@ -264,6 +264,11 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   // become the result.
   int setup_after_read(bool compact);
   void lay_out_variable(std::size_t var_gid);
+  // Raises a fatal error for a process with more states than its state slot
+  // holds.
+  void refuse_unheld_states() const;
+  // The name of the variable or channel that takes the most bytes of a state.
+  std::string largest_declaration() const;
   void lay_out_channel(std::size_t channel_gid);
   void build_global_masks();
   void compact_expressions();

@@ -1,0 +1,82 @@
+#pragma once
+// Small random DVE models, for checking that the explicit successor
+// generator and the translation to GAL count the same states. Each model is
+// a few processes of a few states over byte and int variables and arrays,
+// constants and channels; values are kept small so that a model has at most
+// some thousands of states, unless a construct that leaves the small range
+// is switched on.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The constructs a model may use; everything is on by default. Switching one
+// off leaves it out of every model (the others stay as random as before).
+struct DveFeatures {
+  bool int_variables = true;
+  bool arrays = true;
+  bool constants = true;
+  bool local_variables = true;
+  // `&`, `|`, `~`, `<<`, `>>` in values.
+  bool bitwise = true;
+  // `^`.
+  bool exclusive_or = true;
+  // `/` and `%`, by divisors that are never zero.
+  bool division = true;
+  // `&` and `|` used directly as a guard, over operands that are not 0 or 1.
+  bool bitwise_conditions = true;
+  // `P.s` tests of process states, as conditions.
+  bool state_tests = true;
+  // `P.s` as a number, in arithmetic and assigned values.
+  bool state_test_values = true;
+  bool committed_states = true;
+  // Untyped channels without buffer, with and without a value.
+  bool rendezvous = true;
+  // Channels with item types and no buffer.
+  bool typed_rendezvous = true;
+  // Channels with item types and a buffer.
+  bool buffered_channels = true;
+  // Received values stored into array elements at computed indices, which
+  // may read what the same receive writes.
+  bool receive_indices = true;
+  // Values sent over a typed channel that do not fit its item type.
+  bool item_overflow = true;
+  // A property process with accepting states (`system async property`).
+  bool property_process = true;
+  // Variables of the property process's own, and effects on them.
+  bool property_effects = true;
+  // `system sync;`.
+  bool synchronous_system = true;
+  // Rendezvous partners that may both write one global variable (receiving
+  // into it or assigning it), which the explicit engine makes an error.
+  bool partner_conflicts = true;
+  // Array indices that may leave the array.
+  bool wild_indices = true;
+  // Divisors that may be zero.
+  bool zero_divisors = true;
+  // Assigned values that may leave the variable's type.
+  bool unbounded_values = true;
+};
+
+// A feature's name on a command line, and its member.
+struct DveFeatureName {
+  const char* name;
+  bool DveFeatures::*flag;
+};
+std::span<const DveFeatureName> dveFeatureNames();
+// Every feature off.
+DveFeatures noDveFeatures();
+
+struct DveModel {
+  std::string text;
+  // The features the text uses.
+  DveFeatures used;
+};
+
+// The same seed and features always give the same model.
+DveModel randomDveModel(std::uint64_t seed, const DveFeatures& features = {});
+
+// The features on which both engines agree. HELD BACK until the translation
+// to GAL gives them the explicit engine's meaning, and then switched on here:
+// see the list in the source.
+DveFeatures agreedDveFeatures();
