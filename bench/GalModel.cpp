@@ -1,5 +1,7 @@
 // gal_model: prints a generated benchmark model as GAL text.
-//   gal_model kanban|philosophers|slot|fms|queens|counter N
+//   gal_model [--shuffle SEED] kanban|kanban-cells|philosophers|slot|fms|queens|counter N
+// With --shuffle, the declarations and the transitions come in a random order
+// drawn from SEED.
 
 #include <cstdlib>
 #include <functional>
@@ -11,16 +13,24 @@
 #include "support/KanbanGal.h"
 
 int main(int argc, char** argv) {
-  const std::map<std::string, std::function<std::string(int)>> models{
-      {"kanban", kanbanGal},    {"philosophers", philosophersGal},
-      {"slot", slottedRingGal}, {"fms", fmsGal},
-      {"queens", queensGal},    {"counter", counterGal}};
-  const auto model = argc == 3 ? models.find(argv[1]) : models.end();
-  const int n = argc == 3 ? std::atoi(argv[2]) : 0;
+  const std::map<std::string, std::function<std::string(int)>> models{{"kanban", kanbanGal},
+                                                                      {"kanban-cells", kanbanGalByCell},
+                                                                      {"philosophers", philosophersGal},
+                                                                      {"slot", slottedRingGal},
+                                                                      {"fms", fmsGal},
+                                                                      {"queens", queensGal},
+                                                                      {"counter", counterGal}};
+  const bool shuffle = argc == 5 && std::string(argv[1]) == "--shuffle";
+  const int first = shuffle ? 3 : 1;
+  const auto model = argc == first + 2 ? models.find(argv[first]) : models.end();
+  const int n = argc == first + 2 ? std::atoi(argv[first + 1]) : 0;
   if (model == models.end() || n < 1) {
-    std::cerr << "usage: gal_model kanban|philosophers|slot|fms|queens|counter N (N >= 1)" << std::endl;
+    std::cerr << "usage: gal_model [--shuffle SEED] kanban|kanban-cells|philosophers|slot|fms|queens|counter N "
+                 "(N >= 1)"
+              << std::endl;
     return 1;
   }
-  std::cout << model->second(n);
+  const std::string gal = model->second(n);
+  std::cout << (shuffle ? shuffledDeclarations(gal, static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))) : gal);
   return 0;
 }

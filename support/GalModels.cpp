@@ -1,6 +1,8 @@
 #include "support/GalModels.h"
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -154,4 +156,34 @@ std::string queensGal(int n) {
 std::string counterGal(int n) {
   return "gal counter_" + std::to_string(n) + " {\n  int x = 0 ;\n  transition inc [ x < " + std::to_string(n) +
          " ] { x += 1 ; }\n}\n";
+}
+
+std::string shuffledDeclarations(const std::string& gal, unsigned seed) {
+  std::istringstream in(gal);
+  std::string header;
+  std::getline(in, header);
+  std::vector<std::string> variables;
+  std::vector<std::string> transitions;
+  std::string line;
+  std::string closing;
+  while (std::getline(in, line)) {
+    if (line.starts_with("  transition")) {
+      std::string block = line + "\n";
+      if (!line.ends_with("}")) {
+        while (line != "  }" && std::getline(in, line)) block += line + "\n";
+      }
+      transitions.push_back(block);
+    } else if (line.starts_with("  ")) {
+      variables.push_back(line + "\n");
+    } else {
+      closing += line + "\n";
+    }
+  }
+  std::mt19937 random(seed);
+  std::shuffle(variables.begin(), variables.end(), random);
+  std::shuffle(transitions.begin(), transitions.end(), random);
+  std::string out = header + "\n";
+  for (const std::string& v : variables) out += v;
+  for (const std::string& t : transitions) out += t;
+  return out + closing;
 }

@@ -20,3 +20,8 @@ std::string fmsGal(int n);
 std::string queensGal(int n);
 // One counter stepping by one from 0 up to n.
 std::string counterGal(int n);
+// The same GAL text with its variable declarations and its transitions each
+// in a random order drawn from `seed` (the same seed, the same text). Reads
+// the layout the generators here write: one declaration per line, and a
+// transition either on one line or up to a line holding "  }".
+std::string shuffledDeclarations(const std::string& gal, unsigned seed);

@@ -1,5 +1,6 @@
 #include "support/KanbanGal.h"
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,6 +14,24 @@ struct Move {
 };
 
 std::string place(const char* kind, int cell) { return kind + std::to_string(cell); }
+
+// A transition whose guard asks for a token in each input and whose action
+// moves them, with `-= 1`/`+= 1` or, when `spelledOut`, with `p = p - 1`.
+void writeTransition(std::ostream& gal, const std::string& name, const Move& move, bool spelledOut) {
+  gal << "  transition " << name << " [ ";
+  for (std::size_t k = 0; k < move.inputs.size(); ++k) gal << (k ? " && " : "") << move.inputs[k] << " >= 1";
+  gal << " ] {\n";
+  for (const auto& [places, sign] : {std::pair(&move.inputs, '-'), std::pair(&move.outputs, '+')}) {
+    for (const std::string& p : *places) {
+      gal << "    " << p;
+      if (spelledOut)
+        gal << " = " << p << " " << sign << " 1 ;\n";
+      else
+        gal << " " << sign << "= 1 ;\n";
+    }
+  }
+  gal << "  }\n";
+}
 
 }  // namespace
 
@@ -36,14 +55,35 @@ std::string kanbanGal(int n) {
     for (const char* kind : {"pm", "pback", "pout"}) gal << "  int " << place(kind, i) << " = 0 ;\n";
     gal << "  int " << place("pool", i) << " = " << n << " ;\n";
   }
-  for (std::size_t t = 0; t < moves.size(); ++t) {
-    gal << "  transition t" << t << " [ ";
-    for (std::size_t k = 0; k < moves[t].inputs.size(); ++k) gal << (k ? " && " : "") << moves[t].inputs[k] << " >= 1";
-    gal << " ] {\n";
-    for (const std::string& p : moves[t].inputs) gal << "    " << p << " -= 1 ;\n";
-    for (const std::string& p : moves[t].outputs) gal << "    " << p << " += 1 ;\n";
-    gal << "  }\n";
+  for (std::size_t t = 0; t < moves.size(); ++t) writeTransition(gal, "t" + std::to_string(t), moves[t], false);
+  gal << "}\n";
+  return gal.str();
+}
+
+std::string kanbanGalByCell(int n) {
+  struct Named {
+    std::string name;
+    Move move;
+  };
+  std::vector<Named> transitions;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string cell = std::to_string(i);
+    if (i == 1) transitions.push_back({"tin1", {{"Pkan1"}, {"Pm1"}}});
+    transitions.push_back({"tredo" + cell, {{place("Pback", i)}, {place("Pm", i)}}});
+    transitions.push_back({"tback" + cell, {{place("Pm", i)}, {place("Pback", i)}}});
+    transitions.push_back({"tok" + cell, {{place("Pm", i)}, {place("Pout", i)}}});
   }
+  transitions.push_back({"tsynch1_23", {{"Pout1", "Pkan2", "Pkan3"}, {"Pkan1", "Pm2", "Pm3"}}});
+  transitions.push_back({"tsynch23_4", {{"Pout2", "Pout3", "Pkan4"}, {"Pkan2", "Pkan3", "Pm4"}}});
+  transitions.push_back({"tout4", {{"Pout4"}, {"Pkan4"}}});
+
+  std::ostringstream gal;
+  gal << "gal Kanban_" << n << " {\n";
+  for (int i = 1; i <= 4; ++i) {
+    for (const char* kind : {"Pm", "Pback", "Pkan", "Pout"})
+      gal << "  int " << place(kind, i) << " = " << (kind == std::string("Pkan") ? n : 0) << " ;\n";
+  }
+  for (const auto& [name, move] : transitions) writeTransition(gal, name, move, true);
   gal << "}\n";
   return gal.str();
 }

@@ -149,6 +149,31 @@ void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
   for (constraint_t* c : constraints) c->offset = static_cast<float>(counts[c->variables]);
 }
 
+// The name order with the names of equal number (the variables of one
+// component, as a rule) ranked by how many constraints hold them, most first,
+// rather than by their spelling; ties keep the name order. FORCE stops in the
+// first local minimum it meets, so a start that hangs on spelling would make
+// the same model cheap or dear by the names its author chose.
+order_t structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
+  std::vector<int> degree(names.size(), 0);
+  for (const constraint_t* c : constraints) {
+    for (int v : c->variables) ++degree[v];
+  }
+  std::vector<int> byPosition(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) byPosition[i] = static_cast<int>(i);
+  for (std::size_t first = 0; first < names.size();) {
+    const std::int64_t number = nameNumber(names[first]);
+    std::size_t last = first + 1;
+    while (last < names.size() && nameNumber(names[last]) == number) ++last;
+    std::stable_sort(byPosition.begin() + first, byPosition.begin() + last,
+                     [&degree](int x, int y) { return degree[x] > degree[y]; });
+    first = last;
+  }
+  order_t start;
+  for (std::size_t p = 0; p < byPosition.size(); ++p) start.emplace(byPosition[p], static_cast<int>(p));
+  return start;
+}
+
 }  // namespace
 
 bool varNameLess(const std::string& a, const std::string& b) {
@@ -214,14 +239,11 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   if (strategy == 10) return names;
 
   NameIndexMap varToInt;
-  order_t initial;
-  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) {
-    varToInt[names[i]] = i;
-    initial[i] = i;
-  }
+  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt[names[i]] = i;
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
+  const order_t initial = structuralStart(names, constraints);
 
   const order_t order = force(constraints, initial);
   std::vector<std::string> result(names.size());

@@ -1,9 +1,11 @@
 #pragma once
 // The variable order of a GAL type: which variable or array cell each DDD
-// level holds. Starting from a fixed name order, every transition ties the
-// names it touches with a locality constraint, array accesses and assignments
-// add query constraints, and FORCE rearranges the names to lower the total
-// cost. The same GAL and strategy always give the same order.
+// level holds. Every transition ties the names it touches with a locality
+// constraint, array accesses and assignments add query constraints, and FORCE
+// rearranges the names to lower the total cost. FORCE starts from the name
+// order in which the names of equal number are ranked by how many
+// constraints hold them, so that the spelling of a model's names does not
+// choose its order. The same GAL and strategy always give the same order.
 //
 // Strategies: 0 locality of each transition on its own (calls not followed);
 // 1 calls followed; 2 and 3 halve or double the weight of transitions that

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -346,7 +347,27 @@ TEST(Kanban, HasTheKnownNumbersOfReachableStates) {
   for (int n = 1; n <= 3; ++n) {
     LoadedModel m(kanbanGal(n));
     EXPECT_EQ(m.model.computeReachable(true).count_states(), expected[n - 1]) << "N = " << n;
+    LoadedModel byCell(kanbanGalByCell(n));
+    EXPECT_EQ(byCell.model.computeReachable(true).count_states(), expected[n - 1]) << "N = " << n;
   }
+}
+
+// The two ways of writing Kanban differ in their names, their declaration
+// order and their transition order, not in their structure: the variable
+// order must not tell them apart.
+TEST(Kanban, WrittenEitherWayGetsTheSameOrder) {
+  LoadedModel m(kanbanGal(3));
+  LoadedModel byCell(kanbanGalByCell(3));
+  const std::map<std::string, std::string> kinds{{"Pm", "pm"}, {"Pback", "pback"}, {"Pkan", "pool"}, {"Pout", "pout"}};
+  std::vector<std::string> renamed;
+  std::vector<std::string> expected;
+  for (int i = 0; i < static_cast<int>(m.order().size()); ++i) {
+    expected.push_back(m.order().getLabel(i));
+    const std::string& name = byCell.order().getLabel(i);
+    const std::size_t digit = name.find_first_of("0123456789");
+    renamed.push_back(kinds.at(name.substr(0, digit)) + std::to_string(std::stoi(name.substr(digit)) - 1));
+  }
+  EXPECT_EQ(renamed, expected);
 }
 
 }  // namespace

@@ -54,12 +54,17 @@ TEST(GalVarOrderTest, StrategyTenReturnsTheNameOrder) {
   EXPECT_EQ(its::galVarOrderHeuristic(gal, 10), (Names{"a[0]", "b[0]", "p0", "a[1]", "b[1]", "q", "z"}));
 }
 
-TEST(GalVarOrderTest, ForcePullsTouchedVariablesTogether) {
+TEST(GalVarOrderTest, ConstrainedNamesStartAheadOfTheirGroup) {
   its::GAL gal("m");
-  for (const char* v : {"p", "q", "r", "s"}) gal.addVariable(v, 0);
-  gal.addTransition(transition("t", its::eq(var("p"), cst(0)), {assign(var("s"), cst(1))}));
-  // p and s move to 1.5 between q (1) and r (2).
-  const Names expected{"q", "p", "s", "r"};
+  for (const char* v : {"p", "q", "r", "s", "x1", "y1", "z1"}) gal.addVariable(v, 0);
+  gal.addTransition(transition("t", its::eq(var("s"), cst(0)), {assign(var("p"), cst(1))}));
+  gal.addTransition(transition("u", its::eq(var("z1"), cst(0)), {assign(var("y1"), var("z1"))}));
+  gal.addTransition(transition("v", its::eq(var("z1"), cst(1)), {assign(var("x1"), cst(0))}));
+  // Within each group of equal number the names held by more constraints
+  // start first, ties by name: z1 x1 y1 p s q r. FORCE then puts z1 between
+  // its two partners, y1 below the z1 it is assigned from; p and s already
+  // stand together.
+  const Names expected{"y1", "z1", "x1", "p", "s", "q", "r"};
   EXPECT_EQ(its::galVarOrderHeuristic(gal, 0), expected);
   EXPECT_EQ(its::galVarOrderHeuristic(gal, 0), expected);
 }
