@@ -21,15 +21,17 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
-# Builds quorvane and runs it on the key-and-door example in item mode; the
-# graphs go to $(BUILD)/run (the last component of the output path carries no extension).
+# Builds quorvane and reach, runs quorvane on the key-and-door example in item
+# mode (the graphs go to $(BUILD)/run)
+# and counts the states of the lockstep specification with reach.
 RUN_OUT = $(BUILD)/run
 run: configure
-	cmake --build $(BUILD) --target quorvane -j $(JOBS)
+	cmake --build $(BUILD) --target quorvane reach -j $(JOBS)
 	@mkdir -p $(RUN_OUT)
 	$(BUILD)/app/quorvane -f examples/key_door.gal -g "pos == 2" -v key door -o $(RUN_OUT)/key_door -i
 	@echo "Graph files:"
 	@ls -1 $(RUN_OUT)/key_door_*.txt
+	$(BUILD)/app/reach/reach examples/lockstep.gal
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) build-asan build-fuzz

@@ -66,11 +66,9 @@ int listOf(VariableClass c) {
 }  // namespace
 
 int runDriver(const Options& options) {
-  // Declared before the model: the model's type refers to the GAL.
-  std::unique_ptr<its::GAL> gal;
   its::ITSModel model;
   try {
-    gal = loadGalModel(options.galFile, model);
+    loadGalModel(options.galFile, model);
     if (const std::string* missing = missingVariable(model, options.variables)) {
       std::cerr << "Incorrect interest variables : variable \"" << *missing << "\" does not exist in the model"
                 << std::endl;

@@ -1,17 +1,15 @@
 #pragma once
 // Loading the GAL file of a run into the model.
 
-#include <memory>
 #include <string>
 
 namespace its {
-class GAL;
 class ITSModel;
 }  // namespace its
 
-// Reads the GAL file and declares it in the model as a type instantiated
-// under the name "main" in its "init" state. The returned GAL backs the
-// model's type and must outlive the model. A file that cannot be opened
-// throws std::invalid_argument("File does not exist"); syntax errors end the
-// process (exit code 1) after the parser's messages.
-std::unique_ptr<its::GAL> loadGalModel(const std::string& path, its::ITSModel& model);
+// Reads the GAL file through the model's front door for model files
+// (its/ModelFile.h) and declares it in the model, which keeps it, as a type
+// instantiated under the name "main" in its "init" state. A file that cannot
+// be opened throws std::invalid_argument("File does not exist"); syntax
+// errors end the process (exit code 1) after the parser's messages.
+void loadGalModel(const std::string& path, its::ITSModel& model);

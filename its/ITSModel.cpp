@@ -83,13 +83,25 @@ bool ITSModel::declareTPNetType(const PNet& net) {
 
 bool ITSModel::declareEtfType(const std::string& path) { return addType(new EtfType(path)); }
 
+bool ITSModel::declareEtfType(const std::string& name, const std::string& text) {
+  return addType(new EtfType(name, text));
+}
+
 const std::string& ITSModel::declareDveType(const std::string& path) {
+  return declareDve(path, [&path](dve2GAL::dve2GAL& translator) { return translator.read_file(path); });
+}
+
+const std::string& ITSModel::declareDveType(const std::string& path, std::istream& text) {
+  return declareDve(path, [&text](dve2GAL::dve2GAL& translator) { return translator.read_stream(text); });
+}
+
+const std::string& ITSModel::declareDve(const std::string& path, const std::function<int(dve2GAL::dve2GAL&)>& read) {
   static const std::string refused;
   auto translator = std::make_unique<dve2GAL::dve2GAL>(path);
   std::unique_ptr<GAL> gal;
   try {
     // A failed read has printed its messages; a half-read system is no model.
-    if (translator->read_file(path) != 0) return refused;
+    if (read(*translator) != 0) return refused;
     translator->groupTransitions();
     gal = translator->buildGAL();
   } catch (const divine::ERR_throw_t&) {

@@ -12,6 +12,7 @@
 // them forgets both.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <set>
@@ -24,6 +25,10 @@
 #include "its/Instance.h"
 #include "its/Path.h"
 #include "its/Type.h"
+
+namespace dve2GAL {
+class dve2GAL;
+}
 
 namespace its {
 
@@ -70,12 +75,16 @@ class ITSModel {
   // An EtfType read from the ETF file at path (named after the path). Every
   // reading error ends the process with exit code 1.
   virtual bool declareEtfType(const std::string& path);
+  // An EtfType over ETF text already read, named `name`.
+  bool declareEtfType(const std::string& name, const std::string& text);
   // The GAL translation of the DVE file at path, as a GALDVEType named after
   // the file (its base name without ".dve", "-" and "." replaced by "_").
   // Answers the type's name, or an empty name when the file does not read
   // (after the reader's messages) or the name is taken. An expression the
   // translation cannot express throws std::runtime_error.
   const std::string& declareDveType(const std::string& path);
+  // The same for DVE text read from `text`, the type named after path.
+  const std::string& declareDveType(const std::string& path, std::istream& text);
   const std::vector<Type*>& getTypes() const { return types_; }
   void visitTypes(TypeVisitor* visitor);
 
@@ -172,6 +181,8 @@ class ITSModel {
 
  private:
   const Type& instanceType() const;
+  // declareDveType over the translator filled by `read` (0: read).
+  const std::string& declareDve(const std::string& path, const std::function<int(dve2GAL::dve2GAL&)>& read);
   // Forgets the reachable states and the predecessor relation.
   void forgetAnalyses();
   // The layers of a backward breadth-first search from toReach until init is

@@ -121,6 +121,9 @@ GSDD uniteAll(std::vector<GSDD> sdds) {
 EtfType::EtfType(const std::string& path)
     : model_(etf_parse_file(path.c_str())), signature_(etf_model_get_signature(model_)), name_(path) {}
 
+EtfType::EtfType(const std::string& name, const std::string& text)
+    : model_(etf_parse_text(text)), signature_(etf_model_get_signature(model_)), name_(name) {}
+
 EtfType::~EtfType() { etf_model_destroy(&model_); }
 
 const std::string& EtfType::getName() const { return name_; }

@@ -28,6 +28,8 @@ class EtfType : public TypeBasics {
  public:
   // Reads the whole file; every reading error ends the process (exit code 1).
   explicit EtfType(const std::string& path);
+  // Reads ETF text already in memory; the type is named `name`.
+  EtfType(const std::string& name, const std::string& text);
   EtfType(const EtfType&) = delete;
   EtfType& operator=(const EtfType&) = delete;
   ~EtfType() override;

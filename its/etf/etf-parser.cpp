@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "its/etf/etf-model.h"
 #include "its/etf/ltsmin-grammar.h"
@@ -32,11 +33,8 @@ struct parse_run_t {
   }
 };
 
-}  // namespace
-
-etf_model_t* etf_parse_file(const char* path) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) rt_abort(rt_format("Unable to open file ``%s''", path));
+// Reads the whole ETF input of file, which the read closes.
+etf_model_t* parse_input_file(std::FILE* file) {
   stream_t* input = stream_from_input_file(file);
   parse_env_owner_t owner;
   etf_parse_env_t* env = owner.env;
@@ -52,6 +50,21 @@ etf_model_t* etf_parse_file(const char* path) {
   etf_model_t* model = env->model;
   env->model = nullptr;
   return model;
+}
+
+}  // namespace
+
+etf_model_t* etf_parse_file(const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) rt_abort(rt_format("Unable to open file ``%s''", path));
+  return parse_input_file(file);
+}
+
+etf_model_t* etf_parse_text(const std::string& text) {
+  // The memory stream reads the text in place, as a file would be read.
+  std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (file == nullptr) rt_abort(rt_format("Unable to read the ETF text of %zu bytes", text.size()));
+  return parse_input_file(file);
 }
 
 void etf_parse_stream(int start_token, etf_parse_env_t* env, stream_t* stream) {

@@ -153,9 +153,9 @@ TEST_P(ValueAnalysisCollecting, WritesTheGraphsOfThePlainExploration) {
       // The plain exploration and the analysis each get a model of their
       // own, so that neither profits from the other's memos.
       its::ITSModel plainModel;
-      auto plainGal = loadGalModel(galPath, plainModel);
+      loadGalModel(galPath, plainModel);
       its::ITSModel model;
-      auto gal = loadGalModel(galPath, model);
+      loadGalModel(galPath, model);
       ValueAnalysis analysis(model, m.gamma);
       for (const std::string& v : m.variables) {
         SCOPED_TRACE(m.name + " " + v + " mode " + std::to_string(mode));

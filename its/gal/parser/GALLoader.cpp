@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,36 @@ pANTLR3_INPUT_STREAM openFile(const std::string& path) {
   return input;
 }
 
+// A stream over text already in memory, named `name` in error reports. The
+// runtime reads the text in place: it must outlive the stream.
+pANTLR3_INPUT_STREAM openText(const std::string& text, const std::string& name) {
+  if (text.size() > std::numeric_limits<ANTLR3_UINT32>::max()) {
+    fatal_stop("Unable to read " + name + ": the text is larger than 4 GB");
+  }
+  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(text.data())),
+                                                     ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(text.size()),
+                                                     reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(name.c_str())));
+  if (input == nullptr) {
+    fatal_stop("Unable to open the file of permutations : " + name);
+  }
+  return input;
+}
+
+its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
+  ParseSession session(input, galFile);
+  its::GAL* gal = session.parser()->galDeclaration(session.parser());
+  // Lexical errors are displayed but only syntax errors stop a model load.
+  session.failOnErrors(session.parserErrors());
+  return gal;
+}
+
+void parseSpecification(pANTLR3_INPUT_STREAM input, its::ITSModel* model) {
+  ParseSession session(input, galFile);
+  session.parser()->setModel(session.parser(), model);
+  session.parser()->specification(session.parser());
+  session.failOnErrors(session.parserErrors());
+}
+
 // The bytes of a regular file; nothing when it cannot be read (the runtime's
 // own opening then reports it).
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -137,19 +168,17 @@ its::GAL* loadGalFile(const std::string& path) {
   return loadGalFileByGrammar(path);
 }
 
-its::GAL* loadGalFileByGrammar(const std::string& path) {
-  ParseSession session(openFile(path), galFile);
-  its::GAL* gal = session.parser()->galDeclaration(session.parser());
-  // Lexical errors are displayed but only syntax errors stop a model load.
-  session.failOnErrors(session.parserErrors());
-  return gal;
+its::GAL* loadGalFileByGrammar(const std::string& path) { return parseGal(openFile(path)); }
+
+its::GAL* loadGalText(const std::string& text, const std::string& name) {
+  if (std::unique_ptr<its::GAL> gal = its::parser::readWellFormedGal(text)) return gal.release();
+  return parseGal(openText(text, name));
 }
 
-void loadSpecification(const std::string& path, its::ITSModel* model) {
-  ParseSession session(openFile(path), galFile);
-  session.parser()->setModel(session.parser(), model);
-  session.parser()->specification(session.parser());
-  session.failOnErrors(session.parserErrors());
+void loadSpecification(const std::string& path, its::ITSModel* model) { parseSpecification(openFile(path), model); }
+
+void loadSpecificationText(const std::string& text, const std::string& name, its::ITSModel* model) {
+  parseSpecification(openText(text, name), model);
 }
 
 its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {

@@ -23,6 +23,10 @@ its::GAL* loadGalFile(const std::string& path);
 // models directly (DirectGalReader.h) and hands every other text to this.
 its::GAL* loadGalFileByGrammar(const std::string& path);
 
+// loadGalFile over text already read; `name` stands for the file in the
+// parser's messages.
+its::GAL* loadGalText(const std::string& text, const std::string& name);
+
 // The predicate over the variables and arrays of gal, as built (no folding).
 // A single "=" between two operands means equality; the whole text must be
 // one Boolean expression.
@@ -33,3 +37,6 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal);
 // type named after "main", in the state given in parentheses or "init". Text
 // after the final ";" is not read.
 void loadSpecification(const std::string& path, its::ITSModel* model);
+
+// loadSpecification over text already read, named `name` in the messages.
+void loadSpecificationText(const std::string& text, const std::string& name, its::ITSModel* model);

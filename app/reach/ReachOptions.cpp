@@ -1,0 +1,95 @@
+#include "app/reach/ReachOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const char* const kUsage =
+    "usage: reach [options] MODEL\n"
+    "Counts the reachable states of MODEL: a GAL file, a GAL specification (declarations\n"
+    "ending with a \"main\" line), a DVE file or an ETF file; \"-\" reads standard input.\n"
+    "A name ending in .dve or .etf says the kind, otherwise the text does.\n"
+    "\n"
+    "Prints \"states: N\", then the CPU and wall seconds, the peak numbers of DDD and SDD\n"
+    "nodes and the peak resident memory in MB, one \"name: value\" per line.\n"
+    "\n"
+    "options:\n"
+    "  --order FILE         use the variable orders of FILE (blocks \"#TYPE name\",\n"
+    "                       one variable per line, \"#END\")\n"
+    "  --write-order FILE   write the variable orders used to FILE, in that format\n"
+    "  --cache-entries N    bound every operation cache and memo table to N entries\n"
+    "                       (0: no bound; by default the bound follows the node count)\n"
+    "  --progress[=S]       a progress line on standard error every S seconds (5 by\n"
+    "                       default); without it, only when standard error is a terminal\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "exit codes: 0 counted, 1 the model or an order file cannot be read or is\n"
+    "malformed, 2 the command line is wrong.\n";
+
+// The argument after the option at i, which it consumes.
+std::string valueOf(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+  if (i + 1 >= args.size()) throw std::invalid_argument(name + " takes a value");
+  return args[++i];
+}
+
+std::size_t entriesOf(const std::string& n) {
+  std::size_t entries = 0;
+  const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), entries);
+  if (error != std::errc() || end != n.data() + n.size()) {
+    throw std::invalid_argument("--cache-entries takes a whole number of entries, not \"" + n + "\"");
+  }
+  return entries;
+}
+
+double secondsOf(const std::string& s) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), seconds);
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(seconds) || seconds < 0) {
+    throw std::invalid_argument("--progress takes a number of seconds, not \"" + s + "\"");
+  }
+  return seconds;
+}
+
+}  // namespace
+
+const char* reachUsage() { return kUsage; }
+
+ReachOptions parseReachOptions(const std::vector<std::string>& args) {
+  ReachOptions options;
+  std::vector<std::string> models;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      options.action = ReachOptions::Action::Help;
+      return options;
+    }
+    if (a == "--version") {
+      options.action = ReachOptions::Action::Version;
+      return options;
+    }
+    if (a == "--order") {
+      options.orderIn = valueOf(args, i, a);
+    } else if (a == "--write-order") {
+      options.orderOut = valueOf(args, i, a);
+    } else if (a == "--cache-entries") {
+      options.cacheEntries = entriesOf(valueOf(args, i, a));
+    } else if (a == "--progress") {
+      options.progress = true;
+    } else if (a.starts_with("--progress=")) {
+      options.progress = true;
+      options.progressEvery = std::chrono::duration<double>(secondsOf(a.substr(11)));
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw std::invalid_argument("unknown option " + a);
+    } else {
+      models.push_back(a);
+    }
+  }
+  if (models.size() != 1) {
+    throw std::invalid_argument(models.empty() ? "no model file given" : "more than one model file given");
+  }
+  options.modelPath = models.front();
+  return options;
+}

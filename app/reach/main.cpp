@@ -1,0 +1,110 @@
+// reach: counts the reachable states of one model file (GAL, specification,
+// DVE or ETF) through the model, and prints the count, the time and the peak
+// sizes. The options and exit codes are in the usage text (ReachOptions.cpp).
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/reach/ProgressReport.h"
+#include "app/reach/ReachOptions.h"
+#include "ddd/CacheSettings.h"
+#include "ddd/CpuTime.h"
+#include "ddd/DDDNodeTable.h"
+#include "ddd/ExactCount.h"
+#include "ddd/FixObserver.h"
+#include "ddd/LargeStack.h"
+#include "ddd/SDD.h"
+#include "its/ITSModel.h"
+#include "its/ModelFile.h"
+
+namespace {
+
+constexpr int kMalformed = 1;
+constexpr int kUsageError = 2;
+
+// The process's peak resident set in MB (VmHWM), -1 where /proc does not tell.
+long peakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long kb = 0;
+    if (key == "VmHWM:" && status >> kb) return kb / 1024;
+  }
+  return -1;
+}
+
+void readOrder(its::ITSModel& model, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("Unable to read the order file " + path + ": " + std::strerror(errno));
+  // The model has said what it refused.
+  if (!model.loadOrder(in)) throw std::runtime_error("The order file " + path + " does not fit the model.");
+}
+
+void writeOrder(const its::ITSModel& model, const std::string& path) {
+  std::ofstream out(path);
+  model.printVarOrder(out);
+  if (!out) throw std::runtime_error("Unable to write the order file " + path);
+}
+
+// Loads the model, computes its reachable states and prints the figures.
+int reach(const ReachOptions& options) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double cpuStart = cpu_time_seconds();
+  if (options.progress || ::isatty(STDERR_FILENO) != 0) {
+    fobs::set_fixobserver(new ProgressReport(
+        std::cerr, std::chrono::duration_cast<ProgressReport::Clock::duration>(options.progressEvery), wallStart));
+  }
+  try {
+    its::ITSModel model;
+    its::loadModelFile(options.modelPath, model);
+    if (!options.orderIn.empty()) readOrder(model, options.orderIn);
+    const its::State reachable = model.computeReachable(true);
+    const mpz_class states = exact_state_count(reachable);
+    if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+
+    std::cout << "states: " << states << "\n";
+    std::cout << std::fixed << std::setprecision(3) << "cpu seconds: " << cpu_time_seconds() - cpuStart << "\n";
+    std::cout << "wall seconds: " << wall.count() << "\n";
+    std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << "\n";
+    std::cout << "peak SDD nodes: " << GSDD::peak_table_size() << "\n";
+    std::cout << "peak memory MB: " << peakResidentMB() << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
+    return kMalformed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReachOptions options;
+  try {
+    options = parseReachOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "reach: " << e.what() << "\n" << reachUsage();
+    return kUsageError;
+  }
+  switch (options.action) {
+    case ReachOptions::Action::Help: std::cout << reachUsage(); return 0;
+    case ReachOptions::Action::Version: std::cout << "reach (Quorvane) " << QUORVANE_VERSION << "\n"; return 0;
+    case ReachOptions::Action::Count: break;
+  }
+  if (options.cacheEntries) set_cache_entries(*options.cacheEntries);
+  // Homomorphisms recurse a few frames per level of the diagram: models with
+  // tens of thousands of variables need far more than the main thread's stack.
+  int status = kMalformed;
+  run_on_large_stack([&] { status = reach(options); });
+  return status;
+}

@@ -1,0 +1,99 @@
+#include "its/ModelFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "ddd/FatalStop.h"
+#include "its/ITSModel.h"
+#include "its/gal/GAL.h"
+#include "its/gal/parser/GALLoader.h"
+
+namespace its {
+
+namespace {
+
+// What the readers and the type names call the input: standard input has no
+// path of its own.
+std::string inputName(const std::string& path) { return path == "-" ? "stdin" : path; }
+
+[[noreturn]] void unreadable(const std::string& path, const std::string& reason) {
+  throw std::runtime_error("Unable to read the model file " + path + ": " + reason);
+}
+
+void instantiate(ITSModel& model, const std::string& typeName) {
+  model.setInstance(typeName, "main");
+  model.setInstanceState("init");
+}
+
+void declareText(const std::string& path, const std::string& text, ITSModel& model, ModelFileKind kind) {
+  const std::string name = inputName(path);
+  switch (kind) {
+    case ModelFileKind::Gal: {
+      std::unique_ptr<const GAL> gal(loadGalText(text, name));
+      const std::string typeName = gal->getName();
+      model.declareGalType(std::move(gal));
+      instantiate(model, typeName);
+      return;
+    }
+    case ModelFileKind::Specification:
+      if (!namesAnInstance(text)) {
+        throw std::runtime_error("The model file " + path +
+                                 " names no instance to analyse: a specification ends with \"main\" and a type.");
+      }
+      loadSpecificationText(text, name, &model);
+      if (model.getInstance() == nullptr) {
+        throw std::runtime_error("The model file " + path + " names no declared type to analyse.");
+      }
+      return;
+    case ModelFileKind::Dve: {
+      std::istringstream in(text);
+      const std::string& typeName = model.declareDveType(name, in);
+      // The reader or the translation has said what is wrong.
+      if (typeName.empty()) fatal_stop(1, {});
+      instantiate(model, typeName);
+      return;
+    }
+    case ModelFileKind::Etf:
+      model.declareEtfType(name, text);
+      instantiate(model, name);
+      return;
+  }
+}
+
+}  // namespace
+
+std::string readModelFile(const std::string& path) {
+  std::ostringstream text;
+  if (path == "-") {
+    text << std::cin.rdbuf();
+    if (std::cin.bad()) unreadable(path, "standard input could not be read");
+    return text.str();
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) unreadable(path, "it is a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) unreadable(path, std::strerror(errno));
+  text << in.rdbuf();
+  if (in.bad()) unreadable(path, "the file could not be read");
+  return text.str();
+}
+
+ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
+  const std::string text = readModelFile(path);
+  const ModelFileKind kind = modelFileKindOf(path, text);
+  declareText(path, text, model, kind);
+  return kind;
+}
+
+void loadModelFile(const std::string& path, ITSModel& model, ModelFileKind kind) {
+  declareText(path, readModelFile(path), model, kind);
+}
+
+}  // namespace its

@@ -1,0 +1,34 @@
+#pragma once
+// The one way into the model for a model file, whatever its family: the file
+// is read once (so that standard input or a pipe can be read), its kind
+// decided (its/ModelFileKind.h), its types declared and the analysed instance
+// set.
+
+#include <string>
+
+#include "its/ModelFileKind.h"
+
+namespace its {
+
+class ITSModel;
+
+// The whole text of the model file at path; "-" reads standard input. A file
+// that does not exist, is a folder or cannot be read throws
+// std::runtime_error("Unable to read the model file <path>: <reason>").
+std::string readModelFile(const std::string& path);
+
+// Reads the model file at path once, decides its kind from the path and the
+// text, and fills model: a GAL, a DVE translation or an ETF type is declared
+// and instantiated as "main" in its state "init"; a specification declares
+// its types and names its instance. Returns the kind read.
+//
+// Reading errors are reported by each family's reader, which ends the
+// process with exit code 1 (a DVE file that does not read or translate ends
+// it the same way, after the reader's messages). A specification that names
+// no instance, or an undeclared type, throws std::runtime_error.
+ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
+
+// The same for a file known to be of the given kind (nothing is guessed).
+void loadModelFile(const std::string& path, ITSModel& model, ModelFileKind kind);
+
+}  // namespace its

@@ -1,0 +1,110 @@
+#include "its/ModelFileKind.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <vector>
+
+namespace its {
+
+namespace {
+
+// The words of text outside comments, strings and braces, in order, and
+// whether a comment runs to the end of the text. Each word comes with the
+// brace depth at which it stands (0: between declarations).
+struct TopLevel {
+  std::vector<std::string_view> words;
+  // The words at depth 0 that come after the first closing brace back to
+  // depth 0 (the end of the first declaration).
+  std::vector<std::string_view> afterFirst;
+  bool unterminatedComment = false;
+};
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+TopLevel scan(std::string_view text) {
+  TopLevel top;
+  int depth = 0;
+  bool firstClosed = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string_view::npos)
+        top.unterminatedComment = true;
+      else
+        i += 2;
+    } else if (c == '"') {
+      i = text.find('"', i + 1);
+      if (i != std::string_view::npos) ++i;
+    } else if (c == '{') {
+      ++depth, ++i;
+    } else if (c == '}') {
+      if (depth > 0 && --depth == 0) firstClosed = true;
+      ++i;
+    } else if (isWordChar(c)) {
+      const std::size_t start = i;
+      while (i < text.size() && isWordChar(text[i])) ++i;
+      if (depth == 0) {
+        top.words.push_back(text.substr(start, i - start));
+        if (firstClosed) top.afterFirst.push_back(top.words.back());
+      }
+    } else {
+      ++i;
+    }
+    if (i == std::string_view::npos) break;
+  }
+  return top;
+}
+
+// The first word of text outside comments ("//", "/* */", and ETF's "%" to
+// the end of the line).
+std::string_view firstWord(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "//") == 0 || text[i] == '%') {
+      i = text.find('\n', i);
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i != std::string_view::npos) i += 2;
+    } else if (std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+      ++i;
+    } else {
+      std::size_t end = i;
+      while (end < text.size() && isWordChar(text[end])) ++end;
+      return text.substr(i, end - i);
+    }
+    if (i == std::string_view::npos) break;
+  }
+  return {};
+}
+
+bool isSpecificationWord(std::string_view word) {
+  return word == "gal" || word == "GAL" || word == "composite" || word == "main";
+}
+
+}  // namespace
+
+ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
+  if (name.ends_with(".etf")) return ModelFileKind::Etf;
+  if (name.ends_with(".dve")) return ModelFileKind::Dve;
+  const std::string_view first = firstWord(text);
+  if (first == "begin") return ModelFileKind::Etf;
+  static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};
+  if (std::find(dveStarts.begin(), dveStarts.end(), first) != dveStarts.end()) return ModelFileKind::Dve;
+  const TopLevel top = scan(text);
+  const bool specification = first == "composite" || first == "main" || top.unterminatedComment ||
+                             std::any_of(top.afterFirst.begin(), top.afterFirst.end(), isSpecificationWord);
+  return specification ? ModelFileKind::Specification : ModelFileKind::Gal;
+}
+
+bool namesAnInstance(std::string_view text) {
+  const TopLevel top = scan(text);
+  return std::find(top.words.begin(), top.words.end(), "main") != top.words.end();
+}
+
+}  // namespace its

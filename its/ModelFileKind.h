@@ -1,0 +1,31 @@
+#pragma once
+// What a model file holds, decided from its name and its text.
+
+#include <string>
+#include <string_view>
+
+namespace its {
+
+enum class ModelFileKind {
+  // One GAL, analysed as "main" in its state "init".
+  Gal,
+  // GAL and composite declarations ending with "main <type>": the analysed
+  // instance is named in the file.
+  Specification,
+  Dve,
+  Etf,
+};
+
+// A name ending in ".etf" or ".dve" says the kind. Otherwise the text does:
+// an ETF text begins with "begin", a DVE text with one of DVE's declaration
+// keywords, anything else is GAL text. GAL text is a specification when it
+// begins with "composite" or "main", when its first declaration is followed
+// by another declaration or a "main", or when it ends in an unterminated
+// comment; otherwise it is one GAL (text after it is not read).
+ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
+
+// Whether GAL text names its analysed instance: a "main" outside every
+// declaration's braces.
+bool namesAnInstance(std::string_view text);
+
+}  // namespace its

@@ -1,0 +1,154 @@
+// reach as a user meets it, run as a process: help and version, exit codes
+// that tell a wrong command line from a model that does not read, standard
+// input read once, variable orders written and read back, progress lines.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ProcessRunner.h"
+#include "tests/app/TestFiles.h"
+
+using apptest::freshFolder;
+using apptest::readFile;
+using apptest::writeFile;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+support::ProcessResult runReach(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+  return support::runProcess(REACH_PATH, args, folder, std::chrono::seconds(120));
+}
+
+// The first line of a count.
+std::string statesLine(const support::ProcessResult& r) { return r.out.substr(0, r.out.find('\n')); }
+
+const std::string kTwoGals =
+    "gal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n"
+    "gal B { int y = 0; int z = 0; transition t [y < 4] { y = y + 1; } transition u [z < y] { z = z + 1; } }\n";
+
+TEST(ReachRun, HelpAndVersionGoToStandardOutput) {
+  const auto folder = freshFolder("reach_help");
+  const auto help = runReach({"--help"}, folder);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, StartsWith("usage: reach [options] MODEL\n"));
+  EXPECT_THAT(help.out, HasSubstr("exit codes: 0 counted, 1 "));
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(runReach({"-h"}, folder).out, help.out);
+  const auto version = runReach({"--version"}, folder);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_THAT(version.out, StartsWith("reach (Quorvane) "));
+}
+
+struct Failure {
+  const char* name;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
+class ReachFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(ReachFailure, ExitsWithItsCodeAndMessage) {
+  const Failure& c = GetParam();
+  const auto folder = freshFolder(std::string("reach_fail_") + c.name);
+  writeFile(folder / "m.gal", kTwoGals + "main B;\n");
+  writeFile(folder / "nomain.gal", kTwoGals);
+  writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
+  writeFile(folder / "bad.order", "#TYPE B\nw\n#END\n");
+  std::filesystem::create_directory(folder / "dir.gal");
+  const auto r = runReach(c.args, folder);
+  EXPECT_EQ(r.exitCode, c.exitCode);
+  EXPECT_THAT(r.err, StartsWith(c.err));
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachFailure,
+    testing::Values(
+        Failure{"no_model", {}, 2, "reach: no model file given\nusage: reach"},
+        Failure{"two_models", {"m.gal", "m.gal"}, 2, "reach: more than one model file given\nusage: reach"},
+        Failure{"unknown_option", {"--fast", "m.gal"}, 2, "reach: unknown option --fast\nusage: reach"},
+        Failure{"option_without_value", {"m.gal", "--order"}, 2, "reach: --order takes a value\nusage: reach"},
+        Failure{"bad_cache_entries",
+                {"--cache-entries", "x", "m.gal"},
+                2,
+                "reach: --cache-entries takes a whole number of entries, not \"x\"\nusage: reach"},
+        Failure{"bad_progress", {"--progress=-1", "m.gal"}, 2, "reach: --progress takes a number of seconds"},
+        Failure{
+            "missing_model", {"nope.gal"}, 1, "Unable to read the model file nope.gal: No such file or directory\n"},
+        Failure{"folder_model", {"dir.gal"}, 1, "Unable to read the model file dir.gal: it is a folder\n"},
+        Failure{"syntax_error", {"broken.gal"}, 1, ""},
+        Failure{"specification_without_main", {"nomain.gal"}, 1, "The model file nomain.gal names no instance"},
+        Failure{"missing_order", {"--order", "nope.order", "m.gal"}, 1, "Unable to read the order file nope.order"},
+        Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"}),
+    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
+  const auto folder = freshFolder("reach_syntax");
+  writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
+  EXPECT_THAT(runReach({"broken.gal"}, folder).err, HasSubstr("errors, parsing aborted\n"));
+}
+
+// Standard input is read once and then parsed: a pipe, which can be read
+// only once, counts as the file does, for every family.
+class ReachStandardInput : public testing::TestWithParam<std::string> {};
+
+TEST_P(ReachStandardInput, APipeCountsAsTheFile) {
+  const auto folder = freshFolder("reach_stdin");
+  const auto file = runReach({GetParam()}, folder);
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  for (const char* reader : {"-", "/dev/stdin"}) {
+    const auto piped =
+        support::runProcess("/bin/sh", {"-c", "cat \"$1\" | \"$0\" \"$2\"", REACH_PATH, GetParam(), reader}, folder,
+                            std::chrono::seconds(120));
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(statesLine(piped), statesLine(file)) << reader;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ReachStandardInput,
+                         testing::Values(QUORVANE_EXAMPLES "/treasure.gal", QUORVANE_EXAMPLES "/lockstep.gal",
+                                         DVE_DATA_DIR "/bakery.1.dve", ETF_DATA_DIR "/ltsmin-doc-example.etf"));
+
+TEST(ReachRun, PrintsTheCountAndWhatItMeasures) {
+  const auto folder = freshFolder("reach_count");
+  writeFile(folder / "m.gal", kTwoGals + "main B;\n");
+  const auto r = runReach({"m.gal"}, folder);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, testing::MatchesRegex("states: 15\ncpu seconds: [0-9.]+\nwall seconds: [0-9.]+\n"
+                                           "peak DDD nodes: [0-9]+\npeak SDD nodes: [0-9]+\npeak memory MB: [0-9]+\n"));
+  // Standard error is not a terminal here: no progress unless asked.
+  EXPECT_EQ(r.err, "");
+  const auto asked = runReach({"--progress=0", "m.gal"}, folder);
+  EXPECT_EQ(statesLine(asked), "states: 15");
+  EXPECT_THAT(asked.err, testing::MatchesRegex("(reach: [0-9.]+ s, (DDD|SDD) fixpoint( at level [0-9]+)?, [0-9]+ DDD "
+                                               "nodes, [0-9]+ SDD nodes, [0-9]+ MB\n)+"));
+}
+
+TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
+  const auto folder = freshFolder("reach_order");
+  writeFile(folder / "m.gal", kTwoGals + "main B;\n");
+  const auto first = runReach({"--write-order", "used.order", "m.gal"}, folder);
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::string used = readFile(folder / "used.order");
+  EXPECT_THAT(used, HasSubstr("#TYPE B\n"));
+  const auto again = runReach({"--order", "used.order", "--write-order", "again.order", "m.gal"}, folder);
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(statesLine(again), statesLine(first));
+  EXPECT_EQ(readFile(folder / "again.order"), used);
+  // B's two variables the other way round.
+  writeFile(folder / "swapped.order", "#TYPE B\nz\ny\n#END\n");
+  const auto swapped = runReach({"--order", "swapped.order", "--write-order", "out.order", "m.gal"}, folder);
+  EXPECT_EQ(statesLine(swapped), statesLine(first));
+  EXPECT_THAT(readFile(folder / "out.order"), HasSubstr("#TYPE B\nz\ny\n#END\n"));
+}
+
+}  // namespace

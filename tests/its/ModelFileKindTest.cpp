@@ -1,0 +1,66 @@
+// How the front door tells the families of model files apart.
+
+#include "its/ModelFileKind.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using its::ModelFileKind;
+
+struct KindCase {
+  const char* name;
+  std::string path;
+  std::string text;
+  ModelFileKind kind;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelFileKindOf : public testing::TestWithParam<KindCase> {};
+
+TEST_P(ModelFileKindOf, DecidesFromTheNameThenTheText) {
+  EXPECT_EQ(its::modelFileKindOf(GetParam().path, GetParam().text), GetParam().kind);
+}
+
+const std::string kOneGal = "gal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelFileKindOf,
+    testing::Values(
+        // The name wins over the text.
+        KindCase{"etf_name", "m.etf", kOneGal, ModelFileKind::Etf},
+        KindCase{"dve_name", "m.dve", kOneGal, ModelFileKind::Dve},
+        KindCase{"etf_text", "-", "% a comment\nbegin state\nx:int\nend state\n", ModelFileKind::Etf},
+        KindCase{"dve_text", "-", "// c\nbyte x;\nprocess P { state s; init s; }\nsystem async;\n", ModelFileKind::Dve},
+        KindCase{"dve_text_behind_comment", "model", "/* gal A { } */ int x;\nprocess P {}", ModelFileKind::Dve},
+        KindCase{"one_gal", "m.gal", kOneGal, ModelFileKind::Gal},
+        KindCase{"one_gal_and_comments", "m.gal", "// gal B\n" + kOneGal + "/* main A; */\n// composite\n",
+                 ModelFileKind::Gal},
+        // Text after the one GAL that no reader of one GAL looks at.
+        KindCase{"gal_and_trailing_text", "m.gal", kOneGal + "whatever follows;\n", ModelFileKind::Gal},
+        KindCase{"keywords_in_a_label_or_braces", "m.gal",
+                 "gal A { int main = 0; transition t [true] label \"} gal main\" { main = 1; } }\n",
+                 ModelFileKind::Gal},
+        KindCase{"garbage", "m.gal", "not a model at all", ModelFileKind::Gal},
+        KindCase{"specification", "m.gal", kOneGal + "main A;\n", ModelFileKind::Specification},
+        KindCase{"composite_first", "spec", "composite C { }\nmain C;", ModelFileKind::Specification},
+        // Cut short or without "main": still a specification, refused later
+        // for naming no instance rather than read as its first GAL.
+        KindCase{"two_gals_no_main", "m.gal", kOneGal + "GAL B { int y = 0; }\n", ModelFileKind::Specification},
+        KindCase{"cut_in_the_second_gal", "m.gal", kOneGal + "gal B { int y", ModelFileKind::Specification},
+        KindCase{"unterminated_comment", "m.gal", kOneGal + "/* main A;\n", ModelFileKind::Specification}),
+    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(ModelFileKind, AnInstanceIsNamedByAMainBetweenDeclarations) {
+  EXPECT_TRUE(its::namesAnInstance(kOneGal + "main A;"));
+  EXPECT_TRUE(its::namesAnInstance("composite C { }\nmain C (start);"));
+  EXPECT_FALSE(its::namesAnInstance(kOneGal + "gal B { int main = 0; }"));
+  EXPECT_FALSE(its::namesAnInstance(kOneGal + "// main A;\n/* main A; */"));
+  EXPECT_FALSE(its::namesAnInstance(kOneGal + "/* main A;"));
+}
+
+}  // namespace
