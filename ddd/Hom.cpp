@@ -10,6 +10,7 @@
 #include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
 #include "ddd/HomConstant.h"
+#include "ddd/KeptApplications.h"
 #include "ddd/MemoTable.h"
 #include "ddd/UniqueTable.h"
 
@@ -29,6 +30,14 @@ using HomMemo = ApplicationMemo<GHom, GDDD, GDDD>;
 
 HomMemo& eval_cache() {
   static HomMemo table;
+  return table;
+}
+
+// Unbounded: see ddd/KeptApplications.h.
+using KeptMemo = MemoTable<application_key<GHom, GDDD>, GDDD, application_key_hash<GHom, GDDD>>;
+
+KeptMemo& kept_cache() {
+  static KeptMemo table;
   return table;
 }
 
@@ -191,11 +200,13 @@ void GHom::collect_garbage() {
   // and finds those images instead of redoing them.
   DDDNodeTable& nodes = DDDNodeTable::instance();
   nodes.mark_roots();
-  eval_cache().retain([&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
+  const auto keep = [&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
     if (!k.hom.node()->marking || !nodes.is_marked(k.argument.node_id())) return false;
     nodes.mark(image.node_id());
     return true;
-  });
+  };
+  kept_cache().retain(keep);
+  eval_cache().retain(keep);
   unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
 }
 
@@ -230,6 +241,12 @@ Hom& Hom::operator=(const GHom& h) {
 }
 
 Hom& Hom::operator=(const Hom& h) { return *this = static_cast<const GHom&>(h); }
+
+// ---------------------------------------------------------------- kept applications
+
+GDDD apply_kept(const GHom& h, const GDDD& d, const std::function<GDDD()>& compute) {
+  return memoised(kept_cache(), {h, d}, compute, [&] { return mayCacheFixpointResult(h); });
+}
 
 // ---------------------------------------------------------------- fixpoint observer
 

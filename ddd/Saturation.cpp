@@ -8,6 +8,7 @@
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/Hash.h"
+#include "ddd/KeptApplications.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ void SaturationLevel::print(std::ostream& os) const {
 }
 
 GDDD SaturationLevel::eval(const GDDD& d) const {
+  if (d == GDDD::null) return GDDD::null;
+  return apply_kept(GHom(this), d, [&] { return saturate_node(d); });
+}
+
+GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   if (d == GDDD::one || d == GDDD::top) return fire_on_terminal(d);
   const bool collects = plan->can_garbage();
   // Everything this evaluation uses is counted, so a collection may run

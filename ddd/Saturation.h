@@ -16,13 +16,14 @@ using DddSaturationPlan = SaturationPlan<GHom, SaturationLevel>;
 // The saturation of a node: saturates the sons with the terms below, fires
 // the terms [first, end of the node's level), and again until nothing
 // changes. Applied to the node at position `position` of the order (or one
-// below it, when a path skips levels). Memoised like any homomorphism; kept
-// alive by its fixpoint.
+// below it, when a path skips levels). Immediate: it memoises its own
+// applications in the kept table of ddd/KeptApplications.h, which no cache
+// bound shrinks. Kept alive by its fixpoint.
 class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan> {
  public:
   SaturationLevel(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
                   std::size_t position, bool observed)
-      : SaturationLevelKey{fixpoint, std::move(plan), first, position, observed} {}
+      : _GHom(0, true), SaturationLevelKey{fixpoint, std::move(plan), first, position, observed} {}
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
@@ -30,6 +31,9 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;
+
+ private:
+  GDDD saturate_node(const GDDD& d) const;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

@@ -100,6 +100,25 @@ std::string slottedRingGal(int n) {
   return net.gal("slot_" + std::to_string(n));
 }
 
+std::string classicSlottedRingGal(int n) {
+  PlaceNet net;
+  for (int i = 0; i < n; ++i)
+    for (const char* p : {"A", "B", "C", "D", "E", "F", "G", "H"}) net.place(at(p, i), *p == 'C' || *p == 'E');
+  for (int i = 0; i < n; ++i) {
+    const auto own = [i](const char* p) { return at(p, i); };
+    const int left = (i + n - 1) % n;
+    net.transition({own("A")}, {own("D")});                                // Other
+    net.transition({own("A")}, {own("B")});                                // Owner
+    net.transition({own("B")}, {own("D")});                                // Write
+    net.transition({own("B")}, {own("H")});                                // Go
+    net.transition({own("F"), own("H")}, {own("C"), own("E")});            // Get
+    net.transition({own("D"), own("F")}, {own("C"), own("G")});            // Put
+    net.transition({own("G"), at("C", left)}, {own("F"), at("A", left)});  // Used
+    net.transition({own("E"), at("C", left)}, {own("F"), at("B", left)});  // Free
+  }
+  return net.gal("classic_slot_" + std::to_string(n));
+}
+
 std::string fmsGal(int n) {
   PlaceNet net;
   for (const char* p : {"P1", "P2", "P3"}) net.place(p, n);

@@ -12,6 +12,9 @@ std::string philosophersGal(int n);
 // A slotted ring of n nodes and n slots: a node takes the slot its left
 // neighbour passed on, writes into it or frees it, then passes it on.
 std::string slottedRingGal(int n);
+// The classic one-safe slotted ring protocol: n nodes with places A..H each,
+// node i-1 (mod n) being the left neighbour of node i. 52 states for n = 2.
+std::string classicSlottedRingGal(int n);
 // A flexible manufacturing system: three part types, n parts of each, on
 // machines M1 (3), M2 (1) and M3 (2); parts 1 and 2 may be assembled.
 std::string fmsGal(int n);

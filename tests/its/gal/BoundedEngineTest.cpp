@@ -16,6 +16,7 @@
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
 #include "support/CollectionCounter.h"
+#include "support/GalModels.h"
 #include "support/KanbanGal.h"
 
 namespace galtest {
@@ -54,6 +55,7 @@ void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 const ModelCase models[] = {
     {"kanban 3", [] { return kanbanGal(3); }},
     {"philosophers 6", [] { return philosophersGal(6); }},
+    {"classic slotted ring 3", [] { return classicSlottedRingGal(3); }},
     {"counter with a lower event enabling an upper one",
      [] {
        return std::string(R"(gal chain {

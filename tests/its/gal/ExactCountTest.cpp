@@ -12,6 +12,7 @@
 
 #include "ModelTestUtil.h"
 #include "ddd/ExactCount.h"
+#include "ddd/SHom.h"
 #include "support/GalModels.h"
 #include "support/KanbanGal.h"
 
@@ -85,8 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"queens_8", [] { return queensGal(8); }, [] { return mpz_class(queenPlacements(8)); }},
                       // 100526 states by explicit search for 5 nodes.
                       Case{"slotted_ring_5", [] { return slottedRingGal(5); }, [] { return mpz_class(100526); }},
-                      Case{"slotted_ring_7", [] { return slottedRingGal(7); }, [] { return mpz_class(16740576); }}),
+                      Case{"slotted_ring_7", [] { return slottedRingGal(7); }, [] { return mpz_class(16740576); }},
+                      Case{"classic_slotted_ring_20_with_21_digits", [] { return classicSlottedRingGal(20); },
+                           [] { return mpz_class("273199990096465494016"); }}),
     caseName);
+
+// The published counts of the classic ring, reached alike by saturation and
+// by plain breadth-first iteration of the next-state relation.
+TEST(ClassicSlottedRing, SaturationAndPlainIterationReachThePublishedCounts) {
+  const int published[] = {52, 504, 5136, 53856};
+  for (int n = 2; n <= 5; ++n) {
+    SCOPED_TRACE("classic slotted ring " + std::to_string(n));
+    LoadedModel m(classicSlottedRingGal(n));
+    const its::State reach = m.model.computeReachable(true);
+    EXPECT_EQ(exact_state_count(reach), published[n - 2]);
+    const Shom next = m.model.getNextRel();
+    its::State plain = m.model.getInitialState();
+    for (its::State last = its::State(GSDD::null); plain != last;) {
+      last = plain;
+      plain = plain + next(plain);
+    }
+    EXPECT_EQ(plain, reach);
+  }
+}
 
 // Too slow for every run of the suite in a sanitizer build today (tens of
 // seconds each in a release build): run with --gtest_also_run_disabled_tests.

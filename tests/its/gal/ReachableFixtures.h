@@ -30,6 +30,7 @@ inline const std::vector<ReachableFixture>& reachableFixtures() {
       {"kanban_5", kanbanGal(5)},
       {"philosophers_10", philosophersGal(10)},
       {"slot_5", slottedRingGal(5)},
+      {"classic_slot_4", classicSlottedRingGal(4)},
       {"fms_5", fmsGal(5)},
       {"queens_6", queensGal(6)},
       // Every transition touches every variable, so all share the top one.

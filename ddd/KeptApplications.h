@@ -1,0 +1,17 @@
+#pragma once
+// Applications memoised apart from the bounded memo table of ddd/Hom.cpp: a
+// saturated node costs the saturation of everything below it, so losing it to
+// a small cache bound would make every later use redo that whole work, and the
+// next loss below it again. These entries are never replaced; a collection
+// keeps those whose homomorphism and argument survive, as it does in the
+// bounded table.
+
+#include <functional>
+
+#include "ddd/DDD.h"
+#include "ddd/Hom.h"
+
+// h(d) through the kept table, compute() giving it on a miss. For immediate
+// homomorphisms, whose eval calls this; results of a fixpoint interrupted by
+// its observer are not stored.
+GDDD apply_kept(const GHom& h, const GDDD& d, const std::function<GDDD()>& compute);
