@@ -67,7 +67,7 @@ const dve_symbol_table_t& ExprConverter::symbols(const dve_expression_t& e) cons
 bool ExprConverter::hasSingleState(std::size_t process) const {
   const divine::dve_process_t* p = system_.get_process(process);
   QV_CHECK(p != nullptr);
-  return p->get_state_count() == 1;
+  return p->get_state_count() == 1 && !(process == 0 && errorStateSlot_);
 }
 
 const std::string& ExprConverter::processName(std::size_t process) const {
@@ -93,6 +93,15 @@ BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state)
 
 // ---- Integer expressions ----
 
+namespace {
+
+// c ? a : b, as arithmetic.
+IntExpression choose(const BoolExpression& c, const IntExpression& a, const IntExpression& b) {
+  return IntExpression::createWrapBool(c) * a + IntExpression::createWrapBool(!c) * b;
+}
+
+}  // namespace
+
 IntExpression ExprConverter::constant(const dve_symbol_table_t& table, std::size_t var_gid) const {
   const auto known = constants_.find(var_gid);
   if (known != constants_.end()) return known->second;
@@ -109,101 +118,167 @@ IntExpression ExprConverter::constant(const dve_symbol_table_t& table, std::size
   return constants_.emplace(var_gid, convertIntExpression(*var.init_expr)).first->second;
 }
 
-IntExpression ExprConverter::variable(const dve_symbol_table_t& table, std::size_t var_gid) const {
+IntExpression ExprConverter::variable(const dve_symbol_table_t& table, std::size_t var_gid,
+                                      const StepWrites* writes) const {
   if (table.get_variable(var_gid).is_const) return constant(table, var_gid);
+  if (writes != nullptr) {
+    const auto written = writes->scalars.find(var_gid);
+    if (written != writes->scalars.end()) return written->second;
+  }
   return IntExpression::createVariable(its::VarName(variableName(var_gid)));
 }
 
-IntExpression ExprConverter::arrayCell(const dve_expression_t& e) const {
+IntExpression ExprConverter::arrayCell(const dve_expression_t& e, const StepWrites* writes) const {
   const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
+  const IntExpression index = convertIntExpression(e.right(), writes);
   if (var.is_const) {
-    // Constant arrays are not part of the state and have no GAL form.
-    std::cerr << "Undeclared  array !!" << std::endl;
-    parseError("constant array " + var.name + " cannot be indexed");
+    // Constant arrays are not part of the state: the cell is chosen among
+    // the values (an index past them is an evaluation error).
+    const std::size_t count = system_.get_initial_values_count(var.gid);
+    if (count == 0) parseError("constant array " + var.name + " has no value");
+    IntExpression value = 0;
+    for (std::size_t i = count; i-- > 0;) {
+      value = choose(its::eq(index, static_cast<int>(i)), system_.get_initial_value(var.gid, i), value);
+    }
+    return value.eval();
   }
-  return IntExpression::createArrayAccess(its::VarName(variableName(var.gid)), convertIntExpression(e.right()),
-                                          static_cast<int>(var.array_size));
+  IntExpression value =
+      IntExpression::createArrayAccess(its::VarName(variableName(var.gid)), index, static_cast<int>(var.array_size));
+  if (writes != nullptr) {
+    const auto written = writes->cells.find(var.gid);
+    if (written != writes->cells.end()) {
+      for (const auto& [at, v] : written->second) value = choose(its::eq(index, at), v, value);
+    }
+  }
+  return value;
 }
 
-IntExpression ExprConverter::intBinary(const dve_expression_t& e, its::IntExprType kind) const {
-  return IntExpression::createBinary(kind, convertIntExpression(e.left()), convertIntExpression(e.right()));
+IntExpression ExprConverter::intBinary(const dve_expression_t& e, its::IntExprType kind,
+                                       const StepWrites* writes) const {
+  return IntExpression::createBinary(kind, convertIntExpression(e.left(), writes),
+                                     convertIntExpression(e.right(), writes));
 }
 
-IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e) const {
+IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
   const dve_symbol_table_t& table = symbols(e);
   switch (e.get_operator()) {
     case T_NAT: return IntExpression::createConstant(e.get_value());
     case T_ID:
-    case T_FOREIGN_ID: return variable(table, e.get_ident_gid());
+    case T_FOREIGN_ID: return variable(table, e.get_ident_gid(), writes);
     case T_SQUARE_BRACKETS:
-    case T_FOREIGN_SQUARE_BRACKETS: return arrayCell(e);
-    case T_PARENTHESIS: return convertIntExpression(e.right());
+    case T_FOREIGN_SQUARE_BRACKETS: return arrayCell(e, writes);
+    case T_PARENTHESIS: return convertIntExpression(e.right(), writes);
     case T_UNARY_MINUS:
-      return IntExpression::createBinary(its::MINUS, IntExpression::createConstant(0), convertIntExpression(e.right()));
-    case T_TILDE: return IntExpression::createUnary(its::BITCOMP, convertIntExpression(e.right()));
-    case T_PLUS: return intBinary(e, its::PLUS);
-    case T_MINUS: return intBinary(e, its::MINUS);
-    case T_MULT: return intBinary(e, its::MULT);
-    case T_DIV: return intBinary(e, its::DIV);
-    case T_MOD: return intBinary(e, its::MOD);
-    case T_OR: return intBinary(e, its::BITOR);
-    case T_AND: return intBinary(e, its::BITAND);
-    case T_LSHIFT: return intBinary(e, its::LSHIFT);
-    case T_RSHIFT: return intBinary(e, its::RSHIFT);
+      return IntExpression::createBinary(its::MINUS, IntExpression::createConstant(0),
+                                         convertIntExpression(e.right(), writes));
+    case T_TILDE: return IntExpression::createUnary(its::BITCOMP, convertIntExpression(e.right(), writes));
+    case T_PLUS: return intBinary(e, its::PLUS, writes);
+    case T_MINUS: return intBinary(e, its::MINUS, writes);
+    case T_MULT: return intBinary(e, its::MULT, writes);
+    case T_DIV: return intBinary(e, its::DIV, writes);
+    case T_MOD: return intBinary(e, its::MOD, writes);
+    case T_OR: return intBinary(e, its::BITOR, writes);
+    case T_AND: return intBinary(e, its::BITAND, writes);
+    case T_XOR: return intBinary(e, its::BITXOR, writes);
+    case T_LSHIFT: return intBinary(e, its::LSHIFT, writes);
+    case T_RSHIFT: return intBinary(e, its::RSHIFT, writes);
     case T_IMPLY:
     case T_BOOL_OR:
     case T_BOOL_AND:
-    case T_XOR:
     case T_EQ:
     case T_NEQ:
     case T_LT:
     case T_LEQ:
     case T_GT:
     case T_GEQ:
-    case T_BOOL_NOT: return IntExpression::createWrapBool(convertBoolExpression(e));
+    case T_BOOL_NOT: return IntExpression::createWrapBool(convertBoolExpression(e, writes));
     default: unexpectedNode(e.get_operator(), "IntExpression");
   }
 }
 
-// ---- Boolean expressions ----
-
-BoolExpression ExprConverter::comparison(const dve_expression_t& e, its::BoolExprType kind) const {
-  return BoolExpression::createComparison(kind, convertIntExpression(e.left()), convertIntExpression(e.right()));
+BoolExpression ExprConverter::outOfType(int32_t type, const IntExpression& value) {
+  if (type == divine::VAR_BYTE) return (its::lt(value, 0) || its::gt(value, 255)).eval();
+  return (its::lt(value, -32768) || its::gt(value, 32767)).eval();
 }
 
-BoolExpression ExprConverter::convertBoolExpression(const dve_expression_t& e) const {
+IntExpression ExprConverter::retypeItem(int32_t type, const IntExpression& value) {
+  if (type == divine::VAR_BYTE) return IntExpression::createBinary(its::BITAND, value, 255).eval();
+  return (IntExpression::createBinary(its::BITAND, value + 32768, 65535) - 32768).eval();
+}
+
+// ---- Evaluation errors ----
+
+BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
+  using namespace divine;
+  const auto error = [&](const dve_expression_t& operand) { return evaluationError(operand, writes); };
+  BoolExpression result = BoolExpression::createConstant(false);
+  switch (e.get_operator()) {
+    case T_SQUARE_BRACKETS:
+    case T_FOREIGN_SQUARE_BRACKETS: {
+      const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
+      const IntExpression index = convertIntExpression(e.right(), writes);
+      const int size =
+          var.is_const ? static_cast<int>(system_.get_initial_values_count(var.gid)) : static_cast<int>(var.array_size);
+      result = error(e.right()) || its::lt(index, 0) || its::geq(index, size);
+      break;
+    }
+    case T_DIV:
+    case T_MOD:
+      result = error(e.left()) || error(e.right()) || its::eq(convertIntExpression(e.right(), writes), 0);
+      break;
+    // The right operand is evaluated only when the left one does not decide.
+    case T_BOOL_OR: result = error(e.left()) || (!convertBoolExpression(e.left(), writes) && error(e.right())); break;
+    case T_BOOL_AND:
+    case T_IMPLY: result = error(e.left()) || (convertBoolExpression(e.left(), writes) && error(e.right())); break;
+    default:
+      for (std::size_t i = 0; i < e.arity(); ++i) result = result || error(e.subexpr(i));
+  }
+  return result.eval();
+}
+
+// ---- Boolean expressions ----
+
+BoolExpression ExprConverter::comparison(const dve_expression_t& e, its::BoolExprType kind,
+                                         const StepWrites* writes) const {
+  return BoolExpression::createComparison(kind, convertIntExpression(e.left(), writes),
+                                          convertIntExpression(e.right(), writes));
+}
+
+BoolExpression ExprConverter::convertBoolExpression(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
   const dve_symbol_table_t& table = symbols(e);
   switch (e.get_operator()) {
     case T_IMPLY:
-      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.right()), !convertBoolExpression(e.left()));
+      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.right(), writes),
+                                          !convertBoolExpression(e.left(), writes));
     case T_BOOL_OR:
     case T_OR:
-      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.left()), convertBoolExpression(e.right()));
+      // Bitwise or is not 0 exactly when one operand is not 0.
+      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.left(), writes),
+                                          convertBoolExpression(e.right(), writes));
     case T_BOOL_AND:
-    case T_AND:
-      return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left()), convertBoolExpression(e.right()));
-    case T_XOR: {
-      const BoolExpression l = convertBoolExpression(e.left());
-      const BoolExpression r = convertBoolExpression(e.right());
-      return BoolExpression::createBinary(its::OR, BoolExpression::createBinary(its::AND, l, !r),
-                                          BoolExpression::createBinary(its::AND, !l, r));
-    }
-    case T_EQ: return comparison(e, its::EQ);
-    case T_NEQ: return comparison(e, its::NEQ);
-    case T_LT: return comparison(e, its::LT);
-    case T_LEQ: return comparison(e, its::LEQ);
-    case T_GT: return comparison(e, its::GT);
-    case T_GEQ: return comparison(e, its::GEQ);
-    case T_BOOL_NOT: return BoolExpression::createNot(convertBoolExpression(e.right()));
-    case T_PARENTHESIS: return convertBoolExpression(e.right());
+      return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes),
+                                          convertBoolExpression(e.right(), writes));
+    case T_EQ: return comparison(e, its::EQ, writes);
+    case T_NEQ: return comparison(e, its::NEQ, writes);
+    case T_LT: return comparison(e, its::LT, writes);
+    case T_LEQ: return comparison(e, its::LEQ, writes);
+    case T_GT: return comparison(e, its::GT, writes);
+    case T_GEQ: return comparison(e, its::GEQ, writes);
+    case T_BOOL_NOT: return BoolExpression::createNot(convertBoolExpression(e.right(), writes));
+    case T_PARENTHESIS: return convertBoolExpression(e.right(), writes);
     case T_DOT: {
       const dve_symbol_t& state = table.get_state(e.get_ident_gid());
-      return stateGuard(static_cast<std::size_t>(state.process_gid), static_cast<std::size_t>(state.lid));
+      const auto process = static_cast<std::size_t>(state.process_gid);
+      const auto index = static_cast<std::size_t>(state.lid);
+      if (writes != nullptr) {
+        const auto moved = writes->states.find(process);
+        if (moved != writes->states.end()) return BoolExpression::createConstant(moved->second == index);
+      }
+      return stateGuard(process, index);
     }
-    default:
-      return BoolExpression::createComparison(its::NEQ, convertIntExpression(e), IntExpression::createConstant(0));
+    default: return its::neq(convertIntExpression(e, writes), 0);
   }
 }
 

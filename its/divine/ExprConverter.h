@@ -5,14 +5,22 @@
 // A process with more than one state gets the GAL variable "P.state" (the
 // index of its current state); a process-local variable x of P is "P.x", a
 // global one keeps its name, an array cell is "name[i]". Constants are
-// inlined. In a Boolean context "|" and "&" are the logical or and and of
-// truth values, "^" their exclusive or, and any integer means "not 0"; in an
-// integer context "|" and "&" are bitwise and a condition is 1 or 0.
+// inlined, an element of a constant array is chosen among its values. "|",
+// "&" and "^" are bitwise, as the explicit engine reads them; any integer
+// used as a condition means "not 0", and a condition used as a number is 1
+// or 0.
+//
+// Beside each value the converter gives the condition under which the
+// explicit engine fails to evaluate it (an index out of range, a division
+// or remainder by zero), with the same short-circuits as the engine.
+//
+// An expression read in the middle of a step can be restated over the state
+// before the step: StepWrites lists what the step has written so far.
 //
 // An expression the translation cannot express (a process state test "P.s"
-// as a number, an assignment where a value is expected, a constant without
-// a value, an element of a constant array) is reported with a line on
-// standard error and then std::runtime_error "Parse error in divine file.".
+// as a number, an assignment where a value is expected, a constant or
+// constant array without a value) is reported with a line on standard error
+// and then std::runtime_error "Parse error in divine file.".
 
 #include <cstddef>
 #include <cstdint>
@@ -32,14 +40,34 @@ class dve_system_t;
 
 namespace dve2GAL {
 
+// The writes of one step so far, each value stated over the state before
+// the step.
+struct StepWrites {
+  // Scalar variables by gid.
+  std::map<std::size_t, its::IntExpression> scalars;
+  // Array cells by array gid, in write order: (index, value).
+  std::map<std::size_t, std::vector<std::pair<its::IntExpression, its::IntExpression>>> cells;
+  // Process states by process index.
+  std::map<std::size_t, std::size_t> states;
+};
+
 class ExprConverter {
  public:
   // The system must outlive the converter. Converted constants are kept, so
   // the system must not be read again once a conversion has run.
   explicit ExprConverter(const divine::dve_system_t& system);
 
-  its::IntExpression convertIntExpression(const divine::dve_expression_t& e) const;
-  its::BoolExpression convertBoolExpression(const divine::dve_expression_t& e) const;
+  // With writes, the value over the state before the step.
+  its::IntExpression convertIntExpression(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
+  its::BoolExpression convertBoolExpression(const divine::dve_expression_t& e,
+                                            const StepWrites* writes = nullptr) const;
+  // Where the explicit engine fails to evaluate e (false for most).
+  its::BoolExpression evaluationError(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
+  // Where value does not fit a variable of that DVE type (0 byte, 1 int).
+  static its::BoolExpression outOfType(int32_t type, const its::IntExpression& value);
+  // The value as a channel item of that type keeps it: the low 8 bits for
+  // byte, the low 16 bits read as signed for int.
+  static its::IntExpression retypeItem(int32_t type, const its::IntExpression& value);
   // An assignment node (target = value).
   its::Assignment convertAssignment(const divine::dve_expression_t& e) const;
   // The name of a token code for messages; "??", after a line on standard
@@ -48,6 +76,8 @@ class ExprConverter {
 
   // True when the process has one state, else "P.state" == state.
   its::BoolExpression stateGuard(std::size_t process, std::size_t state) const;
+  // A process with one state has no "P.state", unless it is process 0 and
+  // the model may reach the error state (which sets that state past the last).
   bool hasSingleState(std::size_t process) const;
   const std::string& processName(std::size_t process) const;
   its::VarName processStateVarName(std::size_t process) const;
@@ -56,12 +86,20 @@ class ExprConverter {
 
  private:
   const divine::dve_symbol_table_t& symbols(const divine::dve_expression_t& e) const;
-  its::IntExpression variable(const divine::dve_symbol_table_t& table, std::size_t var_gid) const;
-  its::IntExpression arrayCell(const divine::dve_expression_t& e) const;
+  its::IntExpression variable(const divine::dve_symbol_table_t& table, std::size_t var_gid,
+                              const StepWrites* writes) const;
+  its::IntExpression arrayCell(const divine::dve_expression_t& e, const StepWrites* writes) const;
   its::IntExpression constant(const divine::dve_symbol_table_t& table, std::size_t var_gid) const;
-  its::IntExpression intBinary(const divine::dve_expression_t& e, its::IntExprType kind) const;
-  its::BoolExpression comparison(const divine::dve_expression_t& e, its::BoolExprType kind) const;
+  its::IntExpression intBinary(const divine::dve_expression_t& e, its::IntExprType kind,
+                               const StepWrites* writes) const;
+  its::BoolExpression comparison(const divine::dve_expression_t& e, its::BoolExprType kind,
+                                 const StepWrites* writes) const;
 
+ protected:
+  // Set by the translation before it builds anything.
+  bool errorStateSlot_ = false;
+
+ private:
   const divine::dve_system_t& system_;
   // Constants by gid, inlined once.
   mutable std::map<std::size_t, its::IntExpression> constants_;

@@ -55,7 +55,7 @@ bool GALDVEType::setVarOrder(Labels order) {
     const std::optional<std::size_t> process = findProcess(*system_, name);
     if (!process) {
       mapped.push_back(std::move(name));
-    } else if (dveProcess(*system_, *process).get_state_count() != 1) {
+    } else if (gal_->hasVariable(name + ".state")) {
       mapped.push_back(name + ".state");
     }
   }
@@ -87,7 +87,7 @@ std::string GALDVEType::rewritePredicate(const std::string& text) const {
       continue;
     }
     out.resize(nameStart);
-    if (dveProcess(*system_, *process).get_state_count() == 1) {
+    if (!gal_->hasVariable(processText + ".state")) {
       out += "(true)";
     } else {
       out += "(" + processText + ".state == " + std::to_string(*state) + ")";

@@ -1,5 +1,6 @@
 #include "its/divine/dve2GAL.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,8 @@ void assign(its::Sequence& action, const IntExpression& target, const IntExpress
   action.add(new its::Assignment(target, value));
 }
 
+bool isFalse(const BoolExpression& b) { return b.getType() == its::BOOLCONST && !b.getValue(); }
+
 }  // namespace
 
 dve2GAL::dve2GAL(const std::string& path)
@@ -52,12 +55,15 @@ void dve2GAL::groupTransitions() {
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
     if (t.get_sync_mode() == divine::SYNC_EXCLAIM) senders_[t.get_channel_gid()].push_back(&t);
-    if (property_ && t.get_process_gid() == get_property_gid()) propertyTransitions_.push_back(&t);
+    // The property process steps with its transitions without
+    // synchronisation; it may also receive, as a pair of its own.
+    if (property_ && t.get_process_gid() == get_property_gid() && t.get_sync_mode() == divine::SYNC_NO_SYNC)
+      propertyTransitions_.push_back(&t);
   }
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
     if (t.get_sync_mode() == divine::SYNC_EXCLAIM) continue;
-    if (property_ && t.get_process_gid() == get_property_gid()) continue;
+    if (property_ && t.get_process_gid() == get_property_gid() && t.get_sync_mode() != divine::SYNC_ASK) continue;
     buildRecords(t);
   }
 }
@@ -74,7 +80,7 @@ void dve2GAL::buildRecords(const dve_transition_t& t) {
     }
   }
   std::vector<const dve_transition_t*> steps{nullptr};
-  if (property_) steps = propertyTransitions_;
+  if (property_ && t.get_process_gid() != get_property_gid()) steps = propertyTransitions_;
   for (const dve_transition_t* partner : partners) {
     for (const dve_transition_t* step : steps) {
       TransitionRecord r;
@@ -91,9 +97,19 @@ void dve2GAL::buildRecords(const dve_transition_t& t) {
 // ---- The GAL ----
 
 std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
+  if (get_system_kind() != 1) {
+    throw std::runtime_error("Cannot translate DVE to GAL: a synchronous system (system sync).");
+  }
   auto gal = std::make_unique<its::GAL>(modelName_);
+  BoolExpression error = addRecordTransitions(*gal);
+  if (!isFalse(error) && !errorStateSlot_ && get_process_count() > 0 && get_process(0)->get_state_count() == 1) {
+    // The error state needs a place for process 0's state: start again.
+    errorStateSlot_ = true;
+    gal = std::make_unique<its::GAL>(modelName_);
+    error = addRecordTransitions(*gal);
+  }
   declareVariables(*gal);
-  buildTransitions(*gal);
+  if (!isFalse(error)) addErrorTransition(*gal, error);
   buildTransientPredicate(*gal);
   return gal;
 }
@@ -176,7 +192,7 @@ bool dve2GAL::isCommitted(const dve_transition_t& t) const {
   return get_process(t.get_process_gid())->get_commited(t.get_state1_lid());
 }
 
-void dve2GAL::buildTransitions(its::GAL& gal) {
+BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
   // Commit holds exactly where some process sits in a committed state.
   BoolExpression commit = BoolExpression::createConstant(false);
   if (hasCommittedStates()) {
@@ -189,106 +205,71 @@ void dve2GAL::buildTransitions(its::GAL& gal) {
     commit = commit.eval();
   }
   std::size_t n = 0;
+  BoolExpression reachesError = false;
+  // Where some system step is enabled: elsewhere the property moves alone.
+  BoolExpression someStep = false;
+  const auto add = [&](const BoolExpression& enabled, Step& step) {
+    step.error = step.error.eval();
+    reachesError = reachesError || (enabled && step.error);
+    if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
+    // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict
+    // false positive on a short literal prefix away.
+    std::string name = "t";
+    name += std::to_string(n++);
+    its::GuardedAction t(name);
+    t.setGuard((enabled && !step.error).eval());
+    t.setAction(step.action);
+    gal.addTransition(t);
+  };
   for (const auto& [process, byState] : records_) {
-    if (property_ && process == get_property_gid()) continue;
     for (const auto& [state, list] : byState) {
-      const bool committed = get_process(process)->get_commited(state);
       for (const TransitionRecord& r : list) {
-        BoolExpression guard = stateGuard(process, state);
-        if (!committed) {
-          guard = guard && !commit;
-        } else if (r.synchronised != 0 && !isCommitted(*r.partner)) {
-          // Out of a committed state, both partners must be committed.
+        const dve_transition_t& t = *r.transition;
+        if (r.synchronised != 0 && isCommitted(t) != isCommitted(*r.partner)) continue;
+        // Buffered steps on a channel without a buffer never happen.
+        const int32_t kind = t.get_sync_mode();
+        if ((kind == divine::SYNC_EXCLAIM_BUFFER || kind == divine::SYNC_ASK_BUFFER) &&
+            get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size <= 0) {
           continue;
         }
-        // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict
-        // false positive on a short literal prefix away.
-        std::string name = "t";
-        name += std::to_string(n++);
-        its::GuardedAction t(name);
-        t.setGuard((guard && recordGuard(r)).eval());
-        its::Sequence action;
-        buildEffects(r, action);
-        t.setAction(action);
-        gal.addTransition(t);
+        BoolExpression enabled = recordEnabled(r, commit);
+        // Each system step once, with the first property step.
+        if (r.property == nullptr || r.property == propertyTransitions_.front()) someStep = someStep || enabled;
+        Step step;
+        step.error = recordGuardError(r, commit);
+        if (r.property != nullptr) {
+          enabled = enabled && stateGuard(r.property->get_process_gid(), r.property->get_state1_lid()) &&
+                    guardAllows(*r.property);
+          step.error = step.error || guardError(*r.property);
+        }
+        buildEffects(r, step);
+        add(enabled.eval(), step);
       }
     }
   }
-}
-
-BoolExpression dve2GAL::recordGuard(const TransitionRecord& r) const {
-  const dve_transition_t& t = *r.transition;
-  BoolExpression guard = BoolExpression::createConstant(true);
-  if (t.get_guard() != nullptr) guard = guard && convertBoolExpression(*t.get_guard());
-  if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
-    const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
-    guard = guard && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots);
-  } else if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) {
-    guard = guard && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0);
-  }
-  if (r.synchronised != 0) {
-    guard = guard && stateGuard(r.partner->get_process_gid(), r.partner->get_state1_lid());
-    if (r.partner->get_guard() != nullptr) guard = guard && convertBoolExpression(*r.partner->get_guard());
-  }
-  if (r.property != nullptr) {
-    guard = guard && stateGuard(r.property->get_process_gid(), r.property->get_state1_lid());
-    if (r.property->get_guard() != nullptr) guard = guard && convertBoolExpression(*r.property->get_guard());
-  }
-  return guard.eval();
-}
-
-void dve2GAL::addStateChange(const dve_transition_t& t, its::Sequence& action) const {
-  if (hasSingleState(t.get_process_gid()) || t.get_state1_lid() == t.get_state2_lid()) return;
-  assign(action, IntExpression::createVariable(processStateVarName(t.get_process_gid())),
-         IntExpression::createConstant(static_cast<int>(t.get_state2_lid())));
-}
-
-void dve2GAL::addBufferedSend(const dve_transition_t& t, its::Sequence& action) const {
-  const std::size_t channel = t.get_channel_gid();
-  const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
-  for (std::size_t k = 0; k < t.get_sync_expr_list_size(); ++k) {
-    assign(action, channelCell(channel, counter, k), convertIntExpression(t.get_sync_expr_list_item(k)));
-  }
-  assign(action, counter, counter + 1);
-}
-
-void dve2GAL::addBufferedReceive(const dve_transition_t& t, its::Sequence& action) const {
-  const std::size_t channel = t.get_channel_gid();
-  const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
-  const auto slots = static_cast<std::size_t>(get_symbol_table()->get_channel(channel).buffer_size);
-  const std::size_t items = t.get_sync_expr_list_size();
-  for (std::size_t k = 0; k < items; ++k) {
-    assign(action, convertIntExpression(t.get_sync_expr_list_item(k)), channelCell(channel, 0, k));
-  }
-  assign(action, counter, counter - 1);
-  for (std::size_t i = 0; i + 1 < slots; ++i) {
-    for (std::size_t k = 0; k < items; ++k) {
-      assign(action, channelCell(channel, static_cast<int>(i), k), channelCell(channel, static_cast<int>(i + 1), k));
+  if (property_) {
+    const BoolExpression deadlock = (!someStep).eval();
+    for (const dve_transition_t* p : propertyTransitions_) {
+      Step step;
+      step.error = guardError(*p);
+      applyTransition(*p, step);
+      add((deadlock && stateGuard(p->get_process_gid(), p->get_state1_lid()) && guardAllows(*p)).eval(), step);
     }
   }
-  for (std::size_t k = 0; k < items; ++k) assign(action, channelCell(channel, static_cast<int>(slots - 1), k), 0);
+  return reachesError.eval();
 }
 
-void dve2GAL::buildEffects(const TransitionRecord& r, its::Sequence& action) const {
-  const dve_transition_t& t = *r.transition;
-  if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) addBufferedSend(t, action);
-  if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) addBufferedReceive(t, action);
-  if (r.synchronised != 0) {
-    QV_CHECK(r.partner->get_sync_expr_list_size() >= t.get_sync_expr_list_size());
-    for (std::size_t k = 0; k < t.get_sync_expr_list_size(); ++k) {
-      assign(action, convertIntExpression(t.get_sync_expr_list_item(k)),
-             convertIntExpression(r.partner->get_sync_expr_list_item(k)));
-    }
+void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) const {
+  its::GuardedAction t("error");
+  t.setGuard(where);
+  its::Sequence action;
+  const std::string slot = get_process_count() > 0 ? processStateVarName(0).getName() : std::string();
+  for (const std::string& name : galVariableNames_) {
+    const int value = name == slot ? static_cast<int>(get_process(0)->get_state_count()) : 0;
+    assign(action, IntExpression::createVariable(its::VarName(name)), value);
   }
-  addStateChange(t, action);
-  for (std::size_t k = 0; k < t.get_effect_count(); ++k) action.add(convertAssignment(t.get_effect(k)).clone());
-  if (r.synchronised != 0) {
-    addStateChange(*r.partner, action);
-    for (std::size_t k = 0; k < r.partner->get_effect_count(); ++k) {
-      action.add(convertAssignment(r.partner->get_effect(k)).clone());
-    }
-  }
-  if (r.property != nullptr) addStateChange(*r.property, action);
+  t.setAction(action);
+  gal.addTransition(t);
 }
 
 void dve2GAL::buildTransientPredicate(its::GAL& gal) {

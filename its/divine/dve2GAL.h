@@ -13,6 +13,16 @@
 // "c.number_of_items" and one array "c.content.x<k>" of K cells per item k,
 // slot i of item k being the cell "c.content.x<k>[i]"; free slots hold 0.
 //
+// The translation takes the explicit engine's semantics: where that engine
+// fails to evaluate a step (an index out of range, a division by zero, a
+// value that does not fit its variable or a received value that does not
+// fit its place), it steps into its one error state: every position 0 but
+// the state of process 0, one past its last state. Each record's transition
+// is guarded by the absence of such a failure, and one transition "error"
+// leads to that state from wherever one occurs. With a property process, its
+// steps combine with every system step and, where no system step is
+// enabled, are taken alone. A synchronous system is refused.
+//
 // For the hypergraph files (writeHypergraphNodes, writeHypergraphNets) every
 // record also knows which state positions it reads and writes.
 
@@ -43,7 +53,8 @@ struct TransitionRecord {
   int synchronised = 0;
   const divine::dve_transition_t* transition = nullptr;
   const divine::dve_transition_t* partner = nullptr;
-  // The step of the property process, when the system has one.
+  // The step of the property process, when the system has one (none for a
+  // pair in which the property process receives).
   const divine::dve_transition_t* property = nullptr;
   // One flag per state position: read (written) by the record.
   std::vector<int32_t> readSet;
@@ -67,7 +78,9 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // Groups the system's transitions into records; once, after the read.
   void groupTransitions();
   // A new GAL named after the model. Throws std::runtime_error "Parse error
-  // in divine file." for an expression it cannot translate.
+  // in divine file." for an expression it cannot translate, and a
+  // std::runtime_error naming the construct for a model it cannot translate
+  // soundly.
   std::unique_ptr<its::GAL> buildGAL();
 
   bool hasCommittedStates() const;
@@ -95,14 +108,40 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
  private:
   void buildRecords(const divine::dve_transition_t& t);
   void declareVariables(its::GAL& gal);
-  void buildTransitions(its::GAL& gal);
   void buildTransientPredicate(its::GAL& gal);
-  its::BoolExpression recordGuard(const TransitionRecord& r) const;
-  void buildEffects(const TransitionRecord& r, its::Sequence& action) const;
-  void addStateChange(const divine::dve_transition_t& t, its::Sequence& action) const;
-  void addBufferedSend(const divine::dve_transition_t& t, its::Sequence& action) const;
-  void addBufferedReceive(const divine::dve_transition_t& t, its::Sequence& action) const;
+  // Adds the transitions of every record; returns where the error state is
+  // reached (false when it never is).
+  its::BoolExpression addRecordTransitions(its::GAL& gal) const;
+  void addErrorTransition(its::GAL& gal, const its::BoolExpression& where) const;
   bool isCommitted(const divine::dve_transition_t& t) const;
+
+  // ---- Steps (TransitionSteps.cpp) ----
+
+  // The statements of one step and where, over the state before it, the
+  // explicit engine fails it.
+  struct Step {
+    its::Sequence action;
+    its::BoolExpression error = false;
+    StepWrites writes;
+  };
+  // Where the system part of r is enabled (its guards, or a guard that fails
+  // to evaluate), and where that part alone fails.
+  its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  its::BoolExpression guardAllows(const divine::dve_transition_t& t) const;
+  its::BoolExpression guardError(const divine::dve_transition_t& t) const;
+  its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
+  void buildEffects(const TransitionRecord& r, Step& step) const;
+  void applyTransition(const divine::dve_transition_t& t, Step& step) const;
+  void passValues(const divine::dve_transition_t& sender, const divine::dve_transition_t& receiver, Step& step) const;
+  void addBufferedSend(const divine::dve_transition_t& t, Step& step) const;
+  void addBufferedReceive(const divine::dve_transition_t& t, Step& step) const;
+  // Stores a received value (over the state before the step) into place,
+  // whose index is read before the step.
+  void storeReceived(const divine::dve_expression_t& place, const its::IntExpression& value,
+                     const its::IntExpression& plainValue, Step& step) const;
+  void recordWrite(const divine::dve_expression_t& place, const its::IntExpression& value, StepWrites& writes) const;
+  int32_t placeType(const divine::dve_expression_t& place) const;
 
   its::VarName channelFieldArrayName(std::size_t channel, std::size_t item) const;
   its::IntExpression channelCell(std::size_t channel, const its::IntExpression& slot, std::size_t item) const;

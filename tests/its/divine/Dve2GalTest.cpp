@@ -33,10 +33,13 @@ TEST(DveModelName, IsTheBaseNameWithoutDveAndSeparators) {
   for (const auto& [path, name] : cases) EXPECT_EQ(dve2GAL::dve2GAL(path).getModelName(), name) << path;
 }
 
-// The number of transitions of a declared GAL.
+// The number of transitions of a declared GAL, the one into the error state
+// left out.
 class TransitionCounter : public its::BasicTypeVisitor {
  public:
-  void visitGAL(const its::GAL& gal) override { count = gal.getTransitions().size(); }
+  void visitGAL(const its::GAL& gal) override {
+    for (const its::GuardedAction& t : gal.getTransitions()) count += t.getName() == "error" ? 0 : 1;
+  }
   std::size_t count = 0;
 };
 
@@ -95,7 +98,7 @@ const GroupingCase groupingCases[] = {
        process A { state a0, a1; init a0; commit a0; trans a0 -> a1 { sync c!; }; }
        process B { state b0, b1; init b0; trans b0 -> b1 { sync c?; }; }
        system async;)",
-     1, 1},
+     0, 1},
     {"CommittedReceiverNeedsACommittedSender", R"(channel c;
        process A { state a0, a1; init a0; trans a0 -> a1 { sync c!; }; }
        process B { state b0, b1; init b0; commit b0; trans b0 -> b1 { sync c?; }; }
@@ -116,7 +119,7 @@ const GroupingCase groupingCases[] = {
        process Prop { state p0, p1; init p0; accept p1;
          trans p0 -> p0 { }, p0 -> p1 { guard P.b; }, p1 -> p1 { }; }
        system async property Prop;)",
-     6, 4},
+     9, 4},
     {"BufferedChannelIsFirstInFirstOut", R"(channel {byte} q[2]; byte r1, r2;
        process S { byte v = 1; state a, b, c, d; init a;
          trans a -> b { sync q!v; }, b -> c { effect v = 2; }, c -> d { sync q!v; }; }

@@ -46,8 +46,6 @@ TEST_P(DveEnginesAgree, ExplicitAndSymbolicCountsAreEqual) {
   ASSERT_EQ(system.read_file(m.path), 0) << capture.str();
   if (const char* reason = dvetest::translationDivergence(system)) GTEST_SKIP() << m.name << " " << reason;
   const DveSearchResult found = exploreDve(system);
-  // The translation has no error state.
-  if (found.error_state_reached) GTEST_SKIP() << m.name << " reaches the error state";
 
   its::ITSModel model;
   const std::string& name = model.declareDveType(m.path);

@@ -5,7 +5,6 @@
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveExplicitSearch.h"
 #include "support/PublishedCounts.h"
-#include "tests/its/divine/DveDivergence.h"
 #include "tests/its/divine/DveTestUtil.h"
 
 using namespace divine;
@@ -21,9 +20,6 @@ TEST_P(DveExplicitSearch, CountsThePublishedStatesAndTransitions) {
   dve_explicit_system_t system;
   dvetest::StderrCapture capture;
   ASSERT_EQ(system.read_file(std::string(DVE_DATA_DIR) + "/" + expected.file), 0) << capture.str();
-  // A model with "^" or a synchronising property process has no count that
-  // both engines meet: it is left out.
-  if (const char* reason = dvetest::semanticDivergence(system)) GTEST_SKIP() << reason;
   const DveSearchResult found = exploreDve(system);
   EXPECT_EQ(static_cast<double>(found.states), expected.states);
   EXPECT_EQ(static_cast<double>(found.transitions), expected.transitions);

@@ -63,8 +63,6 @@ TEST_F(DveModel, IsNamedAfterItsFileAndDeclaredOnce) {
 TEST_F(DveModel, UntranslatableConstantsAreParseErrors) {
   const char* const sources[] = {
       "const byte K; byte x; process P { state a; init a; trans a -> a { guard x < K; }; } system async;",
-      "const byte C[2] = {1, 2}; byte x; process P { state a; init a; trans a -> a { effect x = C[1]; }; } "
-      "system async;",
   };
   for (const char* source : sources) {
     const std::filesystem::path file = write("constants.dve", source);

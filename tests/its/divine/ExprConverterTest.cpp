@@ -84,6 +84,7 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
       {"~x", -1, IntExpression::createUnary(its::BITCOMP, x)},
       {"x & 1", -1, bin(its::BITAND, x, num(1))},
       {"x | 2", -1, bin(its::BITOR, x, num(2))},
+      {"x ^ 2", -1, bin(its::BITXOR, x, num(2))},
       {"x << 1 >> y", -1, bin(its::RSHIFT, bin(its::LSHIFT, x, num(1)), var("y"))},
       {"x / 2 % 3", -1, bin(its::MOD, bin(its::DIV, x, num(2)), num(3))},
       {"x - N", -1, bin(its::MINUS, x, num(3))},
@@ -97,16 +98,17 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
   }
 }
 
-// Conditions: "|", "&" and "^" on truth values, numbers as "not 0", states.
+// Conditions: numbers (bit operations included) as "not 0", "|" as the or of
+// truth values, states.
 TEST_F(ExprConverterTest, ConvertsConditions) {
   const IntExpression x = var("x");
   const IntExpression y = var("y");
   const std::pair<const char*, BoolExpression> cases[] = {
       {"x", isSet(x)},
-      {"x & 1", both(its::AND, isSet(x), isSet(num(1)))},
+      {"x & 1", isSet(bin(its::BITAND, x, num(1)))},
       {"x | y", both(its::OR, isSet(x), isSet(y))},
       {"x > 3 imply y == 0", both(its::OR, cmp(its::EQ, y, num(0)), !cmp(its::GT, x, num(3)))},
-      {"x ^ y", both(its::OR, both(its::AND, isSet(x), !isSet(y)), both(its::AND, !isSet(x), isSet(y)))},
+      {"x ^ y", isSet(bin(its::BITXOR, x, y))},
       {"not x", BoolExpression::createNot(isSet(x))},
       {"x >= 1 or x <= 0", both(its::OR, cmp(its::GEQ, x, num(1)), cmp(its::LEQ, x, num(0)))},
       {"P.s1", cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1))},
@@ -141,7 +143,6 @@ const FailureCase failureCases[] = {
      "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
      "??\" where IntExpression expected\n"},
     {"x < K", true, "Parse error from divine file, constant K has no value\n"},
-    {"C[1] == 1", true, "Undeclared  array !!\nParse error from divine file, constant array C cannot be indexed\n"},
 };
 
 TEST_F(ExprConverterTest, UntranslatableExpressionsAreParseErrors) {

@@ -1,0 +1,238 @@
+// The steps of the translation's records as the explicit engine takes them:
+// when each is enabled, the statements that make it, and where it fails.
+
+#include <stdexcept>
+#include <string>
+
+#include "its/divine/dve2GAL.h"
+#include "its/divine/legacy/parser/dve_token.h"
+#include "its/divine/legacy/system/dve_symbol_table.h"
+#include "its/gal/Assignment.h"
+
+namespace dve2GAL {
+
+using divine::dve_expression_t;
+using divine::dve_symbol_t;
+using divine::dve_transition_t;
+using its::BoolExpression;
+using its::IntExpression;
+
+namespace {
+
+void assign(its::Sequence& action, const IntExpression& target, const IntExpression& value) {
+  action.add(new its::Assignment(target, value));
+}
+
+bool isCell(const dve_expression_t& place) {
+  return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
+}
+
+bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) {
+  const std::size_t words = std::min(a.get_allocated_4bytes_count(), b.get_allocated_4bytes_count());
+  for (std::size_t w = 0; w < words; ++w)
+    if ((a.get_array()[w] & b.get_array()[w]) != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- When a record is enabled ----
+
+BoolExpression dve2GAL::guardAllows(const dve_transition_t& t) const {
+  // A guard that fails to evaluate enables its transition (into the error).
+  if (t.get_guard() == nullptr) return true;
+  return convertBoolExpression(*t.get_guard()) || guardError(t);
+}
+
+BoolExpression dve2GAL::guardError(const dve_transition_t& t) const {
+  if (t.get_guard() == nullptr) return false;
+  return evaluationError(*t.get_guard());
+}
+
+BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExpression& commit) const {
+  return isCommitted(t) ? BoolExpression(true) : !commit;
+}
+
+BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit) const {
+  const dve_transition_t& t = *r.transition;
+  const auto alive = [&](const dve_transition_t& u) {
+    return stateGuard(u.get_process_gid(), u.get_state1_lid()) && committedAllows(u, commit);
+  };
+  BoolExpression enabled = alive(t) && guardAllows(t);
+  if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
+    const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
+    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots);
+  } else if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) {
+    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0);
+  }
+  if (r.synchronised != 0) {
+    // The sender is taken when its guard allows it or when a receiver on its
+    // channel failed to evaluate its guard.
+    enabled = enabled && alive(*r.partner) && (guardAllows(*r.partner) || recordGuardError(r, commit));
+  }
+  return enabled.eval();
+}
+
+BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& commit) const {
+  const dve_transition_t& t = *r.transition;
+  if (r.synchronised == 0) return guardError(t);
+  const dve_transition_t& sender = *r.partner;
+  // The receivers of the channel, in the order the explicit engine collects
+  // them: by process, then in each process's order of receptions.
+  BoolExpression error = guardError(sender);
+  bool reached = false;
+  for (std::size_t p = 0; p < get_process_count(); ++p) {
+    const divine::dve_process_t& process = *get_process(p);
+    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
+      const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
+      if (u.get_channel_gid() != sender.get_channel_gid()) continue;
+      const BoolExpression alive = stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u);
+      // A receiver whose guard fails spoils every pair on the channel.
+      error = error || (alive && guardError(u));
+      // Partners that may write one global spoil this pair and the
+      // sender's later ones; a property process that receives is not
+      // checked.
+      if (reached) continue;
+      const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
+      const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
+      if (&u == &t) {
+        reached = true;
+        if (overlap) error = true;
+      } else if (overlap) {
+        error = error || alive;
+      }
+    }
+  }
+  return error.eval();
+}
+
+// ---- Statements ----
+
+int32_t dve2GAL::placeType(const dve_expression_t& place) const {
+  return get_symbol_table()->get_variable(place.get_ident_gid()).var_type;
+}
+
+void dve2GAL::recordWrite(const dve_expression_t& place, const IntExpression& value, StepWrites& writes) const {
+  if (isCell(place)) {
+    const IntExpression index = convertIntExpression(place.right(), &writes).eval();
+    writes.cells[place.get_ident_gid()].emplace_back(index, value);
+  } else {
+    writes.scalars[place.get_ident_gid()] = value;
+  }
+}
+
+void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
+  const std::size_t process = t.get_process_gid();
+  step.writes.states[process] = t.get_state2_lid();
+  if (!hasSingleState(process) && t.get_state1_lid() != t.get_state2_lid()) {
+    assign(step.action, IntExpression::createVariable(processStateVarName(process)),
+           IntExpression::createConstant(static_cast<int>(t.get_state2_lid())));
+  }
+  for (std::size_t k = 0; k < t.get_effect_count(); ++k) {
+    const dve_expression_t& effect = t.get_effect(k);
+    if (effect.get_operator() != divine::T_ASSIGNMENT) convertAssignment(effect);
+    const IntExpression value = convertIntExpression(effect.right(), &step.writes).eval();
+    step.error = step.error || evaluationError(effect.right(), &step.writes) ||
+                 evaluationError(effect.left(), &step.writes) || outOfType(placeType(effect.left()), value);
+    step.action.add(convertAssignment(effect).clone());
+    recordWrite(effect.left(), value, step.writes);
+  }
+}
+
+void dve2GAL::storeReceived(const dve_expression_t& place, const IntExpression& value, const IntExpression& plainValue,
+                            Step& step) const {
+  // The explicit engine reads the index before the step, the GAL statement
+  // when it runs: they must agree.
+  if (isCell(place) &&
+      !(convertIntExpression(place.right(), &step.writes).eval() == convertIntExpression(place.right()).eval())) {
+    throw std::runtime_error("Cannot translate DVE to GAL: a value received into " + place.to_string() +
+                             " whose index reads a value received in the same step.");
+  }
+  step.error = step.error || evaluationError(place) || outOfType(placeType(place), value);
+  assign(step.action, convertIntExpression(place), plainValue);
+  recordWrite(place, value, step.writes);
+}
+
+void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t& receiver, Step& step) const {
+  const std::size_t n = sender.get_sync_expr_list_size();
+  if (n == 0) return;
+  if (receiver.get_sync_expr_list_size() != n) {
+    step.error = true;
+    return;
+  }
+  const dve_symbol_t& channel = get_symbol_table()->get_channel(sender.get_channel_gid());
+  for (std::size_t k = 0; k < n; ++k) {
+    // Later values see the ones received before them.
+    const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
+    step.error = step.error || evaluationError(sent, &step.writes);
+    IntExpression value = convertIntExpression(sent, &step.writes);
+    IntExpression plain = convertIntExpression(sent);
+    if (channel.is_typed && k < channel.item_types.size()) {
+      value = retypeItem(channel.item_types[k], value);
+      plain = retypeItem(channel.item_types[k], plain);
+    }
+    storeReceived(receiver.get_sync_expr_list_item(k), value.eval(), plain, step);
+  }
+}
+
+void dve2GAL::addBufferedSend(const dve_transition_t& t, Step& step) const {
+  const std::size_t channel = t.get_channel_gid();
+  const dve_symbol_t& symbol = get_symbol_table()->get_channel(channel);
+  const std::size_t items = t.get_sync_expr_list_size();
+  if (items > symbol.item_types.size()) {
+    step.error = true;
+    return;
+  }
+  const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
+  for (std::size_t k = 0; k < items; ++k) {
+    const dve_expression_t& sent = t.get_sync_expr_list_item(k);
+    step.error = step.error || evaluationError(sent);
+    // A slot keeps what its item type can hold.
+    assign(step.action, channelCell(channel, counter, k), retypeItem(symbol.item_types[k], convertIntExpression(sent)));
+  }
+  assign(step.action, counter, counter + 1);
+}
+
+void dve2GAL::addBufferedReceive(const dve_transition_t& t, Step& step) const {
+  const std::size_t channel = t.get_channel_gid();
+  const dve_symbol_t& symbol = get_symbol_table()->get_channel(channel);
+  const auto slots = static_cast<std::size_t>(symbol.buffer_size);
+  const std::size_t items = t.get_sync_expr_list_size();
+  if (items > symbol.item_types.size()) {
+    step.error = true;
+    return;
+  }
+  for (std::size_t k = 0; k < items; ++k) {
+    const IntExpression cell = channelCell(channel, 0, k);
+    storeReceived(t.get_sync_expr_list_item(k), cell, cell, step);
+  }
+  const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
+  assign(step.action, counter, counter - 1);
+  // Free slots hold 0.
+  for (std::size_t i = 0; i + 1 < slots; ++i) {
+    for (std::size_t k = 0; k < symbol.item_types.size(); ++k) {
+      assign(step.action, channelCell(channel, static_cast<int>(i), k),
+             channelCell(channel, static_cast<int>(i + 1), k));
+    }
+  }
+  for (std::size_t k = 0; k < symbol.item_types.size(); ++k)
+    assign(step.action, channelCell(channel, static_cast<int>(slots - 1), k), 0);
+}
+
+void dve2GAL::buildEffects(const TransitionRecord& r, Step& step) const {
+  const dve_transition_t& t = *r.transition;
+  if (r.synchronised != 0) {
+    passValues(*r.partner, t, step);
+    applyTransition(t, step);
+    applyTransition(*r.partner, step);
+  } else {
+    // A buffered channel acts before the effects.
+    if (t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) addBufferedSend(t, step);
+    if (t.get_sync_mode() == divine::SYNC_ASK_BUFFER) addBufferedReceive(t, step);
+    applyTransition(t, step);
+  }
+  if (r.property != nullptr) applyTransition(*r.property, step);
+  step.error = step.error.eval();
+}
+
+}  // namespace dve2GAL

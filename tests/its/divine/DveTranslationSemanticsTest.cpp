@@ -1,0 +1,151 @@
+// The translation to GAL, explored symbolically, counts the states the
+// explicit engine counts on the constructs where their readings once parted:
+// property processes, values out of range, evaluation errors, typed
+// channels and the bit operators.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "its/ITSModel.h"
+#include "its/divine/legacy/system/dve_explicit_system.h"
+#include "support/DveExplicitSearch.h"
+#include "tests/its/divine/DveTestUtil.h"
+
+namespace {
+
+// The source written to a file of its own in the temporary folder.
+class SourceFile {
+ public:
+  SourceFile(const std::string& name, const std::string& source)
+      : path_(std::filesystem::temp_directory_path() / ("qv_" + name + ".dve")) {
+    std::ofstream(path_) << source;
+  }
+  ~SourceFile() { std::filesystem::remove(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::size_t explicitCount(const std::string& path) {
+  divine::dve_explicit_system_t system;
+  dvetest::StderrCapture capture;
+  EXPECT_EQ(system.read_file(path), 0) << capture.str();
+  return exploreDve(system).states;
+}
+
+double symbolicCount(const std::string& path) {
+  its::ITSModel model;
+  const std::string& name = model.declareDveType(path);
+  EXPECT_FALSE(name.empty());
+  EXPECT_TRUE(model.setInstance(name, "main"));
+  EXPECT_TRUE(model.setInstanceState("init"));
+  return model.computeReachable(true).count_states();
+}
+
+struct Case {
+  const char* name;
+  const char* source;
+  std::size_t states;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class DveTranslationSemantics : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DveTranslationSemantics, CountsTheExplicitEnginesStates) {
+  const Case& c = GetParam();
+  const SourceFile file(c.name, c.source);
+  EXPECT_EQ(explicitCount(file.path()), c.states);
+  EXPECT_EQ(symbolicCount(file.path()), static_cast<double>(c.states));
+}
+
+const Case cases[] = {
+    {"property_effects",
+     "byte x; process P { state s; init s; trans s -> s { guard x < 3; effect x = x + 1; }; }\n"
+     "process Q { byte k; state q; init q; trans q -> q { guard k < 2; effect k = k + 1; }; }\n"
+     "system async property Q;",
+     3},
+    {"property_moves_alone_in_a_deadlock",
+     "process P { state s, t; init s; trans s -> t {}; }\n"
+     "process Q { state q0, q1, q2; init q0; trans q0 -> q1 {}, q1 -> q2 {}, q2 -> q2 {}; }\n"
+     "system async property Q;",
+     3},
+    {"property_receives",
+     "channel c; byte x; process P { state s, t; init s; trans s -> t { sync c!; effect x = 1; }; }\n"
+     "process Q { state q0, q1; init q0; trans q0 -> q1 { sync c?; }, q1 -> q1 { guard x == 5; }; }\n"
+     "system async property Q;",
+     2},
+    {"byte_overflow", "byte x; process P { state s; init s; trans s -> s { effect x = x + 1; }; } system async;", 257},
+    {"int_underflow",
+     "int x = -32760; process P { state s; init s; trans s -> s { effect x = x - 3; }; } system async;", 4},
+    {"typed_channel_keeps_the_low_byte",
+     "channel {byte} c[0]; int v = 300; byte r;\n"
+     "process S { state a, b; init a; trans a -> b { sync c!v; }; }\n"
+     "process R { state a, b, d; init a; trans a -> b { sync c?r; }, b -> d { guard r == 44; }; }\n"
+     "system async;",
+     3},
+    {"received_value_out_of_range",
+     "channel c; int v = -1; byte r;\n"
+     "process S { state a, b; init a; trans a -> b { sync c!v; }; }\n"
+     "process R { state a, b; init a; trans a -> b { sync c?r; }; }\n"
+     "system async;",
+     2},
+    {"buffered_int_channel_wraps",
+     "channel {int} c[2]; int r;\n"
+     "process S { state a, b; init a; trans a -> b { sync c!40000; }; }\n"
+     "process R { state a, b, d; init a; trans a -> b { sync c?r; }, b -> d { guard r == 40000 - 65536; }; }\n"
+     "system async;",
+     4},
+    {"bitwise_and_as_a_condition",
+     "byte x = 2; process P { state s, t; init s; trans s -> t { guard x & 1; }; } system async;", 1},
+    {"exclusive_or",
+     "byte y; process P { state s, t; init s; trans s -> t { effect y = 3 ^ 1; }; }\n"
+     "process Q { state u, v; init u; trans u -> v { guard y ^ 2; }; } system async;",
+     4},
+    {"index_out_of_range",
+     "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 5; effect a[i] = 1, i = i + 1; }; }\n"
+     "system async;",
+     4},
+    {"division_by_zero", "byte x; process P { state s; init s; trans s -> s { effect x = 1 / x; }; } system async;", 2},
+    {"guard_fails_to_evaluate",
+     "byte a[2]; byte i; process P { state s, t; init s; trans s -> s { guard i < 3; effect i = i + 1; },\n"
+     "s -> t { guard a[i] == 0; }; } system async;",
+     7},
+    // The error state has process 0 past its last state and every other
+    // position 0: the other processes go on from there.
+    {"exploration_goes_on_from_the_error_state",
+     "byte x = 1, y = 7; process P { state s, t; init s; trans s -> t { effect x = 300; }; }\n"
+     "process Q { state u, v; init u; trans u -> v { guard y == 0; }; } system async;",
+     3},
+    {"effects_see_earlier_writes",
+     "byte a[2], i; process P { state s; init s; trans s -> s { guard i < 2; effect a[i] = 100, a[0] = a[0] + a[1] + "
+     "60,"
+     " i = i + 1; }; } system async;",
+     3},
+    {"constant_array",
+     "const byte C[3] = {1, 2}; byte i, x; process P { state s; init s; trans s -> s { effect x = C[i], i = i + 1; }; "
+     "}\n"
+     "system async;",
+     4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Constructs, DveTranslationSemantics, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(DveTranslationRefusal, SynchronousSystemsAreRefusedByName) {
+  const SourceFile file("sync", "process P { state a, b; init a; trans a -> b {}, b -> a {}; } system sync;");
+  its::ITSModel model;
+  try {
+    model.declareDveType(file.path());
+    FAIL() << "translated";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Cannot translate DVE to GAL: a synchronous system (system sync).");
+  }
+}
+
+}  // namespace
