@@ -9,7 +9,7 @@
 //   dve_random_check [--seeds N] [--first S] [--without f1,f2,...]
 //                    [--agreed] [--show K]
 //
-// --agreed leaves out the constructs held back from the test suite. Each
+// --agreed leaves out the constructs the translation refuses. Each
 // model is counted in a child process, so that a model one engine cannot
 // finish (a translation whose values grow without end) or that stops the
 // process is reported and the run goes on.

@@ -464,22 +464,10 @@ DveModel randomDveModel(std::uint64_t seed, const DveFeatures& features) { retur
 
 DveFeatures agreedDveFeatures() {
   DveFeatures agreed;
-  // HELD BACK: the translation reads these differently from the explicit
-  // engine.
-  agreed.exclusive_or = false;
-  agreed.state_test_values = false;
-  agreed.bitwise_conditions = false;
-  agreed.item_overflow = false;
-  agreed.receive_indices = false;
-  agreed.property_process = false;
-  agreed.property_effects = false;
+  // The translation refuses synchronous systems, and a value received into
+  // an array cell whose index reads a value received in the same step, each
+  // with a message: the engines cannot agree there.
   agreed.synchronous_system = false;
-  // HELD BACK: evaluation errors and rendezvous partners that write one
-  // global, which lead the explicit engine to its one
-  // error state and which the translation does not model.
-  agreed.partner_conflicts = false;
-  agreed.wild_indices = false;
-  agreed.zero_divisors = false;
-  agreed.unbounded_values = false;
+  agreed.receive_indices = false;
   return agreed;
 }

@@ -76,7 +76,6 @@ struct DveModel {
 // The same seed and features always give the same model.
 DveModel randomDveModel(std::uint64_t seed, const DveFeatures& features = {});
 
-// The features on which both engines agree. HELD BACK until the translation
-// to GAL gives them the explicit engine's meaning, and then switched on here:
-// see the list in the source.
+// The features on which both engines agree: all but the constructs the
+// translation refuses with a message.
 DveFeatures agreedDveFeatures();

@@ -192,6 +192,7 @@ IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, con
     case T_LEQ:
     case T_GT:
     case T_GEQ:
+    case T_DOT:
     case T_BOOL_NOT: return IntExpression::createWrapBool(convertBoolExpression(e, writes));
     default: unexpectedNode(e.get_operator(), "IntExpression");
   }

@@ -47,9 +47,9 @@ TEST(DveGenerator, FeatureLeftOutNeverAppears) {
   }
 }
 
-// The engines are compared on the constructs they read alike (the others
-// are held back in agreedDveFeatures) over shards of seeds, which CTest runs
-// side by side.
+// The engines are compared on every construct the translation does not
+// refuse (agreedDveFeatures) over shards of seeds, which CTest runs side by
+// side.
 class DveRandomModels : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(DveRandomModels, BothEnginesCountTheSameStates) {
