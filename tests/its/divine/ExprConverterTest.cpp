@@ -90,6 +90,12 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
       {"x - N", -1, bin(its::MINUS, x, num(3))},
       {"M", -1, bin(its::MULT, num(3), num(2))},
       {"x == 1", -1, IntExpression::createWrapBool(cmp(its::EQ, x, num(1)))},
+      // A state test used as a number is its truth value, as the explicit
+      // engine reads it.
+      {"P.s1 + 1", -1,
+       bin(its::PLUS,
+           IntExpression::createWrapBool(cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1))),
+           num(1))},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -139,9 +145,6 @@ struct FailureCase {
 
 // What the translation cannot express: the line written before the error.
 const FailureCase failureCases[] = {
-    {"P.s1 + 1", false,
-     "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
-     "??\" where IntExpression expected\n"},
     {"x < K", true, "Parse error from divine file, constant K has no value\n"},
 };
 
