@@ -127,7 +127,8 @@ template <typename H>
 H onEveryPlace(const Firing& firing, GHom (PlaceEffect::*side)(int) const) {
   H result = Encoding<H>::id();
   for (const auto& [index, effect] : firing) {
-    result = Encoding<H>::at(index, [&](int v) { return (effect.*side)(v); }) & result;
+    // Named in the capture: clang 14 cannot capture a structured binding.
+    result = Encoding<H>::at(index, [&effect = effect, side](int v) { return (effect.*side)(v); }) & result;
   }
   return result;
 }
