@@ -3,7 +3,6 @@
 #include <array>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "its/ITSModel.h"
 #include "its/Ordering.h"
 #include "its/Type.h"
-#include "its/gal/GAL.h"
 
 namespace {
 
