@@ -3,14 +3,13 @@
 // translation to GAL. Prints every model on which they disagree (up to
 // --show of them), then one "name: value" per line: how many models agree,
 // disagree, or were left out (one engine refused, or the explicit search
-// passed its state limit), and the disagreements grouped by the held-back
-// constructs their models use.
+// passed its state limit), and the disagreements grouped by the constructs
+// their models use.
 //
 //   dve_random_check [--seeds N] [--first S] [--without f1,f2,...]
-//                    [--agreed] [--show K]
+//                    [--show K]
 //
-// --agreed leaves out the constructs the translation refuses. Each
-// model is counted in a child process, so that a model one engine cannot
+// Each model is counted in a child process, so that a model one engine cannot
 // finish (a translation whose values grow without end) or that stops the
 // process is reported and the run goes on.
 
@@ -34,7 +33,7 @@ namespace {
 
 [[noreturn]] void usage(const std::string& message) {
   std::cerr << message
-            << "\nusage: dve_random_check [--seeds N] [--first S] [--without f1,f2,...] [--agreed] "
+            << "\nusage: dve_random_check [--seeds N] [--first S] [--without f1,f2,...] "
                "[--show K]\nfeatures:";
   for (const DveFeatureName& feature : dveFeatureNames()) std::cerr << " " << feature.name;
   std::cerr << std::endl;
@@ -54,8 +53,7 @@ void leaveOut(DveFeatures& features, const std::string& list) {
   }
 }
 
-// The held-back construct a model is charged with: the first it uses in
-// this order ("^" first, as the explicit evaluators refuse it).
+// The construct a model is charged with: the first it uses in this order.
 std::string category(const DveFeatures& used) {
   static constexpr const char* order[] = {"xor",
                                           "sync-system",
@@ -130,10 +128,6 @@ int main(int argc, char** argv) {
   DveFeatures features;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--agreed") {
-      features = agreedDveFeatures();
-      continue;
-    }
     if (i + 1 >= argc) usage("missing value after " + arg);
     const std::string value = argv[++i];
     if (arg == "--seeds")
@@ -178,11 +172,14 @@ int main(int argc, char** argv) {
       if (disagree <= show)
         std::cout << "seed " << seed << ": explicit " << explicit_states << ", symbolic " << symbolic_states << "\n"
                   << model.text << std::endl;
-    } else if (kind == "refused") {
-      std::string rest;
-      std::getline(words, rest);
-      kind = "refused" + rest.substr(0, rest.find('.') == std::string::npos ? rest.size() : rest.find('.'));
+    } else {
+      // Refused, timed out or crashed: the seed finds the model again.
       std::cerr << "seed " << seed << ": " << answer << std::endl;
+      if (kind == "refused") {
+        std::string rest;
+        std::getline(words, rest);
+        kind = "refused" + rest.substr(0, rest.find('.') == std::string::npos ? rest.size() : rest.find('.'));
+      }
     }
     ++categories[kind + ", " + category(model.used)];
   }

@@ -461,13 +461,3 @@ DveFeatures noDveFeatures() {
 }
 
 DveModel randomDveModel(std::uint64_t seed, const DveFeatures& features) { return Generator(seed, features).model(); }
-
-DveFeatures agreedDveFeatures() {
-  DveFeatures agreed;
-  // The translation refuses synchronous systems, and a value received into
-  // an array cell whose index reads a value received in the same step, each
-  // with a message: the engines cannot agree there.
-  agreed.synchronous_system = false;
-  agreed.receive_indices = false;
-  return agreed;
-}

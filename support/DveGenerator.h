@@ -75,7 +75,3 @@ struct DveModel {
 
 // The same seed and features always give the same model.
 DveModel randomDveModel(std::uint64_t seed, const DveFeatures& features = {});
-
-// The features on which both engines agree: all but the constructs the
-// translation refuses with a message.
-DveFeatures agreedDveFeatures();

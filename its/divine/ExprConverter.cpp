@@ -142,10 +142,16 @@ IntExpression ExprConverter::arrayCell(const dve_expression_t& e, const StepWrit
     }
     return value.eval();
   }
+  return cellValue(var.gid, index, writes);
+}
+
+IntExpression ExprConverter::cellValue(std::size_t var_gid, const IntExpression& index,
+                                       const StepWrites* writes) const {
+  const dve_symbol_t& var = system_.get_symbol_table()->get_variable(var_gid);
   IntExpression value =
-      IntExpression::createArrayAccess(its::VarName(variableName(var.gid)), index, static_cast<int>(var.array_size));
+      IntExpression::createArrayAccess(its::VarName(variableName(var_gid)), index, static_cast<int>(var.array_size));
   if (writes != nullptr) {
-    const auto written = writes->cells.find(var.gid);
+    const auto written = writes->cells.find(var_gid);
     if (written != writes->cells.end()) {
       for (const auto& [at, v] : written->second) value = choose(its::eq(index, at), v, value);
     }

@@ -17,9 +17,8 @@
 // An expression read in the middle of a step can be restated over the state
 // before the step: StepWrites lists what the step has written so far.
 //
-// An expression the translation cannot express (a process state test "P.s"
-// as a number, an assignment where a value is expected, a constant or
-// constant array without a value) is reported with a line on standard error
+// An expression the translation cannot express (an assignment where a value
+// is expected, a constant or constant array without a value) is reported with a line on standard error
 // and then std::runtime_error "Parse error in divine file.".
 
 #include <cstddef>
@@ -68,6 +67,10 @@ class ExprConverter {
   // The value as a channel item of that type keeps it: the low 8 bits for
   // byte, the low 16 bits read as signed for int.
   static its::IntExpression retypeItem(int32_t type, const its::IntExpression& value);
+  // Cell index of the (non-constant) array var_gid; with writes, its value
+  // over the state before the step.
+  its::IntExpression cellValue(std::size_t var_gid, const its::IntExpression& index,
+                               const StepWrites* writes = nullptr) const;
   // An assignment node (target = value).
   its::Assignment convertAssignment(const divine::dve_expression_t& e) const;
   // The name of a token code for messages; "??", after a line on standard

@@ -1,9 +1,11 @@
 // The steps of the translation's records as the explicit engine takes them:
 // when each is enabled, the statements that make it, and where it fails.
 
-#include <stdexcept>
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "ddd/Check.h"
 #include "its/divine/dve2GAL.h"
 #include "its/divine/legacy/parser/dve_token.h"
 #include "its/divine/legacy/system/dve_symbol_table.h"
@@ -67,42 +69,58 @@ BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpre
   }
   if (r.synchronised != 0) {
     // The sender is taken when its guard allows it or when a receiver on its
-    // channel failed to evaluate its guard.
-    enabled = enabled && alive(*r.partner) && (guardAllows(*r.partner) || recordGuardError(r, commit));
+    // channel failed to evaluate its guard (not for a conflict with its
+    // partner, which only spoils a pair the sender takes).
+    enabled = enabled && alive(*r.partner) &&
+              (guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit));
   }
   return enabled.eval();
+}
+
+// The receivers of a channel, in the order the explicit engine collects
+// them: by process, then in each process's order of receptions.
+template <typename Visit>
+void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit, Visit visit) const {
+  for (std::size_t p = 0; p < get_process_count(); ++p) {
+    const divine::dve_process_t& process = *get_process(p);
+    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
+      const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
+      if (u.get_channel_gid() != channel) continue;
+      visit(p, u, stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u));
+    }
+  }
+}
+
+BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
+  // A receiver whose guard fails spoils every pair on the channel.
+  BoolExpression error = false;
+  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const BoolExpression& alive) {
+    error = error || (alive && guardError(u));
+  });
+  return error.eval();
 }
 
 BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& commit) const {
   const dve_transition_t& t = *r.transition;
   if (r.synchronised == 0) return guardError(t);
   const dve_transition_t& sender = *r.partner;
-  // The receivers of the channel, in the order the explicit engine collects
-  // them: by process, then in each process's order of receptions.
-  BoolExpression error = guardError(sender);
+  BoolExpression error = guardError(sender) || receiverGuardError(sender.get_channel_gid(), commit);
   bool reached = false;
-  for (std::size_t p = 0; p < get_process_count(); ++p) {
-    const divine::dve_process_t& process = *get_process(p);
-    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
-      const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
-      if (u.get_channel_gid() != sender.get_channel_gid()) continue;
-      const BoolExpression alive = stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u);
-      // A receiver whose guard fails spoils every pair on the channel.
-      error = error || (alive && guardError(u));
-      // Partners that may write one global spoil this pair and the
-      // sender's later ones; a property process that receives is not
-      // checked.
-      if (reached) continue;
-      const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
-      const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
-      if (&u == &t) {
-        reached = true;
-        if (overlap) error = true;
-      } else if (overlap) {
-        error = error || alive;
-      }
-    }
-  }
+  forEachReceiver(sender.get_channel_gid(), commit,
+                  [&](std::size_t p, const dve_transition_t& u, const BoolExpression& alive) {
+                    // Partners that may write one global spoil this pair
+                    // and the sender's later ones; a property process that
+                    // receives is not checked.
+                    if (reached) return;
+                    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
+                    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
+                    if (&u == &t) {
+                      reached = true;
+                      if (overlap) error = true;
+                    } else if (overlap) {
+                      error = error || alive;
+                    }
+                  });
   return error.eval();
 }
 
@@ -112,9 +130,10 @@ int32_t dve2GAL::placeType(const dve_expression_t& place) const {
   return get_symbol_table()->get_variable(place.get_ident_gid()).var_type;
 }
 
-void dve2GAL::recordWrite(const dve_expression_t& place, const IntExpression& value, StepWrites& writes) const {
+void dve2GAL::recordWrite(const dve_expression_t& place, const IntExpression& value, StepWrites& writes,
+                          bool indexBeforeStep) const {
   if (isCell(place)) {
-    const IntExpression index = convertIntExpression(place.right(), &writes).eval();
+    const IntExpression index = convertIntExpression(place.right(), indexBeforeStep ? nullptr : &writes).eval();
     writes.cells[place.get_ident_gid()].emplace_back(index, value);
   } else {
     writes.scalars[place.get_ident_gid()] = value;
@@ -134,23 +153,54 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
     const IntExpression value = convertIntExpression(effect.right(), &step.writes).eval();
     step.error = step.error || evaluationError(effect.right(), &step.writes) ||
                  evaluationError(effect.left(), &step.writes) || outOfType(placeType(effect.left()), value);
-    step.action.add(convertAssignment(effect).clone());
+    // Folded, so that an operand the explicit engine skips (the right of
+    // "1 or a[9]") is not read either.
+    const its::Assignment assignment = convertAssignment(effect);
+    assign(step.action, assignment.getLhs().eval(), assignment.getRhs().eval());
     recordWrite(effect.left(), value, step.writes);
   }
 }
 
-void dve2GAL::storeReceived(const dve_expression_t& place, const IntExpression& value, const IntExpression& plainValue,
-                            Step& step) const {
-  // The explicit engine reads the index before the step, the GAL statement
-  // when it runs: they must agree.
-  if (isCell(place) &&
-      !(convertIntExpression(place.right(), &step.writes).eval() == convertIntExpression(place.right()).eval())) {
-    throw std::runtime_error("Cannot translate DVE to GAL: a value received into " + place.to_string() +
-                             " whose index reads a value received in the same step.");
+void dve2GAL::storeReceived(const std::vector<Received>& received, Step& step) const {
+  // The explicit engine reads every place's index before the step; the GAL
+  // statements, one after the other, would read an index after the values
+  // received before it. Where that differs the values are stored at once.
+  bool atOnce = false;
+  for (const Received& r : received) {
+    const dve_expression_t& place = *r.place;
+    atOnce = atOnce || (isCell(place) && !(convertIntExpression(place.right(), &step.writes).eval() ==
+                                           convertIntExpression(place.right()).eval()));
+    step.error = step.error || evaluationError(place) || outOfType(placeType(place), r.value);
+    recordWrite(place, r.value, step.writes, true);
   }
-  step.error = step.error || evaluationError(place) || outOfType(placeType(place), value);
-  assign(step.action, convertIntExpression(place), plainValue);
-  recordWrite(place, value, step.writes);
+  if (!atOnce) {
+    for (const Received& r : received) assign(step.action, convertIntExpression(*r.place).eval(), r.plainValue.eval());
+    return;
+  }
+  // The values are stated over the state before the step, which the
+  // receptions, first in every step, still see.
+  QV_CHECK(step.action.size() == 0);
+  step.action.add(new its::SyncAssignment(finalWrites(step.writes)));
+}
+
+std::vector<its::SyncAssignment::Pair> dve2GAL::finalWrites(const StepWrites& writes) const {
+  std::vector<its::SyncAssignment::Pair> pairs;
+  // Adds target := value unless the value is the target's own.
+  const auto add = [&](const IntExpression& target, const IntExpression& value) {
+    const IntExpression folded = value.eval();
+    if (!(folded == target)) pairs.emplace_back(target, folded);
+  };
+  for (const auto& [process, state] : writes.states)
+    if (!hasSingleState(process))
+      add(IntExpression::createVariable(processStateVarName(process)), static_cast<int>(state));
+  for (const auto& [var, value] : writes.scalars)
+    add(IntExpression::createVariable(its::VarName(variableName(var))), value);
+  // Every cell of a written array: its last write where an index meets it.
+  for (const auto& [var, cells] : writes.cells) {
+    const int size = static_cast<int>(get_symbol_table()->get_variable(var).array_size);
+    for (int cell = 0; cell < size; ++cell) add(cellValue(var, cell), cellValue(var, cell, &writes));
+  }
+  return pairs;
 }
 
 void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t& receiver, Step& step) const {
@@ -161,6 +211,7 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
     return;
   }
   const dve_symbol_t& channel = get_symbol_table()->get_channel(sender.get_channel_gid());
+  std::vector<Received> received;
   for (std::size_t k = 0; k < n; ++k) {
     // Later values see the ones received before them.
     const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
@@ -171,8 +222,9 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
       value = retypeItem(channel.item_types[k], value);
       plain = retypeItem(channel.item_types[k], plain);
     }
-    storeReceived(receiver.get_sync_expr_list_item(k), value.eval(), plain, step);
+    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), plain});
   }
+  storeReceived(received, step);
 }
 
 void dve2GAL::addBufferedSend(const dve_transition_t& t, Step& step) const {
@@ -202,10 +254,12 @@ void dve2GAL::addBufferedReceive(const dve_transition_t& t, Step& step) const {
     step.error = true;
     return;
   }
+  std::vector<Received> received;
   for (std::size_t k = 0; k < items; ++k) {
     const IntExpression cell = channelCell(channel, 0, k);
-    storeReceived(t.get_sync_expr_list_item(k), cell, cell, step);
+    received.push_back({&t.get_sync_expr_list_item(k), cell, cell});
   }
+  storeReceived(received, step);
   const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
   assign(step.action, counter, counter - 1);
   // Free slots hold 0.

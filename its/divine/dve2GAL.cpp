@@ -1,6 +1,5 @@
 #include "its/divine/dve2GAL.h"
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -97,20 +96,21 @@ void dve2GAL::buildRecords(const dve_transition_t& t) {
 // ---- The GAL ----
 
 std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
-  if (get_system_kind() != 1) {
-    throw std::runtime_error("Cannot translate DVE to GAL: a synchronous system (system sync).");
-  }
+  // The system line's kind 1 is "async"; every other kind steps all
+  // processes together, as the explicit engine reads it.
+  const auto addTransitions = [&](its::GAL& gal) {
+    return get_system_kind() == 1 ? addRecordTransitions(gal) : addSynchronousTransitions(gal);
+  };
   auto gal = std::make_unique<its::GAL>(modelName_);
-  BoolExpression error = addRecordTransitions(*gal);
+  BoolExpression error = addTransitions(*gal);
   if (!isFalse(error) && !errorStateSlot_ && get_process_count() > 0 && get_process(0)->get_state_count() == 1) {
     // The error state needs a place for process 0's state: start again.
     errorStateSlot_ = true;
     gal = std::make_unique<its::GAL>(modelName_);
-    error = addRecordTransitions(*gal);
+    error = addTransitions(*gal);
   }
   declareVariables(*gal);
   if (!isFalse(error)) addErrorTransition(*gal, error);
-  buildTransientPredicate(*gal);
   return gal;
 }
 
@@ -204,23 +204,10 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
     }
     commit = commit.eval();
   }
-  std::size_t n = 0;
   BoolExpression reachesError = false;
   // Where some system step is enabled: elsewhere the property moves alone.
   BoolExpression someStep = false;
-  const auto add = [&](const BoolExpression& enabled, Step& step) {
-    step.error = step.error.eval();
-    reachesError = reachesError || (enabled && step.error);
-    if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
-    // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict
-    // false positive on a short literal prefix away.
-    std::string name = "t";
-    name += std::to_string(n++);
-    its::GuardedAction t(name);
-    t.setGuard((enabled && !step.error).eval());
-    t.setAction(step.action);
-    gal.addTransition(t);
-  };
+  const auto add = [&](const BoolExpression& enabled, Step& step) { addStep(gal, enabled, step, reachesError); };
   for (const auto& [process, byState] : records_) {
     for (const auto& [state, list] : byState) {
       for (const TransitionRecord& r : list) {
@@ -259,6 +246,20 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
   return reachesError.eval();
 }
 
+void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, Step& step, BoolExpression& reachesError) const {
+  step.error = step.error.eval();
+  reachesError = reachesError || (enabled && step.error);
+  if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
+  // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict false
+  // positive on a short literal prefix away.
+  std::string name = "t";
+  name += std::to_string(gal.getTransitions().size());
+  its::GuardedAction t(name);
+  t.setGuard((enabled && !step.error).eval());
+  t.setAction(step.action);
+  gal.addTransition(t);
+}
+
 void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) const {
   its::GuardedAction t("error");
   t.setGuard(where);
@@ -270,21 +271,6 @@ void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) con
   }
   t.setAction(action);
   gal.addTransition(t);
-}
-
-void dve2GAL::buildTransientPredicate(its::GAL& gal) {
-  BoolExpression transient = BoolExpression::createConstant(false);
-  bool any = false;
-  for (std::size_t p = 0; p < get_process_count(); ++p) {
-    const dve_process_t& process = *get_process(p);
-    for (std::size_t s = 0; s < process.get_state_count(); ++s) {
-      if (get_symbol_table()->get_state(process.get_state_gid(s)).name.compare(0, 6, "trans_") == 0) {
-        transient = transient || stateGuard(p, s);
-        any = true;
-      }
-    }
-  }
-  if (any) gal.setTransient(transient.eval());
 }
 
 }  // namespace dve2GAL

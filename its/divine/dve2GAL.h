@@ -2,8 +2,7 @@
 // The translation of a DVE system into an equivalent GAL: one integer
 // variable or array per piece of the explicit state layout (process states,
 // variables, buffered channels), one GAL transition per combination of DVE
-// transitions that fire together, and a transient predicate for the states
-// whose names begin with "trans_".
+// transitions that fire together.
 //
 // Use: construct with the file path, read_file (which also lays out the
 // explicit state), groupTransitions once, then buildGAL once.
@@ -21,7 +20,8 @@
 // is guarded by the absence of such a failure, and one transition "error"
 // leads to that state from wherever one occurs. With a property process, its
 // steps combine with every system step and, where no system step is
-// enabled, are taken alone. A synchronous system is refused.
+// enabled, are taken alone. In a synchronous system every process takes one
+// of its transitions at once, all reading the state before the step.
 //
 // For the hypergraph files (writeHypergraphNodes, writeHypergraphNets) every
 // record also knows which state positions it reads and writes.
@@ -37,6 +37,7 @@
 #include "its/Naming.h"
 #include "its/divine/ExprConverter.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
+#include "its/gal/Assignment.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/GAL.h"
 #include "its/gal/IntExpression.h"
@@ -78,9 +79,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // Groups the system's transitions into records; once, after the read.
   void groupTransitions();
   // A new GAL named after the model. Throws std::runtime_error "Parse error
-  // in divine file." for an expression it cannot translate, and a
-  // std::runtime_error naming the construct for a model it cannot translate
-  // soundly.
+  // in divine file." for an expression it cannot translate.
   std::unique_ptr<its::GAL> buildGAL();
 
   bool hasCommittedStates() const;
@@ -108,10 +107,11 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
  private:
   void buildRecords(const divine::dve_transition_t& t);
   void declareVariables(its::GAL& gal);
-  void buildTransientPredicate(its::GAL& gal);
-  // Adds the transitions of every record; returns where the error state is
-  // reached (false when it never is).
+  // Add the transitions of every record (an asynchronous system), or of
+  // every combination of one transition per process (a synchronous one);
+  // return where the error state is reached (false when it never is).
   its::BoolExpression addRecordTransitions(its::GAL& gal) const;
+  its::BoolExpression addSynchronousTransitions(its::GAL& gal) const;
   void addErrorTransition(its::GAL& gal, const its::BoolExpression& where) const;
   bool isCommitted(const divine::dve_transition_t& t) const;
 
@@ -126,8 +126,17 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   };
   // Where the system part of r is enabled (its guards, or a guard that fails
   // to evaluate), and where that part alone fails.
+  // Adds the step where it is enabled and does not fail, and notes where it
+  // fails in reachesError.
+  void addStep(its::GAL& gal, const its::BoolExpression& enabled, Step& step, its::BoolExpression& reachesError) const;
   its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit) const;
   its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  // Where a receiver on the channel that could be taken fails to evaluate
+  // its guard.
+  its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& commit) const;
+  // visit(process, receiver, where it could be taken) for each receiver.
+  template <typename Visit>
+  void forEachReceiver(std::size_t channel, const its::BoolExpression& commit, Visit visit) const;
   its::BoolExpression guardAllows(const divine::dve_transition_t& t) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
   its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
@@ -136,11 +145,23 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void passValues(const divine::dve_transition_t& sender, const divine::dve_transition_t& receiver, Step& step) const;
   void addBufferedSend(const divine::dve_transition_t& t, Step& step) const;
   void addBufferedReceive(const divine::dve_transition_t& t, Step& step) const;
-  // Stores a received value (over the state before the step) into place,
-  // whose index is read before the step.
-  void storeReceived(const divine::dve_expression_t& place, const its::IntExpression& value,
-                     const its::IntExpression& plainValue, Step& step) const;
-  void recordWrite(const divine::dve_expression_t& place, const its::IntExpression& value, StepWrites& writes) const;
+  // A received value: where it goes, the value over the state before the
+  // step, and the same read by a statement after the receptions before it.
+  struct Received {
+    const divine::dve_expression_t* place;
+    its::IntExpression value;
+    its::IntExpression plainValue;
+  };
+  // Stores the values of one reception, the first statements of a step;
+  // every place's index is read before the step.
+  void storeReceived(const std::vector<Received>& received, Step& step) const;
+  // The index of a cell is read with the writes before it, or before the
+  // step.
+  void recordWrite(const divine::dve_expression_t& place, const its::IntExpression& value, StepWrites& writes,
+                   bool indexBeforeStep = false) const;
+  // The writes as simultaneous assignments over the state before the step:
+  // each process state, scalar and cell of a written array its last value.
+  std::vector<its::SyncAssignment::Pair> finalWrites(const StepWrites& writes) const;
   int32_t placeType(const divine::dve_expression_t& place) const;
 
   its::VarName channelFieldArrayName(std::size_t channel, std::size_t item) const;

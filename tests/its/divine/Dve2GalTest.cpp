@@ -212,9 +212,10 @@ struct GoldenCase {
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 const GoldenCase goldenCases[] = {
-    // Buffered and rendezvous channels, committed and transient states, a
-    // process with one state, constants and partly initialised arrays.
-    {"Channels", DVE_TEST_DIR "/models/channels.dve", DVE_TEST_DIR "/golden/channels.gal", 5},
+    // Buffered and rendezvous channels, a committed state, a state named
+    // "trans_...", a process with one state, constants and partly
+    // initialised arrays.
+    {"Channels", DVE_TEST_DIR "/models/channels.dve", DVE_TEST_DIR "/golden/channels.gal", 8},
     {"Commit", DVE_DATA_DIR "/divine-commit1.dve", DVE_TEST_DIR "/golden/divine-commit1.gal", 10},
 };
 

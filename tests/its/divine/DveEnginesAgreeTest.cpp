@@ -1,6 +1,5 @@
 // The explicit successor generator and the translation to GAL, explored
-// symbolically through the model, count the same states for every model
-// whose semantics they share.
+// symbolically through the model, count the same states on every model.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveExplicitSearch.h"
 #include "support/PublishedCounts.h"
-#include "tests/its/divine/DveDivergence.h"
 #include "tests/its/divine/DveTestUtil.h"
 
 namespace {
@@ -44,7 +42,6 @@ TEST_P(DveEnginesAgree, ExplicitAndSymbolicCountsAreEqual) {
   dve_explicit_system_t system;
   dvetest::StderrCapture capture;
   ASSERT_EQ(system.read_file(m.path), 0) << capture.str();
-  if (const char* reason = dvetest::translationDivergence(system)) GTEST_SKIP() << m.name << " " << reason;
   const DveSearchResult found = exploreDve(system);
 
   its::ITSModel model;

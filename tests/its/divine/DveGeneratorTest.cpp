@@ -47,16 +47,15 @@ TEST(DveGenerator, FeatureLeftOutNeverAppears) {
   }
 }
 
-// The engines are compared on every construct the translation does not
-// refuse (agreedDveFeatures) over shards of seeds, which CTest runs side by
-// side.
+// The engines are compared on every construct over shards of seeds, which
+// CTest runs side by side.
 class DveRandomModels : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(DveRandomModels, BothEnginesCountTheSameStates) {
   constexpr unsigned shard_size = 50;
   const std::filesystem::path file = apptest::freshFolder("dve_random") / "model.dve";
   for (unsigned seed = GetParam() * shard_size; seed < (GetParam() + 1) * shard_size; ++seed) {
-    const DveModel model = randomDveModel(seed, agreedDveFeatures());
+    const DveModel model = randomDveModel(seed);
     apptest::writeFile(file, model.text);
     dvetest::StderrCapture capture;
     const DveEngineCounts counts = countDveStates(file, 20000);

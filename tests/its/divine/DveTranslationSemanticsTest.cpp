@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "its/ITSModel.h"
@@ -132,20 +131,70 @@ const Case cases[] = {
      "}\n"
      "system async;",
      4},
+    // A sender whose guard is false is not taken, even where it would
+    // conflict with its partner.
+    {"conflicting_sender_with_a_false_guard",
+     "channel c; byte g; process S { state s, t; init s; trans s -> t { guard false; sync c!1; effect g = 1; }; }\n"
+     "process R { state u, v; init u; trans u -> v { sync c?g; effect g = 2; }; } system async;",
+     1},
+    // An operand the explicit engine skips is not read in the GAL either.
+    {"skipped_operand_out_of_range",
+     "byte a[2], x; process P { state s, t; init s; trans s -> t { effect x = (1 or a[2] == 0); }; } system async;", 2},
+    // Every place's index is read before the step, also after a value
+    // received into the variable the index reads.
+    {"receive_index_reads_the_state_before",
+     "channel {byte, byte} c[0]; byte i, a[3];\n"
+     "process S { state s, t; init s; trans s -> t { sync c!{2, 1}; }; }\n"
+     "process R { state s, t, u; init s; trans s -> t { sync c?{i, a[i]}; }, t -> u { guard a[0] == 1; }; }\n"
+     "system async;",
+     3},
+    {"buffered_receive_index_reads_the_state_before",
+     "channel {byte, byte} q[1]; byte i, a[3];\n"
+     "process S { state s, t; init s; trans s -> t { sync q!{2, 1}; }; }\n"
+     "process R { state s, t, u; init s; trans s -> t { sync q?{i, a[i]}; }, t -> u { guard a[0] == 1; }; }\n"
+     "system async;",
+     4},
+    // A state's name means nothing to the count.
+    {"state_named_trans_",
+     "process P { state s, trans_t; init s; trans s -> trans_t {}, trans_t -> s {}; } system async;", 2},
+    // A synchronous system: every process steps at once, from the state
+    // before the step; one process that cannot move stops them all.
+    {"sync_steps_together",
+     "process P { state a, b; init a; trans a -> b {}, b -> a {}; }\n"
+     "process Q { state a, b; init a; trans a -> b {}, b -> a {}; } system sync;",
+     2},
+    {"sync_reads_the_state_before_the_step",
+     "byte x = 1, y = 2; process P { state s; init s; trans s -> s { effect x = y; }; }\n"
+     "process Q { state s; init s; trans s -> s { effect y = x; }; } system sync;",
+     2},
+    {"sync_stops_when_one_process_cannot_move",
+     "process P { state a, b; init a; trans a -> b {}, b -> a {}; }\n"
+     "process Q { state u, v; init u; trans u -> v {}; } system sync;",
+     2},
+    {"sync_combines_every_choice",
+     "process P { state s, t, u; init s; trans s -> t {}, s -> u {}; }\n"
+     "process Q { state s, t, u, v; init s; trans s -> t {}, s -> u {}, s -> v {}; } system sync;",
+     7},
+    {"sync_conflicting_writes_reach_the_error_state",
+     "byte x; process P { state s, t; init s; trans s -> t { effect x = 1; }; }\n"
+     "process Q { state u, v; init u; trans u -> v { effect x = 2; }; } system sync;",
+     2},
+    {"sync_channels_pass_no_values",
+     "channel c; byte r; process P { state s, t, w; init s; trans s -> t { sync c!5; }, t -> w { guard r == 0; }; }\n"
+     "process Q { state u, v; init u; trans u -> v { sync c?r; }, v -> v {}; } system sync;",
+     3},
+    {"sync_property_is_one_more_process",
+     "byte k; process P { state s; init s; trans s -> s { guard k < 3; effect k = k + 1; }; }\n"
+     "process Q { state q; init q; accept q; trans q -> q {}; } system sync property Q;",
+     4},
+    {"sync_array_cells",
+     "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 2; effect a[i] = i + 1, a[0] = a[i] + "
+     "1; }; }\n"
+     "process Q { state u; init u; trans u -> u { guard i < 2; effect i = i + 1; }; } system sync;",
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Constructs, DveTranslationSemantics, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
-
-TEST(DveTranslationRefusal, SynchronousSystemsAreRefusedByName) {
-  const SourceFile file("sync", "process P { state a, b; init a; trans a -> b {}, b -> a {}; } system sync;");
-  its::ITSModel model;
-  try {
-    model.declareDveType(file.path());
-    FAIL() << "translated";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Cannot translate DVE to GAL: a synchronous system (system sync).");
-  }
-}
 
 }  // namespace
