@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
@@ -31,6 +32,20 @@ bool SApply2k::operator==(const _GShom& other) const {
 }
 
 size_t SApply2k::hash() const { return address_word(relation.node()) * 34507664893ull; }
+
+std::set<int> SApply2k::touched_variables() const {
+  std::set<int> vars;
+  std::set<GSDD> seen;
+  std::vector<GSDD> todo{relation};
+  while (!todo.empty()) {
+    const GSDD n = todo.back();
+    todo.pop_back();
+    if (n == SDD::one || n == SDD::null || n == SDD::top || !seen.insert(n).second) continue;
+    vars.insert(n.get_variable());
+    for (auto arc = n.arcs_begin(); arc != n.arcs_end(); ++arc) todo.push_back(arc->second);
+  }
+  return vars;
+}
 
 GSDD SApply2k::eval(const GSDD& x) const {
   if (x == SDD::null || relation == SDD::null) return SDD::null;

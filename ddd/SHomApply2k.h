@@ -3,6 +3,8 @@
 // above its target values), applied level by level to the states. Built by
 // apply2k(const GSDD&) (ddd/SHom.h).
 
+#include <set>
+
 #include "ddd/SDD.h"
 #include "ddd/SHom.h"
 
@@ -14,6 +16,9 @@ class SApply2k : public _GShom {
 
   bool skip_variable(int var) const override { return var != relation.get_variable(); }
   bool is_selector() const override { return relation == SDD::null; }
+  // The variables of the relation's levels, so that a saturation fires it at
+  // its own top level.
+  std::set<int> touched_variables() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new SApply2k(*this); }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/Apply2kClosure.h"
 #include "ddd/Check.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/Fixpoint.h"
@@ -16,6 +17,7 @@
 #include "ddd/SDDArcMap.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/SHomAdd.h"
+#include "ddd/SHomApply2k.h"
 #include "ddd/SHomLocalApply.h"
 
 GShom local_fixpoint(const GShom& local, int var, bool can_garbage) {
@@ -35,6 +37,22 @@ bool is_local_on(const GShom& h, int var) {
   if (const auto* l = dynamic_cast<const sns::LocalApply*>(h.node())) return l->var == var;
   if (const auto* s = dynamic_cast<const sns::SLocalApply*>(h.node())) return s->var == var;
   return false;
+}
+
+// The pairs of a relation that changes var's values alone (an apply2k
+// relation of that one level), or null for any other term. Its closure
+// replaces round after round of firing: a long chain of values would
+// otherwise cost one round, and one new value set, per step.
+GDDD level_pairs(const GShom& h, int var) {
+  const auto* a = dynamic_cast<const sns::SApply2k*>(h.node());
+  if (a == nullptr || a->relation.get_variable() != var) return GDDD::null;
+  GDDD pairs = GDDD::null;
+  for (auto arc = a->relation.arcs_begin(); arc != a->relation.arcs_end(); ++arc) {
+    const auto* values = dynamic_cast<const DDD*>(arc->first);
+    if (arc->second != SDD::one || values == nullptr) return GDDD::null;
+    pairs = pairs + *values;
+  }
+  return pairs;
 }
 
 // n with every son replaced by its image under below (arcs whose sons meet
@@ -111,20 +129,26 @@ GSDD SaturationLevel::eval(const GSDD& d) const {
   // variable) closes the value sets; the other terms are regrouped.
   GShom local_term;
   bool has_local = false;
+  GDDD pairs = GDDD::null;
   std::set<GShom> others;
   for (std::uint32_t i = first; i < split.last; ++i) {
-    if (!has_local && is_local_on(terms[i], var)) {
+    const GDDD level = level_pairs(terms[i], var);
+    if (level != GDDD::null) {
+      pairs = pairs + level;
+    } else if (!has_local && is_local_on(terms[i], var)) {
       local_term = terms[i];
       has_local = true;
     } else {
       others.insert(terms[i]);
     }
   }
-  if (!has_local && others.empty()) return descend(below, argument, collects);
+  const bool has_pairs = pairs != GDDD::null;
+  if (!has_local && !has_pairs && others.empty()) return descend(below, argument, collects);
   const std::vector<GShom> grouped = regroup_by_local(others, var);
-  if (collects && observed && !split.descends && grouped.empty())
+  if (collects && observed && !split.descends && grouped.empty() && !has_pairs)
     return close_locally(argument, local_fixpoint(local_term, var, true));
-  const Shom local = has_local ? local_fixpoint(local_term, var, false) : GShom::id;
+  const Shom closure = has_pairs ? localApply(apply2k_closure(pairs), var) : GShom::id;
+  const Shom local = closure & (has_local ? local_fixpoint(local_term, var, false) : GShom::id);
   std::vector<Shom> firing;
   firing.reserve(grouped.size());
   for (const GShom& g : grouped) firing.emplace_back(local & g);

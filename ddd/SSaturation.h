@@ -1,8 +1,9 @@
 #pragma once
 // Saturation of an SDD fixpoint id + t1 + ... + tn: the relation is split by
 // top level once (ddd/SaturationPlan.h); at each level the local application
-// on the level's variable is closed inside the value sets, the level's other
-// terms are fired, and the sons are closed by the terms below.
+// on the level's variable is closed inside the value sets (with the apply2k
+// relations of that level alone, closed by one search over the values), the
+// level's other terms are fired, and the sons are closed by the terms below.
 
 #include <cstddef>
 #include <cstdint>

@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "ddd/CacheSettings.h"
+#include "ddd/FixpointControl.h"
+#include "ddd/GarbageCollector.h"
 #include "ddd/SDD.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/etf-parser.h"
 #include "its/etf/lts-type.h"
+#include "support/CollectionCounter.h"
+#include "support/EtfModels.h"
 #include "tests/its/etf/ChildProcess.h"
 
 namespace {
@@ -135,11 +140,62 @@ TEST(EtfType, ReachableStatesMatchSearchAndPublishedCounts) {
 // chain is reached.
 TEST(EtfType, LongChainReachesEveryStep) {
   constexpr int steps = 1000;
-  std::string text = "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin init\n0\nend init\nbegin trans\n";
-  for (int i = 0; i < steps; ++i) text += std::to_string(i) + "/" + std::to_string(i + 1) + "\n";
-  const etftest::TempFile file("chain.etf", text + "end trans\n");
+  const etftest::TempFile file("chain.etf", etfChain(steps));
   EtfModel m(file.path());
   EXPECT_EQ(m.reachable().count_states(), steps + 1);
+}
+
+// Relations on one slot below others: a chain with a branch and a cycle on x,
+// reset from the top slot, and a group on two slots that the chain enables.
+const char* const lowChains = R"(begin state
+x:int y:int z:int
+end state
+begin edge
+end edge
+begin init
+0 0 0
+end init
+begin trans
+0/1 * *
+1/2 * *
+2/3 * *
+3/1 * *
+2/7 * *
+end trans
+begin trans
+* 0/1 *
+end trans
+begin trans
+7/0 * 0/1
+end trans
+begin trans
+* 1/0 1/2
+end trans
+)";
+
+// The reachable states do not depend on how much the engine remembers: with
+// operation caches of a few entries and a collection at every iteration, the
+// saturated fixpoint finds what plain iteration finds.
+TEST(EtfType, ReachableStatesSurviveCollectionsAndTinyCaches) {
+  const etftest::TempFile chain("chain.etf", etfChain(300));
+  const etftest::TempFile low("low.etf", lowChains);
+  const std::size_t entries = cache_entries();
+  const std::size_t growth = collection_growth();
+  set_cache_entries(8);
+  set_collection_growth(0);
+  for (const std::string& path : {procs, chain.path(), low.path()}) {
+    SCOPED_TRACE(path);
+    GarbageCollector::collect();
+    CollectionCounter::instance().reset();
+    EtfModel m(path);
+    const SDD reached = m.model.computeReachable(true);
+    EXPECT_EQ(reached, plainIteration(m));
+    EXPECT_EQ(statesOf(reached), breadthFirstSearch(path));
+    EXPECT_GT(CollectionCounter::instance().collections, 0);
+  }
+  set_cache_entries(entries);
+  set_collection_growth(growth);
+  GarbageCollector::collect();
 }
 
 TEST(EtfType, InterfaceAnswers) {
