@@ -13,6 +13,7 @@ namespace its {
 
 class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
  public:
+  // env must outlive the visitor.
   explicit GetVariableVisitor(const Environment& env) : env_(env) {}
 
   // Names read so far, accumulated over every walk.
@@ -35,7 +36,7 @@ class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override;
 
  private:
-  Environment env_;
+  const Environment& env_;
   std::set<std::string> names_;
 };
 

@@ -7,6 +7,9 @@ namespace its {
 GuardedAction::GuardedAction(const std::string& name)
     : NamedElement(name), guard_(BoolExpression::createConstant(true)) {}
 
+GuardedAction::GuardedAction(const std::string& name, const BoolExpression& guard)
+    : NamedElement(name), guard_(guard) {}
+
 bool GuardedAction::operator==(const GuardedAction& other) const {
   return guard_ == other.guard_ && action_.getStatements() == other.action_.getStatements();
 }

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "its/NamedElement.h"
 #include "its/gal/BoolExpression.h"
@@ -17,11 +18,15 @@ class GuardedAction : public NamedElement {
  public:
   // Guard true, empty action, no label.
   explicit GuardedAction(const std::string& name);
+  // The given guard, empty action, no label.
+  GuardedAction(const std::string& name, const BoolExpression& guard);
 
   void setGuard(const BoolExpression& guard) { guard_ = guard; }
   void setLabel(const std::string& label) { label_ = label; }
   // The action becomes a deep copy of the sequence.
   void setAction(const Sequence& action) { action_ = action; }
+  // The action takes over the statements of the sequence.
+  void setAction(Sequence&& action) { action_ = std::move(action); }
 
   const BoolExpression& getGuard() const { return guard_; }
   const Sequence& getAction() const { return action_; }

@@ -266,7 +266,11 @@ class QueryConstraintBuilder : public StatementVisitor {
   void addAssignConstraints(const IntExpression& left, const IntExpression& right) {
     addQueryConstraints(constraints_, left, gal_, varToInt_);
     addQueryConstraints(constraints_, right, gal_, varToInt_);
-    addPairs(constraints_, targets(left), namesRead(right.getPExpression(), right.getEnvironment()), varToInt_,
+    // Most right sides of large models are constants: no pair, and no
+    // target to list.
+    const std::set<std::string> read = namesRead(right.getPExpression(), right.getEnvironment());
+    if (read.empty()) return;
+    addPairs(constraints_, targets(left), read, varToInt_,
              [](const std::string& t, const std::string& n) { return t != n; });
   }
 

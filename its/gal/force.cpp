@@ -155,18 +155,24 @@ float denseCompositeCost(int strategy, std::span<const int> vars, const std::vec
   return usesSquaredCost(strategy) ? squaredDistances(vars, pos) : compositeCost(vars, pos, pos.size());
 }
 
-// The lower of the two positions goes to a.
-void denseQueryProposal(int a, int b, std::span<const int> vars, const std::vector<int>& pos,
-                        std::vector<float>& proposals) {
+// Calls add(v, location) for each of `vars`, in order: the lower of the two
+// positions goes to a.
+template <typename Add>
+void forQueryProposal(int a, int b, std::span<const int> vars, const std::vector<int>& pos, Add add) {
   const int pa = positionOf(pos, a);
   const int pb = positionOf(pos, b);
   const float atA = static_cast<float>(pa < pb ? pa : pb);
   const float atB = static_cast<float>(pa < pb ? pb : pa);
-  proposals.clear();
   for (int v : vars) {
     QV_CHECK(v == a || v == b);
-    proposals.push_back(v == a ? atA : atB);
+    add(v, v == a ? atA : atB);
   }
+}
+
+void denseQueryProposal(int a, int b, std::span<const int> vars, const std::vector<int>& pos,
+                        std::vector<float>& proposals) {
+  proposals.clear();
+  forQueryProposal(a, b, vars, pos, [&proposals](int, float location) { proposals.push_back(location); });
 }
 
 // A constraint list laid out for the dense steps: every variable set one
@@ -208,16 +214,28 @@ class FlatConstraints {
     return e.constraint->denseCost(of(k), pos);
   }
 
-  void propose(std::size_t k, const std::vector<int>& pos, std::vector<float>& proposals) const {
+  // Calls add(v, location) for each variable v of the k-th constraint, in
+  // increasing order. The kinds of this file propose without a list: a step
+  // asks every constraint, and filling a list for each costs as much as the
+  // sums. `scratch` holds the proposals of the other kinds.
+  template <typename Add>
+  void propose(std::size_t k, const std::vector<int>& pos, std::vector<float>& scratch, Add add) const {
     const Entry& e = entries_[k];
     const std::span<const int> vars = of(k);
     switch (e.kind) {
       case Kind::locality:
-      case Kind::composite: denseCentreProposal(vars, pos, proposals); return;
-      case Kind::query: denseQueryProposal(e.first, e.second, vars, pos, proposals); return;
+      case Kind::composite: {
+        if (vars.empty()) return;
+        const float centre = meanPosition(vars, pos);
+        for (int v : vars) add(v, centre);
+        return;
+      }
+      case Kind::query: forQueryProposal(e.first, e.second, vars, pos, add); return;
       case Kind::other: break;
     }
-    e.constraint->proposeDense(vars, pos, proposals);
+    e.constraint->proposeDense(vars, pos, scratch);
+    QV_CHECK(scratch.size() == vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) add(vars[i], scratch[i]);
   }
 
  private:
@@ -259,20 +277,16 @@ template <typename Keep>
 std::vector<float> denseSums(const FlatConstraints& flat, const std::vector<int>& pos, Keep keep,
                              std::vector<float>* weightSums) {
   std::vector<float> newLoc(pos.size(), 0.0f);
-  std::vector<float> proposals;
+  std::vector<float> scratch;
   for (std::size_t k = 0; k < flat.size(); ++k) {
     if (!keep(k)) continue;
-    const std::span<const int> vars = flat.of(k);
-    flat.propose(k, pos, proposals);
-    QV_CHECK(proposals.size() == vars.size());
     const float weight = flat.weight(k);
     const float offset = flat.offset(k);
-    auto proposed = proposals.begin();
-    for (int v : vars) {
+    flat.propose(k, pos, scratch, [&](int v, float proposed) {
       float& slot = entryOf(newLoc, v);
-      slot = (*proposed++ * weight + offset) + slot;
+      slot = (proposed * weight + offset) + slot;
       if (weightSums) entryOf(*weightSums, v) += weight;
-    }
+    });
   }
   for (std::size_t v = 0; v < pos.size(); ++v) {
     if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);

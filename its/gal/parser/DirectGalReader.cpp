@@ -349,10 +349,10 @@ class Reader {
   }
 
   void transition() {
-    GuardedAction current(qualifiedName());
+    const std::string name = qualifiedName();
     expect(Kind::LBracket);
     PendingBool guard = boolExpr();
-    current.setGuard(guard.get().eval());
+    GuardedAction current(name, guard.get().eval());
     expect(Kind::RBracket);
     if (accept(Kind::Label)) current.setLabel(unquote(std::string(textOf(expect(Kind::String)))));
     current.setAction(actionBody());

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                " & 3 ^ 1 | 0 - 1 * 2 * x; x = x + y + 1 + x * y * 2; }")},
         Text{"statements", body("int integer = 007; int gal2 = -0;",
                                 "transition s [true] label 'l\\'\\u' { t[t[x + 1]] += 2; a.b.1 -= t[0];"
-                                " fixpoint { if (x < 3) { x = x + 1; } abort; }"
+                                " x -= 3; y -= 2147483647; fixpoint { if (x < 3) { x = x + 1; } abort; }"
                                 " if (y == 0) { self.\"c\\\"\"; } else { integer = gal2; } }"
                                 " transition r [a.b.1 >= 0] label \"c\\\"\" { } TRANSIENT = x == 1 || t[2] <= 0;")},
         Text{"layout",
