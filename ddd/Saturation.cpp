@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "ddd/EvaluationScope.h"
+#include "ddd/FixObserver.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/Hash.h"
 #include "ddd/KeptApplications.h"
+#include "ddd/WritableNode.h"
 
 namespace {
 
@@ -40,7 +42,13 @@ bool SaturationLevel::operator==(const _GHom& other) const {
 
 size_t SaturationLevel::hash() const { return level_hash(); }
 
-void SaturationLevel::mark() const { fixpoint.mark(); }
+void SaturationLevel::mark() const {
+  fixpoint.mark();
+  for (const auto& entry : splits_) {
+    if (entry.second == nullptr) continue;
+    for (const LevelTerm& term : *entry.second) term.rest.mark();
+  }
+}
 
 void SaturationLevel::print(std::ostream& os) const {
   os << "(Saturate:" << fixpoint << " from " << first << " at " << position << ")";
@@ -51,6 +59,22 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
   return apply_kept(GHom(this), d, [&] { return saturate_node(d); });
 }
 
+const SaturationLevel::LevelTerms* SaturationLevel::split_terms(int var, std::uint32_t last) const {
+  const auto found = splits_.find(var);
+  if (found != splits_.end()) return found->second.get();
+  auto split = std::make_shared<LevelTerms>();
+  const auto& terms = plan->terms();
+  for (std::uint32_t i = first; i < last && split != nullptr; ++i) {
+    std::optional<LevelTerm> term = split_term(terms[i], var);
+    if (term) {
+      split->push_back(std::move(*term));
+    } else {
+      split = nullptr;
+    }
+  }
+  return splits_.emplace(var, std::move(split)).first->second.get();
+}
+
 GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   if (d == GDDD::one || d == GDDD::top) return fire_on_terminal(d);
   const bool collects = plan->can_garbage();
@@ -59,7 +83,6 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   const Hom self{GHom(this)};
   const DDD argument(d);
   const ProtectedScope protect;
-  const auto& terms = plan->terms();
   const auto split = plan->split_at(d.get_variable(), position);
   const std::uint32_t last = split.last;
   const Hom below =
@@ -67,8 +90,41 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   // The outermost level checks with the observer as a collecting fixpoint
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
+  if (first == last) return descend(below, argument, collects);
+  if (const LevelTerms* terms = split_terms(d.get_variable(), last)) {
+    return saturate_in_place(argument, below, *terms, reports, collects);
+  }
+  return saturate_by_rounds(argument, below, last, reports, collects);
+}
+
+GDDD SaturationLevel::saturate_in_place(const DDD& d, const Hom& below, const LevelTerms& terms, bool reports,
+                                        bool collects) const {
+  WritableNode node(d, below, terms);
+  fobs::FixObserver* observer = fobs::get_fixobserver();
+  DDD prev = d;
+  bool grew = true;
+  while (grew) {
+    // Once a fixpoint was stopped early, this one asks whether to stop too;
+    // the canonical node is only made for the observer.
+    if (observer->was_interrupted()) {
+      const DDD cur(node.node());
+      if (fixpointStepCheck(reports, prev, cur)) return cur;
+    }
+    grew = node.fire_round();
+    if (grew) {
+      const DDD cur(node.node());
+      if (fixpointLoopCheck(reports, prev, cur)) return cur;
+      prev = cur;
+    }
+    fixpointCollectionStep(collects);
+  }
+  return node.node();
+}
+
+GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports,
+                                         bool collects) const {
+  const auto& terms = plan->terms();
   DDD cur = argument;
-  if (first == last) return descend(below, cur, collects);
   // Saturate the sons, fire the level's terms one after the other on the
   // growing node, and again until nothing changes. (Saturating each image
   // before it joins the node does more work on the models we measured.)

@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "ddd/Hom.h"
+#include "ddd/LevelTerm.h"
 #include "ddd/SaturationPlan.h"
 
 class SaturationLevel;
@@ -33,7 +36,18 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   void print(std::ostream& os) const override;
 
  private:
+  using LevelTerms = std::vector<LevelTerm>;
+
   GDDD saturate_node(const GDDD& d) const;
+  // The level closed on a writable node, when every term is simple there.
+  GDDD saturate_in_place(const DDD& d, const Hom& below, const LevelTerms& terms, bool reports, bool collects) const;
+  // The level closed by firing the terms on the whole canonical node.
+  GDDD saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports, bool collects) const;
+  // The terms [first, last) split at var, made once per variable; null when
+  // one of them has no simple form there.
+  const LevelTerms* split_terms(int var, std::uint32_t last) const;
+
+  mutable std::unordered_map<int, std::shared_ptr<const LevelTerms>> splits_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

@@ -5,6 +5,7 @@
 
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 
 const char* const assignment_overflow_message =
@@ -12,22 +13,28 @@ const char* const assignment_overflow_message =
 
 namespace {
 
-// The arc var = value above the son, refusing a value the arc cannot hold
-// rather than wrapping it into another state.
-GHom checked_arc(int var, int64_t value) {
+// A value an arc can hold, refusing one it cannot rather than wrapping it
+// into another state.
+int checked_value(int64_t value) {
   if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max())
     throw std::overflow_error(assignment_overflow_message);
-  return GHom(var, static_cast<int>(value), GHom::id);
+  return static_cast<int>(value);
 }
+
+// The arc var = value above the son.
+GHom checked_arc(int var, int64_t value) { return GHom(var, checked_value(value), GHom::id); }
 
 size_t assignment_hash(int var, int value, uint32_t factor) {
   return (wang32_hash(static_cast<uint32_t>(var)) ^ wang32_hash(static_cast<uint32_t>(value))) * factor;
 }
 
 // var := value.
-class _setVarConst : public StrongHom {
+class _setVarConst : public StrongHom, public ValueEffect {
  public:
   _setVarConst(int var, int value) : var(var), value(value) {}
+
+  int effect_variable() const override { return var; }
+  std::optional<int> effect_on(int) const override { return checked_value(value); }
 
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }
@@ -63,9 +70,12 @@ class _setVarConst : public StrongHom {
 };
 
 // var := var + value.
-class _incVar : public StrongHom {
+class _incVar : public StrongHom, public ValueEffect {
  public:
   _incVar(int var, int value) : var(var), value(value) {}
+
+  int effect_variable() const override { return var; }
+  std::optional<int> effect_on(int x) const override { return checked_value(int64_t{x} + value); }
 
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }

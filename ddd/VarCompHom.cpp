@@ -4,6 +4,7 @@
 
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 
 namespace {
@@ -35,9 +36,15 @@ int negated(int comparator) {
 }
 
 // var <comparator> value.
-class _VarCompState : public StrongHom {
+class _VarCompState : public StrongHom, public ValueEffect {
  public:
   _VarCompState(int var, int value, int comparator) : var(var), value(value), comparator(comparator) {}
+
+  int effect_variable() const override { return var; }
+  std::optional<int> effect_on(int x) const override {
+    if (compare(x, comparator, value)) return x;
+    return std::nullopt;
+  }
 
   bool skip_variable(int v) const override { return v != var; }
   bool is_selector() const override { return true; }

@@ -1,9 +1,11 @@
 // DDD fixpoints: construction rules, the selector-sum rewrite, and saturation
 // against plain iteration and an explicit search.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "FixpointTestUtil.h"
@@ -136,6 +138,9 @@ std::vector<ShapeCase> shape_cases() {
        (incVar(2, 1) & varLtConst(2, 4) & varEqConst(0, 1)) + (setVarConst(0, 1) & varEqConst(0, 0)) +
            (setVarConst(0, 0) & varEqConst(0, 1) & varLtConst(2, 3)),
        {path3(0, 0, 0)}},
+      {"a level whose terms are not all steps on its own values",
+       counters + (incVar(2, -1) & varGtConst(2, 0) & varLtVar(1, 2)) + (setVarConst(1, 0) & varEqVar(0, 1)),
+       {path3(0, 0, 0)}},
       {"a path that skips a level", counters, {path3(0, 0, 0) + GDDD(2, 1, GDDD(0, 0))}},
       {"paths in two orders",
        bounded_inc(0, 2) + bounded_inc(1, 2),
@@ -166,6 +171,14 @@ TEST_P(DddSaturationShapes, EqualPlainIteration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DddSaturationShapes, testing::ValuesIn(shape_cases()));
+
+TEST(FixpointEvaluation, SaturationReportsAnIncrementPastTheArcRange) {
+  // An unbounded counter below a guarded one: the saturation of the lower
+  // level runs it out of range.
+  const Hom step = incVar(0, 1) + (incVar(1, 1) & varLtConst(1, 2)) + GHom::id;
+  EXPECT_THAT([&] { fixpoint(step, true)(GDDD(1, 0, GDDD(0, 32760))); },
+              testing::ThrowsMessage<std::overflow_error>(testing::StrEq(assignment_overflow_message)));
+}
 
 TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
   // x+1 below 4, plus keeping x = 0: from {0} the iterates grow to {0..4}.

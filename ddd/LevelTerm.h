@@ -1,0 +1,35 @@
+#pragma once
+// A saturation term seen from the nodes of one variable: when it only
+// rewrites that variable's values by simple steps (ddd/ValueEffect.h) and
+// applies to the sons something that skips the variable, it acts on a node
+// arc by arc, an arc x -> s becoming effect(x) -> rest(s).
+
+#include <optional>
+#include <vector>
+
+#include "ddd/Hom.h"
+#include "ddd/ValueEffect.h"
+
+struct LevelTerm {
+  // Applied in order to the value of an arc; they belong to the term's
+  // homomorphism, which the fixpoint keeps.
+  std::vector<const ValueEffect*> effects;
+  // Applied to the son; GHom::id when the term does not go below.
+  GHom rest;
+
+  // The value an arc of value x takes, or nothing when the term drops it.
+  std::optional<int> value_after(int x) const {
+    std::optional<int> v = x;
+    for (const ValueEffect* e : effects) {
+      v = e->effect_on(*v);
+      if (!v) break;
+    }
+    return v;
+  }
+  // Whether an arc of value x may give an image: a value the steps refuse
+  // with an error is kept, so that firing reports it.
+  bool accepts(int x) const;
+};
+
+// The term split at var, or nothing when it does not have that form.
+std::optional<LevelTerm> split_term(const GHom& term, int var);

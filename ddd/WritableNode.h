@@ -1,0 +1,38 @@
+#pragma once
+// The node under saturation at one level, held writable: its sons by value,
+// each closed by the levels below, and for every term of the level the part
+// of each son that term has not fired on yet. Firing a term rewrites the
+// values of its pending arcs (ddd/LevelTerm.h), closes each image below and
+// merges it into the sons; only what is new there becomes pending again. The
+// canonical node is made once, when the level is closed.
+//
+// Every diagram it holds is counted, so a collection may run between rounds.
+
+#include <map>
+#include <vector>
+
+#include "ddd/DDD.h"
+#include "ddd/Hom.h"
+#include "ddd/LevelTerm.h"
+
+class WritableNode {
+ public:
+  // d's sons closed by below; every term pending on every arc it keeps.
+  WritableNode(const GDDD& d, const GHom& below, const std::vector<LevelTerm>& terms);
+
+  // Fires every term once on what is pending for it, in order; true when the
+  // sons grew.
+  bool fire_round();
+  // The canonical node of the sons as they are now.
+  GDDD node() const;
+
+ private:
+  // Adds s, closed below, to the son of value v.
+  bool merge(int v, const GDDD& s);
+
+  const int var_;
+  const GHom below_;
+  const std::vector<LevelTerm>& terms_;
+  std::map<int, DDD> sons_;
+  std::vector<std::map<int, DDD>> pending_;
+};
