@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GalModelLoader.h"
+#include "app/RunReport.h"
 #include "app/ValueAnalysis.h"
 #include "its/ITSModel.h"
 #include "its/Ordering.h"
@@ -63,9 +64,10 @@ int listOf(VariableClass c) {
 
 }  // namespace
 
-int runDriver(const Options& options) {
+int runDriver(const Options& options, RunReport& report) {
   its::ITSModel model;
   try {
+    report.setPhase("loading the model");
     loadGalModel(options.galFile, model);
     if (const std::string* missing = missingVariable(model, options.variables)) {
       std::cerr << "Incorrect interest variables : variable \"" << *missing << "\" does not exist in the model"
@@ -74,9 +76,11 @@ int runDriver(const Options& options) {
       return kUsageError;
     }
 
+    report.setPhase("computing the useful states");
     ValueAnalysis analysis(model, options.gamma);
     bool allWritten = true;
     if (!options.itemMode && !options.cameraMode) {
+      report.setPhase("analysing " + options.variables.front());
       allWritten =
           analysis.analyseVariable(options.variables.front(), false, false, options.outputPath + ".txt").written;
       return allWritten ? 0 : 1;
@@ -84,6 +88,7 @@ int runDriver(const Options& options) {
 
     Lists lists;
     for (const std::string& v : options.variables) {
+      report.setPhase("analysing " + v);
       const std::string path = options.outputPath + "_" + withoutDots(v) + ".txt";
       const VariableResult r = analysis.analyseVariable(v, options.itemMode, options.cameraMode, path);
       allWritten = allWritten && r.written;

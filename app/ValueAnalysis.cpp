@@ -6,6 +6,7 @@
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/GarbageCollector.h"
+#include "ddd/KeptApplications.h"
 #include "ddd/SFixpoint.h"
 #include "its/ITSModel.h"
 #include "its/Type.h"
@@ -72,13 +73,17 @@ class ValueSteps {
 // handles (the graph's regions, the relations, the selectors of the values),
 // so the rest is collected once the tables hold twice what survived the last
 // collection and a sixteenth of the fixpoints' growth more: the regions kept
-// by the graph set the pace, not the garbage. Lost memo entries cost some
-// recomputation (a fifth more time on Kanban 20) for less than half the
-// memory. A growth of 0 collects before every region (tests use it).
+// by the graph set the pace, not the garbage. The memoised applications are
+// forgotten first: a collection keeps those whose homomorphism and argument
+// survive, with their images, and here the relations and the regions survive,
+// so the images of every step ever taken from a region would stay (five times
+// the regions' nodes on Kanban 20). A growth of 0 collects before every
+// region (tests use it).
 void collectBetweenRegions() {
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t growth = collection_growth();
   if (growth != 0 && GarbageCollector::node_count() <= 2 * survivors + growth / 16) return;
+  forget_applications();
   GarbageCollector::collect();
 }
 

@@ -23,6 +23,8 @@ FixObserver* get_fixobserver() {
   return current;
 }
 
+void pulse_fixobserver() { get_fixobserver()->pulse(); }
+
 void set_fixobserver(FixObserver* observer) {
   if (observer == current) return;
   delete current;

@@ -20,6 +20,11 @@ class FixObserver {
   // Progress notice from a fixpoint that may be stopped.
   virtual void update(const GSDD& after, const GSDD& before) = 0;
   virtual void update(const GDDD& after, const GDDD& before) = 0;
+  // Called every few thousand homomorphism applications, so that an observer
+  // that watches the clock hears from a long step between iteration ends too.
+  // Must not touch diagrams: an evaluation is under way. Does nothing by
+  // default.
+  virtual void pulse() {}
 };
 
 // Never interrupts.
@@ -37,5 +42,13 @@ FixObserver* get_fixobserver();
 // Registers observer, which the registry then owns, destroying the previous
 // one; registering the current observer again keeps it.
 void set_fixobserver(FixObserver* observer);
+
+// Counts one homomorphism application and pulses the current observer at
+// every 4096th: an increment and a test on the hot path, nothing more.
+inline unsigned application_count = 0;
+void pulse_fixobserver();
+inline void count_application() {
+  if ((++application_count & 4095U) == 0) pulse_fixobserver();
+}
 
 }  // namespace fobs

@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/reach/ProgressReport.h"
+#include "app/Interruption.h"
+#include "app/RunReport.h"
 #include "app/reach/ReachOptions.h"
 #include "ddd/CacheSettings.h"
 #include "ddd/CpuTime.h"
@@ -58,19 +60,25 @@ void writeOrder(const its::ITSModel& model, const std::string& path) {
 
 // Loads the model, computes its reachable states and prints the figures.
 int reach(const ReachOptions& options) {
-  const auto wallStart = std::chrono::steady_clock::now();
+  const auto wallStart = RunReport::Clock::now();
   const double cpuStart = cpu_time_seconds();
+  std::optional<RunReport::Clock::duration> progressEvery;
   if (options.progress || ::isatty(STDERR_FILENO) != 0) {
-    fobs::set_fixobserver(new ProgressReport(
-        std::cerr, std::chrono::duration_cast<ProgressReport::Clock::duration>(options.progressEvery), wallStart));
+    progressEvery = std::chrono::duration_cast<RunReport::Clock::duration>(options.progressEvery);
   }
+  auto* report = new RunReport(std::cerr, "reach", wallStart, progressEvery);
+  fobs::set_fixobserver(report);
   try {
     its::ITSModel model;
+    report->setPhase("loading the model");
     its::loadModelFile(options.modelPath, model);
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
+    report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);
+    report->setPhase("counting the states");
     const mpz_class states = exact_state_count(reachable);
     if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
+    report->stopIfInterrupted();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
 
     std::cout << "states: " << states << "\n";
@@ -102,6 +110,7 @@ int main(int argc, char** argv) {
     case ReachOptions::Action::Count: break;
   }
   if (options.cacheEntries) set_cache_entries(*options.cacheEntries);
+  catchInterruptions();
   // Homomorphisms recurse a few frames per level of the diagram: models with
   // tens of thousands of variables need far more than the main thread's stack.
   int status = kMalformed;

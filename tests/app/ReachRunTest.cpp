@@ -129,8 +129,9 @@ TEST(ReachRun, PrintsTheCountAndWhatItMeasures) {
   EXPECT_EQ(r.err, "");
   const auto asked = runReach({"--progress=0", "m.gal"}, folder);
   EXPECT_EQ(statesLine(asked), "states: 15");
-  EXPECT_THAT(asked.err, testing::MatchesRegex("(reach: [0-9.]+ s, (DDD|SDD) fixpoint( at level [0-9]+)?, [0-9]+ DDD "
-                                               "nodes, [0-9]+ SDD nodes, [0-9]+ MB\n)+"));
+  EXPECT_THAT(asked.err,
+              testing::MatchesRegex("(reach: [0-9.]+ s(, (DDD|SDD) fixpoint( at level [0-9]+)?)?, [0-9]+ DDD "
+                                    "nodes, [0-9]+ SDD nodes, [0-9]+ MB\n)+"));
 }
 
 TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {

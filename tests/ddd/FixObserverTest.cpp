@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ddd/DDD.h"
+#include "ddd/Hom.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ TEST(FixObserverTest, RegistryOwnsAndReplacesTheObserver) {
   fobs::set_fixobserver(new fobs::DefaultObserver());
   EXPECT_EQ(destroyed, 1);
   EXPECT_NE(fobs::get_fixobserver(), counting);
+}
+
+struct PulseCounter : fobs::DefaultObserver {
+  int pulses = 0;
+  void pulse() override { ++pulses; }
+};
+
+// Applications pulse the observer, so that a long computation that no
+// fixpoint iteration ends is still heard from.
+TEST(FixObserverTest, ApplicationsPulseTheObserver) {
+  auto* counter = new PulseCounter();
+  fobs::set_fixobserver(counter);
+  const GHom constant(GDDD::one);
+  for (int v = 0; v < 3 * 4096; ++v) EXPECT_EQ(constant(GDDD(v, 1)), GDDD::one);
+  EXPECT_GE(counter->pulses, 2);
+  fobs::set_fixobserver(new fobs::DefaultObserver());
 }
 
 }  // namespace
