@@ -259,7 +259,8 @@ void forget_applications() {
 void declare_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GHom& h) {
-  const std::type_info& type = typeid(*h.node());
+  const _GHom& node = *h.node();
+  const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {
     if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
   }

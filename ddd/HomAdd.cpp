@@ -112,7 +112,8 @@ GHom GHom::add(const std::set<GHom>& terms) {
   // A stored sum never holds a sum, so one level of flattening suffices.
   std::set<GHom> flat;
   for (const GHom& t : kept) {
-    if (typeid(*t.node()) == typeid(Add)) {
+    const _GHom& node = *t.node();
+    if (typeid(node) == typeid(Add)) {
       const auto& inner = static_cast<const Add*>(t.node())->terms;
       flat.insert(inner.begin(), inner.end());
     } else {

@@ -158,7 +158,8 @@ GHom operator&(const GHom& a, const GHom& b) {
   if (a == GHom::id) return b;
   if (b == GHom::id) return a;
   const GHom r = a.compose(b);
-  if (typeid(*r.node()) != typeid(Compose)) return r;
+  const _GHom& node = *r.node();
+  if (typeid(node) != typeid(Compose)) return r;
   std::vector<GHom> factors;
   a.push_factor(factors);
   b.push_factor(factors);

@@ -141,7 +141,8 @@ std::ostream& operator<<(std::ostream& os, const GShom& h) {
 void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GShom& h) {
-  const std::type_info& type = typeid(*h.node());
+  const _GShom& node = *h.node();
+  const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {
     if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
   }

@@ -31,7 +31,8 @@ SumCache& sum_cache() {
 
 template <typename T>
 bool is_exactly(const GShom& h) {
-  return typeid(*h.node()) == typeid(T);
+  const _GShom& node = *h.node();
+  return typeid(node) == typeid(T);
 }
 
 bool is_local(const GShom& h) { return is_exactly<sns::LocalApply>(h) || is_exactly<sns::SLocalApply>(h); }

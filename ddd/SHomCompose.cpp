@@ -18,7 +18,8 @@ const T* as(const GShom& h) {
 
 template <typename T>
 bool is_exactly(const GShom& h) {
-  return typeid(*h.node()) == typeid(T);
+  const _GShom& node = *h.node();
+  return typeid(node) == typeid(T);
 }
 
 // The conjunction of terms, without the simplifications of composition.

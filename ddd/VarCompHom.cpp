@@ -72,7 +72,8 @@ class _VarCompState : public StrongHom, public ValueEffect {
   GHom negate() const override { return GHom(_VarCompState(var, value, negated(comparator))); }
 
   GHom compose(const GHom& g) const override {
-    if (typeid(*g.node()) != typeid(_VarCompState)) return _GHom::compose(g);
+    const _GHom& node = *g.node();
+    if (typeid(node) != typeid(_VarCompState)) return _GHom::compose(g);
     const auto* o = static_cast<const _VarCompState*>(g.node());
     if (o->var != var) return _GHom::compose(g);
     const GHom self(this);
@@ -122,7 +123,8 @@ class _VarCompVar : public StrongHom {
   _GHom* clone() const override { return new _VarCompVar(*this); }
 
   GHom compose(const GHom& g) const override {
-    if (typeid(*g.node()) != typeid(_VarCompVar)) return _GHom::compose(g);
+    const _GHom& node = *g.node();
+    if (typeid(node) != typeid(_VarCompVar)) return _GHom::compose(g);
     const auto* o = static_cast<const _VarCompVar*>(g.node());
     const bool same_order = o->left == left && o->right == right;
     const bool swapped = o->left == right && o->right == left;
