@@ -67,10 +67,6 @@ class GHom {
   GHom negate() const;
   // This homomorphism applied after g.
   GHom compose(const GHom& g) const;
-  // Appends this homomorphism, applied before all of them, to a list of
-  // pairwise commuting factors.
-  void push_factor(std::vector<GHom>& factors) const;
-  bool commutes_with(const GHom& other) const;
   bool is_null_constant() const;
 
   // The sum of a set of terms; nested sums are flattened and the null

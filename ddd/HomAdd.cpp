@@ -1,5 +1,6 @@
 #include "ddd/HomAdd.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "ddd/Hash.h"
@@ -27,12 +28,14 @@ const Add::partition& Add::get_partition(int var) const {
 bool Add::skip_variable(int var) const { return get_partition(var).G.empty(); }
 
 bool Add::is_selector() const {
-  for (const GHom& t : terms)
-    if (!t.is_selector()) return false;
-  return true;
+  if (!selector) selector = std::all_of(terms.begin(), terms.end(), [](const GHom& t) { return t.is_selector(); });
+  return *selector;
 }
 
-std::set<int> Add::touched_variables() const { return united_touched_variables(terms); }
+std::set<int> Add::touched_variables() const {
+  if (!touched) touched = united_touched_variables(terms);
+  return *touched;
+}
 
 GHom Add::invert(const GDDD& potential) const {
   std::set<GHom> inverses;

@@ -5,6 +5,8 @@
 // per variable inside the canonical sum until the next collection.
 
 #include <map>
+#include <optional>
+#include <set>
 
 #include "ddd/Hom.h"
 
@@ -41,4 +43,8 @@ class Add : public _GHom {
 
  private:
   mutable std::map<int, partition> partitions;
+  // Computed on first use: nested sums (an if inside an if ...) would
+  // otherwise walk every level below at each level.
+  mutable std::optional<bool> selector;
+  mutable std::optional<std::set<int>> touched;
 };

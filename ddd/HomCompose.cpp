@@ -1,15 +1,37 @@
 #include "ddd/HomCompose.h"
 
 #include <ostream>
+#include <unordered_set>
 
 #include "ddd/Hash.h"
-#include "ddd/HomTouched.h"
+#include "ddd/HomSequence.h"
 
 namespace {
 
-bool is_compose(const GHom& h) { return dynamic_cast<const Compose*>(h.node()) != nullptr; }
-
-const And* as_and(const GHom& h) { return dynamic_cast<const And*>(h.node()); }
+// The touched variables of a tree of compositions and conjunctions, gathered
+// from its other homomorphisms in one walk: uniting them level by level would
+// copy the sets of a long sequence once per level.
+std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
+  std::set<int> result;
+  std::unordered_set<const _GHom*> seen;
+  std::vector<GHom> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    const GHom h = stack.back();
+    stack.pop_back();
+    if (!seen.insert(h.node()).second) continue;
+    if (const auto* c = dynamic_cast<const Compose*>(h.node())) {
+      stack.push_back(c->right);
+      stack.push_back(c->left);
+    } else if (const auto* a = dynamic_cast<const And*>(h.node())) {
+      stack.insert(stack.end(), a->terms.rbegin(), a->terms.rend());
+    } else {
+      const std::set<int> vars = h.touched_variables();
+      if (vars.empty()) return {};
+      result.insert(vars.begin(), vars.end());
+    }
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -19,7 +41,7 @@ bool Compose::skip_variable(int var) const { return left.skip_variable(var) && r
 
 bool Compose::is_selector() const { return left.is_selector() && right.is_selector(); }
 
-std::set<int> Compose::touched_variables() const { return united_touched_variables(std::vector<GHom>{left, right}); }
+std::set<int> Compose::touched_variables() const { return composed_touched_variables({left, right}); }
 
 GHom Compose::invert(const GDDD& potential) const {
   // The inverse of left only needs the states that right reaches.
@@ -60,7 +82,7 @@ bool And::is_selector() const {
   return true;
 }
 
-std::set<int> And::touched_variables() const { return united_touched_variables(terms); }
+std::set<int> And::touched_variables() const { return composed_touched_variables(terms); }
 
 GHom And::invert(const GDDD& potential) const {
   GHom result = GHom::id;
@@ -160,54 +182,7 @@ GHom operator&(const GHom& a, const GHom& b) {
   const GHom r = a.compose(b);
   const _GHom& node = *r.node();
   if (typeid(node) != typeid(Compose)) return r;
-  std::vector<GHom> factors;
-  a.push_factor(factors);
-  b.push_factor(factors);
-  if (factors.size() == 1) return factors.front();
-  return GHom(And(factors));
-}
-
-void GHom::push_factor(std::vector<GHom>& factors) const {
-  if (const And* conj = as_and(*this)) {
-    for (const GHom& t : conj->terms) t.push_factor(factors);
-    return;
-  }
-  if (const auto* comp = dynamic_cast<const Compose*>(concret_)) {
-    comp->left.push_factor(factors);
-    comp->right.push_factor(factors);
-    return;
-  }
-  std::vector<GHom> commuting;
-  std::vector<GHom> blocking;
-  for (const GHom& x : factors) (x.commutes_with(*this) ? commuting : blocking).push_back(x);
-  factors = std::move(commuting);
-  if (blocking.empty()) {
-    factors.push_back(*this);
-  } else if (blocking.size() == 1 && is_compose(blocking.front()) &&
-             static_cast<const Compose*>(blocking.front().node())->right.commutes_with(*this)) {
-    // This hom joins the right side of the blocking composition.
-    const auto* n = static_cast<const Compose*>(blocking.front().node());
-    std::vector<GHom> joined;
-    if (const And* right = as_and(n->right)) {
-      for (const GHom& t : right->terms) t.push_factor(joined);
-    } else {
-      joined.push_back(n->right);
-    }
-    // This hom is no conjunction here: those were split up front.
-    joined.push_back(*this);
-    factors.push_back(GHom(Compose(n->left, GHom(And(joined)))));
-  } else if (blocking.size() == 1) {
-    factors.push_back(GHom(Compose(blocking.front(), *this)));
-  } else {
-    factors.push_back(GHom(Compose(GHom(And(blocking)), *this)));
-  }
-}
-
-bool GHom::commutes_with(const GHom& other) const {
-  if (is_selector() && other.is_selector()) return true;
-  const std::set<int> vars = touched_variables();
-  if (vars.empty()) return false;
-  return commutes_with_variables(vars, other);
+  return compose_sequence({b, a});
 }
 
 bool commutes_with_variables(const std::set<int>& vars, const GHom& h) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "ddd/HomSequence.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
 #include "its/gal/Assignment.h"
@@ -101,9 +102,9 @@ void HomBuilder::visitSyncAssign(const SyncAssignment& s) {
 }
 
 void HomBuilder::visitSequence(const Sequence& s) {
-  GHom result = current;
-  for (const Statement* statement : s) result = translate(*statement) & result;
-  current = result;
+  std::vector<GHom> steps{current};
+  for (const Statement* statement : s) steps.push_back(translate(*statement));
+  current = compose_sequence(steps);
 }
 
 void HomBuilder::visitIte(const Ite& s) {

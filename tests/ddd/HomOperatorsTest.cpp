@@ -12,6 +12,7 @@
 #include "ddd/HomCompose.h"
 #include "ddd/HomInter.h"
 #include "ddd/HomNot.h"
+#include "ddd/HomSequence.h"
 #include "ddd/VarHom.h"
 
 namespace {
@@ -127,6 +128,36 @@ TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
   const GHom blocking = left & right;
   ASSERT_TRUE(is<Compose>(blocking));
   EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
+}
+
+// Steps on shared and separate variables, selectors among them, and one that
+// may touch any variable: the sequence built in one pass, and the fold of &
+// over the steps, map a set of states as applying the steps one by one does.
+TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
+  const std::vector<GHom> steps = {
+      setVarConst(1, 1), incVar(2, 1),     varEqConst(3, 0),  setVarConst(4, 2), incVar(1, 1),
+      varEqConst(2, 1),  varEqConst(4, 2), incVar(3, 2),      setVarConst(2, 0), setVarConst(2, 0) + GHom::id,
+      incVar(4, 1),      varLtConst(1, 3), setVarConst(3, 1),
+  };
+  GDDD states = GDDD::null;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int c = 0; c < 2; ++c) states = states + GDDD(4, a, GDDD(3, c, GDDD(2, b, GDDD(1, a + b))));
+
+  for (size_t n = 1; n <= steps.size(); ++n) {
+    const std::vector<GHom> prefix(steps.begin(), steps.begin() + static_cast<long>(n));
+    GHom folded = GHom::id;
+    GDDD stepwise = states;
+    for (const GHom& step : prefix) {
+      folded = step & folded;
+      stepwise = step(stepwise);
+    }
+    const GHom sequence = compose_sequence(prefix);
+    EXPECT_EQ(sequence(states), stepwise) << n << " steps";
+    EXPECT_EQ(folded(states), stepwise) << n << " steps";
+  }
+  EXPECT_EQ(compose_sequence({}), GHom::id);
+  EXPECT_EQ(compose_sequence({setVarConst(1, 1), null_hom(), incVar(2, 1)}), null_hom());
 }
 
 TEST(HomComplement, SimplificationTable) {

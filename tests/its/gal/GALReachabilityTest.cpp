@@ -107,6 +107,23 @@ TEST_P(SampleModels, AgreeWithTheExplicitInterpreter) { expectAgreement(GetParam
 INSTANTIATE_TEST_SUITE_P(Gal, SampleModels, ::testing::ValuesIn(samples),
                          [](const ::testing::TestParamInfo<Sample>& info) { return info.param.name; });
 
+// A transition of many statements that read and write each other's
+// variables, and one of deeply nested ifs: both are composed in one pass.
+TEST(LongTransitions, AgreeWithTheExplicitInterpreter) {
+  std::string text = "gal long { int x = 0 ; int y = 0 ; int z = 0 ; int w = 0 ;\n transition seq [ w == 0 ] {";
+  for (int i = 0; i < 1000; ++i) {
+    const char* statements[] = {" x = (x + y + 1) % 5 ;", " y = (y + z) % 3 ;", " w = 1 ;", " z = (z + x) % 4 ;"};
+    text += statements[i % 4];
+  }
+  text += " }\n transition nest [ w == 1 ] {";
+  const int depth = 300;
+  for (int i = 0; i < depth; ++i) text += " if (x != " + std::to_string(i % 5) + ") { z = (z + 1) % 4 ;";
+  text += " w = 0 ;";
+  for (int i = 0; i < depth; ++i) text += " } else { y = (y + 1) % 3 ; }";
+  text += " }\n}";
+  EXPECT_GT(expectAgreement(text), 1u);
+}
+
 // Random models over three variables and an array of three cells, all kept in
 // [0, 3) so that every array index stays defined: guards compare with
 // constants, actions assign constants, variables and cells (computed indexes

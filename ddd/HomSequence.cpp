@@ -1,0 +1,191 @@
+#include "ddd/HomSequence.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "ddd/HomCompose.h"
+
+namespace {
+
+// What decides whether two homomorphisms commute: two selectors always do,
+// otherwise both must touch known variables, and no variable in common.
+struct Support {
+  bool selector = true;
+  bool any = false;  // touches any variable; vars then means nothing
+  std::set<int> vars;
+
+  static Support of(const GHom& h) {
+    Support s;
+    s.selector = h.is_selector();
+    s.vars = h.touched_variables();
+    s.any = s.vars.empty();
+    return s;
+  }
+
+  void add(const Support& other) {
+    selector = selector && other.selector;
+    any = any || other.any;
+    if (any) {
+      vars.clear();
+    } else {
+      vars.insert(other.vars.begin(), other.vars.end());
+    }
+  }
+
+  bool commutes_with(const Support& other) const {
+    if (selector && other.selector) return true;
+    if (any || other.any) return false;
+    return std::none_of(other.vars.begin(), other.vars.end(), [this](int v) { return vars.count(v) != 0; });
+  }
+};
+
+// One factor of the conjunction built so far: `left` alone, or `left`
+// applied after the conjunction of `right` (a composition whose right side
+// later factors may still join while they commute with it).
+struct Factor {
+  GHom left;
+  std::vector<GHom> right;
+  Support right_support;
+  bool selector = true;
+  bool any = false;
+
+  GHom materialize() const {
+    if (right.empty()) return left;
+    if (right.size() == 1) return GHom(Compose(left, right.front()));
+    return GHom(Compose(left, GHom(And(right))));
+  }
+};
+
+// Pairwise commuting factors whose conjunction is the composition of every
+// homomorphism pushed so far. A homomorphism pushed keeps the factors it
+// commutes with and becomes, with those it does not, one new factor. An index
+// from each variable to the factors that touch it lets a homomorphism meet
+// only the factors it may fail to commute with. Factors are numbered in
+// creation order, the order of the conjunction's terms; a factor merged into
+// a newer one points to it.
+class Factorisation {
+ public:
+  // h, applied before every homomorphism pushed so far.
+  void push(const GHom& h) {
+    if (const auto* conj = dynamic_cast<const And*>(h.node())) {
+      for (const GHom& t : conj->terms) push(t);
+    } else if (const auto* comp = dynamic_cast<const Compose*>(h.node())) {
+      push(comp->left);
+      push(comp->right);
+    } else {
+      push_leaf(h, Support::of(h));
+    }
+  }
+
+  GHom result() const {
+    std::vector<GHom> terms;
+    for (const int id : alive_) terms.push_back(factors_[id].materialize());
+    if (terms.empty()) return GHom::id;
+    if (terms.size() == 1) return terms.front();
+    return GHom(And(terms));
+  }
+
+ private:
+  void push_leaf(const GHom& h, const Support& s) {
+    const std::set<int> blocking = blocking_factors(s);
+    Factor f;
+    if (blocking.empty()) {
+      f.left = h;
+    } else if (blocking.size() == 1 && !factors_[*blocking.begin()].right.empty() &&
+               factors_[*blocking.begin()].right_support.commutes_with(s)) {
+      // h joins the right side of the blocking composition.
+      f = std::move(factors_[*blocking.begin()]);
+      f.right.push_back(h);
+      f.right_support.add(s);
+    } else {
+      std::vector<GHom> blocked;
+      for (const int id : blocking) {
+        blocked.push_back(factors_[id].materialize());
+        f.selector = f.selector && factors_[id].selector;
+        f.any = f.any || factors_[id].any;
+      }
+      f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
+      f.right = {h};
+      f.right_support = s;
+    }
+    f.selector = f.selector && s.selector;
+    f.any = f.any || s.any;
+    add_factor(std::move(f), blocking, s);
+  }
+
+  // The live factors that do not commute with a homomorphism of support s.
+  std::set<int> blocking_factors(const Support& s) {
+    std::set<int> blocking;
+    const auto consider = [&](int id) {
+      const int r = find(id);
+      if (!(s.selector && factors_[r].selector)) blocking.insert(r);
+    };
+    if (s.any) {
+      for (const int id : alive_) consider(id);
+      return blocking;
+    }
+    for (const int id : any_) consider(id);
+    for (const int v : s.vars) {
+      auto it = by_var_.find(v);
+      if (it != by_var_.end())
+        for (const int id : it->second) consider(id);
+    }
+    return blocking;
+  }
+
+  void add_factor(Factor f, const std::set<int>& merged, const Support& s) {
+    const int id = static_cast<int>(factors_.size());
+    if (f.any) any_.push_back(id);
+    factors_.push_back(std::move(f));
+    parent_.push_back(id);
+    for (const int old : merged) {
+      parent_[old] = id;
+      alive_.erase(old);
+    }
+    alive_.insert(id);
+    for (const int v : s.vars) {
+      std::vector<int>& ids = by_var_[v];
+      if (s.selector) {
+        // Selectors on v that commute with this one stay, under their
+        // current numbers.
+        for (int& i : ids) i = find(i);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        std::erase(ids, id);
+      } else {
+        // Every factor on v blocked a non-selector: they are all in the new one.
+        ids.clear();
+      }
+      ids.push_back(id);
+    }
+    std::erase_if(any_, [this](int i) { return alive_.count(i) == 0; });
+  }
+
+  int find(int id) {
+    while (parent_[id] != id) {
+      parent_[id] = parent_[parent_[id]];
+      id = parent_[id];
+    }
+    return id;
+  }
+
+  std::vector<Factor> factors_;
+  std::vector<int> parent_;
+  std::set<int> alive_;
+  std::unordered_map<int, std::vector<int>> by_var_;
+  std::vector<int> any_;
+};
+
+}  // namespace
+
+GHom compose_sequence(const std::vector<GHom>& steps) {
+  Factorisation factors;
+  // Each step is applied before those that follow it, so they are pushed last first.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (it->is_null_constant()) return GHom(GDDD::null);
+    if (*it != GHom::id) factors.push(*it);
+  }
+  return factors.result();
+}
