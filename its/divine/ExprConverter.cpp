@@ -95,8 +95,13 @@ BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state)
 
 namespace {
 
-// c ? a : b, as arithmetic.
+// c ? a : b, as arithmetic. A condition known at translation (a cell read at
+// the constant index just written, or at another) picks its side: the product
+// by 0 of the other side would stay in every guard that reads the cell, and
+// the relation would evaluate it along the diagram.
 IntExpression choose(const BoolExpression& c, const IntExpression& a, const IntExpression& b) {
+  const BoolExpression folded = c.eval();
+  if (folded.getType() == its::BOOLCONST) return folded.getValue() ? a : b;
   return IntExpression::createWrapBool(c) * a + IntExpression::createWrapBool(!c) * b;
 }
 

@@ -104,6 +104,30 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
   }
 }
 
+// A cell read after a write in the same step: where both indices are known,
+// the read is the written value or the old cell, with no term left for the
+// other; a computed index still chooses between them.
+TEST_F(ExprConverterTest, CellsReadAfterAWriteKeepOnlyTheCellTheyRead) {
+  dve2GAL::StepWrites writes;
+  writes.cells[parse("a[0]", -1).get_ident_gid()].emplace_back(num(1), num(7));
+  const auto cell = [](const IntExpression& index) {
+    return IntExpression::createArrayAccess(its::VarName("a"), index, 4);
+  };
+  const BoolExpression atOne = cmp(its::EQ, var("i"), num(1));
+  const IntCase cases[] = {
+      {"a[0]", -1, cell(num(0))},
+      {"a[1]", -1, num(7)},
+      {"a[i]", -1,
+       bin(its::PLUS, bin(its::MULT, IntExpression::createWrapBool(atOne), num(7)),
+           bin(its::MULT, IntExpression::createWrapBool(!atOne), cell(var("i"))))},
+  };
+  for (const IntCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const IntExpression converted = converter.convertIntExpression(parse(c.text, c.process), &writes);
+    EXPECT_EQ(converted, c.gal) << converted;
+  }
+}
+
 // Conditions: numbers (bit operations included) as "not 0", "|" as the or of
 // truth values, states.
 TEST_F(ExprConverterTest, ConvertsConditions) {
