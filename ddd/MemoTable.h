@@ -124,18 +124,23 @@ class MemoTable {
 
   // Records the peak and drops every entry for which keep(key, value) is
   // false (a collection keeps the entries whose diagrams all survive).
+  // The storage is kept and the survivors moved within it, so that a
+  // collection neither allocates nor touches fresh memory, unless the table
+  // exceeds its bound or has no free slot.
   template <typename Keep>
   void retain(Keep keep) {
     record_peak();
-    std::vector<slot> old(slots_.size() > slot_limit() ? slot_limit() : slots_.size());
-    old.swap(slots_);
-    set_shift();
-    count_ = 0;
-    for (slot& s : old) {
-      if (!s.has_value() || !keep(s->first, s->second)) continue;
-      slot& target = slots_[probe(s->first, Hash()(s->first))];
-      if (!target.has_value()) ++count_;
-      target = std::move(s);
+    const std::size_t free = first_free();
+    if (slots_.size() > slot_limit() || free == slots_.size()) {
+      rebuild(slots_.size() > slot_limit() ? slot_limit() : slots_.size(), keep);
+    } else {
+      for (slot& s : slots_) {
+        if (s.has_value() && !keep(s->first, s->second)) {
+          s.reset();
+          --count_;
+        }
+      }
+      close_gaps(free);
     }
     ++generation_;
   }
@@ -171,8 +176,7 @@ class MemoTable {
   // the first slot, so hashes that differ only in their low bits spread.
   std::size_t probe(const Key& k, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    const std::size_t start =
-        static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> (shift_ & 63)) & mask;
+    const std::size_t start = home(hash);
     const std::size_t limit = bounded_ ? window : slots_.size();
     std::size_t i = start;
     for (std::size_t n = 0; n < limit && n < slots_.size(); ++n, i = (i + 1) & mask) {
@@ -193,21 +197,55 @@ class MemoTable {
   }
 
   void grow() {
-    std::vector<slot> old;
+    const std::size_t size = slots_.empty() ? initial_slots : 2 * slots_.size();
+    rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
+    ++generation_;
+  }
+
+  // Moves the entries keep() accepts into a new array of `size` slots; a
+  // bounded table may drop an entry whose window is full.
+  template <typename Keep>
+  void rebuild(std::size_t size, Keep keep) {
+    std::vector<slot> old(size);
     old.swap(slots_);
-    std::size_t size = old.empty() ? initial_slots : 2 * old.size();
-    if (size > slot_limit()) size = slot_limit();
-    slots_.resize(size);
     set_shift();
     count_ = 0;
     for (slot& s : old) {
-      if (!s.has_value()) continue;
-      // A bounded table may drop an entry whose window is full.
+      if (!s.has_value() || !keep(s->first, s->second)) continue;
       slot& target = slots_[probe(s->first, Hash()(s->first))];
       if (!target.has_value()) ++count_;
       target = std::move(s);
     }
-    ++generation_;
+  }
+
+  // The first free slot, or the number of slots when there is none.
+  std::size_t first_free() const {
+    std::size_t i = 0;
+    while (i < slots_.size() && slots_[i].has_value()) ++i;
+    return i;
+  }
+
+  // After entries were removed, moves each remaining one to the first free
+  // slot on its way from its first slot, so that no search stops at a hole
+  // before it. `free` was free before the removals: no run of occupied
+  // slots crosses it, so going round from it every entry's way lies in the
+  // part already settled. An entry only moves closer to its first slot, and
+  // so stays within a bounded table's window.
+  void close_gaps(std::size_t free) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t n = 1, j = (free + 1) & mask; n < slots_.size(); ++n, j = (j + 1) & mask) {
+      if (!slots_[j].has_value()) continue;
+      std::size_t i = home(Hash()(slots_[j]->first));
+      while (i != j && slots_[i].has_value()) i = (i + 1) & mask;
+      if (i == j) continue;
+      slots_[i] = std::move(slots_[j]);
+      slots_[j].reset();
+    }
+  }
+
+  std::size_t home(std::size_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ull) >> (shift_ & 63)) &
+           (slots_.size() - 1);
   }
 
   void record_peak() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "ddd/CacheSettings.h"
 
@@ -16,8 +18,44 @@ class BoundedMemoTable : public testing::Test {
 };
 
 // Stores key -> 10 * key for keys 0 .. count-1.
-void fill(MemoTable<int, int>& table, int count) {
+template <typename Table>
+void fill(Table& table, int count) {
   for (int k = 0; k < count; ++k) table.store(table.find(k), k, 10 * k);
+}
+
+// Hashes that put many keys on one first slot, so that runs of occupied
+// slots form, wrap round the end and lose entries in their middle.
+struct Quarters {
+  std::size_t operator()(int k) const { return static_cast<std::size_t>(k / 4); }
+};
+struct Fifths {
+  std::size_t operator()(int k) const { return static_cast<std::size_t>(k % 5); }
+};
+
+// After retain(keep), exactly the kept keys of 0 .. count-1 that were stored
+// are found, with their values, and the table takes new entries.
+template <typename Hash>
+void expect_retain_keeps(bool bounded, int count, const std::function<bool(int)>& keep) {
+  MemoTable<int, int, Hash> table(bounded);
+  fill(table, count);
+  std::vector<bool> stored(count);
+  for (int k = 0; k < count; ++k) stored[k] = table.find(k).found;
+  table.retain([&](int k, int v) {
+    EXPECT_EQ(v, 10 * k);
+    return keep(k);
+  });
+  std::size_t kept = 0;
+  for (int k = 0; k < count; ++k) {
+    const auto p = table.find(k);
+    ASSERT_EQ(p.found, stored[k] && keep(k)) << "key " << k;
+    if (p.found) {
+      EXPECT_EQ(table.value(p), 10 * k);
+    }
+    kept += p.found ? 1 : 0;
+  }
+  EXPECT_EQ(table.size(), kept);
+  table.store(table.find(count), count, 10 * count);
+  EXPECT_TRUE(table.find(count).found);
 }
 
 TEST_F(BoundedMemoTable, KeepsAtMostItsBoundAndNeverAWrongValue) {
@@ -52,6 +90,21 @@ TEST_F(BoundedMemoTable, ShrinksToALowerBoundWhenEmptiedAndKeepsAllWithoutBound)
   EXPECT_LE(table.size(), 8u);
   EXPECT_EQ(unbounded.size(), 1000u) << "only bounded tables follow the setting";
   EXPECT_EQ(table.peak(), 1000u);
+}
+
+TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
+  const std::vector<std::function<bool(int)>> keeps = {[](int) { return true; }, [](int) { return false; },
+                                                       [](int k) { return k % 2 == 0; },
+                                                       [](int k) { return k % 3 != 1; }, [](int k) { return k > 30; }};
+  set_cache_entries(64);
+  for (const auto& keep : keeps) {
+    for (const int count : {20, 48, 200}) {
+      expect_retain_keeps<Quarters>(false, count, keep);
+      expect_retain_keeps<Fifths>(false, count, keep);
+      expect_retain_keeps<Quarters>(true, count, keep);
+      expect_retain_keeps<Fifths>(true, count, keep);
+    }
+  }
 }
 
 }  // namespace
