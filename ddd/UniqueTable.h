@@ -4,11 +4,19 @@
 // are equal only when they have the same dynamic type and compare equal.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 
-#include <sparsehash/sparse_hash_set>
+// GCC reads the table's key settings as possibly unset when it inlines its
+// copy under the sanitizers; they are always set before any copy.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <sparsehash/dense_hash_set>
+#pragma GCC diagnostic pop
 
 // Default element hash: the element's own hash() operation.
 template <typename T>
@@ -29,18 +37,23 @@ class UniqueTable {
   struct pointer_hash_fn {
     // The element's own hash, unchanged: the set reduces it to a bucket, and
     // a shift on top of that would only throw bits away.
-    std::size_t operator()(const T* p) const { return p == nullptr ? 0 : ElemHash()(*p); }
+    std::size_t operator()(const T* p) const { return is_marker(p) ? 0 : ElemHash()(*p); }
   };
   struct pointer_equal_fn {
     bool operator()(const T* a, const T* b) const {
       if (a == b) return true;
-      if (a == nullptr || b == nullptr) return false;
+      if (is_marker(a) || is_marker(b)) return false;
       return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
     }
   };
-  using table_t = google::sparse_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
+  // Open addressing in one array: an insertion costs a probe, where a
+  // compact table would move part of a group on every one.
+  using table_t = google::dense_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
 
-  UniqueTable() { table.set_deleted_key(nullptr); }
+  UniqueTable() {
+    table.set_deleted_key(nullptr);
+    table.set_empty_key(empty_marker());
+  }
   UniqueTable(const UniqueTable&) = delete;
   UniqueTable& operator=(const UniqueTable&) = delete;
 
@@ -85,6 +98,10 @@ class UniqueTable {
   table_t table;
 
  private:
+  // The pointers that mark free and erased places; no element lives there.
+  static T* empty_marker() { return reinterpret_cast<T*>(std::uintptr_t{1}); }
+  static bool is_marker(const T* p) { return p == nullptr || p == empty_marker(); }
+
   static T* make_copy(const T& e) {
     if constexpr (requires { e.clone(); }) {
       return e.clone();
