@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "ddd/HomCompose.h"
+#include "ddd/HomSequence.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ std::optional<LevelTerm> split_term(const GHom& term, int var) {
   LevelTerm split;
   std::vector<GHom> rest;
   if (!flatten(term, var, split.effects, rest)) return std::nullopt;
-  split.rest = GHom::id;
-  for (const GHom& factor : rest) split.rest = factor & split.rest;
+  // One pass over the factors: folding them with & would hash-cons every
+  // partial conjunction.
+  split.rest = rest.empty() ? GHom::id : compose_sequence(rest);
   return split;
 }
