@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ddd/CacheSettings.h"
+#include "ddd/HugePageAllocator.h"
 
 // One entry of a memo table. A key type with a static empty_key() (a value
 // no real key takes) marks its empty slots with it and costs no more than its
@@ -113,7 +114,7 @@ class MemoTable {
   void clear() {
     record_peak();
     if (slots_.size() > slot_limit()) {
-      slots_ = std::vector<slot>(slot_limit());
+      slots_ = slot_array(slot_limit());
       set_shift();
     } else if (count_ != 0) {
       for (slot& s : slots_) s.reset();
@@ -157,6 +158,7 @@ class MemoTable {
 
  private:
   using slot = memo_slot<Key, Value>;
+  using slot_array = std::vector<slot, HugePageAllocator<slot>>;
 
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
@@ -206,7 +208,7 @@ class MemoTable {
   // bounded table may drop an entry whose window is full.
   template <typename Keep>
   void rebuild(std::size_t size, Keep keep) {
-    std::vector<slot> old(size);
+    slot_array old(size);
     old.swap(slots_);
     set_shift();
     count_ = 0;
@@ -252,7 +254,7 @@ class MemoTable {
     if (count_ > peak_) peak_ = count_;
   }
 
-  std::vector<slot> slots_;
+  slot_array slots_;
   unsigned shift_ = 64;
   std::size_t count_ = 0;
   std::size_t peak_ = 0;

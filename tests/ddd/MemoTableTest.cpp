@@ -105,6 +105,9 @@ TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
       expect_retain_keeps<Fifths>(true, count, keep);
     }
   }
+  // Arrays of megabytes come from another allocation than small ones.
+  set_cache_entries(0);
+  expect_retain_keeps<std::hash<int>>(true, 1 << 18, keeps[2]);
 }
 
 }  // namespace
