@@ -4,11 +4,12 @@
 // are equal only when they have the same dynamic type and compare equal.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 
-#include <sparsehash/sparse_hash_set>
+#include <sparsehash/dense_hash_set>
 
 // Default element hash: the element's own hash() operation.
 template <typename T>
@@ -29,18 +30,23 @@ class UniqueTable {
   struct pointer_hash_fn {
     // The element's own hash, unchanged: the set reduces it to a bucket, and
     // a shift on top of that would only throw bits away.
-    std::size_t operator()(const T* p) const { return p == nullptr ? 0 : ElemHash()(*p); }
+    std::size_t operator()(const T* p) const { return is_marker(p) ? 0 : ElemHash()(*p); }
   };
   struct pointer_equal_fn {
     bool operator()(const T* a, const T* b) const {
       if (a == b) return true;
-      if (a == nullptr || b == nullptr) return false;
+      if (is_marker(a) || is_marker(b)) return false;
       return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
     }
   };
-  using table_t = google::sparse_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
+  // An open-addressing set: an insertion writes one slot, where a sparse set
+  // reallocates the group it lands in, and hash-consing inserts all the time.
+  using table_t = google::dense_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
 
-  UniqueTable() { table.set_deleted_key(nullptr); }
+  UniqueTable() {
+    table.set_empty_key(nullptr);
+    table.set_deleted_key(deleted_marker());
+  }
   UniqueTable(const UniqueTable&) = delete;
   UniqueTable& operator=(const UniqueTable&) = delete;
 
@@ -85,6 +91,11 @@ class UniqueTable {
   table_t table;
 
  private:
+  // The two slot markers of the set, never elements: no element lives at
+  // the first addresses of memory.
+  static T* deleted_marker() { return reinterpret_cast<T*>(std::uintptr_t{alignof(std::max_align_t)}); }
+  static bool is_marker(const T* p) { return p == nullptr || p == deleted_marker(); }
+
   static T* make_copy(const T& e) {
     if constexpr (requires { e.clone(); }) {
       return e.clone();
