@@ -19,10 +19,10 @@ std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
     const GHom h = stack.back();
     stack.pop_back();
     if (!seen.insert(h.node()).second) continue;
-    if (const auto* c = dynamic_cast<const Compose*>(h.node())) {
+    if (const auto* c = node_as<Compose>(h)) {
       stack.push_back(c->right);
       stack.push_back(c->left);
-    } else if (const auto* a = dynamic_cast<const And*>(h.node())) {
+    } else if (const auto* a = node_as<And>(h)) {
       stack.insert(stack.end(), a->terms.rbegin(), a->terms.rend());
     } else {
       const std::set<int> vars = h.touched_variables();
@@ -112,7 +112,7 @@ GDDD And::eval(const GDDD& d) const {
   for (const GHom& t : terms) {
     if (t.skip_variable(var)) {
       skipping.push_back(t);
-    } else if (const auto* c = dynamic_cast<const Compose*>(t.node()); c != nullptr && c->right.is_selector()) {
+    } else if (const auto* c = node_as<Compose>(t); c != nullptr && c->right.is_selector()) {
       // A selector that ends a factor reduces the argument before anything else.
       current = c->right(current);
       others.push_back(c->left);

@@ -3,10 +3,12 @@
 // `Compose` is refactored into a conjunction `And` of pairwise commuting
 // factors, so that factors on different variables are applied in one descent.
 
+#include <typeinfo>
+
 #include "ddd/Hom.h"
 
 // left applied after right; immediate: only its sides are memoised.
-class Compose : public _GHom {
+class Compose final : public _GHom {
  public:
   Compose(const GHom& left, const GHom& right) : _GHom(0, true), left(left), right(right) {}
 
@@ -27,7 +29,7 @@ class Compose : public _GHom {
 
 // Two or more factors that commute pairwise: applying them one after the
 // other in any order gives the same result.
-class And : public _GHom {
+class And final : public _GHom {
  public:
   explicit And(const std::vector<GHom>& factors) : terms(factors) {}
 
@@ -55,3 +57,12 @@ class And : public _GHom {
   mutable int skipping_var = 0;
   mutable GHom skipping_all;
 };
+
+// h's node as an N when it is one. N is final, so comparing the dynamic type
+// is enough: cheaper than a dynamic_cast, which walks the class hierarchy,
+// on paths that ask it of every homomorphism built.
+template <typename N>
+const N* node_as(const GHom& h) {
+  const _GHom& node = *h.node();
+  return typeid(node) == typeid(N) ? static_cast<const N*>(&node) : nullptr;
+}

@@ -69,9 +69,9 @@ class Factorisation {
  public:
   // h, applied before every homomorphism pushed so far.
   void push(const GHom& h) {
-    if (const auto* conj = dynamic_cast<const And*>(h.node())) {
+    if (const auto* conj = node_as<And>(h)) {
       for (const GHom& t : conj->terms) push(t);
-    } else if (const auto* comp = dynamic_cast<const Compose*>(h.node())) {
+    } else if (const auto* comp = node_as<Compose>(h)) {
       push(comp->left);
       push(comp->right);
     } else {

@@ -1,6 +1,7 @@
 #include "its/ModelFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,20 @@ std::string readModelFile(const std::string& path) {
   if (std::filesystem::is_directory(path, ignored)) unreadable(path, "it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) unreadable(path, std::strerror(errno));
+  // The told size is read in one piece, without a growing buffer and its
+  // final copy; whatever the file holds beyond it is read as a stream.
+  const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+  if (!ignored && size > 0) {
+    std::string whole(static_cast<std::size_t>(size), '\0');
+    in.read(whole.data(), static_cast<std::streamsize>(size));
+    whole.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.bad() && in.peek() != std::ifstream::traits_type::eof()) {
+      text << in.rdbuf();
+      whole += text.str();
+    }
+    if (in.bad()) unreadable(path, "the file could not be read");
+    return whole;
+  }
   text << in.rdbuf();
   if (in.bad()) unreadable(path, "the file could not be read");
   return text.str();

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,7 +65,8 @@ class GAL : public NamedElement {
   std::unordered_set<std::string> variableNames_;
   std::vector<ArrayDecl> arrays_;
   std::vector<GuardedAction> transitions_;
-  std::map<std::string, int> initialValues_;
+  // Looked up by name only: a hashed map costs less to fill on big models.
+  std::unordered_map<std::string, int> initialValues_;
   BoolExpression transient_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,23 @@ TEST_F(UniqueTableTest, LookupAfterClearMakesANewObject) {
   EXPECT_TRUE(copied);
   EXPECT_EQ(fresh->value, 9);
   EXPECT_EQ(clones, 2);
+}
+
+// Elements that share one hash sit on one probe chain: sweeping some of them
+// leaves the others found, and the swept ones come back as new objects.
+TEST_F(UniqueTableTest, SweptElementsLeaveTheirChainSearchable) {
+  std::vector<const Elem*> kept;
+  for (int v = 0; v < 40; ++v) {
+    const Elem* e = table().find_or_insert(Elem(v, 5));
+    if (v % 2 == 0) kept.push_back(e);
+  }
+  table().sweep([](const Elem* e) { return e->value % 2 == 0; });
+  EXPECT_EQ(table().size(), 20u);
+  for (const Elem* e : kept) EXPECT_EQ(table().find_or_insert(Elem(e->value, 5)), e);
+  bool copied = false;
+  EXPECT_EQ(table().find_or_insert(Elem(7, 5), &copied)->value, 7);
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(table().size(), 21u);
 }
 
 // An element type without clone() is copied by its copy constructor.
