@@ -24,7 +24,13 @@ Shom selector(const its::ITSModel& model, const std::string& text) {
 }
 
 // One value the variable takes in the useful states, with its selector and
-// the growth of a region of that value (a step or none, kept at the value).
+// the growth of a region of that value: the seed with every state that steps
+// keeping the value reach from it. Every seed already holds the value, so
+// adding the seed back (`+ id`) instead of selecting after a step or none
+// gives the same set; and a selector over the transitions plus the identity
+// is a form that the fixpoint rewrites transition by transition (with a note
+// on standard error), leaving far fewer intermediate nodes behind than the
+// fixpoint of a selector after a step or none (Kanban 20: 98 to 78 MB peak).
 struct ValueStep {
   int value;
   Shom select;
@@ -37,7 +43,7 @@ struct ValueStep {
 class ValueSteps {
  public:
   ValueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable, std::pair<int, int> range,
-             const Shom& step) {
+             const Shom& next) {
     if (range.first > range.second) return;
     instanceType(model).getVarPath(path_, variable);
     const DDD values = its::collectVariableValues(path_, useful);
@@ -45,7 +51,7 @@ class ValueSteps {
       const int v = arc->first;
       if (v < range.first || v > range.second) continue;
       Shom select = selector(model, variable + " == " + std::to_string(v));
-      steps_.push_back({v, select, fixpoint(select & step, false)});
+      steps_.push_back({v, select, fixpoint((select & next) + GShom::id, false)});
     }
   }
 
@@ -71,9 +77,11 @@ class ValueSteps {
 // A long analysis leaves behind the nodes and memo entries of every region
 // it has tried. Between regions everything still needed is held in counted
 // handles (the graph's regions, the relations, the selectors of the values),
-// so the rest is collected once the tables hold twice what survived the last
-// collection and a sixteenth of the fixpoints' growth more: the regions kept
-// by the graph set the pace, not the garbage. The memoised applications are
+// so the rest is collected once the tables hold a sixteenth of the
+// fixpoints' growth more than what survived the last collection. The
+// survivors are mostly the graph's regions, which grow with the graph: a pace
+// set by them (collecting only past twice the survivors) let the garbage
+// weigh as much as the whole graph. The memoised applications are
 // forgotten first: a collection keeps those whose homomorphism and argument
 // survive, with their images, and here the relations and the regions survive,
 // so the images of every step ever taken from a region would stay (five times
@@ -82,7 +90,7 @@ class ValueSteps {
 void collectBetweenRegions() {
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t growth = collection_growth();
-  if (growth != 0 && GarbageCollector::node_count() <= 2 * survivors + growth / 16) return;
+  if (growth != 0 && GarbageCollector::node_count() <= survivors + growth / 16) return;
   forget_applications();
   GarbageCollector::collect();
 }
@@ -160,7 +168,6 @@ ValueAnalysis::ValueAnalysis(its::ITSModel& model, const std::string& gamma)
   initial_ = model.getInitialState() * useful_;
   goal_ = selector(model, gamma)(useful_);
   next_ = model.getNextRel();
-  step_ = next_ + GShom::id;
 }
 
 VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool itemMode, bool cameraMode,
@@ -169,7 +176,7 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   collectBetweenRegions();
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
-  const ValueSteps values(model_, useful_, variable, range, step_);
+  const ValueSteps values(model_, useful_, variable, range, next_);
   Explorer explorer(next_, useful_, goal_, values, graph, itemMode);
 
   for (const ValueStep* step : values.takenIn(initial_)) {

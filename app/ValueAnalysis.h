@@ -50,7 +50,6 @@ class ValueAnalysis {
   SDD useful_;
   SDD initial_;
   SDD goal_;
-  // One step of the model, and one step or none.
+  // One step of the model.
   Shom next_;
-  Shom step_;
 };

@@ -19,6 +19,7 @@
 #include "ddd/SFixpoint.h"
 #include "its/ITSModel.h"
 #include "its/gal/GAL.h"
+#include "support/KanbanGal.h"
 #include "support/LevelModels.h"
 #include "tests/app/TestFiles.h"
 
@@ -124,6 +125,10 @@ std::vector<Model> models() {
        "y == 2",
        {"y", "a"}},
   };
+  // Transitions that move several places at once, some of them the
+  // variable's: the growth of a region may not lose or add any of their
+  // steps.
+  all.push_back({"kanban", kanbanGal(2), "pool3 == 0", {"pm0", "pout3"}});
   for (int items : {1, 2}) {
     const LevelShape shape{8, items, items};
     std::vector<std::string> vars = levelItems(shape);
