@@ -2,6 +2,9 @@
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc)
+# Built without debug information, which would nearly double the compilation
+# time: `make DEBUG_INFO=ON` keeps the build type's.
+DEBUG_INFO ?= OFF
 
 .PHONY: deps configure build check bench run clean
 
@@ -9,7 +12,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja -DQUORVANE_DEBUG_INFO=$(DEBUG_INFO)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

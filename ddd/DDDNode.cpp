@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ddd/AddressSanitizer.h"
 #include "ddd/DDDNodeTable.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // allocator header per node, and a collection frees its nodes in bulk.
 // Under AddressSanitizer every node is its own allocation, so that a use
 // after a collection is reported.
-#if defined(__SANITIZE_ADDRESS__)
+#if QV_ADDRESS_SANITIZER
 constexpr std::size_t pooled_arcs = 0;
 #else
 constexpr std::size_t pooled_arcs = 16;

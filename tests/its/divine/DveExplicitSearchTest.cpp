@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ddd/AddressSanitizer.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveExplicitSearch.h"
 #include "support/PublishedCounts.h"
@@ -77,7 +78,7 @@ TEST(DveExplicitSearch, ProcessStatesBeyondTheirSlotAreRefusedNotWrapped) {
 // 64 channels of 2000 bytes a slot and 2^31 - 1 slots need more bytes than
 // any address space has, so the allocation fails wherever the test runs.
 TEST(DveExplicitSearch, StateTooLargeToAllocateNamesItsLargestDeclaration) {
-#ifdef __SANITIZE_ADDRESS__
+#if QV_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer stops an impossible allocation itself";
 #endif
   std::string source = "int small[1000];\nchannel {int";

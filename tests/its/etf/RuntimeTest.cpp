@@ -9,11 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "ddd/AddressSanitizer.h"
 #include "tests/its/etf/ChildProcess.h"
 
 // Allocation failures must reach our fatal path, so under AddressSanitizer an
 // impossible allocation answers null instead of stopping in the sanitizer.
-#ifdef __SANITIZE_ADDRESS__
+#if QV_ADDRESS_SANITIZER
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 

@@ -124,6 +124,22 @@ TEST(LongTransitions, AgreeWithTheExplicitInterpreter) {
   EXPECT_GT(expectAgreement(text), 1u);
 }
 
+// A text built from its parts in the order written, so that a seed gives the
+// same model whatever the compiler: the operands of `+` are evaluated in an
+// unspecified order, those of `<<` from left to right.
+class SequencedText {
+ public:
+  template <typename T>
+  SequencedText& operator<<(const T& part) {
+    text_ << part;
+    return *this;
+  }
+  operator std::string() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+};
+
 // Random models over three variables and an array of three cells, all kept in
 // [0, 3) so that every array index stays defined: guards compare with
 // constants, actions assign constants, variables and cells (computed indexes
@@ -156,8 +172,9 @@ class RandomGal {
 
   std::string guard() {
     static const char* const ops[] = {"<", "<=", "==", "!=", ">", ">="};
-    std::string g = location() + " " + ops[pick(6)] + " " + std::to_string(pick(3));
-    if (pick(2)) g += " && " + location() + " " + ops[pick(6)] + " " + location();
+    SequencedText g;
+    g << location() << " " << ops[pick(6)] << " " << pick(3);
+    if (pick(2)) g << " && " << location() << " " << ops[pick(6)] << " " << location();
     return g;
   }
 
@@ -168,9 +185,9 @@ class RandomGal {
       case 1: return target + " = " + location() + " ; ";
       case 2: return "if (" + target + " < 2) { " + target + " += 1 ; } else { " + target + " = 0 ; } ";
       case 3:
-        if (depth > 0) return "if (" + guard() + ") { " + statements(depth - 1, calls) + "} ";
+        if (depth > 0) return SequencedText() << "if (" << guard() << ") { " << statements(depth - 1, calls) << "} ";
         return target + " = 1 ; ";
-      case 4: return "t[" + location() + "] = " + location() + " ; ";
+      case 4: return SequencedText() << "t[" << location() << "] = " << location() << " ; ";
       case 5: return pick(6) == 0 ? "if (" + guard() + ") { abort ; } " : target + " = 2 ; ";
       default: return "self.\"lab\" ; ";
     }
@@ -187,7 +204,7 @@ class RandomGal {
 
 TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
   std::size_t largest = 0;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 80; ++seed) {
     const std::string text = RandomGal(seed).text();
     SCOPED_TRACE(text);
     largest = std::max(largest, expectAgreement(text));
@@ -303,17 +320,17 @@ class UndefinedGal {
 
   std::string comparison() {
     static const char* const ops[] = {"<", "<=", "==", "!=", ">", ">="};
-    return term() + " " + ops[pick(6)] + " " + term();
+    return SequencedText() << term() << " " << ops[pick(6)] << " " << term();
   }
 
   std::string condition() {
     switch (pick(6)) {
       case 0: return comparison();
       case 1: return "!(" + comparison() + ")";
-      case 2: return comparison() + " && " + comparison();
-      case 3: return comparison() + " || " + comparison();
-      case 4: return "!(" + comparison() + " && " + comparison() + ")";
-      default: return "!(" + comparison() + " || !(" + comparison() + "))";
+      case 2: return SequencedText() << comparison() << " && " << comparison();
+      case 3: return SequencedText() << comparison() << " || " << comparison();
+      case 4: return SequencedText() << "!(" << comparison() << " && " << comparison() << ")";
+      default: return SequencedText() << "!(" << comparison() << " || !(" << comparison() << "))";
     }
   }
 
@@ -323,8 +340,8 @@ class UndefinedGal {
       case 0: return target + " = " + cell() + " ; ";
       case 1: return target + " = ((" + condition() + ")) + 1 ; ";
       case 2:
-        return "if (" + condition() + ") { " + target + " = " + std::to_string(pick(3)) + " ; } else { " + target +
-               " = " + std::to_string(pick(3)) + " ; } ";
+        return SequencedText() << "if (" << condition() << ") { " << target << " = " << pick(3) << " ; } else { "
+                               << target << " = " << pick(3) << " ; } ";
       default: return target + " = " + std::to_string(pick(3)) + " ; ";
     }
   }
@@ -340,7 +357,7 @@ class UndefinedGal {
 
 TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryOrder) {
   std::size_t largest = 0;
-  for (unsigned seed = 1; seed <= 30; ++seed) {
+  for (unsigned seed = 1; seed <= 64; ++seed) {
     const std::string text = UndefinedGal(seed).text();
     SCOPED_TRACE(text);
     for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {

@@ -77,7 +77,7 @@ TEST(PIntBuilders, RejectKindsTheyDoNotBuild) {
   } cases[] = {
       {[] { PIntExpression::createBinary(WRAPBOOL, x, y); }, "Operator 11 is not binary"},
       {[] { PIntExpression::createBinary(BITCOMP, x, y); }, "Operator 17 is not binary"},
-      {[] { PIntExpression::createBinary(static_cast<IntExprType>(42), x, y); }, "Operator 42 is not binary"},
+      {[] { PIntExpression::createBinary(CONST, x, y); }, "Operator 0 is not binary"},
       {[] { PIntExpression::createUnary(MINUS, x); }, "Operator 4 is not unary"},
       {[] { PIntExpression::createNary(MINUS, {x}); }, "Operator 4 is not N-ary"},
       {[] {
