@@ -53,6 +53,9 @@ class BoundsVisitor : public its::PIntExprVisitor {
   void visitArrayVar(int arrayPosition, const PIntExpression&) override { result_ = boundOf(arrayPosition); }
   void visitArrayConst(int arrayPosition, const PIntExpression&) override { result_ = boundOf(arrayPosition); }
   void visitNary(IntExprType kind, const its::PIntExprSet& operands) override {
+    // The operands come unordered: only operators that ignore order are
+    // followed.
+    if (kind != its::PLUS && kind != its::MULT && kind != its::BITAND) return fail();
     Bounds total;
     for (const PIntExpression& o : operands) {
       const Bounds b = sub(o);
