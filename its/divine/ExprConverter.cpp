@@ -1,5 +1,6 @@
 #include "its/divine/ExprConverter.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <unordered_map>
@@ -209,9 +210,42 @@ IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, con
   }
 }
 
-BoolExpression ExprConverter::outOfType(int32_t type, const IntExpression& value) {
-  if (type == divine::VAR_BYTE) return (its::lt(value, 0) || its::gt(value, 255)).eval();
-  return (its::lt(value, -32768) || its::gt(value, 32767)).eval();
+namespace {
+
+Interval typeRange(int32_t type) { return type == divine::VAR_BYTE ? Interval{0, 255} : Interval{-32768, 32767}; }
+
+}  // namespace
+
+const ValueBounds& ExprConverter::bounds() const {
+  if (bounds_) return *bounds_;
+  bounds_.emplace();
+  const dve_symbol_table_t& table = *system_.get_symbol_table();
+  for (std::size_t gid = 0; gid < table.get_variable_count(); ++gid) {
+    const dve_symbol_t& var = table.get_variable(gid);
+    if (var.is_const) continue;
+    const Interval range = typeRange(var.var_type);
+    // Cells past the initial list, and a scalar without a value, start at 0.
+    const std::size_t values = system_.get_initial_values_count(gid);
+    const auto inRange = [&](int v) { return range.lo <= v && v <= range.hi; };
+    bool fits = values == 0 || var.is_array || inRange(system_.get_initial_value(gid));
+    for (std::size_t i = 0; var.is_array && i < std::min(values, var.array_size); ++i)
+      fits = fits && inRange(system_.get_initial_value(gid, i));
+    if (fits) bounds_->bound(variableName(gid), range);
+  }
+  return *bounds_;
+}
+
+BoolExpression ExprConverter::outside(const IntExpression& value, int lo, int hi) const {
+  const std::optional<Interval> known = bounds().of(value);
+  BoolExpression result = false;
+  if (!known || known->lo < lo) result = result || its::lt(value, lo);
+  if (!known || known->hi > hi) result = result || its::gt(value, hi);
+  return result.eval();
+}
+
+BoolExpression ExprConverter::outOfType(int32_t type, const IntExpression& value) const {
+  const Interval range = typeRange(type);
+  return outside(value, static_cast<int>(range.lo), static_cast<int>(range.hi));
 }
 
 IntExpression ExprConverter::retypeItem(int32_t type, const IntExpression& value) {
@@ -232,13 +266,17 @@ BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const S
       const IntExpression index = convertIntExpression(e.right(), writes);
       const int size =
           var.is_const ? static_cast<int>(system_.get_initial_values_count(var.gid)) : static_cast<int>(var.array_size);
-      result = error(e.right()) || its::lt(index, 0) || its::geq(index, size);
+      result = error(e.right()) || outside(index, 0, size - 1);
       break;
     }
     case T_DIV:
-    case T_MOD:
-      result = error(e.left()) || error(e.right()) || its::eq(convertIntExpression(e.right(), writes), 0);
+    case T_MOD: {
+      const IntExpression divisor = convertIntExpression(e.right(), writes);
+      const std::optional<Interval> known = bounds().of(divisor);
+      result = error(e.left()) || error(e.right());
+      if (!known || (known->lo <= 0 && known->hi >= 0)) result = result || its::eq(divisor, 0);
       break;
+    }
     // The right operand is evaluated only when the left one does not decide.
     case T_BOOL_OR: result = error(e.left()) || (!convertBoolExpression(e.left(), writes) && error(e.right())); break;
     case T_BOOL_AND:

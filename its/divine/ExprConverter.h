@@ -24,9 +24,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "its/Naming.h"
+#include "its/divine/ValueBounds.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/IntExpression.h"
@@ -62,8 +64,9 @@ class ExprConverter {
                                             const StepWrites* writes = nullptr) const;
   // Where the explicit engine fails to evaluate e (false for most).
   its::BoolExpression evaluationError(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
-  // Where value does not fit a variable of that DVE type (0 byte, 1 int).
-  static its::BoolExpression outOfType(int32_t type, const its::IntExpression& value);
+  // Where value does not fit a variable of that DVE type (0 byte, 1 int);
+  // the bounds of the variables decide what they can.
+  its::BoolExpression outOfType(int32_t type, const its::IntExpression& value) const;
   // The value as a channel item of that type keeps it: the low 8 bits for
   // byte, the low 16 bits read as signed for int.
   static its::IntExpression retypeItem(int32_t type, const its::IntExpression& value);
@@ -97,6 +100,11 @@ class ExprConverter {
                                const StepWrites* writes) const;
   its::BoolExpression comparison(const divine::dve_expression_t& e, its::BoolExprType kind,
                                  const StepWrites* writes) const;
+  // The bounds of every variable whose initial values fit its type, made at
+  // the first use (after the read).
+  const ValueBounds& bounds() const;
+  // Where value lies outside lo..hi.
+  its::BoolExpression outside(const its::IntExpression& value, int lo, int hi) const;
 
  protected:
   // Set by the translation before it builds anything.
@@ -106,6 +114,7 @@ class ExprConverter {
   const divine::dve_system_t& system_;
   // Constants by gid, inlined once.
   mutable std::map<std::size_t, its::IntExpression> constants_;
+  mutable std::optional<ValueBounds> bounds_;
 };
 
 }  // namespace dve2GAL

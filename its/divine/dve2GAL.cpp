@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ddd/Check.h"
+#include "its/divine/FixedValues.h"
 #include "its/divine/legacy/common/error.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/GAL.h"
@@ -247,7 +248,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
 }
 
 void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, Step& step, BoolExpression& reachesError) const {
-  step.error = step.error.eval();
+  step.error = readWhere(enabled, step.error.eval());
   reachesError = reachesError || (enabled && step.error);
   if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
   // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict false

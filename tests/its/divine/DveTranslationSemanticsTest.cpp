@@ -64,6 +64,16 @@ TEST_P(DveTranslationSemantics, CountsTheExplicitEnginesStates) {
 }
 
 const Case cases[] = {
+    // Bounds of the variables decide some range checks: x * 100 always fits
+    // an int, x * 200 leaves it once x passes 163 (into the error state).
+    {"value_that_its_bounds_keep_in_range",
+     "byte x; int y; process P { state s; init s; trans s -> s { guard x < 5; effect x = x + 1, y = x * 100; }; }\n"
+     "system async;",
+     6},
+    {"value_past_its_type_despite_bounded_operands",
+     "byte x; int y; process P { state s; init s; trans s -> s { guard x < 200; effect x = x + 1, y = x * 200; }; }\n"
+     "system async;",
+     165},
     {"property_effects",
      "byte x; process P { state s; init s; trans s -> s { guard x < 3; effect x = x + 1; }; }\n"
      "process Q { byte k; state q; init q; trans q -> q { guard k < 2; effect k = k + 1; }; }\n"
