@@ -67,7 +67,7 @@ int listOf(VariableClass c) {
 int runDriver(const Options& options, RunReport& report) {
   its::ITSModel model;
   try {
-    report.setPhase("loading the model");
+    report.setPhase("loading the model", RunReport::Observed::no);
     loadGalModel(options.galFile, model);
     if (const std::string* missing = missingVariable(model, options.variables)) {
       std::cerr << "Incorrect interest variables : variable \"" << *missing << "\" does not exist in the model"

@@ -33,11 +33,17 @@ RunReport::RunReport(std::ostream& os, std::string program, Clock::time_point st
                      std::optional<Clock::duration> progressEvery)
     : os_(os), program_(std::move(program)), start_(start), every_(progressEvery), last_(start) {}
 
-void RunReport::setPhase(std::string phase) {
+void RunReport::setPhase(std::string phase, Observed observed) {
+  recordInterruptions();
   stopIfInterrupted();
   phase_ = std::move(phase);
   kind_ = nullptr;
   level_ = -1;
+  if (observed == Observed::no) {
+    stopAtOnceOnInterruption(program_.c_str(), phase_.c_str(), start_);
+    // A signal recorded just before the handler took over.
+    stopIfInterrupted();
+  }
 }
 
 void RunReport::stopIfInterrupted() {

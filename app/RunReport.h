@@ -25,9 +25,12 @@ class RunReport : public fobs::FixObserver {
   RunReport(std::ostream& os, std::string program, Clock::time_point start,
             std::optional<Clock::duration> progressEvery);
 
+  // Whether the engine consults the observer during a phase; a phase where
+  // it does not (reading a model) is ended at once by a signal.
+  enum class Observed { yes, no };
   // What the run is doing now ("computing the reachable states"); a signal
   // that came during the previous phase is reported first.
-  void setPhase(std::string phase);
+  void setPhase(std::string phase, Observed observed = Observed::yes);
   // Ends the process with the interruption line when a signal has come.
   void stopIfInterrupted();
 

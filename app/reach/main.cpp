@@ -70,14 +70,15 @@ int reach(const ReachOptions& options) {
   fobs::set_fixobserver(report);
   try {
     its::ITSModel model;
-    report->setPhase("loading the model");
+    report->setPhase("loading the model", RunReport::Observed::no);
     its::loadModelFile(options.modelPath, model);
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
     report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);
-    report->setPhase("counting the states");
+    report->setPhase("counting the states", RunReport::Observed::no);
     const mpz_class states = exact_state_count(reachable);
     if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
+    recordInterruptions();
     report->stopIfInterrupted();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
 

@@ -2,7 +2,8 @@
 // line on standard error says so, with what the run was doing, and the exit
 // code is 128 + the signal. The signal is sent once the run has written to
 // standard error (a progress line, an engine note), so it lands in the
-// computation; nothing is timed.
+// computation, or, for a run still reading its model, once the handlers are
+// in place; nothing is timed.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,18 +30,33 @@ struct Interrupted {
   std::string err;
 };
 
-// Runs program in folder until it has written to standard error, sends it
-// the signal (a name for kill -s), and waits for it.
+// When the signal is sent: once the run has written to standard error, or,
+// for a run reading a standard input that never ends, once it has installed
+// its handlers (bits 2 and 15 of the caught signals).
+enum class Moment { afterOutput, whileReading };
+
+// Runs program in folder until the moment, sends it the signal (a name for
+// kill -s), and waits for it.
 Interrupted runInterrupted(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& folder, const std::string& signal) {
-  const char* const script =
-      "sig=$1; shift\n"
-      "\"$@\" >run.out 2>run.err &\n"
-      "pid=$!\n"
-      "while kill -0 $pid 2>/dev/null && ! [ -s run.err ]; do sleep 0.1; done\n"
-      "kill -s $sig $pid 2>/dev/null\n"
-      "wait $pid\n"
-      "echo $?\n";
+                           const std::filesystem::path& folder, const std::string& signal,
+                           Moment moment = Moment::afterOutput) {
+  const std::string start = moment == Moment::afterOutput
+                                ? "\"$@\" >run.out 2>run.err &\n"
+                                  "pid=$!\n"
+                                  "while kill -0 $pid 2>/dev/null && ! [ -s run.err ]; do sleep 0.1; done\n"
+                                : "rm -f in; mkfifo in\n"
+                                  "\"$@\" <in >run.out 2>run.err &\n"
+                                  "pid=$!\n"
+                                  "exec 3>in\n"
+                                  "while kill -0 $pid 2>/dev/null; do\n"
+                                  "  caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$pid/status)\n"
+                                  "  [ -n \"$caught\" ] && [ $((0x$caught & 0x4002)) -eq $((0x4002)) ] && break\n"
+                                  "  sleep 0.05\n"
+                                  "done\n";
+  const std::string script = "sig=$1; shift\n" + start +
+                             "kill -s $sig $pid 2>/dev/null\n"
+                             "wait $pid\n"
+                             "echo $?\n";
   std::vector<std::string> shellArgs{"-c", script, "sh", signal, program};
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
   const auto shell = support::runProcess("/bin/sh", shellArgs, folder, std::chrono::seconds(300));
@@ -65,6 +81,17 @@ TEST_P(Interruption, ReachSaysWhatItWasDoingAndExitsWithTheSignalsCode) {
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_THAT(r.err, HasSubstr(std::string("reach: interrupted by SIG") + c.signal + " after "));
   EXPECT_THAT(r.err, HasSubstr(" s while computing the reachable states, "));
+  EXPECT_EQ(r.out, "");
+}
+
+// Reading a model consults no observer: the handler itself ends the run.
+TEST_P(Interruption, ReachStoppedWhileReadingItsModelSaysSo) {
+  const Case& c = GetParam();
+  const auto folder = freshFolder(std::string("reach_interrupted_reading_") + c.signal);
+  const Interrupted r = runInterrupted(REACH_PATH, {"-"}, folder, c.signal, Moment::whileReading);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_THAT(r.err, HasSubstr(std::string("reach: interrupted by SIG") + c.signal + " after "));
+  EXPECT_THAT(r.err, HasSubstr(" s while loading the model"));
   EXPECT_EQ(r.out, "");
 }
 
