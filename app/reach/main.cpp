@@ -71,6 +71,9 @@ int reach(const ReachOptions& options) {
   try {
     its::ITSModel model;
     report->setPhase("loading the model", RunReport::Observed::no);
+    // Installed only now: a signal always finds the run in a phase it can
+    // name, the first one ended by the handler itself.
+    catchInterruptions();
     its::loadModelFile(options.modelPath, model);
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
     report->setPhase("computing the reachable states");
@@ -111,7 +114,6 @@ int main(int argc, char** argv) {
     case ReachOptions::Action::Count: break;
   }
   if (options.cacheEntries) set_cache_entries(*options.cacheEntries);
-  catchInterruptions();
   // Homomorphisms recurse a few frames per level of the diagram: models with
   // tens of thousands of variables need far more than the main thread's stack.
   int status = kMalformed;
