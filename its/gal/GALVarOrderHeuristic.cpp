@@ -17,7 +17,6 @@
 #include "its/gal/BoolExpression.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/Environment.h"
-#include "its/gal/ExprTypes.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GetVariableVisitor.h"
 #include "its/gal/IntExpression.h"
@@ -78,9 +77,7 @@ class IndicesRead : public GetVariableVisitor {
       readName(IntExpression::getVarName(global));
     }
   }
-  void readCell(int arrayGlobal, int cell) override {
-    readName(IntExpression::getVarName(arrayGlobal) + "[" + toString(cell) + "]");
-  }
+  void readCell(int arrayGlobal, int cell) override { readName(cellName(arrayGlobal, cell)); }
 
  private:
   void readName(const std::string& name) {

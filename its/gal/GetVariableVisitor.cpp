@@ -7,9 +7,11 @@ namespace its {
 
 void GetVariableVisitor::readVariable(int global) { names_.insert(IntExpression::getVarName(global)); }
 
-void GetVariableVisitor::readCell(int arrayGlobal, int cell) {
-  names_.insert(IntExpression::getVarName(arrayGlobal) + "[" + toString(cell) + "]");
+std::string GetVariableVisitor::cellName(int arrayGlobal, int cell) {
+  return IntExpression::getVarName(arrayGlobal) + "[" + toString(cell) + "]";
 }
+
+void GetVariableVisitor::readCell(int arrayGlobal, int cell) { names_.insert(cellName(arrayGlobal, cell)); }
 
 void GetVariableVisitor::visitVar(int position) { readVariable(env_.at(position)); }
 

@@ -41,6 +41,8 @@ class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   // both and walks the same way.
   virtual void readVariable(int global);
   virtual void readCell(int arrayGlobal, int cell);
+  // The name of a cell read with a constant index, as getVariables() gives it.
+  static std::string cellName(int arrayGlobal, int cell);
 
  private:
   const Environment& env_;
