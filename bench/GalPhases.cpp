@@ -5,20 +5,14 @@
 // starts; this shows where. --no-reach stops before saturation, to profile
 // the phases before it alone.
 
-#include <ctime>
 #include <iostream>
 #include <string>
 
+#include "ddd/CpuTime.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
 #include "its/ModelFile.h"
-
-namespace {
-
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const bool reach = argc == 2;
@@ -28,9 +22,9 @@ int main(int argc, char** argv) {
   }
   run_on_large_stack([path = argv[1], reach] {
     its::ITSModel model;
-    double start = cpuSeconds();
+    double start = cpu_time_seconds();
     const auto lap = [&start](const char* phase) {
-      const double now = cpuSeconds();
+      const double now = cpu_time_seconds();
       std::cout << phase << ": " << now - start << std::endl;
       start = now;
     };
