@@ -33,6 +33,7 @@ class GALType : public TypeBasics {
   void setStutterOnDeadlock(bool stutter) { stutterOnDeadlock_ = stutter; }
   // The strategy of the variable-order heuristic (its/gal/GALVarOrderHeuristic.h).
   void setOrderStrategy(int strategy) { galOrderStrategy_ = strategy; }
+  int getOrderStrategy() const { return galOrderStrategy_; }
   const GAL* getGAL() const { return gal_; }
 
   const std::string& getName() const override;
