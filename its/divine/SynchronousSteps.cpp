@@ -58,7 +58,8 @@ BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal) const {
       for (its::SyncAssignment::Pair& pair : finalWrites(own.writes)) pairs.push_back(std::move(pair));
     }
     if (!pairs.empty()) combined.action.add(new its::SyncAssignment(pairs));
-    addStep(gal, enabled.eval(), combined, reachesError);
+    const BoolExpression folded = enabled.eval();
+    addStep(gal, folded, folded, combined, reachesError);
     std::size_t p = 0;
     while (p < processes && ++choice[p] == choices[p].size()) choice[p++] = 0;
     if (p == processes) break;

@@ -40,10 +40,11 @@ bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) 
 
 // ---- When a record is enabled ----
 
-BoolExpression dve2GAL::guardAllows(const dve_transition_t& t) const {
+BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
   // A guard that fails to evaluate enables its transition (into the error).
   if (t.get_guard() == nullptr) return true;
-  return convertBoolExpression(*t.get_guard()) || guardError(t);
+  const BoolExpression holds = convertBoolExpression(*t.get_guard());
+  return withFailure ? holds || guardError(t) : holds;
 }
 
 BoolExpression dve2GAL::guardError(const dve_transition_t& t) const {
@@ -55,12 +56,13 @@ BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExp
   return isCommitted(t) ? BoolExpression(true) : !commit;
 }
 
-BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit) const {
+BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit,
+                                      bool withFailures) const {
   const dve_transition_t& t = *r.transition;
   const auto alive = [&](const dve_transition_t& u) {
     return stateGuard(u.get_process_gid(), u.get_state1_lid()) && committedAllows(u, commit);
   };
-  BoolExpression enabled = alive(t) && guardAllows(t);
+  BoolExpression enabled = alive(t) && guardAllows(t, withFailures);
   if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
     const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
     enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots);
@@ -71,8 +73,10 @@ BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpre
     // The sender is taken when its guard allows it or when a receiver on its
     // channel failed to evaluate its guard (not for a conflict with its
     // partner, which only spoils a pair the sender takes).
-    enabled = enabled && alive(*r.partner) &&
-              (guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit));
+    const BoolExpression partnerAllows =
+        withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
+                     : guardAllows(*r.partner, false);
+    enabled = enabled && alive(*r.partner) && partnerAllows;
   }
   return enabled.eval();
 }

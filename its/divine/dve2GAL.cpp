@@ -208,7 +208,9 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
   BoolExpression reachesError = false;
   // Where some system step is enabled: elsewhere the property moves alone.
   BoolExpression someStep = false;
-  const auto add = [&](const BoolExpression& enabled, Step& step) { addStep(gal, enabled, step, reachesError); };
+  const auto add = [&](const BoolExpression& enabled, const BoolExpression& taken, Step& step) {
+    addStep(gal, enabled, taken, step, reachesError);
+  };
   for (const auto& [process, byState] : records_) {
     for (const auto& [state, list] : byState) {
       for (const TransitionRecord& r : list) {
@@ -221,17 +223,19 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
           continue;
         }
         BoolExpression enabled = recordEnabled(r, commit);
+        BoolExpression taken = recordEnabled(r, commit, false);
         // Each system step once, with the first property step.
         if (r.property == nullptr || r.property == propertyTransitions_.front()) someStep = someStep || enabled;
         Step step;
         step.error = recordGuardError(r, commit);
         if (r.property != nullptr) {
-          enabled = enabled && stateGuard(r.property->get_process_gid(), r.property->get_state1_lid()) &&
-                    guardAllows(*r.property);
+          const BoolExpression at = stateGuard(r.property->get_process_gid(), r.property->get_state1_lid());
+          enabled = enabled && at && guardAllows(*r.property);
+          taken = taken && at && guardAllows(*r.property, false);
           step.error = step.error || guardError(*r.property);
         }
         buildEffects(r, step);
-        add(enabled.eval(), step);
+        add(enabled.eval(), taken.eval(), step);
       }
     }
   }
@@ -241,13 +245,15 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
       Step step;
       step.error = guardError(*p);
       applyTransition(*p, step);
-      add((deadlock && stateGuard(p->get_process_gid(), p->get_state1_lid()) && guardAllows(*p)).eval(), step);
+      const BoolExpression alone = deadlock && stateGuard(p->get_process_gid(), p->get_state1_lid());
+      add((alone && guardAllows(*p)).eval(), (alone && guardAllows(*p, false)).eval(), step);
     }
   }
   return reachesError.eval();
 }
 
-void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, Step& step, BoolExpression& reachesError) const {
+void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolExpression& taken, Step& step,
+                      BoolExpression& reachesError) const {
   step.error = readWhere(enabled, step.error.eval());
   reachesError = reachesError || (enabled && step.error);
   if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
@@ -256,7 +262,7 @@ void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, Step& step, 
   std::string name = "t";
   name += std::to_string(gal.getTransitions().size());
   its::GuardedAction t(name);
-  t.setGuard((enabled && !step.error).eval());
+  t.setGuard((taken && !step.error).eval());
   t.setAction(step.action);
   gal.addTransition(t);
 }

@@ -124,12 +124,17 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
     its::BoolExpression error = false;
     StepWrites writes;
   };
-  // Where the system part of r is enabled (its guards, or a guard that fails
-  // to evaluate), and where that part alone fails.
-  // Adds the step where it is enabled and does not fail, and notes where it
-  // fails in reachesError.
-  void addStep(its::GAL& gal, const its::BoolExpression& enabled, Step& step, its::BoolExpression& reachesError) const;
-  its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  // Adds the step where it is taken and does not fail, and notes where it
+  // is enabled and fails in reachesError. Where a DVE guard fails to
+  // evaluate, the step is enabled (into the error state) and fails: `taken`
+  // may leave those places out, as the failure excludes them anyway, which
+  // keeps the GAL guard small; `enabled` holds them.
+  void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
+               its::BoolExpression& reachesError) const;
+  // Where the system part of r is enabled: its guards hold, or (withFailures)
+  // a guard fails to evaluate.
+  its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit,
+                                    bool withFailures = true) const;
   its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
   // Where a receiver on the channel that could be taken fails to evaluate
   // its guard.
@@ -137,7 +142,8 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // visit(process, receiver, where it could be taken) for each receiver.
   template <typename Visit>
   void forEachReceiver(std::size_t channel, const its::BoolExpression& commit, Visit visit) const;
-  its::BoolExpression guardAllows(const divine::dve_transition_t& t) const;
+  // The guard holds or (withFailure) fails to evaluate.
+  its::BoolExpression guardAllows(const divine::dve_transition_t& t, bool withFailure = true) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
   its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
   void buildEffects(const TransitionRecord& r, Step& step) const;

@@ -125,6 +125,18 @@ const Case cases[] = {
      "byte a[2]; byte i; process P { state s, t; init s; trans s -> s { guard i < 3; effect i = i + 1; },\n"
      "s -> t { guard a[i] == 0; }; } system async;",
      7},
+    {"sender_guard_fails_to_evaluate",
+     "byte a[2]; byte i; channel c;\n"
+     "process S { state s, t; init s; trans s -> s { guard i < 3; effect i = i + 1; }, s -> t { guard a[i] == 0; sync "
+     "c!1; }; }\n"
+     "process R { state u, v; init u; trans u -> v { sync c?a[0]; }; } system async;",
+     7},
+    {"property_guard_fails_to_evaluate",
+     "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 3; effect i = i + 1; }; }\n"
+     "process never { state n, m; init n; accept m; trans n -> n { guard i < 2; }, n -> m { guard i >= 2 and a[i] "
+     "== 0; }, m -> m {}; }\n"
+     "system async property never;",
+     4},
     // The error state has process 0 past its last state and every other
     // position 0: the other processes go on from there.
     {"exploration_goes_on_from_the_error_state",
