@@ -9,7 +9,7 @@
 namespace {
 
 template <typename T>
-bool holds(const std::vector<T>& list, const T& element) {
+bool contains(const std::vector<T>& list, const T& element) {
   return std::find(list.begin(), list.end(), element) != list.end();
 }
 
@@ -39,7 +39,7 @@ bool ValueGraph::areEquivalent(const ValueNode* a, const ValueNode* b) const {
   }
   // A successor that only the other node has is allowed when it leads back
   // into x: the two nodes then still behave alike.
-  return std::all_of(longer.begin(), longer.end(), [&](ValueNode* s) { return holds(x->predecessors, s); });
+  return std::all_of(longer.begin(), longer.end(), [&](ValueNode* s) { return contains(x->predecessors, s); });
 }
 
 ValueGraph::Edge findEquivalentPair(const ValueGraph& graph, const std::vector<ValueNode*>& list) {
@@ -49,8 +49,8 @@ ValueGraph::Edge findEquivalentPair(const ValueGraph& graph, const std::vector<V
 void ValueGraph::mergeNodes(const Edge& keptAndDropped) {
   auto [kept, dropped] = keptAndDropped;
   for (ValueNode* p : dropped->predecessors) {
-    if (!holds(kept->predecessors, p)) kept->predecessors.push_back(p);
-    if (!holds(p->successors, kept)) p->successors.push_back(kept);
+    if (!contains(kept->predecessors, p)) kept->predecessors.push_back(p);
+    if (!contains(p->successors, kept)) p->successors.push_back(kept);
     std::erase(p->successors, dropped);
   }
   // The predecessors now point to `kept`; detaching must not touch them.
@@ -60,7 +60,7 @@ void ValueGraph::mergeNodes(const Edge& keptAndDropped) {
 }
 
 void ValueGraph::mergeBackwards(ValueNode* n, std::vector<ValueNode*>& path) {
-  if (holds(path, n)) {
+  if (contains(path, n)) {
     n->pendingMerge = false;
     return;
   }

@@ -107,37 +107,57 @@ class Explorer {
   SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
-  // Adds the regions reached from the node of `from` (value c) by one
-  // transition that changes the value, each region explored in turn. Every
-  // region holds states of its own value only, so lookups look at the nodes
-  // of that value alone; and the node holding `from` stays the same while
-  // the regions after it come and go.
-  void explore(const SDD& from, int c) {
-    const SDD successors = next_(from) * useful_;
+  // Adds the regions reached from `source` by one transition that changes
+  // the value, each region explored in turn. Every region holds states of
+  // its own value only, so lookups look at the nodes of that value alone.
+  //
+  // A region is closed under the steps that keep its value inside the useful
+  // states (a state that cannot reach the goal has no successor that can),
+  // so a region includes the region grown from a seed exactly when it
+  // includes the seed, and the region grown from a seed meets the goal when
+  // the seed does: a region is grown only when no node holds its seed and
+  // the existing final nodes of its value cannot stand for it.
+  void explore(ValueNode* source) {
+    const SDD successors = next_(source->states) * useful_;
     if (successors.is_empty()) return;
-    ValueNode* source = graph_.findNodeOfValue(from, c);
-    if (source == nullptr) throw std::invalid_argument("Node does not exist");
     for (const ValueStep* step : values_.takenIn(successors)) {
       const ValueStep& v = *step;
-      if (v.value == c) continue;
+      if (v.value == source->value) continue;
       collectBetweenRegions();
-      const SDD reached = region(v, v.select(successors));
-      if (reached.is_empty()) continue;
-      if (ValueNode* known = graph_.findNodeOfValue(reached, v.value)) {
+      const SDD seed = v.select(successors);
+      if (ValueNode* known = graph_.findNodeOfValue(seed, v.value)) {
         graph_.addEdge(source, known);
-      } else if (!meetsGoal(reached)) {
+        continue;
+      }
+      const bool finalValue = graph_.hasFinalValue(v.value);
+      if (finalValue && meetsGoal(seed)) {
+        graph_.addEdgeToFinal(v.value, source);
+        continue;
+      }
+      const SDD reached = region(v, seed);
+      if (!meetsGoal(reached)) {
+        // No earlier node of this value holds the region: the new node is
+        // the one holding it.
         ValueNode* added = graph_.addNode(reached, v.value);
         graph_.addEdge(source, added);
-        explore(reached, v.value);
+        explore(added);
         graph_.removeIfDeadEnd(added);
-      } else if (graph_.hasFinalValue(v.value)) {
+      } else if (finalValue) {
         graph_.addEdgeToFinal(v.value, source);
       } else {
         ValueNode* added = graph_.addFinalNode(reached, v.value);
         graph_.addEdge(source, added);
-        if (itemMode_) explore(reached, v.value);
+        if (itemMode_) explore(added);
       }
     }
+  }
+
+  // Explores from the node holding an initial region: an earlier node of the
+  // same value, found by the exploration of a smaller value, may hold it.
+  void exploreInitial(const SDD& start, int value) {
+    ValueNode* source = graph_.findNodeOfValue(start, value);
+    if (source == nullptr) throw std::invalid_argument("Node does not exist");
+    explore(source);
   }
 
  private:
@@ -185,10 +205,10 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {
       graph.addInitialNode(start, v.value);
-      explorer.explore(start, v.value);
+      explorer.exploreInitial(start, v.value);
     } else {
       graph.addInitialFinalNode(start, v.value);
-      if (itemMode || cameraMode) explorer.explore(start, v.value);
+      if (itemMode || cameraMode) explorer.exploreInitial(start, v.value);
     }
     collectBetweenRegions();
   }

@@ -24,6 +24,8 @@ foreach(header IN LISTS _headers)
 endforeach()
 
 add_library(header_check OBJECT EXCLUDE_FROM_ALL ${_units})
+# Each header in a unit of its own, or one would lend its includes to the next.
+set_target_properties(header_check PROPERTIES UNITY_BUILD OFF)
 # Syntax only: the check is about declarations, and skipping code generation
 # keeps it fast.
 target_compile_options(header_check PRIVATE -fsyntax-only)

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <set>
 #include <typeinfo>
 #include <vector>
@@ -149,8 +150,12 @@ class _GHom {
   virtual GDDD image_witness(const GDDD& d) const;
   // Default: the NotCond of this homomorphism.
   virtual GHom negate() const;
-  // Default: the composition without refactoring (this after g).
-  virtual GHom compose(const GHom& g) const;
+  // This after g when this homomorphism knows a simpler form for it than a
+  // composition node; nothing by default. Neither side is the identity or
+  // the null constant.
+  virtual std::optional<GHom> simplified_compose(const GHom& g) const;
+  // This after g: the simplified form, or a composition without refactoring.
+  GHom compose(const GHom& g) const;
   virtual void print(std::ostream& os) const = 0;
 
   GDDD eval_or_descend(const GDDD& d) const;

@@ -1,5 +1,6 @@
 #include "ddd/HomCompose.h"
 
+#include <optional>
 #include <ostream>
 #include <unordered_set>
 
@@ -167,21 +168,24 @@ void And::print(std::ostream& os) const {
 
 // ---------------------------------------------------------------- composition
 
+std::optional<GHom> _GHom::simplified_compose(const GHom&) const { return std::nullopt; }
+
 GHom _GHom::compose(const GHom& g) const {
   const GHom self(this);
   if (self.is_null_constant() || g.is_null_constant()) return GHom(GDDD::null);
   if (self == GHom::id) return g;
   if (g == GHom::id) return self;
+  if (std::optional<GHom> simpler = simplified_compose(g)) return *simpler;
   return GHom(Compose(self, g));
 }
 
+// The plain composition is never built here: it would only be hash-consed
+// to be taken apart again by the refactoring.
 GHom operator&(const GHom& a, const GHom& b) {
   if (a.is_null_constant() || b.is_null_constant()) return GHom(GDDD::null);
   if (a == GHom::id) return b;
   if (b == GHom::id) return a;
-  const GHom r = a.compose(b);
-  const _GHom& node = *r.node();
-  if (typeid(node) != typeid(Compose)) return r;
+  if (std::optional<GHom> simpler = a.node()->simplified_compose(b)) return *simpler;
   return compose_sequence({b, a});
 }
 

@@ -1,9 +1,11 @@
 #include "ddd/HomSequence.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ddd/HomCompose.h"
 
@@ -13,13 +15,14 @@ namespace {
 // otherwise both must touch known variables, and no variable in common.
 struct Support {
   bool selector = true;
-  bool any = false;  // touches any variable; vars then means nothing
-  std::set<int> vars;
+  bool any = false;       // touches any variable; vars then means nothing
+  std::vector<int> vars;  // increasing
 
   static Support of(const GHom& h) {
     Support s;
     s.selector = h.is_selector();
-    s.vars = h.touched_variables();
+    const std::set<int> touched = h.touched_variables();
+    s.vars.assign(touched.begin(), touched.end());
     s.any = s.vars.empty();
     return s;
   }
@@ -29,15 +32,19 @@ struct Support {
     any = any || other.any;
     if (any) {
       vars.clear();
-    } else {
-      vars.insert(other.vars.begin(), other.vars.end());
+      return;
     }
+    std::vector<int> united;
+    united.reserve(vars.size() + other.vars.size());
+    std::set_union(vars.begin(), vars.end(), other.vars.begin(), other.vars.end(), std::back_inserter(united));
+    vars = std::move(united);
   }
 
   bool commutes_with(const Support& other) const {
     if (selector && other.selector) return true;
     if (any || other.any) return false;
-    return std::none_of(other.vars.begin(), other.vars.end(), [this](int v) { return vars.count(v) != 0; });
+    return std::none_of(other.vars.begin(), other.vars.end(),
+                        [this](int v) { return std::binary_search(vars.begin(), vars.end(), v); });
   }
 };
 
@@ -81,7 +88,8 @@ class Factorisation {
 
   GHom result() const {
     std::vector<GHom> terms;
-    for (const int id : alive_) terms.push_back(factors_[id].materialize());
+    for (std::size_t id = 0; id < factors_.size(); ++id)
+      if (alive_[id]) terms.push_back(factors_[id].materialize());
     if (terms.empty()) return GHom::id;
     if (terms.size() == 1) return terms.front();
     return GHom(And(terms));
@@ -89,14 +97,14 @@ class Factorisation {
 
  private:
   void push_leaf(const GHom& h, const Support& s) {
-    const std::set<int> blocking = blocking_factors(s);
+    const std::vector<int> blocking = blocking_factors(s);
     Factor f;
     if (blocking.empty()) {
       f.left = h;
-    } else if (blocking.size() == 1 && !factors_[*blocking.begin()].right.empty() &&
-               factors_[*blocking.begin()].right_support.commutes_with(s)) {
+    } else if (blocking.size() == 1 && !factors_[blocking.front()].right.empty() &&
+               factors_[blocking.front()].right_support.commutes_with(s)) {
       // h joins the right side of the blocking composition.
-      f = std::move(factors_[*blocking.begin()]);
+      f = std::move(factors_[blocking.front()]);
       f.right.push_back(h);
       f.right_support.add(s);
     } else {
@@ -115,15 +123,17 @@ class Factorisation {
     add_factor(std::move(f), blocking, s);
   }
 
-  // The live factors that do not commute with a homomorphism of support s.
-  std::set<int> blocking_factors(const Support& s) {
-    std::set<int> blocking;
+  // The live factors that do not commute with a homomorphism of support s,
+  // in increasing order.
+  std::vector<int> blocking_factors(const Support& s) {
+    std::vector<int> blocking;
     const auto consider = [&](int id) {
       const int r = find(id);
-      if (!(s.selector && factors_[r].selector)) blocking.insert(r);
+      if (!(s.selector && factors_[r].selector)) blocking.push_back(r);
     };
     if (s.any) {
-      for (const int id : alive_) consider(id);
+      for (std::size_t id = 0; id < factors_.size(); ++id)
+        if (alive_[id]) consider(static_cast<int>(id));
       return blocking;
     }
     for (const int id : any_) consider(id);
@@ -132,19 +142,21 @@ class Factorisation {
       if (it != by_var_.end())
         for (const int id : it->second) consider(id);
     }
+    std::sort(blocking.begin(), blocking.end());
+    blocking.erase(std::unique(blocking.begin(), blocking.end()), blocking.end());
     return blocking;
   }
 
-  void add_factor(Factor f, const std::set<int>& merged, const Support& s) {
+  void add_factor(Factor f, const std::vector<int>& merged, const Support& s) {
     const int id = static_cast<int>(factors_.size());
     if (f.any) any_.push_back(id);
     factors_.push_back(std::move(f));
     parent_.push_back(id);
+    alive_.push_back(true);
     for (const int old : merged) {
       parent_[old] = id;
-      alive_.erase(old);
+      alive_[old] = false;
     }
-    alive_.insert(id);
     for (const int v : s.vars) {
       std::vector<int>& ids = by_var_[v];
       if (s.selector) {
@@ -160,7 +172,7 @@ class Factorisation {
       }
       ids.push_back(id);
     }
-    std::erase_if(any_, [this](int i) { return alive_.count(i) == 0; });
+    std::erase_if(any_, [this](int i) { return !alive_[i]; });
   }
 
   int find(int id) {
@@ -173,7 +185,7 @@ class Factorisation {
 
   std::vector<Factor> factors_;
   std::vector<int> parent_;
-  std::set<int> alive_;
+  std::vector<bool> alive_;
   std::unordered_map<int, std::vector<int>> by_var_;
   std::vector<int> any_;
 };

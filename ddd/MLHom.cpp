@@ -8,7 +8,7 @@
 
 namespace {
 
-UniqueTable<_MLHom>& unique_table() {
+UniqueTable<_MLHom>& mlhom_table() {
   static UniqueTable<_MLHom> table;
   return table;
 }
@@ -28,7 +28,7 @@ const MLHom MLHom::id(nsMLHom::Identity(1));
 
 MLHom::MLHom() : concret(id.concret) {}
 
-MLHom::MLHom(const _MLHom& candidate) : concret(unique_table().find_or_insert(candidate)) {}
+MLHom::MLHom(const _MLHom& candidate) : concret(mlhom_table().find_or_insert(candidate)) {}
 
 MLHom::MLHom(const GHom& h) : MLHom(nsMLHom::GHomAdapter(h)) {}
 
@@ -58,14 +58,14 @@ void MLHom::mark() const {
 
 void MLHom::collect_garbage() {
   eval_cache().clear();
-  auto& table = unique_table().table;
+  auto& table = mlhom_table().table;
   for (const _MLHom* h : table) {
     if (h->ref_counter != 0) MLHom(h).mark();
   }
-  unique_table().sweep([](_MLHom* h) { return std::exchange(h->marking, false); });
+  mlhom_table().sweep([](_MLHom* h) { return std::exchange(h->marking, false); });
 }
 
-size_t MLHom::unique_table_size() { return unique_table().size(); }
+size_t MLHom::unique_table_size() { return mlhom_table().size(); }
 
 size_t MLHom::eval_cache_size() { return eval_cache().size(); }
 

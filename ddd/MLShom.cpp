@@ -7,7 +7,7 @@
 
 namespace {
 
-UniqueTable<_MLShom>& unique_table() {
+UniqueTable<_MLShom>& mlshom_table() {
   static UniqueTable<_MLShom> table;
   return table;
 }
@@ -18,7 +18,7 @@ const MLShom MLShom::id(nsMLShom::Identity(1));
 
 MLShom::MLShom() : concret(id.concret) {}
 
-MLShom::MLShom(const _MLShom& candidate) : concret(unique_table().find_or_insert(candidate)) {}
+MLShom::MLShom(const _MLShom& candidate) : concret(mlshom_table().find_or_insert(candidate)) {}
 
 MLShom::MLShom(const GShom& h) : MLShom(nsMLShom::GShomAdapter(h)) {}
 
@@ -39,14 +39,14 @@ void MLShom::mark() const {
 }
 
 void MLShom::collect_garbage() {
-  auto& table = unique_table().table;
+  auto& table = mlshom_table().table;
   for (const _MLShom* h : table) {
     if (h->ref_counter != 0) MLShom(h).mark();
   }
-  unique_table().sweep([](_MLShom* h) { return std::exchange(h->marking, false); });
+  mlshom_table().sweep([](_MLShom* h) { return std::exchange(h->marking, false); });
 }
 
-size_t MLShom::unique_table_size() { return unique_table().size(); }
+size_t MLShom::unique_table_size() { return mlshom_table().size(); }
 
 MLShom operator+(const MLShom& a, const MLShom& b) { return MLShom(nsMLShom::Add({a, b})); }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
-#include <typeinfo>
 
 #include "ddd/Hash.h"
 #include "ddd/Hom.h"
@@ -27,12 +26,6 @@ using SumCache = google::sparse_hash_map<std::set<GShom>, GShom, TermSetHash>;
 SumCache& sum_cache() {
   static SumCache cache;
   return cache;
-}
-
-template <typename T>
-bool is_exactly(const GShom& h) {
-  const _GShom& node = *h.node();
-  return typeid(node) == typeid(T);
 }
 
 bool is_local(const GShom& h) { return is_exactly<sns::LocalApply>(h) || is_exactly<sns::SLocalApply>(h); }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <iostream>
-#include <typeinfo>
 
 #include "ddd/Hash.h"
 #include "ddd/SDD.h"
@@ -14,12 +13,6 @@ namespace {
 template <typename T>
 const T* as(const GShom& h) {
   return dynamic_cast<const T*>(h.node());
-}
-
-template <typename T>
-bool is_exactly(const GShom& h) {
-  const _GShom& node = *h.node();
-  return typeid(node) == typeid(T);
 }
 
 // The conjunction of terms, without the simplifications of composition.

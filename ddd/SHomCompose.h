@@ -4,6 +4,7 @@
 // factors, and local applications on one variable are merged into one, so
 // that a chain of per-variable steps runs as one homomorphism per variable.
 
+#include <typeinfo>
 #include <vector>
 
 #include "ddd/SHom.h"
@@ -54,3 +55,10 @@ class And : public _GShom {
 };
 
 }  // namespace sns
+
+// Whether h's node is exactly a T, not a class derived from it.
+template <typename T>
+bool is_exactly(const GShom& h) {
+  const _GShom& node = *h.node();
+  return typeid(node) == typeid(T);
+}

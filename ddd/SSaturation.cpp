@@ -31,7 +31,7 @@ GShom local_fixpoint(const GShom& local, int var, bool can_garbage) {
 namespace {
 
 // A level stops early when the observer asks: its partial results are not memoised.
-const bool level_type_declared = (declare_sdd_fixpoint_type(typeid(sns::SaturationLevel)), true);
+const bool sdd_saturation_level_declared = (declare_sdd_fixpoint_type(typeid(sns::SaturationLevel)), true);
 
 bool is_local_on(const GShom& h, int var) {
   if (const auto* l = dynamic_cast<const sns::LocalApply*>(h.node())) return l->var == var;

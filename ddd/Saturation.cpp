@@ -16,7 +16,7 @@
 namespace {
 
 // A level stops early when the observer asks: its partial results are not memoised.
-const bool level_type_declared = (declare_fixpoint_type(typeid(SaturationLevel)), true);
+const bool saturation_level_declared = (declare_fixpoint_type(typeid(SaturationLevel)), true);
 
 // n with every son replaced by its image under below; the images are counted
 // when the plan may collect, since a collection may run while a later son is

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 #include "ddd/Hash.h"
@@ -71,17 +72,17 @@ class _VarCompState : public StrongHom, public ValueEffect {
 
   GHom negate() const override { return GHom(_VarCompState(var, value, negated(comparator))); }
 
-  GHom compose(const GHom& g) const override {
+  std::optional<GHom> simplified_compose(const GHom& g) const override {
     const _GHom& node = *g.node();
-    if (typeid(node) != typeid(_VarCompState)) return _GHom::compose(g);
+    if (typeid(node) != typeid(_VarCompState)) return std::nullopt;
     const auto* o = static_cast<const _VarCompState*>(g.node());
-    if (o->var != var) return _GHom::compose(g);
+    if (o->var != var) return std::nullopt;
     const GHom self(this);
     if (comparator == EQ && o->comparator == EQ) return value == o->value ? self : GHom(GDDD::null);
     if (comparator == EQ && o->comparator == LT) return value < o->value ? self : GHom(GDDD::null);
     if (comparator == LT && o->comparator == EQ) return o->value < value ? g : GHom(GDDD::null);
     if (comparator == LT && o->comparator == LT) return o->value < value ? g : self;
-    return _GHom::compose(g);
+    return std::nullopt;
   }
 
   void print(std::ostream& os) const override {
@@ -122,20 +123,20 @@ class _VarCompVar : public StrongHom {
 
   _GHom* clone() const override { return new _VarCompVar(*this); }
 
-  GHom compose(const GHom& g) const override {
+  std::optional<GHom> simplified_compose(const GHom& g) const override {
     const _GHom& node = *g.node();
-    if (typeid(node) != typeid(_VarCompVar)) return _GHom::compose(g);
+    if (typeid(node) != typeid(_VarCompVar)) return std::nullopt;
     const auto* o = static_cast<const _VarCompVar*>(g.node());
     const bool same_order = o->left == left && o->right == right;
     const bool swapped = o->left == right && o->right == left;
-    if (!same_order && !swapped) return _GHom::compose(g);
+    if (!same_order && !swapped) return std::nullopt;
     if (comparator == EQ) {
       if (o->comparator == EQ) return GHom(this);
       if (o->comparator == NE || o->comparator == LT || o->comparator == GT) return GHom(GDDD::null);
     }
     if (comparator == LT && o->comparator == LT) return same_order ? GHom(this) : GHom(GDDD::null);
     std::cerr << "please improve composition of basic homs" << std::endl;
-    return _GHom::compose(g);
+    return std::nullopt;
   }
 
   void print(std::ostream& os) const override {

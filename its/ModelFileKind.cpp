@@ -21,7 +21,11 @@ struct TopLevel {
   bool unterminatedComment = false;
 };
 
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+// The ASCII letters and digits, as isalnum in the "C" locale: this runs on
+// every character of a model file.
+bool isWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 TopLevel scan(std::string_view text) {
   TopLevel top;
@@ -30,9 +34,9 @@ TopLevel scan(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (text.compare(i, 2, "//") == 0) {
+    if (c == '/' && text.compare(i, 2, "//") == 0) {
       i = text.find('\n', i);
-    } else if (text.compare(i, 2, "/*") == 0) {
+    } else if (c == '/' && text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
       if (i == std::string_view::npos)
         top.unterminatedComment = true;

@@ -9,7 +9,6 @@
 namespace its {
 namespace {
 
-const char* const selfInstance = "self";
 const char* const elapseLabel = "elapse";
 
 std::string partCall(const std::string& sync, const std::string& instance, const std::string& label) {

@@ -26,6 +26,10 @@ namespace its {
 
 class ITSModel;
 
+// The instance name of a synchronization's parts that stands for the
+// composite itself.
+inline constexpr const char* selfInstance = "self";
+
 // Labelled transitions of instances fired together. The instance name "self"
 // stands for the composite's own synchronizations of that label; the empty
 // label makes the synchronization private (a local transition of the

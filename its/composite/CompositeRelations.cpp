@@ -11,11 +11,6 @@
 #include "its/composite/CompositeType.h"
 
 namespace its {
-namespace {
-
-const char* const selfInstance = "self";
-
-}  // namespace
 
 Shom CompositeType::localize(const Shom& h, int index) const {
   if (composite_.getInstances().size() == 1) {

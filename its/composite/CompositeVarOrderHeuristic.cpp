@@ -15,7 +15,6 @@
 namespace its {
 namespace {
 
-const char* const selfInstance = "self";
 constexpr int noConstraintStrategy = 10;
 
 IndexSet singleton(int index) { return GDDD(0, static_cast<DDD::val_t>(index), GDDD::one); }

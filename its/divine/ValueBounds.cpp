@@ -31,6 +31,14 @@ Bounds combine(IntExprType kind, Interval a, Interval b) {
       return fitting({*std::min_element(std::begin(corners), std::end(corners)),
                       *std::max_element(std::begin(corners), std::end(corners))});
     }
+    // A non-negative value by a positive divisor: the quotient and the
+    // remainder, truncated or not, are the same non-negative numbers.
+    case its::DIV:
+      if (a.lo >= 0 && b.lo > 0) return Interval{a.lo / b.hi, a.hi / b.lo};
+      return std::nullopt;
+    case its::MOD:
+      if (a.lo >= 0 && b.lo > 0) return Interval{0, std::min(a.hi, b.hi - 1)};
+      return std::nullopt;
     case its::BITAND:
       // Without a sign bit, the result keeps no bit the smaller operand lacks.
       if (a.lo >= 0 && b.lo >= 0) return Interval{0, std::min(a.hi, b.hi)};

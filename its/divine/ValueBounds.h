@@ -26,7 +26,8 @@ class ValueBounds {
   void bound(const std::string& name, Interval values);
   // An interval holding every value of e, or nothing when a variable of e
   // has no bound or an operator is not followed (the result may not fit 32
-  // bits, a division, a bitwise operation on negative operands).
+  // bits, a division of a value that may be negative or by one that may not
+  // be positive, a bitwise operation on negative operands).
   std::optional<Interval> of(const its::IntExpression& e) const;
 
  private:

@@ -31,7 +31,7 @@ std::string modelNameOf(const std::string& path) {
   return name;
 }
 
-void assign(its::Sequence& action, const IntExpression& target, const IntExpression& value) {
+void addAssignment(its::Sequence& action, const IntExpression& target, const IntExpression& value) {
   action.add(new its::Assignment(target, value));
 }
 
@@ -268,7 +268,7 @@ void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) con
   const std::string slot = get_process_count() > 0 ? processStateVarName(0).getName() : std::string();
   for (const std::string& name : galVariableNames_) {
     const int value = name == slot ? static_cast<int>(get_process(0)->get_state_count()) : 0;
-    assign(action, IntExpression::createVariable(its::VarName(name)), value);
+    addAssignment(action, IntExpression::createVariable(its::VarName(name)), value);
   }
   t.setAction(action);
   gal.addTransition(t);

@@ -16,7 +16,7 @@ struct diff32_stream_t {
   std::uint32_t write_previous;
 };
 
-diff32_stream_t* of(stream_t* stream) { return reinterpret_cast<diff32_stream_t*>(stream); }
+diff32_stream_t* diff32_of(stream_t* stream) { return reinterpret_cast<diff32_stream_t*>(stream); }
 
 // The word stored at p, byte-swapped when `swap` is set.
 std::uint32_t load(const char* p, bool swap) {
@@ -31,7 +31,7 @@ void store(char* p, std::uint32_t word, bool swap) {
 }
 
 std::size_t diff32_read_max(stream_t* stream, void* buffer, std::size_t n) {
-  diff32_stream_t* s = of(stream);
+  diff32_stream_t* s = diff32_of(stream);
   const std::size_t got = stream_read_max(s->inner, buffer, n);
   if (got % 4 != 0) rt_abort("misaligned read");
   char* bytes = static_cast<char*>(buffer);
@@ -46,10 +46,10 @@ void diff32_read(stream_t* stream, void* buffer, std::size_t n) {
   if (diff32_read_max(stream, buffer, n) != n) rt_fail("short read");
 }
 
-int diff32_empty(stream_t* stream) { return stream_empty(of(stream)->inner); }
+int diff32_empty(stream_t* stream) { return stream_empty(diff32_of(stream)->inner); }
 
 void diff32_write(stream_t* stream, const void* buffer, std::size_t n) {
-  diff32_stream_t* s = of(stream);
+  diff32_stream_t* s = diff32_of(stream);
   if (n % 4 != 0) rt_abort("misaligned write");
   std::vector<char> out(static_cast<const char*>(buffer), static_cast<const char*>(buffer) + n);
   for (std::size_t i = 0; i < n; i += 4) {
@@ -60,10 +60,10 @@ void diff32_write(stream_t* stream, const void* buffer, std::size_t n) {
   stream_write(s->inner, out.data(), n);
 }
 
-void diff32_flush(stream_t* stream) { stream_flush(of(stream)->inner); }
+void diff32_flush(stream_t* stream) { stream_flush(diff32_of(stream)->inner); }
 
 void diff32_close(stream_t** stream) {
-  diff32_stream_t* s = of(*stream);
+  diff32_stream_t* s = diff32_of(*stream);
   stream_close(&s->inner);
   rt_release(s);
   *stream = nullptr;

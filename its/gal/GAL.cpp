@@ -20,17 +20,23 @@ ArrayDecl::ArrayDecl(const std::string& name, std::uint64_t size) : name_(name),
 
 GAL::GAL(const std::string& name) : NamedElement(name), transient_(BoolExpression::createConstant(false)) {}
 
+void GAL::reserve(std::size_t variables, std::size_t transitions) {
+  variables_.reserve(variables);
+  declared_.reserve(variables);
+  transitions_.reserve(transitions);
+}
+
 void GAL::addVariable(const std::string& name, int value) {
   variables_.emplace_back(name);
-  variableNames_.insert(variables_.back().getName());
-  initialValues_.emplace(name, value);
+  const auto [it, inserted] = declared_.emplace(name, Declared{value, true});
+  if (!inserted) it->second.variable = true;
 }
 
 void GAL::addArray(const std::string& name, const std::vector<int>& values) {
   arrays_.emplace_back(name, values.size());
   const std::vector<VarName>& cells = arrays_.back().getCells();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    initialValues_.emplace(cells[i].getName(), values[i]);
+    declared_.emplace(cells[i].getName(), Declared{values[i], false});
   }
 }
 
@@ -43,8 +49,13 @@ static_assert(std::is_nothrow_move_constructible_v<GuardedAction>);
 void GAL::addTransition(GuardedAction&& t) { transitions_.push_back(std::move(t)); }
 
 int GAL::getVarValue(const std::string& name) const {
-  auto it = initialValues_.find(name);
-  return it == initialValues_.end() ? -1 : it->second;
+  auto it = declared_.find(name);
+  return it == declared_.end() ? -1 : it->second.value;
+}
+
+bool GAL::hasVariable(const std::string& name) const {
+  auto it = declared_.find(name);
+  return it != declared_.end() && it->second.variable;
 }
 
 }  // namespace its

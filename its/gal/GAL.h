@@ -4,11 +4,11 @@
 // description: it holds no decision diagrams. Nothing checks names for
 // uniqueness; every list keeps declaration order.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "its/NamedElement.h"
@@ -38,6 +38,9 @@ class GAL : public NamedElement {
   // No variables, arrays or transitions; the transient predicate is false.
   explicit GAL(const std::string& name);
 
+  // Room for that many variables and transitions, when a reader knows them
+  // ahead: the lists and the name table then never grow by copying.
+  void reserve(std::size_t variables, std::size_t transitions);
   // Appends the variable; its initial value is recorded unless the name
   // already has one (the first value recorded for a name stays).
   void addVariable(const std::string& name, int value);
@@ -53,20 +56,25 @@ class GAL : public NamedElement {
   // Initial value of a variable or array cell, -1 when none is recorded.
   int getVarValue(const std::string& name) const;
   // Whether a plain variable (not an array) of that name was added.
-  bool hasVariable(const std::string& name) const { return variableNames_.count(name) != 0; }
+  bool hasVariable(const std::string& name) const;
 
   const std::vector<VarName>& getVariables() const { return variables_; }
   const std::vector<ArrayDecl>& getArrays() const { return arrays_; }
   const std::vector<GuardedAction>& getTransitions() const { return transitions_; }
 
  private:
+  // The initial value of a name, and whether a plain variable has it: one
+  // table answers both the initial state and the references a reader meets.
+  struct Declared {
+    int value;
+    bool variable;
+  };
+
   std::vector<VarName> variables_;
-  // The names of variables_, looked up for every reference a reader meets.
-  std::unordered_set<std::string> variableNames_;
   std::vector<ArrayDecl> arrays_;
   std::vector<GuardedAction> transitions_;
   // Looked up by name only: a hashed map costs less to fill on big models.
-  std::unordered_map<std::string, int> initialValues_;
+  std::unordered_map<std::string, Declared> declared_;
   BoolExpression transient_;
 };
 

@@ -20,9 +20,11 @@ namespace its {
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
   const GHom guard = predicateHom(BoolExpression::pushNegations(t.getGuard().eval()), order);
-  HomBuilder builder(this, t.getName());
+  // The guard and the statements factorised in one pass: composing the
+  // guard with the factorised statements would take them apart again.
+  HomBuilder builder(this, t.getName(), guard);
   t.getAction().accept(builder);
-  return builder.getHom() & guard;
+  return builder.getHom();
 }
 
 GHom GALType::getStatementHom(const Statement& s) const {

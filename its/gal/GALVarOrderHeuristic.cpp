@@ -16,6 +16,7 @@
 #include "its/gal/Assignment.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/ControlStatements.h"
+#include "its/gal/Environment.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GetVariableVisitor.h"
 #include "its/gal/IntExpression.h"
@@ -50,11 +51,60 @@ bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const 
   return a < b;
 }
 
-template <typename Expr>
-void addNamesRead(std::set<std::string>& names, const Expr& e) {
-  GetVariableVisitor v(e.getEnvironment());
-  e.getPExpression().accept(v);
-  names.insert(v.getVariables().begin(), v.getVariables().end());
+// What a transition touches, as the heuristic's indices. Names the heuristic
+// does not know (a cell past the end of its array) are kept apart, by name.
+struct Touched {
+  std::set<int> indices;
+  std::set<std::string> unknown;
+
+  std::size_t size() const { return indices.size() + unknown.size(); }
+};
+
+// The heuristic's index of every variable and cell a walk reads. Plain
+// variables go through a table by global variable index, which every walk
+// over an expression's environment gives: spelling each name and hashing it
+// again costs more than the rest of the walk. Cells keep their names.
+class IndicesRead : public GetVariableVisitor {
+ public:
+  IndicesRead(const Environment& env, const std::vector<int>& byGlobal, const NameIndexMap& varToInt, Touched& touched)
+      : GetVariableVisitor(env), byGlobal_(byGlobal), varToInt_(varToInt), touched_(touched) {}
+
+ protected:
+  void readVariable(int global) override {
+    if (global >= 0 && static_cast<std::size_t>(global) < byGlobal_.size() && byGlobal_[global] >= 0) {
+      touched_.indices.insert(byGlobal_[global]);
+    } else {
+      readName(IntExpression::getVarName(global));
+    }
+  }
+  void readCell(int arrayGlobal, int cell) override { readName(cellName(arrayGlobal, cell)); }
+
+ private:
+  void readName(const std::string& name) {
+    const auto it = varToInt_.find(name);
+    if (it == varToInt_.end()) {
+      touched_.unknown.insert(name);
+    } else {
+      touched_.indices.insert(it->second);
+    }
+  }
+
+  const std::vector<int>& byGlobal_;
+  const NameIndexMap& varToInt_;
+  Touched& touched_;
+};
+
+// The heuristic's index of each plain variable by its global index, -1 for
+// the other globals.
+std::vector<int> indicesByGlobal(const NameIndexMap& varToInt) {
+  std::vector<int> byGlobal;
+  for (const auto& [name, index] : varToInt) {
+    if (name.find('[') != std::string::npos) continue;
+    const int global = IntExpression::getVarIndex(name);
+    if (static_cast<std::size_t>(global) >= byGlobal.size()) byGlobal.resize(static_cast<std::size_t>(global) + 1, -1);
+    byGlobal[global] = index;
+  }
+  return byGlobal;
 }
 
 // The transitions of each label, in declaration order.
@@ -66,16 +116,19 @@ LabelIndex indexByLabel(const GAL& gal) {
   return index;
 }
 
-// The names one transition touches: its guard, its statements and, except
-// under strategy 0, the transitions its calls reach (found through `labels`).
+// The variables one transition touches, as the heuristic's indices: its
+// guard, its statements and, except under strategy 0, the transitions its
+// calls reach (found through `labels`).
 class LocalConstraintBuilder : public StatementVisitor {
  public:
-  LocalConstraintBuilder(const LabelIndex& labels, int strategy) : labels_(labels), strategy_(strategy) {}
+  LocalConstraintBuilder(const LabelIndex& labels, int strategy, const std::vector<int>& byGlobal,
+                         const NameIndexMap& varToInt)
+      : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {}
 
-  const std::set<std::string>& names() const { return names_; }
+  Touched& touched() { return touched_; }
   bool metCall() const { return metCall_; }
 
-  void addGuard(const BoolExpression& guard) { addNamesRead(names_, guard); }
+  void addGuard(const BoolExpression& guard) { addRead(guard); }
 
   void visitAssign(const Assignment& s) override { addPair(s.getLhs(), s.getRhs()); }
   void visitIncrAssign(const IncrAssignment& s) override { addPair(s.getLhs(), s.getRhs()); }
@@ -86,7 +139,7 @@ class LocalConstraintBuilder : public StatementVisitor {
     for (const Statement* st : s) st->accept(*this);
   }
   void visitIte(const Ite& s) override {
-    addNamesRead(names_, s.getCondition());
+    addRead(s.getCondition());
     s.getIfTrue().accept(*this);
     s.getIfFalse().accept(*this);
   }
@@ -107,14 +160,22 @@ class LocalConstraintBuilder : public StatementVisitor {
   void visitAbort() override {}
 
  private:
+  template <typename Expr>
+  void addRead(const Expr& e) {
+    IndicesRead v(e.getEnvironment(), byGlobal_, varToInt_, touched_);
+    e.getPExpression().accept(v);
+  }
+
   void addPair(const IntExpression& lhs, const IntExpression& rhs) {
-    addNamesRead(names_, lhs);
-    addNamesRead(names_, rhs);
+    addRead(lhs);
+    addRead(rhs);
   }
 
   const LabelIndex& labels_;
   int strategy_;
-  std::set<std::string> names_;
+  const std::vector<int>& byGlobal_;
+  const NameIndexMap& varToInt_;
+  Touched touched_;
   std::set<std::string> followed_;
   bool metCall_ = false;
 };
@@ -210,15 +271,17 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   };
   // Strategy 0 follows no call.
   const LabelIndex labels = strategy == 0 ? LabelIndex() : indexByLabel(gal);
+  const std::vector<int> byGlobal = indicesByGlobal(varToInt);
   for (const GuardedAction& t : gal.getTransitions()) {
-    LocalConstraintBuilder builder(labels, strategy);
+    LocalConstraintBuilder builder(labels, strategy, byGlobal, varToInt);
     builder.addGuard(t.getGuard());
     t.getAction().accept(builder);
-    if (builder.names().size() > 1) {
-      std::set<int> vars;
-      for (const std::string& name : builder.names()) vars.insert(lookupIndex(varToInt, name));
+    Touched& touched = builder.touched();
+    if (touched.size() > 1) {
+      // Stops, naming the first unknown name.
+      if (!touched.unknown.empty()) lookupIndex(varToInt, *touched.unknown.begin());
       if (usesLocality(strategy)) {
-        auto edge = std::make_unique<LocalityEdge>(std::move(vars), strategy);
+        auto edge = std::make_unique<LocalityEdge>(std::move(touched.indices), strategy);
         edge->weight = localityWeight(strategy, builder.metCall(), static_cast<float>(edge->variables.size()),
                                       static_cast<float>(varToInt.size()));
         constraints.push_back(edge.get());
@@ -239,6 +302,7 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   if (strategy == 10) return names;
 
   NameIndexMap varToInt;
+  varToInt.reserve(names.size());
   for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt[names[i]] = i;
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;

@@ -5,7 +5,15 @@
 
 namespace its {
 
-void GetVariableVisitor::visitVar(int position) { names_.insert(IntExpression::getVarName(env_.at(position))); }
+void GetVariableVisitor::readVariable(int global) { names_.insert(IntExpression::getVarName(global)); }
+
+std::string GetVariableVisitor::cellName(int arrayGlobal, int cell) {
+  return IntExpression::getVarName(arrayGlobal) + "[" + toString(cell) + "]";
+}
+
+void GetVariableVisitor::readCell(int arrayGlobal, int cell) { names_.insert(cellName(arrayGlobal, cell)); }
+
+void GetVariableVisitor::visitVar(int position) { readVariable(env_.at(position)); }
 
 void GetVariableVisitor::visitConst(int) {}
 
@@ -21,7 +29,7 @@ void GetVariableVisitor::visitArrayVar(int, const PIntExpression& index) {
 }
 
 void GetVariableVisitor::visitArrayConst(int arrayPosition, const PIntExpression& cell) {
-  names_.insert(IntExpression::getVarName(env_.at(arrayPosition)) + "[" + toString(cell.getValue()) + "]");
+  readCell(env_.at(arrayPosition), cell.getValue());
 }
 
 void GetVariableVisitor::visitNary(IntExprType, const PIntExprSet& operands) {

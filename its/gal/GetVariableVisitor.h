@@ -35,6 +35,15 @@ class GetVariableVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitConst(bool value) override;
   void visitBoolNDef() override;
 
+ protected:
+  // What is done with each read, by global variable index: by default the
+  // name joins getVariables(). A collector that wants other keys overrides
+  // both and walks the same way.
+  virtual void readVariable(int global);
+  virtual void readCell(int arrayGlobal, int cell);
+  // The name of a cell read with a constant index, as getVariables() gives it.
+  static std::string cellName(int arrayGlobal, int cell);
+
  private:
   const Environment& env_;
   std::set<std::string> names_;

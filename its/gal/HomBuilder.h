@@ -20,6 +20,10 @@ class HomBuilder : public StatementVisitor {
   // names it when its fixpoint statement never settles.
   HomBuilder(const GALType* type, std::string transition)
       : current(GHom::id), type(type), transition(std::move(transition)) {}
+  // The same, with `first` applied before the sequence visited next, which
+  // is then factorised once together with it.
+  HomBuilder(const GALType* type, std::string transition, const GHom& first)
+      : current(first), type(type), transition(std::move(transition)) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
   const Hom& getHom() const { return current; }

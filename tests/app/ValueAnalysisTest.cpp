@@ -124,6 +124,15 @@ std::vector<Model> models() {
        "transition finish [y == 1] { y = 2; a = 0; } }",
        "y == 2",
        {"y", "a"}},
+      // In item mode a second region of x == 1 is met once x == 1 has a
+      // final node: its seed misses the goal, its growth meets it.
+      {"late",
+       "gal Late { int x = 0; int p = 0; int g = 0; transition a [x == 0 && p == 0] { x = 1; p = 1; } "
+       "transition f [x == 1 && g == 0 && p != 3] { g = 1; } transition b [x == 1 && p == 1 && g == 0] "
+       "{ x = 0; p = 2; } transition c [x == 0 && p == 2] { x = 1; p = 3; } transition h [x == 1 && p == 3] "
+       "{ p = 4; } }",
+       "g == 1",
+       {"x", "p"}},
   };
   // Transitions that move several places at once, some of them the
   // variable's: the growth of a region may not lose or add any of their

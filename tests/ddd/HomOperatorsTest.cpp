@@ -130,6 +130,17 @@ TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
   EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
 }
 
+// A composition that is refactored hash-conses only the nodes of its result:
+// no plain composition of the two sides is left behind in the table.
+TEST(HomComposition, RefactoringBuildsOnlyTheNodesKept) {
+  const GHom a = setVarConst(11, 1);
+  const GHom b = setVarConst(12, 1);
+  const std::size_t before = GHom::unique_table_size();
+  const GHom ab = a & b;
+  ASSERT_TRUE(is<And>(ab));
+  EXPECT_EQ(GHom::unique_table_size(), before + 1);
+}
+
 // Steps on shared and separate variables, selectors among them, and one that
 // may touch any variable: the sequence built in one pass, and the fold of &
 // over the steps, map a set of states as applying the steps one by one does.

@@ -242,6 +242,7 @@ class Reader {
   std::unique_ptr<GAL> galDeclaration() {
     if (!accept(Kind::Gal)) throw GiveUp{};
     gal_ = std::make_unique<GAL>(qualifiedName());
+    reserveDeclared();
     expect(Kind::LBrace);
     for (;;) {
       if (accept(Kind::Array)) {
@@ -319,6 +320,18 @@ class Reader {
       name += textOf(take());
     }
     return name;
+  }
+
+  // Every "int" and "transition" keyword at most declares one: counted on
+  // the token array, they size the model's lists before it is read.
+  void reserveDeclared() {
+    std::size_t variables = 0;
+    std::size_t transitions = 0;
+    for (const Token& t : tokens_) {
+      variables += t.kind == Kind::Int_;
+      transitions += t.kind == Kind::Transition;
+    }
+    gal_->reserve(variables, transitions);
   }
 
   int integer() {

@@ -43,7 +43,13 @@ TEST(ValueBounds, FollowsArithmeticOverBoundedVariables) {
       {"mask of non-negatives", IntExpression::createBinary(its::BITAND, b, 15), Interval{0, 15}},
       {"mask of a signed value", IntExpression::createBinary(its::BITAND, i, 15), std::nullopt},
       {"unbounded variable", b + var("vb.free"), std::nullopt},
-      {"division", b / 2, std::nullopt},
+      {"quotient of non-negatives", b / 2, Interval{0, 127}},
+      {"quotient by a bounded divisor", b / (cell + 1), Interval{0, 255}},
+      {"remainder below the divisor", b % 3, Interval{0, 2}},
+      {"remainder below the dividend", cell % 7, Interval{0, 3}},
+      {"quotient of a signed value", i / 2, std::nullopt},
+      {"quotient by a divisor that may be 0", b / cell, std::nullopt},
+      {"remainder of a signed value", i % 3, std::nullopt},
       {"past 32 bits", i * i * i, std::nullopt},
   };
   for (const BoundsCase& c : cases) {

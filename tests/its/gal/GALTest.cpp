@@ -21,6 +21,23 @@ TEST(GAL, RedeclaredVariableKeepsItsFirstValue) {
   EXPECT_EQ(gal.getVarValue("never"), -1);
 }
 
+// Cells and variables share the table of initial values; only a plain
+// variable answers hasVariable, whichever kind declared a name first.
+TEST(GAL, HasVariableOnlyForPlainVariables) {
+  GAL gal("m");
+  gal.addArray("t", {4});
+  gal.addVariable("t[0]", 9);
+  gal.addVariable("x", 3);
+  gal.addArray("x", {8});
+  EXPECT_TRUE(gal.hasVariable("x"));
+  EXPECT_TRUE(gal.hasVariable("t[0]"));
+  EXPECT_FALSE(gal.hasVariable("t"));
+  EXPECT_FALSE(gal.hasVariable("x[0]"));
+  EXPECT_FALSE(gal.hasVariable("never"));
+  EXPECT_EQ(gal.getVarValue("t[0]"), 4);
+  EXPECT_EQ(gal.getVarValue("x[0]"), 8);
+}
+
 TEST(GAL, ArraysRecordOneValuePerCell) {
   GAL gal("m");
   gal.addArray("t", {5, 6, 7});

@@ -217,6 +217,15 @@ TEST_F(OrderConstraintsTest, CyclicCallsTerminate) {
   EXPECT_EQ(order.size(), 3u);
 }
 
+// Only a locality over two names or more looks its names up: a transition
+// that touches one unknown name alone makes no constraint and no error.
+TEST(GalVarOrderHeuristic, LoneUnknownNameMakesNoConstraint) {
+  its::GAL gal("m");
+  gal.addVariable("x", 0);
+  gal.addTransition(transition("t", its::eq(var("ghost"), cst(0)), {}));
+  EXPECT_EQ(its::galVarOrderHeuristic(gal, 0), Names{"x"});
+}
+
 TEST(GalVarOrderDeathTest, UnknownTouchedNameIsFatal) {
   its::GAL gal("m");
   gal.addVariable("x", 0);

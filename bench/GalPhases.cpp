@@ -1,0 +1,42 @@
+// gal_phases FILE [--no-reach]: the CPU seconds of each phase of a reachability run on a
+// model file, one "phase: seconds" per line: reading the model, the initial
+// state (which chooses the variable order), the transition relation and the
+// reachable states. Flat models spend much of a whole run before saturation
+// starts; this shows where. --no-reach stops before saturation, to profile
+// the phases before it alone.
+
+#include <iostream>
+#include <string>
+
+#include "ddd/CpuTime.h"
+#include "ddd/LargeStack.h"
+#include "ddd/SHom.h"
+#include "its/ITSModel.h"
+#include "its/ModelFile.h"
+
+int main(int argc, char** argv) {
+  const bool reach = argc == 2;
+  if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "--no-reach")) {
+    std::cerr << "usage: gal_phases FILE [--no-reach]" << std::endl;
+    return 2;
+  }
+  run_on_large_stack([path = argv[1], reach] {
+    its::ITSModel model;
+    double start = cpu_time_seconds();
+    const auto lap = [&start](const char* phase) {
+      const double now = cpu_time_seconds();
+      std::cout << phase << ": " << now - start << std::endl;
+      start = now;
+    };
+    its::loadModelFile(path, model);
+    lap("read");
+    const its::State init = model.getInitialState();
+    lap("order");
+    const Shom next = model.getNextRel();
+    lap("relation");
+    if (!reach) return;
+    const its::State reachable = model.computeReachable(true);
+    lap("reachable");
+  });
+  return 0;
+}
