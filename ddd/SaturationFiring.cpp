@@ -65,6 +65,9 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   const ProtectedScope protect;
   std::map<int, DDD> sons;
   for (const DDD::edge_t* e = argument.arcs_begin(); e != argument.arcs_end(); ++e) {
+    // An arc the part drops costs nothing below it; one whose value the
+    // part refuses with an error is reported only where its son has an image.
+    if (!splits_[index].term->accepts(e->first)) continue;
     const GDDD closed = splits_[index].sons(e->second);
     if (closed == GDDD::null) continue;
     const std::optional<int> v = splits_[index].term->value_after(e->first);
