@@ -8,6 +8,41 @@
 
 namespace {
 
+// A factor of a conjunction that is not a step on var, when it skips var
+// and touches known variables.
+bool skips(const GHom& h, int var) {
+  // The set of touched variables is built only for a factor that skips var.
+  if (!h.skip_variable(var)) return false;
+  const std::set<int> touched = h.touched_variables();
+  return !touched.empty() && touched.count(var) == 0;
+}
+
+// The split of a conjunction whose every factor is a step on var or skips
+// var: its factors commute pairwise, so those that skip var form a
+// conjunction as they are, without factorising them again.
+std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
+  LevelTerm split;
+  std::vector<GHom> rest;
+  for (const GHom& factor : conjunction.terms) {
+    const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
+    if (effect != nullptr && effect->effect_variable() == var) {
+      split.effects.push_back(effect);
+    } else if (skips(factor, var)) {
+      rest.push_back(factor);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    split.rest = rest.front();
+  } else {
+    split.rest = GHom(And(rest));
+  }
+  return split;
+}
+
 // Appends h's steps on var and its factors that skip var, in the order they
 // apply. Steps on var and factors that skip var commute on a node of var, so
 // the two lists may be applied one after the other.
@@ -29,8 +64,7 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
       return true;
     }
   }
-  const std::set<int> touched = h.touched_variables();
-  if (touched.empty() || touched.count(var) != 0 || !h.skip_variable(var)) return false;
+  if (!skips(h, var)) return false;
   rest.push_back(h);
   return true;
 }
@@ -46,6 +80,9 @@ bool LevelTerm::accepts(int x) const {
 }
 
 std::optional<LevelTerm> split_term(const GHom& term, int var) {
+  if (typeid(*term.node()) == typeid(And)) {
+    if (std::optional<LevelTerm> split = split_conjunction(*static_cast<const And*>(term.node()), var)) return split;
+  }
   LevelTerm split;
   std::vector<GHom> rest;
   if (!flatten(term, var, split.effects, rest)) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "ddd/FixpointControl.h"
 #include "ddd/Hash.h"
 #include "ddd/KeptApplications.h"
+#include "ddd/SaturationFiring.h"
 #include "ddd/WritableNode.h"
 
 namespace {
@@ -48,6 +49,7 @@ void SaturationLevel::mark() const {
     if (entry.second == nullptr) continue;
     for (const LevelTerm& term : *entry.second) term.rest.mark();
   }
+  for (const auto& entry : firings_) entry.second.mark();
 }
 
 void SaturationLevel::print(std::ostream& os) const {
@@ -85,21 +87,58 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   const ProtectedScope protect;
   const auto split = plan->split_at(d.get_variable(), position);
   const std::uint32_t last = split.last;
-  const Hom below =
-      split.descends ? plan->level(fixpoint, last, split.below_position, observed && first == last) : GHom::id;
+  const Hom below = below_at(split);
   // The outermost level checks with the observer as a collecting fixpoint
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
   if (first == last) return descend(below, argument, collects);
   if (const LevelTerms* terms = split_terms(d.get_variable(), last)) {
-    return saturate_in_place(argument, below, *terms, reports, collects);
+    WritableNode node(argument, below, *terms);
+    return saturate_in_place(node, argument, reports, collects);
   }
   return saturate_by_rounds(argument, below, last, reports, collects);
 }
 
-GDDD SaturationLevel::saturate_in_place(const DDD& d, const Hom& below, const LevelTerms& terms, bool reports,
-                                        bool collects) const {
-  WritableNode node(d, below, terms);
+GHom SaturationLevel::firing(const GHom& rest) const {
+  // Nothing to apply: the level's own memo serves.
+  if (rest == GHom::id) return GHom(this);
+  const auto found = firings_.find(rest.node());
+  if (found != firings_.end()) return found->second;
+  const GHom made(SaturationFiring(GHom(this), rest));
+  firings_.emplace(rest.node(), made);
+  return made;
+}
+
+GHom SaturationLevel::below_of(int var) const { return below_at(plan->split_at(var, position)); }
+
+GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
+  if (!split.descends) return GHom::id;
+  return plan->level(fixpoint, split.last, split.below_position, observed && first == split.last);
+}
+
+GDDD SaturationLevel::saturate_sons(int var, const std::map<int, DDD>& sons) const {
+  // Called from an evaluation that keeps everything counted, this level
+  // included (SaturationFiring marks it). The node with closed sons is this
+  // level's argument as much as any: memoised as such, it is found again
+  // by every firing that reaches it, whatever it fired.
+  std::vector<DDD::edge_t> arcs(sons.begin(), sons.end());
+  const DDD node(GDDD(var, arcs));
+  const auto split = plan->split_at(var, position);
+  const std::uint32_t last = split.last;
+  if (first == last) return node;
+  return apply_kept(GHom(this), node, [&] {
+    const bool collects = plan->can_garbage();
+    const bool reports = observed && collects;
+    const Hom below = below_at(split);
+    if (const LevelTerms* terms = split_terms(var, last)) {
+      WritableNode writable(var, sons, below, *terms);
+      return saturate_in_place(writable, node, reports, collects);
+    }
+    return saturate_by_rounds(node, below, last, reports, collects);
+  });
+}
+
+GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const {
   fobs::FixObserver* observer = fobs::get_fixobserver();
   DDD prev = d;
   bool grew = true;

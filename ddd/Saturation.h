@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ddd/SaturationPlan.h"
 
 class SaturationLevel;
+class WritableNode;
 using DddSaturationPlan = SaturationPlan<GHom, SaturationLevel>;
 
 // The saturation of a node: saturates the sons with the terms below, fires
@@ -35,12 +37,25 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   void mark() const override;
   void print(std::ostream& os) const override;
 
+  // This level applied to rest(d): rest is applied and its image closed in
+  // one descent, so that the levels between d and the variables rest touches
+  // never make a node before it is closed. Made once per rest.
+  GHom firing(const GHom& rest) const;
+  // This level applied to the node of var whose sons, already closed by the
+  // levels below, are sons.
+  GDDD saturate_sons(int var, const std::map<int, DDD>& sons) const;
+  // The level that closes the sons of a node of var, or the identity when
+  // this level closes such a node on its own (var off the order, or nothing
+  // below it to fire).
+  GHom below_of(int var) const;
+
  private:
   using LevelTerms = std::vector<LevelTerm>;
 
   GDDD saturate_node(const GDDD& d) const;
+  GHom below_at(const DddSaturationPlan::split& split) const;
   // The level closed on a writable node, when every term is simple there.
-  GDDD saturate_in_place(const DDD& d, const Hom& below, const LevelTerms& terms, bool reports, bool collects) const;
+  GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
   // The level closed by firing the terms on the whole canonical node.
   GDDD saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports, bool collects) const;
   // The terms [first, last) split at var, made once per variable; null when
@@ -48,6 +63,7 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   const LevelTerms* split_terms(int var, std::uint32_t last) const;
 
   mutable std::unordered_map<int, std::shared_ptr<const LevelTerms>> splits_;
+  mutable std::unordered_map<const _GHom*, GHom> firings_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

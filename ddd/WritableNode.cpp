@@ -2,12 +2,37 @@
 
 #include <utility>
 
+#include "ddd/Saturation.h"
+
+namespace {
+
+std::vector<Hom> firings_of(const GHom& below, const std::vector<LevelTerm>& terms) {
+  std::vector<Hom> firings;
+  firings.reserve(terms.size());
+  for (const LevelTerm& term : terms) {
+    if (below == GHom::id) {
+      firings.emplace_back(term.rest);
+    } else {
+      firings.emplace_back(static_cast<const SaturationLevel*>(below.node())->firing(term.rest));
+    }
+  }
+  return firings;
+}
+
+}  // namespace
+
 WritableNode::WritableNode(const GDDD& d, const GHom& below, const std::vector<LevelTerm>& terms)
-    : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.size()) {
+    : var_(d.get_variable()), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
     const GDDD son = below_ == GHom::id ? e->second : below_(e->second);
     if (son != GDDD::null) merge(e->first, son);
   }
+}
+
+WritableNode::WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below,
+                           const std::vector<LevelTerm>& terms)
+    : var_(var), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
+  for (const auto& [v, son] : sons) merge(v, son);
 }
 
 bool WritableNode::fire_round() {
@@ -16,12 +41,10 @@ bool WritableNode::fire_round() {
     const LevelTerm& term = terms_[i];
     const std::map<int, DDD> batch = std::exchange(pending_[i], {});
     for (const auto& [x, part] : batch) {
-      const GDDD image = term.rest == GHom::id ? GDDD(part) : term.rest(part);
-      if (image == GDDD::null) continue;
+      const GDDD closed = firings_[i](part);
+      if (closed == GDDD::null) continue;
       const std::optional<int> v = term.value_after(x);
-      if (!v) continue;
-      const GDDD closed = below_ == GHom::id ? image : below_(image);
-      if (closed != GDDD::null && merge(*v, closed)) grew = true;
+      if (v && merge(*v, closed)) grew = true;
     }
   }
   return grew;

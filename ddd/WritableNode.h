@@ -2,9 +2,11 @@
 // The node under saturation at one level, held writable: its sons by value,
 // each closed by the levels below, and for every term of the level the part
 // of each son that term has not fired on yet. Firing a term rewrites the
-// values of its pending arcs (ddd/LevelTerm.h), closes each image below and
-// merges it into the sons; only what is new there becomes pending again. The
-// canonical node is made once, when the level is closed.
+// values of its pending arcs (ddd/LevelTerm.h), applies the term's part below
+// to each son and closes the image in the same descent
+// (ddd/SaturationFiring.h), and merges it into the sons; only what is new
+// there becomes pending again. The canonical node is made once, when the
+// level is closed.
 //
 // Every diagram it holds is counted, so a collection may run between rounds.
 
@@ -19,6 +21,9 @@ class WritableNode {
  public:
   // d's sons closed by below; every term pending on every arc it keeps.
   WritableNode(const GDDD& d, const GHom& below, const std::vector<LevelTerm>& terms);
+  // A node of var with these sons, already closed by below (a saturation
+  // level of ddd/Saturation.h, or the identity).
+  WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, const std::vector<LevelTerm>& terms);
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
@@ -33,6 +38,8 @@ class WritableNode {
   const int var_;
   const GHom below_;
   const std::vector<LevelTerm>& terms_;
+  // Per term: its part below applied and closed by below_ in one descent.
+  std::vector<Hom> firings_;
   std::map<int, DDD> sons_;
   std::vector<std::map<int, DDD>> pending_;
 };

@@ -38,15 +38,18 @@ class GrowthFixture : public testing::Test {
   std::size_t saved_growth = 0;
 };
 
-// x counts from 0 to 20, one value per saturation iteration.
-GHom counter_relation(int var) { return (incVar(var, 1) & varLtConst(var, 20)) + GHom::id; }
+// x counts from 0 to limit, one value per saturation iteration.
+GHom counter_relation(int var, int limit = 20) { return (incVar(var, 1) & varLtConst(var, limit)) + GHom::id; }
 
 TEST_F(GrowthFixture, CollectsOnceTheTablesOutgrowTheSurvivorsOfTheLastCollection) {
   set_collection_growth(12);
-  const DDD result = Hom(fixpoint(counter_relation(41), true))(GDDD(41, 0));
-  EXPECT_EQ(result, GDDD(41, 0, 20, GDDD::one));
+  // A saturation on a writable node makes about one node per iteration: the
+  // count runs long enough to outgrow whatever other tests left alive.
+  const int limit = static_cast<int>(3 * (GarbageCollector::nodes_after_last_collection() + 12));
+  const DDD result = Hom(fixpoint(counter_relation(41, limit), true))(GDDD(41, 0));
+  EXPECT_EQ(result, GDDD(41, 0, limit, GDDD::one));
   EXPECT_GT(counter().collections, 0);
-  EXPECT_LT(counter().collections, 21);
+  EXPECT_LT(counter().collections, limit + 1);
   for (const auto& [nodes, survivors] : counter().nodes_and_survivors) {
     EXPECT_GT(nodes, survivors + std::max<size_t>(12, survivors));
   }

@@ -141,6 +141,10 @@ std::vector<ShapeCase> shape_cases() {
       {"a level whose terms are not all steps on its own values",
        counters + (incVar(2, -1) & varGtConst(2, 0) & varLtVar(1, 2)) + (setVarConst(1, 0) & varEqVar(0, 1)),
        {path3(0, 0, 0)}},
+      {"a part below its level that drops arcs by a guard between its steps",
+       counters + (incVar(2, 1) & varLtConst(2, 3) & varEqConst(1, 1) & incVar(0, -1) & varGtConst(0, 0)) +
+           (setVarConst(1, 1) & varEqConst(1, 0)),
+       {path3(0, 0, 0) + path3(0, 1, 2)}},
       {"a path that skips a level", counters, {path3(0, 0, 0) + GDDD(2, 1, GDDD(0, 0))}},
       {"paths in two orders",
        bounded_inc(0, 2) + bounded_inc(1, 2),

@@ -1,0 +1,53 @@
+#pragma once
+// A saturation level applied to the image of a term's part below it, in one
+// descent: at each node the part is applied to the values (ddd/LevelTerm.h),
+// the sons are fired and closed first, and the node is closed by the level
+// from its writable sons. Applying the part and then the level would make
+// the whole image before closing it, a path of unclosed nodes from the fired
+// level down to the variables the part touches; here the only node made
+// before its closure is, at each level, the one whose sons are closed, under
+// which the level memoises its closure.
+//
+// Where the part does not split at a node's variable, or the level closes
+// that node without descending, it is applied plainly and its image closed.
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "ddd/Hom.h"
+#include "ddd/LevelTerm.h"
+
+// level(rest(d)); memoised in the bounded memo, since the level memoises
+// the nodes it closes.
+class SaturationFiring final : public _GHom {
+ public:
+  SaturationFiring(const GHom& level, const GHom& rest) : level(level), rest(rest) {}
+
+  bool operator==(const _GHom& other) const override;
+  size_t hash() const override;
+  _GHom* clone() const override { return new SaturationFiring(*this); }
+  GDDD eval(const GDDD& d) const override;
+  void mark() const override;
+  void print(std::ostream& os) const override;
+
+  const GHom level;
+  const GHom rest;
+
+ private:
+  // rest seen from the nodes of one variable, with the firing that closes the
+  // sons; no term when rest is applied plainly there.
+  struct Split {
+    int var;
+    std::optional<LevelTerm> term;
+    GHom sons;
+  };
+  // The index of var's split in splits_, which may grow during a firing.
+  std::size_t split_at(int var) const;
+  GDDD fire(const GDDD& d) const;
+
+  // Few: a part is mostly met at the variable just below its level. Kept in
+  // a vector, since a large model makes a firing per level and part.
+  mutable std::vector<Split> splits_;
+};
