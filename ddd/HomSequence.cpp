@@ -96,9 +96,10 @@ class Factorisation {
   }
 
  private:
-  void push_leaf(const GHom& h, const Support& s) {
+  void push_leaf(const GHom& h, Support s) {
     const std::vector<int> blocking = blocking_factors(s);
     Factor f;
+    bool joins_right = false;
     if (blocking.empty()) {
       f.left = h;
     } else if (blocking.size() == 1 && !factors_[blocking.front()].right.empty() &&
@@ -106,9 +107,10 @@ class Factorisation {
       // h joins the right side of the blocking composition.
       f = std::move(factors_[blocking.front()]);
       f.right.push_back(h);
-      f.right_support.add(s);
+      joins_right = true;
     } else {
       std::vector<GHom> blocked;
+      blocked.reserve(blocking.size());
       for (const int id : blocking) {
         blocked.push_back(factors_[id].materialize());
         f.selector = f.selector && factors_[id].selector;
@@ -116,11 +118,17 @@ class Factorisation {
       }
       f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
       f.right = {h};
-      f.right_support = s;
     }
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
-    add_factor(std::move(f), blocking, s);
+    index_factor(f.any, blocking, s);
+    // The index is done with s: a composition takes it over rather than a copy.
+    if (joins_right) {
+      f.right_support.add(s);
+    } else if (!f.right.empty()) {
+      f.right_support = std::move(s);
+    }
+    factors_.push_back(std::move(f));
   }
 
   // The live factors that do not commute with a homomorphism of support s,
@@ -147,10 +155,11 @@ class Factorisation {
     return blocking;
   }
 
-  void add_factor(Factor f, const std::vector<int>& merged, const Support& s) {
+  // Numbers the factor about to be added after those merged into it and
+  // indexes it by the variables of s; the factor itself is added after.
+  void index_factor(bool any, const std::vector<int>& merged, const Support& s) {
     const int id = static_cast<int>(factors_.size());
-    if (f.any) any_.push_back(id);
-    factors_.push_back(std::move(f));
+    if (any) any_.push_back(id);
     parent_.push_back(id);
     alive_.push_back(true);
     for (const int old : merged) {
