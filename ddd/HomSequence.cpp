@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +72,8 @@ struct Factor {
 // creation order, the order of the conjunction's terms; a factor merged into
 // a newer one points to it.
 class Factorisation {
+  using Entries = std::vector<std::pair<int, int>>;
+
  public:
   // h, applied before every homomorphism pushed so far.
   void push(const GHom& h) {
@@ -96,9 +97,10 @@ class Factorisation {
   }
 
  private:
-  void push_leaf(const GHom& h, const Support& s) {
+  void push_leaf(const GHom& h, Support s) {
     const std::vector<int> blocking = blocking_factors(s);
     Factor f;
+    bool joins_right = false;
     if (blocking.empty()) {
       f.left = h;
     } else if (blocking.size() == 1 && !factors_[blocking.front()].right.empty() &&
@@ -106,9 +108,10 @@ class Factorisation {
       // h joins the right side of the blocking composition.
       f = std::move(factors_[blocking.front()]);
       f.right.push_back(h);
-      f.right_support.add(s);
+      joins_right = true;
     } else {
       std::vector<GHom> blocked;
+      blocked.reserve(blocking.size());
       for (const int id : blocking) {
         blocked.push_back(factors_[id].materialize());
         f.selector = f.selector && factors_[id].selector;
@@ -116,11 +119,17 @@ class Factorisation {
       }
       f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
       f.right = {h};
-      f.right_support = s;
     }
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
-    add_factor(std::move(f), blocking, s);
+    index_factor(f.any, blocking, s);
+    // The index is done with s: a composition takes it over rather than a copy.
+    if (joins_right) {
+      f.right_support.add(s);
+    } else if (!f.right.empty()) {
+      f.right_support = std::move(s);
+    }
+    factors_.push_back(std::move(f));
   }
 
   // The live factors that do not commute with a homomorphism of support s,
@@ -138,19 +147,19 @@ class Factorisation {
     }
     for (const int id : any_) consider(id);
     for (const int v : s.vars) {
-      auto it = by_var_.find(v);
-      if (it != by_var_.end())
-        for (const int id : it->second) consider(id);
+      const auto [first, last] = on_variable(v);
+      for (auto it = first; it != last; ++it) consider(it->second);
     }
     std::sort(blocking.begin(), blocking.end());
     blocking.erase(std::unique(blocking.begin(), blocking.end()), blocking.end());
     return blocking;
   }
 
-  void add_factor(Factor f, const std::vector<int>& merged, const Support& s) {
+  // Numbers the factor about to be added after those merged into it and
+  // indexes it by the variables of s; the factor itself is added after.
+  void index_factor(bool any, const std::vector<int>& merged, const Support& s) {
     const int id = static_cast<int>(factors_.size());
-    if (f.any) any_.push_back(id);
-    factors_.push_back(std::move(f));
+    if (any) any_.push_back(id);
     parent_.push_back(id);
     alive_.push_back(true);
     for (const int old : merged) {
@@ -158,21 +167,30 @@ class Factorisation {
       alive_[old] = false;
     }
     for (const int v : s.vars) {
-      std::vector<int>& ids = by_var_[v];
+      auto [first, last] = on_variable(v);
       if (s.selector) {
         // Selectors on v that commute with this one stay, under their
         // current numbers.
-        for (int& i : ids) i = find(i);
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        std::erase(ids, id);
+        for (auto it = first; it != last; ++it) it->second = find(it->second);
+        std::sort(first, last);
+        auto kept = std::unique(first, last);
+        kept = std::remove_if(first, kept, [id](const std::pair<int, int>& entry) { return entry.second == id; });
+        last = by_var_.erase(kept, last);
       } else {
         // Every factor on v blocked a non-selector: they are all in the new one.
-        ids.clear();
+        last = by_var_.erase(first, last);
       }
-      ids.push_back(id);
+      // The new factor has the highest number: the entries of v stay sorted.
+      by_var_.insert(last, {v, id});
     }
     std::erase_if(any_, [this](int i) { return !alive_[i]; });
+  }
+
+  // The entries of variable v in by_var_.
+  std::pair<Entries::iterator, Entries::iterator> on_variable(int v) {
+    return std::equal_range(
+        by_var_.begin(), by_var_.end(), std::pair<int, int>(v, 0),
+        [](const std::pair<int, int>& x, const std::pair<int, int>& y) { return x.first < y.first; });
   }
 
   int find(int id) {
@@ -186,7 +204,10 @@ class Factorisation {
   std::vector<Factor> factors_;
   std::vector<int> parent_;
   std::vector<bool> alive_;
-  std::unordered_map<int, std::vector<int>> by_var_;
+  // (variable, factor) pairs in increasing order: the factors that touch
+  // each variable. A flat list rather than a map of lists: a sequence touches
+  // few variables, and a node and a list for each cost more than the search.
+  Entries by_var_;
   std::vector<int> any_;
 };
 

@@ -27,6 +27,9 @@ bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// What the scan looks at inside braces: comments, strings and braces.
+bool countsInBraces(char c) { return c == '/' || c == '"' || c == '{' || c == '}'; }
+
 TopLevel scan(std::string_view text) {
   TopLevel top;
   int depth = 0;
@@ -50,13 +53,16 @@ TopLevel scan(std::string_view text) {
     } else if (c == '}') {
       if (depth > 0 && --depth == 0) firstClosed = true;
       ++i;
+    } else if (depth > 0) {
+      // Inside braces only comments, strings and braces count: most of a
+      // big model lies there, and is skipped at a glance.
+      do ++i;
+      while (i < text.size() && !countsInBraces(text[i]));
     } else if (isWordChar(c)) {
       const std::size_t start = i;
       while (i < text.size() && isWordChar(text[i])) ++i;
-      if (depth == 0) {
-        top.words.push_back(text.substr(start, i - start));
-        if (firstClosed) top.afterFirst.push_back(top.words.back());
-      }
+      top.words.push_back(text.substr(start, i - start));
+      if (firstClosed) top.afterFirst.push_back(top.words.back());
     } else {
       ++i;
     }

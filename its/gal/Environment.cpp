@@ -67,7 +67,8 @@ std::string missingVariableReport(int missing, const Environment& to) {
 
 int IntExpression::getVarIndex(const std::string& name) {
   VarIndexTable& table = varIndexTable();
-  const auto [it, inserted] = table.indexOf.emplace(name, static_cast<int>(table.nameOf.size()));
+  // try_emplace builds no node for a name already known, which most calls ask for.
+  const auto [it, inserted] = table.indexOf.try_emplace(name, static_cast<int>(table.nameOf.size()));
   if (inserted) table.nameOf.push_back(&it->first);
   return it->second;
 }

@@ -12,6 +12,7 @@
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/FixStatementHom.h"
+#include "its/gal/GALOrder.h"
 #include "its/gal/GALType.h"
 #include "its/gal/Sequence.h"
 
@@ -68,6 +69,13 @@ std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rh
 
 }  // namespace
 
+// A plain variable's level comes from the order's table by global index: its
+// name would be spelt out and hashed again for every statement.
+int HomBuilder::levelOf(const IntExpression& cell) const {
+  if (cell.getType() == VAR) return type->getGALOrder()->getIndex(cell.getPExpression(), cell.getEnvironment());
+  return type->getVarOrder()->getIndex(cell.getName());
+}
+
 GHom HomBuilder::translate(const Statement& s) const {
   HomBuilder builder(type, transition);
   s.accept(builder);
@@ -79,10 +87,9 @@ GHom HomBuilder::translate(const Statement& s) const {
 // does not fit an arc is reported the same way on both roads.
 void HomBuilder::visitAssign(const Assignment& s) {
   if (isConstantToCell(s.getLhs(), s.getRhs())) {
-    const int index = type->getVarOrder()->getIndex(s.getLhs().getName());
-    current = setVarConst(index, s.getRhs().getValue());
+    current = setVarConst(levelOf(s.getLhs()), s.getRhs().getValue());
   } else if (const std::optional<int> step = incrementOf(s.getLhs(), s.getRhs())) {
-    current = incVar(type->getVarOrder()->getIndex(s.getLhs().getName()), *step);
+    current = incVar(levelOf(s.getLhs()), *step);
   } else {
     current = assignHom(s.getLhs(), s.getRhs(), type->getGALOrder(), false);
   }
@@ -90,8 +97,7 @@ void HomBuilder::visitAssign(const Assignment& s) {
 
 void HomBuilder::visitIncrAssign(const IncrAssignment& s) {
   if (isConstantToCell(s.getLhs(), s.getRhs())) {
-    const int index = type->getVarOrder()->getIndex(s.getLhs().getName());
-    current = incVar(index, s.getRhs().getValue());
+    current = incVar(levelOf(s.getLhs()), s.getRhs().getValue());
   } else {
     current = incrAssignHom(s.getLhs(), s.getRhs(), type->getGALOrder());
   }

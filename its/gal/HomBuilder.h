@@ -13,6 +13,7 @@
 namespace its {
 
 class GALType;
+class IntExpression;
 
 class HomBuilder : public StatementVisitor {
  public:
@@ -45,6 +46,8 @@ class HomBuilder : public StatementVisitor {
  private:
   // The homomorphism of s alone, from a fresh builder over the same type.
   GHom translate(const Statement& s) const;
+  // The level of a plain variable or a constant cell.
+  int levelOf(const IntExpression& cell) const;
 
   Hom current;
   const GALType* type;

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"keywords_in_a_label_or_braces", "m.gal",
                  "gal A { int main = 0; transition t [true] label \"} gal main\" { main = 1; } }\n",
                  ModelFileKind::Gal},
+        KindCase{"braces_in_comments_inside_braces", "m.gal",
+                 "gal A { // }\n int gal = 0; /* } main */ transition t [true] { gal = 1; } }\n", ModelFileKind::Gal},
         KindCase{"garbage", "m.gal", "not a model at all", ModelFileKind::Gal},
         KindCase{"specification", "m.gal", kOneGal + "main A;\n", ModelFileKind::Specification},
         KindCase{"composite_first", "spec", "composite C { }\nmain C;", ModelFileKind::Specification},
