@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -28,9 +30,13 @@ struct HostileCase {
   std::string text;
 };
 
+// Doubles the text rather than appending s n times: every test process builds
+// all the cases at start-up, even those it does not run.
 std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
+  const std::size_t size = s.size() * static_cast<std::size_t>(std::max(n, 0));
+  std::string out = size == 0 ? "" : s;
+  out.reserve(size);
+  while (out.size() < size) out.append(out, 0, std::min(out.size(), size - out.size()));
   return out;
 }
 
