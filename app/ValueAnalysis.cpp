@@ -1,5 +1,6 @@
 #include "app/ValueAnalysis.h"
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -107,6 +108,26 @@ class Explorer {
   SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
+  // A new region with the useful successors of its states, when they are
+  // known already.
+  struct Grown {
+    SDD states;
+    std::optional<SDD> successors;
+  };
+
+  // The region of `v` grown from a seed of useful states. A seed whose
+  // useful successors of value `v` all lie in it is closed: it is its own
+  // region (a state outside the useful states never leads back into them),
+  // found with one step instead of a saturation that would only confirm it
+  // (on Kanban most regions are so: every move that keeps the value was
+  // taken before the value changed), and that step gives the successors its
+  // exploration needs.
+  Grown newRegion(const ValueStep& v, const SDD& seed) const {
+    SDD successors = next_(seed) * useful_;
+    if ((v.select(successors) - seed).is_empty()) return {seed, std::move(successors)};
+    return {region(v, seed), std::nullopt};
+  }
+
   // Adds the regions reached from `source` by one transition that changes
   // the value, each region explored in turn. Every region holds states of
   // its own value only, so lookups look at the nodes of that value alone.
@@ -117,8 +138,8 @@ class Explorer {
   // includes the seed, and the region grown from a seed meets the goal when
   // the seed does: a region is grown only when no node holds its seed and
   // the existing final nodes of its value cannot stand for it.
-  void explore(ValueNode* source) {
-    const SDD successors = next_(source->states) * useful_;
+  void explore(ValueNode* source, const std::optional<SDD>& known = std::nullopt) {
+    const SDD successors = known ? *known : SDD(next_(source->states) * useful_);
     if (successors.is_empty()) return;
     for (const ValueStep* step : values_.takenIn(successors)) {
       const ValueStep& v = *step;
@@ -134,20 +155,20 @@ class Explorer {
         graph_.addEdgeToFinal(v.value, source);
         continue;
       }
-      const SDD reached = region(v, seed);
-      if (!meetsGoal(reached)) {
+      const Grown reached = newRegion(v, seed);
+      if (!meetsGoal(reached.states)) {
         // No earlier node of this value holds the region: the new node is
         // the one holding it.
-        ValueNode* added = graph_.addNode(reached, v.value);
+        ValueNode* added = graph_.addNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        explore(added);
+        explore(added, reached.successors);
         graph_.removeIfDeadEnd(added);
       } else if (finalValue) {
         graph_.addEdgeToFinal(v.value, source);
       } else {
-        ValueNode* added = graph_.addFinalNode(reached, v.value);
+        ValueNode* added = graph_.addFinalNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        if (itemMode_) explore(added);
+        if (itemMode_) explore(added, reached.successors);
       }
     }
   }
