@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "ddd/VarHom.h"
-#include "its/gal/Binding.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
@@ -111,8 +111,7 @@ class _Predicate : public _GHom {
     const IntExpression& entry = order_->getVar(var);
     const bool reads = predicate_.isSupport(entry);
     for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      const BoolExpression p =
-          reads ? predicate_.substitute(Binding::create(entry, IntExpression(a->first))) : predicate_;
+      const BoolExpression p = reads ? substituteValue(predicate_, entry, IntExpression(a->first)) : predicate_;
       if (visit(p, a->first, a->second)) return;
     }
   }
@@ -123,7 +122,7 @@ class _Predicate : public _GHom {
     std::vector<GDDD> parts;
     const IntExpression index = p.getFirstArrayIndex();
     for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
-      parts.push_back(predicateHom(p.substitute(Binding::create(index, k)), order_)(paths));
+      parts.push_back(predicateHom(substituteValue(p, index, k), order_)(paths));
     }
     return parts;
   }
