@@ -9,10 +9,10 @@
 #include "ddd/Check.h"
 #include "ddd/VarHom.h"
 #include "its/gal/AssignSupport.h"
-#include "its/gal/Binding.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
@@ -72,11 +72,8 @@ class _Assign : public _GHom {
     const bool readsIndex = var_.getType() == ARRAY && var_.isSupport(entry);
     IntExpression value = value_;
     IntExpression var = var_;
-    if (readsValue || readsIndex) {
-      const Binding b = Binding::create(entry, IntExpression(c));
-      if (readsValue) value = value.substitute(b);
-      if (readsIndex) var = substituteInIndex(var, b, order_);
-    }
+    if (readsValue) value = substituteValue(value, entry, IntExpression(c));
+    if (readsIndex) var = substituteInIndex(var, entry, IntExpression(c), order_);
 
     std::set<GDDD> parts;
     if (var == entry) {
@@ -94,8 +91,7 @@ class _Assign : public _GHom {
       // The target's index is not known yet and may designate this level.
       const IntExpression index = var.getFirstArrayIndex();
       for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-        const Binding b = Binding::create(index, k);
-        parts.insert(residual(withIndex(var, k, order_), value.substitute(b))(paths));
+        parts.insert(residual(withIndex(var, k, order_), substituteValue(value, index, k))(paths));
       }
       return union_of(parts);
     }
@@ -103,7 +99,7 @@ class _Assign : public _GHom {
       // The value reads this level through an access whose index is not known yet.
       const IntExpression index = value.getFirstArrayIndex();
       for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-        parts.insert(residual(var, value.substitute(Binding::create(index, k)))(paths));
+        parts.insert(residual(var, substituteValue(value, index, k))(paths));
       }
       return union_of(parts);
     }

@@ -4,8 +4,8 @@
 
 #include "ddd/Check.h"
 #include "its/Naming.h"
-#include "its/gal/Binding.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
@@ -69,9 +69,10 @@ IntExpression withIndex(const IntExpression& target, const IntExpression& index,
   return IntExpression::createArrayAccess(VarName(name), index, size).eval();
 }
 
-IntExpression substituteInIndex(const IntExpression& target, const Binding& b, const GALOrder* order) {
+IntExpression substituteInIndex(const IntExpression& target, const IntExpression& var, const IntExpression& value,
+                                const GALOrder* order) {
   const IntExpression index = target.getFirstArrayIndex();
-  const IntExpression substituted = index.substitute(b);
+  const IntExpression substituted = substituteValue(index, var, value);
   if (substituted == index) return target;
   return withIndex(target, substituted, order);
 }

@@ -14,8 +14,6 @@
 
 namespace its {
 
-class Binding;
-
 // True for a level that neither side reads (an access with a computed index
 // reads every cell of its array and every variable of its index): such levels
 // are rebuilt around the images of their sons.
@@ -51,8 +49,9 @@ std::string accessedArray(const IntExpression& access);
 // afresh rather than substituted, since substituting into an access whose
 // index reads its own array (t[t[0]] with t[0] := 0) folds it to a value.
 IntExpression withIndex(const IntExpression& target, const IntExpression& index, const GALOrder* order);
-// withIndex of the index with b substituted; target itself when b leaves the
-// index unchanged.
-IntExpression substituteInIndex(const IntExpression& target, const Binding& b, const GALOrder* order);
+// withIndex of the index with var replaced by value; target itself when the
+// index does not change.
+IntExpression substituteInIndex(const IntExpression& target, const IntExpression& var, const IntExpression& value,
+                                const GALOrder* order);
 
 }  // namespace its

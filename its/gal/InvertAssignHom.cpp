@@ -12,10 +12,10 @@
 #include "ddd/Hash.h"
 #include "its/Naming.h"
 #include "its/gal/AssignSupport.h"
-#include "its/gal/Binding.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
@@ -93,9 +93,9 @@ class _InvertExpr : public _GHom {
 
   // h is the value of this level after the assignment.
   GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t h, const GDDD& son) const {
-    const Binding b = Binding::create(entry, IntExpression(h));
+    const IntExpression arcValue(h);
     const IntExpression q =
-        var_.getType() == ARRAY && var_.isSupport(entry) ? substituteInIndex(var_, b, order_) : var_;
+        var_.getType() == ARRAY && var_.isSupport(entry) ? substituteInIndex(var_, entry, arcValue, order_) : var_;
     // A target outside its array: the forward assignment has no image.
     if (q.getType() == NDEF) return GDDD::null;
     if (q == entry) return assignedLevel(level, q, h, son);
@@ -106,12 +106,12 @@ class _InvertExpr : public _GHom {
       // The target's index, unchanged by the assignment, may designate this level.
       const IntExpression index = q.getFirstArrayIndex();
       for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc())) {
-        parts.insert(residual(withIndex(q, k, order_), value_.substitute(Binding::create(index, k)))(paths));
+        parts.insert(residual(withIndex(q, k, order_), substituteValue(value_, index, k))(paths));
       }
       return union_of(parts);
     }
     // This level keeps its value h through the assignment.
-    const IntExpression t = value_.isSupport(entry) ? value_.substitute(b) : value_;
+    const IntExpression t = value_.isSupport(entry) ? substituteValue(value_, entry, arcValue) : value_;
     if (!t.isSupport(entry)) return GDDD(level, h, residual(q, t)(son));
     if (q.getType() == ARRAY) return cellwiseInverse(q, t, order_, potential_)(arc());
 
@@ -169,7 +169,7 @@ class _InvertExpr : public _GHom {
                                                                             const GALOrder* order, const GDDD& d) {
     std::vector<std::pair<IntExpression, GDDD>> split;
     for (const auto& [k, paths] : partialEvaluateCached(part, order, d)) {
-      const IntExpression fixed = e.substitute(Binding::create(part, k));
+      const IntExpression fixed = substituteValue(e, part, k);
       if (fixed == e) return std::nullopt;
       split.emplace_back(fixed, paths);
     }

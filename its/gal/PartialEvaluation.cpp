@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <tuple>
 
-#include "ddd/GCHook.h"
-#include "ddd/GarbageCollector.h"
 #include "ddd/Hash.h"
-#include "its/gal/Binding.h"
+#include "its/gal/CollectedCache.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/SubstitutionCache.h"
 
 namespace its {
 namespace {
@@ -42,12 +41,6 @@ void addValue(EvalResult& result, const IntExpression& value, const GDDD& d) {
   result.emplace_back(value, d);
 }
 
-class CacheHook final : public GCHook {
- public:
-  void before_collection() override { exprEvalCache().clear(); }
-  void after_collection() override {}
-};
-
 }  // namespace
 
 std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
@@ -55,16 +48,7 @@ std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
          wang32_hash(k.dd.node_id());
 }
 
-ExprEvalCache& exprEvalCache() {
-  // Never destroyed: its entries hold expressions whose tables outlive it.
-  static auto* cache = new ExprEvalCache();
-  static bool hookPending = true;
-  if (hookPending) {
-    hookPending = false;
-    GarbageCollector::add_hook(new CacheHook());
-  }
-  return *cache;
-}
+ExprEvalCache& exprEvalCache() { return collectedCache<ExprEvalCache>(); }
 
 EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d) {
   return exprEvalCache().lookup_or_compute(EvalKey{e, order, d}).second;
@@ -94,7 +78,7 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
         const GDDD one_arc(var, arc->first, arc->second);
         IntExpression x = item.current;
         const bool reads = known && x.isSupport(entry);
-        if (reads) x = x.substitute(Binding::create(entry, IntExpression(arc->first)));
+        if (reads) x = substituteValue(x, entry, IntExpression(arc->first));
         if (x.getType() == CONST) {
           addValue(result, x, one_arc);
         } else if (reads && x.isSupport(entry)) {
@@ -102,7 +86,7 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
           // resolve the index on the paths below this arc first.
           const IntExpression index = x.getFirstArrayIndex();
           for (const auto& [k, paths] : partialEvaluateCached(index, order, one_arc)) {
-            addEvalResult(work, item.first, x.substitute(Binding::create(index, k)), paths);
+            addEvalResult(work, item.first, substituteValue(x, index, k), paths);
           }
         } else {
           for (const auto& [k, paths] : partialEvaluateCached(x, order, arc->second)) {

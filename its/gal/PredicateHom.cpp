@@ -1,17 +1,22 @@
 // Boolean expressions as DDD selectors.
 
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 
+#include "ddd/Hash.h"
+#include "ddd/OperationCache.h"
 #include "ddd/VarHom.h"
-#include "its/gal/Binding.h"
+#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
@@ -111,8 +116,7 @@ class _Predicate : public _GHom {
     const IntExpression& entry = order_->getVar(var);
     const bool reads = predicate_.isSupport(entry);
     for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      const BoolExpression p =
-          reads ? predicate_.substitute(Binding::create(entry, IntExpression(a->first))) : predicate_;
+      const BoolExpression p = reads ? substituteValue(predicate_, entry, IntExpression(a->first)) : predicate_;
       if (visit(p, a->first, a->second)) return;
     }
   }
@@ -123,7 +127,7 @@ class _Predicate : public _GHom {
     std::vector<GDDD> parts;
     const IntExpression index = p.getFirstArrayIndex();
     for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
-      parts.push_back(predicateHom(p.substitute(Binding::create(index, k)), order_)(paths));
+      parts.push_back(predicateHom(substituteValue(p, index, k), order_)(paths));
     }
     return parts;
   }
@@ -204,12 +208,37 @@ class PredHomBuilder : public PBoolExprVisitor {
   const Environment& env_;
 };
 
-}  // namespace
-
-GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
+GHom buildPredicateHom(const BoolExpression& e, const GALOrder* order) {
   PredHomBuilder builder(order, e.getEnvironment());
   e.getPExpression().accept(builder);
   return builder.result();
+}
+
+// The walks above ask for the selector of the same residual predicates at
+// every node they pass: each is built once until the next collection.
+struct PredicateKey {
+  BoolExpression predicate;
+  const GALOrder* order = nullptr;
+
+  bool operator==(const PredicateKey& other) const { return predicate == other.predicate && order == other.order; }
+};
+
+struct PredicateKeyHash {
+  std::size_t operator()(const PredicateKey& k) const {
+    return k.predicate.hash() ^ shift_mix64_word(reinterpret_cast<std::uintptr_t>(k.order));
+  }
+};
+
+struct BuildPredicate {
+  GHom operator()(const PredicateKey& k) const { return buildPredicateHom(k.predicate, k.order); }
+};
+
+class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredicate, PredicateKeyHash> {};
+
+}  // namespace
+
+GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
+  return collectedCache<PredicateHomCache>().lookup_or_compute({e, order}).second;
 }
 
 }  // namespace its

@@ -3,9 +3,8 @@
 
 #include <ostream>
 
-#include "ddd/GCHook.h"
-#include "ddd/GarbageCollector.h"
 #include "its/gal/Binding.h"
+#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprNodes.h"
 #include "its/gal/SubstitutionCache.h"
 
@@ -97,37 +96,9 @@ BoolExpression BoolSubstitution::operator()(const SubstitutionKey<BoolExpression
   return k.expression.node_->substitute(k.binding);
 }
 
-template <class Expr>
-class CacheHook final : public GCHook {
- public:
-  void before_collection() override { Expr::substitutionCache().clear(); }
-  void after_collection() override {}
-};
+IntSubstitutionCache& IntExpression::substitutionCache() { return collectedCache<IntSubstitutionCache>(); }
 
-namespace {
-
-// The cache of an owner, built with its hook on first use; never destroyed,
-// like the expression tables its entries point into.
-template <class Cache, class Expr>
-Cache& cacheWithHook() {
-  static auto* cache = new Cache();
-  static bool hookPending = true;
-  if (hookPending) {
-    hookPending = false;
-    GarbageCollector::add_hook(new CacheHook<Expr>());
-  }
-  return *cache;
-}
-
-}  // namespace
-
-IntSubstitutionCache& IntExpression::substitutionCache() {
-  return cacheWithHook<IntSubstitutionCache, IntExpression>();
-}
-
-BoolSubstitutionCache& BoolExpression::substitutionCache() {
-  return cacheWithHook<BoolSubstitutionCache, BoolExpression>();
-}
+BoolSubstitutionCache& BoolExpression::substitutionCache() { return collectedCache<BoolSubstitutionCache>(); }
 
 IntExpression IntExpression::substitute(const Binding& b) const {
   return substitutionCache().lookup_or_compute({*this, b}).second;
@@ -135,6 +106,25 @@ IntExpression IntExpression::substitute(const Binding& b) const {
 
 BoolExpression BoolExpression::substitute(const Binding& b) const {
   return substitutionCache().lookup_or_compute({*this, b}).second;
+}
+
+// ---- substitution of one variable by one value ----
+
+IntExpression IntValueSubstitution::operator()(const ValueSubstitutionKey<IntExpression>& k) const {
+  return IntSubstitution()({k.expression, Binding(k.var, k.value)});
+}
+
+BoolExpression BoolValueSubstitution::operator()(const ValueSubstitutionKey<BoolExpression>& k) const {
+  return BoolSubstitution()({k.expression, Binding(k.var, k.value)});
+}
+
+IntExpression substituteValue(const IntExpression& e, const IntExpression& var, const IntExpression& value) {
+  if (e.isConstant()) return e;
+  return collectedCache<IntValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
+}
+
+BoolExpression substituteValue(const BoolExpression& e, const IntExpression& var, const IntExpression& value) {
+  return collectedCache<BoolValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
 }
 
 }  // namespace its

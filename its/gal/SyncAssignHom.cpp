@@ -10,9 +10,9 @@
 
 #include "ddd/Check.h"
 #include "its/gal/AssignSupport.h"
-#include "its/gal/Binding.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/SubstitutionCache.h"
 
 namespace its {
 namespace {
@@ -65,10 +65,10 @@ class _SyncAssign : public _GHom {
   GDDD split(const GDDD& d, const IntExpression& e) const {
     std::set<GDDD> parts;
     for (const auto& [k, paths] : partialEvaluateCached(e, order_, d)) {
-      const Binding b = Binding::create(e, k);
       Pairs fixed;
       for (const auto& [lhs, rhs] : assignments_) {
-        fixed.emplace_back(lhs.getType() == ARRAY ? substituteInIndex(lhs, b, order_) : lhs, rhs.substitute(b));
+        fixed.emplace_back(lhs.getType() == ARRAY ? substituteInIndex(lhs, e, k, order_) : lhs,
+                           substituteValue(rhs, e, k));
       }
       parts.insert(syncAssignHom(fixed, order_)(paths));
     }

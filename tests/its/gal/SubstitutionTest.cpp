@@ -144,6 +144,26 @@ TEST(SubstitutionCache, KeysDifferByEnvironment) {
   EXPECT_EQ(test::text(bx), "sbKeyX:=1");
 }
 
+TEST(SubstitutionCache, ByValueAgreesWithBindings) {
+  const IntExpression x = var("sbValX");
+  const IntExpression y = var("sbValY");
+  const IntExpression access = IntExpression::createArrayAccess(VarName("sbValTab"), x + 1, 4);
+  const IntExpression index = access.getFirstArrayIndex();
+  const IntExpression folded = (IntExpression(1) + 1).eval();  // a constant node, not an immediate
+  const struct {
+    IntExpression e, var, value;
+  } ints[] = {{x * y + 1, x, 2},      {x * y + 1, y, folded}, {y + 1, x, 3}, {IntExpression(7), x, 3},
+              {access + y, index, 2}, {access, index, 4},     {access, x, 2}};
+  for (const auto& c : ints) {
+    EXPECT_EQ(substituteValue(c.e, c.var, c.value), c.e.substitute(Binding(c.var, c.value))) << c.e;
+    EXPECT_EQ(substituteValue(c.e, c.var, c.value), c.e.substitute(Binding(c.var, c.value))) << "hit: " << c.e;
+  }
+  const BoolExpression guard = lt(x, y) && neq(access, 4);
+  for (const auto& [v, value] : {std::pair{x, IntExpression(1)}, {y, folded}, {index, IntExpression(0)}}) {
+    EXPECT_EQ(substituteValue(guard, v, value), guard.substitute(Binding(v, value))) << v;
+  }
+}
+
 TEST(SubstitutionCache, CachedEntriesAreReleasedByACollection) {
   // The caches exist before counting: their maps keep a default entry value.
   IntExpression::substitutionCache();
@@ -156,6 +176,8 @@ TEST(SubstitutionCache, CachedEntriesAreReleasedByACollection) {
     const IntExpression w = var("sbLifeW");
     (void)(u + w).substitute(Binding(u, 3));
     (void)(lt(u, w) || eq(u, 1)).substitute(Binding(w, 3));
+    (void)substituteValue(u * w, u, IntExpression(4));
+    (void)substituteValue(lt(u, w + 2), w, IntExpression(4));
   }
   EXPECT_GT(entries(&IntExpression::printStats), ints) << "the cache keeps its entries alive";
   GarbageCollector::collect();
