@@ -62,7 +62,9 @@ TEST(HomSum, SimplificationTable) {
   }
   ASSERT_TRUE(is<Add>(abc));
   EXPECT_THAT(static_cast<const Add*>(abc.node())->terms, testing::ElementsAre(c, b, a));
-  EXPECT_EQ(text(abc), "(Add:[ var101 = 3 ] + [ var101 = 2 ] + [ var101 = 1 ])");
+  // Another test may have named the variable: the text takes whatever name it has.
+  const std::string v = GDDD::get_variable_name(101);
+  EXPECT_EQ(text(abc), "(Add:[ " + v + " = 3 ] + [ " + v + " = 2 ] + [ " + v + " = 1 ])");
 }
 
 TEST(HomSum, TerminalsAndPartition) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "SHomTestUtil.h"
 #include "ddd/Hom.h"
@@ -48,12 +49,14 @@ TEST(ShomLocalApply, Builders) {
   EXPECT_EQ(localApply(Shom::null, 3), Shom::null);
   const GShom l = local(varEqConst(100, 1), 3);
   EXPECT_EQ(l, local(varEqConst(100, 1), 3));
-  EXPECT_EQ(text(l), "(Local:[ var100 == 1 ],3)");
+  // Another test may have named the variable: the text takes whatever name it has.
+  const std::string inner = "(Local:[ " + GDDD::get_variable_name(100) + " == 1 ],3)";
+  EXPECT_EQ(text(l), inner);
   EXPECT_TRUE(l.is_selector());
   EXPECT_EQ(l.touched_variables(), (std::set<int>{3}));
   EXPECT_TRUE(l.skip_variable(2));
   EXPECT_FALSE(l.skip_variable(3));
-  EXPECT_EQ(text(localApply(l, 4)), "(SLocal:(Local:[ var100 == 1 ],3),4)");
+  EXPECT_EQ(text(localApply(l, 4)), "(SLocal:" + inner + ",4)");
 }
 
 TEST(ShomLocalApply, TerminalOneIsKept) {
