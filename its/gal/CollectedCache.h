@@ -21,12 +21,10 @@ class ClearBeforeCollection final : public GCHook {
 
 template <class Cache>
 Cache& collectedCache() {
-  static auto* cache = new Cache();
-  static bool hookPending = true;
-  if (hookPending) {
-    hookPending = false;
+  static Cache* const cache = [] {
     GarbageCollector::add_hook(new ClearBeforeCollection<Cache>());
-  }
+    return new Cache();
+  }();
   return *cache;
 }
 
