@@ -23,11 +23,13 @@ template <typename Diagram>
 class PathCounter {
  public:
   using arc_t = typename Diagram::edge_t;
-  // weight(arc): the number of values the arc stands for.
-  template <typename Weight>
-  mpz_class count(const Diagram& root, Weight weight) {
+  // add_weighted(sum, arc, count): adds count times the number of values the
+  // arc stands for to sum.
+  template <typename AddWeighted>
+  mpz_class count(const Diagram& root, AddWeighted add_weighted) {
     if (is_terminal(root)) return root == Diagram::one ? 1 : 0;
     countParents(root);
+    const mpz_class one = 1;
     std::vector<Frame> stack{{root, root.arcs_begin(), 0}};
     while (true) {
       Frame& top = stack.back();
@@ -35,10 +37,13 @@ class PathCounter {
         const arc_t& arc = *top.arc++;
         const Diagram& son = arc.second;
         if (is_terminal(son)) {
-          if (son == Diagram::one) top.sum += weight(arc);
-        } else if (auto done = counts_.find(key(son)); done != counts_.end()) {
-          top.sum += weight(arc) * done->second.count;
-          release(done);
+          if (son == Diagram::one) add_weighted(top.sum, arc, one);
+          continue;
+        }
+        const auto counted = nodes_.find(key(son));
+        if (counted->second.done) {
+          add_weighted(top.sum, arc, counted->second.count);
+          if (--counted->second.arcsLeft == 0) nodes_.erase(counted);
         } else {
           --top.arc;  // summed once the son is counted
           stack.push_back({son, son.arcs_begin(), 0});
@@ -48,7 +53,9 @@ class PathCounter {
       Frame finished = std::move(stack.back());
       stack.pop_back();
       if (stack.empty()) return finished.sum;
-      counts_.emplace(key(finished.node), Pending{std::move(finished.sum), parents_.at(key(finished.node))});
+      Node& counted = nodes_.find(key(finished.node))->second;
+      counted.count = std::move(finished.sum);
+      counted.done = true;
     }
   }
 
@@ -58,15 +65,17 @@ class PathCounter {
     const arc_t* arc;
     mpz_class sum;
   };
-  struct Pending {
+  // A node below the root: the arcs that lead to it and are not summed yet,
+  // and its count once its sons are counted.
+  struct Node {
+    std::size_t arcsLeft = 0;
+    bool done = false;
     mpz_class count;
-    std::size_t arcsLeft;
   };
   using key_t = decltype(node_key(std::declval<Diagram>()));
 
   static key_t key(const Diagram& d) { return node_key(d); }
 
-  // The number of arcs that lead to each node below the root.
   void countParents(const Diagram& root) {
     std::vector<Diagram> pending{root};
     while (!pending.empty()) {
@@ -74,32 +83,31 @@ class PathCounter {
       pending.pop_back();
       for (const arc_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
         if (is_terminal(a->second)) continue;
-        if (parents_[key(a->second)]++ == 0) pending.push_back(a->second);
+        if (nodes_[key(a->second)].arcsLeft++ == 0) pending.push_back(a->second);
       }
     }
   }
 
-  void release(typename std::unordered_map<key_t, Pending>::iterator done) {
-    if (--done->second.arcsLeft == 0) counts_.erase(done);
-  }
-
-  std::unordered_map<key_t, std::size_t> parents_;
-  std::unordered_map<key_t, Pending> counts_;
+  std::unordered_map<key_t, Node> nodes_;
 };
+
+// The number of values an SDD arc stands for.
+mpz_class arc_weight(const GSDD::edge_t& arc) {
+  const DataSet& values = *arc.first;
+  if (const auto* d = dynamic_cast<const DDD*>(&values)) return exact_state_count(*d);
+  if (const auto* nested = dynamic_cast<const GSDD*>(&values)) return exact_state_count(*nested);
+  // Integer sets are small enough for the long double count to be exact.
+  QV_CHECK(dynamic_cast<const IntDataSet*>(&values) != nullptr);
+  return mpz_class(static_cast<unsigned long>(values.cardinality()));
+}
 
 }  // namespace
 
 mpz_class exact_state_count(const GDDD& d) {
-  return PathCounter<GDDD>().count(d, [](const GDDD::edge_t&) { return 1ul; });
+  return PathCounter<GDDD>().count(d, [](mpz_class& sum, const GDDD::edge_t&, const mpz_class& n) { sum += n; });
 }
 
 mpz_class exact_state_count(const GSDD& s) {
-  return PathCounter<GSDD>().count(s, [](const GSDD::edge_t& arc) -> mpz_class {
-    const DataSet& values = *arc.first;
-    if (const auto* d = dynamic_cast<const DDD*>(&values)) return exact_state_count(*d);
-    if (const auto* nested = dynamic_cast<const GSDD*>(&values)) return exact_state_count(*nested);
-    // Integer sets are small enough for the long double count to be exact.
-    QV_CHECK(dynamic_cast<const IntDataSet*>(&values) != nullptr);
-    return mpz_class(static_cast<unsigned long>(values.cardinality()));
-  });
+  return PathCounter<GSDD>().count(
+      s, [](mpz_class& sum, const GSDD::edge_t& arc, const mpz_class& n) { sum += arc_weight(arc) * n; });
 }
