@@ -69,7 +69,10 @@ int reach(const ReachOptions& options) {
   auto* report = new RunReport(std::cerr, "reach", wallStart, progressEvery);
   fobs::set_fixobserver(report);
   try {
-    its::ITSModel model;
+    // Left for the end of the process to reclaim: reach ends right after the
+    // figures, and taking a large model apart node by node costs more than a
+    // percent of the whole run.
+    its::ITSModel& model = *new its::ITSModel;
     report->setPhase("loading the model", RunReport::Observed::no);
     // Installed only now: a signal always finds the run in a phase it can
     // name, the first one ended by the handler itself.
