@@ -90,7 +90,11 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
     for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
       const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
       if (u.get_channel_gid() != channel) continue;
-      visit(p, u, stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u));
+      // Where u could be taken, built only for the receivers that need it.
+      const auto alive = [&] {
+        return stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u);
+      };
+      visit(p, u, alive);
     }
   }
 }
@@ -98,8 +102,9 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
 BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
   // A receiver whose guard fails spoils every pair on the channel.
   BoolExpression error = false;
-  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const BoolExpression& alive) {
-    error = error || (alive && guardError(u));
+  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
+    const BoolExpression fails = guardError(u);
+    if (fails.getType() != its::BOOLCONST || fails.getValue()) error = error || (alive() && fails);
   });
   return error.eval();
 }
@@ -110,21 +115,19 @@ BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolEx
   const dve_transition_t& sender = *r.partner;
   BoolExpression error = guardError(sender) || receiverGuardError(sender.get_channel_gid(), commit);
   bool reached = false;
-  forEachReceiver(sender.get_channel_gid(), commit,
-                  [&](std::size_t p, const dve_transition_t& u, const BoolExpression& alive) {
-                    // Partners that may write one global spoil this pair
-                    // and the sender's later ones; a property process that
-                    // receives is not checked.
-                    if (reached) return;
-                    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
-                    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
-                    if (&u == &t) {
-                      reached = true;
-                      if (overlap) error = true;
-                    } else if (overlap) {
-                      error = error || alive;
-                    }
-                  });
+  forEachReceiver(sender.get_channel_gid(), commit, [&](std::size_t p, const dve_transition_t& u, const auto& alive) {
+    // Partners that may write one global spoil this pair and the sender's
+    // later ones; a property process that receives is not checked.
+    if (reached) return;
+    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
+    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
+    if (&u == &t) {
+      reached = true;
+      if (overlap) error = true;
+    } else if (overlap) {
+      error = error || alive();
+    }
+  });
   return error.eval();
 }
 
