@@ -30,14 +30,11 @@ class _Predicate : public _GHom {
   _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
 
   bool skip_variable(int var) const override {
-    return var < 0 || var >= order_->size() || !predicate_.isSupport(order_->getVar(var));
+    return !touched_.contains(var, [this] { return levels(); });
   }
   bool is_selector() const override { return true; }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] {
-      return touchedLevels(*order_, {&predicate_.getEnvironment()},
-                           [this](int level) { return !skip_variable(level); });
-    });
+    return touched_.get([this] { return levels(); });
   }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _Predicate&>(other);
@@ -130,6 +127,12 @@ class _Predicate : public _GHom {
       parts.push_back(predicateHom(substituteValue(p, index, k), order_)(paths));
     }
     return parts;
+  }
+
+  std::set<int> levels() const {
+    return touchedLevels(*order_, {&predicate_.getEnvironment()}, [this](int level) {
+      return level >= 0 && level < order_->size() && predicate_.isSupport(order_->getVar(level));
+    });
   }
 
   BoolExpression predicate_;
