@@ -18,6 +18,7 @@
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
+#include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
@@ -146,7 +147,28 @@ int comparatorOf(BoolExprType kind) {
   return kind - EQ;
 }
 
-bool isVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
+// The comparison under a negation kept above it, as one of its variable.
+class NegatedComparison : public PBoolExprVisitor {
+ public:
+  std::optional<VariableComparison> result;
+
+  void visitNot(const PBoolExpression& operand) override {
+    if (operand.getType() >= EQ && operand.getType() <= GEQ) operand.accept(*this);
+  }
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    result = asVariableComparison(kind, left, right);
+  }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+std::optional<VariableComparison> negatedVariableComparison(const PBoolExpression& e) {
+  if (e.getType() != NOT) return std::nullopt;
+  NegatedComparison visitor;
+  e.accept(visitor);
+  return visitor.result;
+}
 
 class PredHomBuilder : public PBoolExprVisitor {
  public:
@@ -161,7 +183,7 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (isVariable(left)) {
+    if (isPlainVariable(left)) {
       const int b = indexOf(left);
       if (right.getType() == CONST) {
         // Every comparison with the undefined value is false.
@@ -169,10 +191,14 @@ class PredHomBuilder : public PBoolExprVisitor {
                                                       : varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
-      if (isVariable(right)) {
+      if (isPlainVariable(right)) {
         current_ = varCompVar(b, comparatorOf(kind), indexOf(right));
         return;
       }
+    }
+    if (const auto c = asVariableComparison(kind, left, right); c && hasLevel(c->variable)) {
+      current_ = varCompConst(indexOf(c->variable), comparatorOf(c->kind), c->value);
+      return;
     }
     current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
   }
@@ -183,7 +209,9 @@ class PredHomBuilder : public PBoolExprVisitor {
   // undefined, while the negation is true there.
   void visitNot(const PBoolExpression& operand) override {
     const PBoolExpression pushed = PBoolExpression::pushNegations(PBoolExpression::createNot(operand));
-    if (pushed.getType() == NOT) {
+    if (const auto c = negatedVariableComparison(pushed); c && hasLevel(c->variable)) {
+      current_ = varCompConst(indexOf(c->variable), comparatorOf(dualComparison(c->kind)), c->value);
+    } else if (pushed.getType() == NOT) {
       current_ = evaluated(pushed);
     } else {
       pushed.accept(*this);
@@ -200,6 +228,15 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   int indexOf(const PIntExpression& v) const { return order_->getIndex(v, env_); }
+
+  // Whether the order holds the variable or cell: a residual predicate may
+  // still read one it lacks, and is then evaluated along the diagram.
+  bool hasLevel(const PIntExpression& v) const {
+    for (const int level : order_->levelsOf(env_[v.getVariable()])) {
+      if (v.getType() == VAR || order_->getVar(level).getPExpression().getValue() == v.getValue()) return true;
+    }
+    return false;
+  }
 
   GHom evaluated(const PBoolExpression& p) const {
     const auto [e, env] = compactBoolEnvironment(p, env_);
