@@ -15,6 +15,7 @@
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
+#include "its/gal/NodeImage.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -47,19 +48,19 @@ class _Predicate : public _GHom {
   GDDD eval(const GDDD& d) const override {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
-    std::set<GDDD> parts;
+    NodeImage image(var);
     forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
       if (p.getType() == BOOLNDEF) return false;
       if (p.getType() == BOOLCONST) {
-        if (p.getValue()) parts.insert(GDDD(var, value, son));
+        if (p.getValue()) image.addArc(value, son);
       } else if (p.isSupport(order_->getVar(var))) {
-        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) parts.insert(g);
+        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) image.add(value, g);
       } else {
-        parts.insert(GDDD(var, value, predicateHom(p, order_)(son)));
+        image.addArc(value, predicateHom(p, order_)(son));
       }
       return false;
     });
-    return union_of(parts);
+    return image.result();
   }
 
   GDDD image_witness(const GDDD& d) const override {
