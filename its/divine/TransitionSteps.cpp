@@ -2,6 +2,7 @@
 // when each is enabled, the statements that make it, and where it fails.
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,26 +60,30 @@ BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExp
 BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit,
                                       bool withFailures) const {
   const dve_transition_t& t = *r.transition;
-  const auto alive = [&](const dve_transition_t& u) {
-    return stateGuard(u.get_process_gid(), u.get_state1_lid()) && committedAllows(u, commit);
+  // Gathered and built once: each "&&" would rebuild the whole conjunction.
+  std::set<BoolExpression> conjuncts;
+  // u's process sits in u's source state and the committed-state rule lets u go.
+  const auto requireAlive = [&](const dve_transition_t& u) {
+    conjuncts.insert(stateGuard(u.get_process_gid(), u.get_state1_lid()));
+    conjuncts.insert(committedAllows(u, commit));
   };
-  BoolExpression enabled = alive(t) && guardAllows(t, withFailures);
+  requireAlive(t);
+  conjuncts.insert(guardAllows(t, withFailures));
   if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
     const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
-    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots);
+    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots));
   } else if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) {
-    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0);
+    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0));
   }
   if (r.synchronised != 0) {
     // The sender is taken when its guard allows it or when a receiver on its
     // channel failed to evaluate its guard (not for a conflict with its
     // partner, which only spoils a pair the sender takes).
-    const BoolExpression partnerAllows =
-        withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
-                     : guardAllows(*r.partner, false);
-    enabled = enabled && alive(*r.partner) && partnerAllows;
+    requireAlive(*r.partner);
+    conjuncts.insert(withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
+                                  : guardAllows(*r.partner, false));
   }
-  return enabled.eval();
+  return BoolExpression::createNary(its::AND, conjuncts).eval();
 }
 
 // The receivers of a channel, in the order the explicit engine collects
