@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,8 @@ BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal) const {
         choices[p].push_back(process.get_transition(kind, k));
     if (choices[p].empty()) return false;
   }
-  BoolExpression reachesError = false;
-  if (processes == 0) return reachesError;
+  if (processes == 0) return false;
+  std::set<BoolExpression> reachesError;
   // Every combination of one transition per process, the first varying
   // fastest.
   std::vector<std::size_t> choice(processes, 0);
@@ -64,7 +65,7 @@ BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal) const {
     while (p < processes && ++choice[p] == choices[p].size()) choice[p++] = 0;
     if (p == processes) break;
   }
-  return reachesError.eval();
+  return disjunction(reachesError);
 }
 
 }  // namespace dve2GAL

@@ -2,6 +2,7 @@
 // when each is enabled, the statements that make it, and where it fails.
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,26 +60,30 @@ BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExp
 BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit,
                                       bool withFailures) const {
   const dve_transition_t& t = *r.transition;
-  const auto alive = [&](const dve_transition_t& u) {
-    return stateGuard(u.get_process_gid(), u.get_state1_lid()) && committedAllows(u, commit);
+  // Gathered and built once: each "&&" would rebuild the whole conjunction.
+  std::set<BoolExpression> conjuncts;
+  // u's process sits in u's source state and the committed-state rule lets u go.
+  const auto requireAlive = [&](const dve_transition_t& u) {
+    conjuncts.insert(stateGuard(u.get_process_gid(), u.get_state1_lid()));
+    conjuncts.insert(committedAllows(u, commit));
   };
-  BoolExpression enabled = alive(t) && guardAllows(t, withFailures);
+  requireAlive(t);
+  conjuncts.insert(guardAllows(t, withFailures));
   if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
     const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
-    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots);
+    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots));
   } else if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) {
-    enabled = enabled && its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0);
+    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0));
   }
   if (r.synchronised != 0) {
     // The sender is taken when its guard allows it or when a receiver on its
     // channel failed to evaluate its guard (not for a conflict with its
     // partner, which only spoils a pair the sender takes).
-    const BoolExpression partnerAllows =
-        withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
-                     : guardAllows(*r.partner, false);
-    enabled = enabled && alive(*r.partner) && partnerAllows;
+    requireAlive(*r.partner);
+    conjuncts.insert(withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
+                                  : guardAllows(*r.partner, false));
   }
-  return enabled.eval();
+  return BoolExpression::createNary(its::AND, conjuncts).eval();
 }
 
 // The receivers of a channel, in the order the explicit engine collects
@@ -90,7 +95,11 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
     for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
       const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
       if (u.get_channel_gid() != channel) continue;
-      visit(p, u, stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u));
+      // Where u could be taken, built only for the receivers that need it.
+      const auto alive = [&] {
+        return stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u);
+      };
+      visit(p, u, alive);
     }
   }
 }
@@ -98,8 +107,9 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
 BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
   // A receiver whose guard fails spoils every pair on the channel.
   BoolExpression error = false;
-  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const BoolExpression& alive) {
-    error = error || (alive && guardError(u));
+  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
+    const BoolExpression fails = guardError(u);
+    if (fails.getType() != its::BOOLCONST || fails.getValue()) error = error || (alive() && fails);
   });
   return error.eval();
 }
@@ -110,21 +120,19 @@ BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolEx
   const dve_transition_t& sender = *r.partner;
   BoolExpression error = guardError(sender) || receiverGuardError(sender.get_channel_gid(), commit);
   bool reached = false;
-  forEachReceiver(sender.get_channel_gid(), commit,
-                  [&](std::size_t p, const dve_transition_t& u, const BoolExpression& alive) {
-                    // Partners that may write one global spoil this pair
-                    // and the sender's later ones; a property process that
-                    // receives is not checked.
-                    if (reached) return;
-                    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
-                    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
-                    if (&u == &t) {
-                      reached = true;
-                      if (overlap) error = true;
-                    } else if (overlap) {
-                      error = error || alive;
-                    }
-                  });
+  forEachReceiver(sender.get_channel_gid(), commit, [&](std::size_t p, const dve_transition_t& u, const auto& alive) {
+    // Partners that may write one global spoil this pair and the sender's
+    // later ones; a property process that receives is not checked.
+    if (reached) return;
+    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
+    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
+    if (&u == &t) {
+      reached = true;
+      if (overlap) error = true;
+    } else if (overlap) {
+      error = error || alive();
+    }
+  });
   return error.eval();
 }
 

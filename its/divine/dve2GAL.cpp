@@ -1,5 +1,6 @@
 #include "its/divine/dve2GAL.h"
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -205,9 +206,9 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
     }
     commit = commit.eval();
   }
-  BoolExpression reachesError = false;
+  std::set<BoolExpression> reachesError;
   // Where some system step is enabled: elsewhere the property moves alone.
-  BoolExpression someStep = false;
+  std::set<BoolExpression> someStep;
   const auto add = [&](const BoolExpression& enabled, const BoolExpression& taken, Step& step) {
     addStep(gal, enabled, taken, step, reachesError);
   };
@@ -225,7 +226,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
         BoolExpression enabled = recordEnabled(r, commit);
         BoolExpression taken = recordEnabled(r, commit, false);
         // Each system step once, with the first property step.
-        if (r.property == nullptr || r.property == propertyTransitions_.front()) someStep = someStep || enabled;
+        if (r.property == nullptr || r.property == propertyTransitions_.front()) addDisjunct(someStep, enabled);
         Step step;
         step.error = recordGuardError(r, commit);
         if (r.property != nullptr) {
@@ -240,7 +241,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
     }
   }
   if (property_) {
-    const BoolExpression deadlock = (!someStep).eval();
+    const BoolExpression deadlock = (!disjunction(someStep)).eval();
     for (const dve_transition_t* p : propertyTransitions_) {
       Step step;
       step.error = guardError(*p);
@@ -249,13 +250,23 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
       add((alone && guardAllows(*p)).eval(), (alone && guardAllows(*p, false)).eval(), step);
     }
   }
-  return reachesError.eval();
+  return disjunction(reachesError);
+}
+
+void dve2GAL::addDisjunct(std::set<BoolExpression>& terms, const BoolExpression& term) {
+  const BoolExpression folded = term.eval();
+  if (!isFalse(folded)) terms.insert(folded);
+}
+
+BoolExpression dve2GAL::disjunction(const std::set<BoolExpression>& terms) {
+  if (terms.empty()) return false;
+  return BoolExpression::createNary(its::OR, terms).eval();
 }
 
 void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolExpression& taken, Step& step,
-                      BoolExpression& reachesError) const {
+                      std::set<BoolExpression>& reachesError) const {
   step.error = readWhere(enabled, step.error.eval());
-  reachesError = reachesError || (enabled && step.error);
+  addDisjunct(reachesError, enabled && step.error);
   if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
   // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict false
   // positive on a short literal prefix away.

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,13 +125,17 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
     its::BoolExpression error = false;
     StepWrites writes;
   };
+  // A disjunction gathered term by term and built once: built by repeated
+  // "||", it costs quadratic time in the number of steps.
+  static void addDisjunct(std::set<its::BoolExpression>& terms, const its::BoolExpression& term);
+  static its::BoolExpression disjunction(const std::set<its::BoolExpression>& terms);
   // Adds the step where it is taken and does not fail, and notes where it
   // is enabled and fails in reachesError. Where a DVE guard fails to
   // evaluate, the step is enabled (into the error state) and fails: `taken`
   // may leave those places out, as the failure excludes them anyway, which
   // keeps the GAL guard small; `enabled` holds them.
   void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
-               its::BoolExpression& reachesError) const;
+               std::set<its::BoolExpression>& reachesError) const;
   // Where the system part of r is enabled: its guards hold, or (withFailures)
   // a guard fails to evaluate.
   its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit,
@@ -139,7 +144,8 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // Where a receiver on the channel that could be taken fails to evaluate
   // its guard.
   its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& commit) const;
-  // visit(process, receiver, where it could be taken) for each receiver.
+  // visit(process, receiver, alive) for each receiver, alive() building where
+  // it could be taken.
   template <typename Visit>
   void forEachReceiver(std::size_t channel, const its::BoolExpression& commit, Visit visit) const;
   // The guard holds or (withFailure) fails to evaluate.

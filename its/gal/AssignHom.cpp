@@ -33,9 +33,11 @@ class _Assign : public _GHom {
   _Assign(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental)
       : var_(var), value_(value), order_(order), incremental_(incremental) {}
 
-  bool skip_variable(int level) const override { return assignmentSkips(var_, value_, order_, level); }
+  bool skip_variable(int level) const override {
+    return !touched_.contains(level, [this] { return levels(); });
+  }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] { return assignmentLevels(var_, value_, order_); });
+    return touched_.get([this] { return levels(); });
   }
   GHom invert(const GDDD& potential) const override {
     return invertAssignHom(var_, incremental_ ? var_ + value_ : value_, order_, potential);
@@ -105,6 +107,8 @@ class _Assign : public _GHom {
     }
     return GDDD(level, c, residual(var, value)(son));
   }
+
+  std::set<int> levels() const { return assignmentLevels(var_, value_, order_); }
 
   IntExpression var_;
   IntExpression value_;

@@ -1,9 +1,14 @@
 #include "its/gal/AssignSupport.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 
 #include "ddd/Check.h"
+#include "ddd/Hash.h"
+#include "ddd/OperationCache.h"
 #include "its/Naming.h"
+#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -69,12 +74,45 @@ IntExpression withIndex(const IntExpression& target, const IntExpression& index,
   return IntExpression::createArrayAccess(VarName(name), index, size).eval();
 }
 
+namespace {
+
+// The walks rewrite the same targets with the same values at every node they
+// pass, and a new location costs lookups by array name: each is built once
+// until the next collection.
+struct IndexKey {
+  IntExpression target;
+  IntExpression var;
+  IntExpression value;
+  const GALOrder* order = nullptr;
+
+  bool operator==(const IndexKey& o) const {
+    return target == o.target && var == o.var && value == o.value && order == o.order;
+  }
+};
+
+struct IndexKeyHash {
+  std::size_t operator()(const IndexKey& k) const {
+    return k.target.hash() ^ (k.var.hash() * 6619) ^ (k.value.hash() * 16363) ^
+           shift_mix64_word(reinterpret_cast<std::uintptr_t>(k.order));
+  }
+};
+
+struct SubstituteInIndex {
+  IntExpression operator()(const IndexKey& k) const {
+    const IntExpression index = k.target.getFirstArrayIndex();
+    const IntExpression substituted = substituteValue(index, k.var, k.value);
+    if (substituted == index) return k.target;
+    return withIndex(k.target, substituted, k.order);
+  }
+};
+
+class IndexSubstitutionCache : public OperationCache<IndexKey, IntExpression, SubstituteInIndex, IndexKeyHash> {};
+
+}  // namespace
+
 IntExpression substituteInIndex(const IntExpression& target, const IntExpression& var, const IntExpression& value,
                                 const GALOrder* order) {
-  const IntExpression index = target.getFirstArrayIndex();
-  const IntExpression substituted = substituteValue(index, var, value);
-  if (substituted == index) return target;
-  return withIndex(target, substituted, order);
+  return collectedCache<IndexSubstitutionCache>().lookup_or_compute({target, var, value, order}).second;
 }
 
 }  // namespace its

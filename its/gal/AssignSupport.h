@@ -11,6 +11,7 @@
 #include "ddd/Hom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/NodeImage.h"
 
 namespace its {
 
@@ -34,11 +35,11 @@ GDDD evalAssignment(const _GHom& h, const GDDD& d, const GALOrder* order, EvalAr
   if (const std::optional<GDDD> image = assignmentTerminal(h, d)) return *image;
   const int level = d.get_variable();
   const IntExpression& entry = order->getVar(level);
-  std::set<GDDD> parts;
+  NodeImage image(level);
   for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-    parts.insert(evalArc(level, entry, a->first, a->second));
+    image.add(a->first, evalArc(level, entry, a->first, a->second));
   }
-  return union_of(parts);
+  return image.result();
 }
 
 // The array name of an access with a computed index.

@@ -58,9 +58,11 @@ class _InvertExpr : public _GHom {
   _InvertExpr(const IntExpression& var, const IntExpression& value, const GALOrder* order, const GDDD& potential)
       : var_(var), value_(value), order_(order), potential_(potential) {}
 
-  bool skip_variable(int level) const override { return assignmentSkips(var_, value_, order_, level); }
+  bool skip_variable(int level) const override {
+    return !touched_.contains(level, [this] { return levels(); });
+  }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] { return assignmentLevels(var_, value_, order_); });
+    return touched_.get([this] { return levels(); });
   }
   GHom invert(const GDDD&) const override { return assignHom(var_, value_, order_, false); }
   bool operator==(const _GHom& other) const override {
@@ -189,6 +191,8 @@ class _InvertExpr : public _GHom {
     }
     return union_of(parts);
   }
+
+  std::set<int> levels() const { return assignmentLevels(var_, value_, order_); }
 
   IntExpression var_;
   IntExpression value_;

@@ -11,26 +11,14 @@
 
 #include <set>
 
-#include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
+#include "its/gal/VariableComparison.h"
 
 namespace its {
 
 namespace {
-
-BoolExprType dual(BoolExprType kind) {
-  switch (kind) {
-    case EQ: return NEQ;
-    case NEQ: return EQ;
-    case LT: return GEQ;
-    case GT: return LEQ;
-    case LEQ: return GT;
-    case GEQ: return LT;
-    default: QV_CHECK(false); return kind;
-  }
-}
 
 bool isUndefined(const PIntExpression& e) { return e.isConstant() && e.getValue() == undefinedValue; }
 
@@ -71,7 +59,7 @@ class NotPusher final : public PBoolExprVisitor {
     } else if (isUndefined(left) || isUndefined(right)) {
       result_ = PBoolExpression::createConstant(true);
     } else if (alwaysDefined(left) && alwaysDefined(right)) {
-      result_ = PBoolExpression::createComparison(dual(kind), left, right);
+      result_ = PBoolExpression::createComparison(dualComparison(kind), left, right);
     } else {
       result_ = PBoolExpression::createNot(PBoolExpression::createComparison(kind, left, right));
     }

@@ -15,9 +15,11 @@
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
+#include "its/gal/NodeImage.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
+#include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
@@ -30,14 +32,11 @@ class _Predicate : public _GHom {
   _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
 
   bool skip_variable(int var) const override {
-    return var < 0 || var >= order_->size() || !predicate_.isSupport(order_->getVar(var));
+    return !touched_.contains(var, [this] { return levels(); });
   }
   bool is_selector() const override { return true; }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] {
-      return touchedLevels(*order_, {&predicate_.getEnvironment()},
-                           [this](int level) { return !skip_variable(level); });
-    });
+    return touched_.get([this] { return levels(); });
   }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _Predicate&>(other);
@@ -49,19 +48,19 @@ class _Predicate : public _GHom {
   GDDD eval(const GDDD& d) const override {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
-    std::set<GDDD> parts;
+    NodeImage image(var);
     forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
       if (p.getType() == BOOLNDEF) return false;
       if (p.getType() == BOOLCONST) {
-        if (p.getValue()) parts.insert(GDDD(var, value, son));
+        if (p.getValue()) image.addArc(value, son);
       } else if (p.isSupport(order_->getVar(var))) {
-        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) parts.insert(g);
+        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) image.add(value, g);
       } else {
-        parts.insert(GDDD(var, value, predicateHom(p, order_)(son)));
+        image.addArc(value, predicateHom(p, order_)(son));
       }
       return false;
     });
-    return union_of(parts);
+    return image.result();
   }
 
   GDDD image_witness(const GDDD& d) const override {
@@ -132,6 +131,12 @@ class _Predicate : public _GHom {
     return parts;
   }
 
+  std::set<int> levels() const {
+    return touchedLevels(*order_, {&predicate_.getEnvironment()}, [this](int level) {
+      return level >= 0 && level < order_->size() && predicate_.isSupport(order_->getVar(level));
+    });
+  }
+
   BoolExpression predicate_;
   const GALOrder* order_;
   TouchedLevelsCache touched_;
@@ -143,7 +148,28 @@ int comparatorOf(BoolExprType kind) {
   return kind - EQ;
 }
 
-bool isVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
+// The comparison under a negation kept above it, as one of its variable.
+class NegatedComparison : public PBoolExprVisitor {
+ public:
+  std::optional<VariableComparison> result;
+
+  void visitNot(const PBoolExpression& operand) override {
+    if (operand.getType() >= EQ && operand.getType() <= GEQ) operand.accept(*this);
+  }
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    result = asVariableComparison(kind, left, right);
+  }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+std::optional<VariableComparison> negatedVariableComparison(const PBoolExpression& e) {
+  if (e.getType() != NOT) return std::nullopt;
+  NegatedComparison visitor;
+  e.accept(visitor);
+  return visitor.result;
+}
 
 class PredHomBuilder : public PBoolExprVisitor {
  public:
@@ -158,7 +184,7 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (isVariable(left)) {
+    if (isPlainVariable(left)) {
       const int b = indexOf(left);
       if (right.getType() == CONST) {
         // Every comparison with the undefined value is false.
@@ -166,10 +192,14 @@ class PredHomBuilder : public PBoolExprVisitor {
                                                       : varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
-      if (isVariable(right)) {
+      if (isPlainVariable(right)) {
         current_ = varCompVar(b, comparatorOf(kind), indexOf(right));
         return;
       }
+    }
+    if (const auto c = asVariableComparison(kind, left, right); c && hasLevel(c->variable)) {
+      current_ = varCompConst(indexOf(c->variable), comparatorOf(c->kind), c->value);
+      return;
     }
     current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
   }
@@ -180,7 +210,9 @@ class PredHomBuilder : public PBoolExprVisitor {
   // undefined, while the negation is true there.
   void visitNot(const PBoolExpression& operand) override {
     const PBoolExpression pushed = PBoolExpression::pushNegations(PBoolExpression::createNot(operand));
-    if (pushed.getType() == NOT) {
+    if (const auto c = negatedVariableComparison(pushed); c && hasLevel(c->variable)) {
+      current_ = varCompConst(indexOf(c->variable), comparatorOf(dualComparison(c->kind)), c->value);
+    } else if (pushed.getType() == NOT) {
       current_ = evaluated(pushed);
     } else {
       pushed.accept(*this);
@@ -197,6 +229,15 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   int indexOf(const PIntExpression& v) const { return order_->getIndex(v, env_); }
+
+  // Whether the order holds the variable or cell: a residual predicate may
+  // still read one it lacks, and is then evaluated along the diagram.
+  bool hasLevel(const PIntExpression& v) const {
+    for (const int level : order_->levelsOf(env_[v.getVariable()])) {
+      if (v.getType() == VAR || order_->getVar(level).getPExpression().getValue() == v.getValue()) return true;
+    }
+    return false;
+  }
 
   GHom evaluated(const PBoolExpression& p) const {
     const auto [e, env] = compactBoolEnvironment(p, env_);

@@ -4,9 +4,11 @@
 // variables the expressions read rather than by a pass over the whole order,
 // and kept in the canonical homomorphism after the first request.
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "its/gal/Environment.h"
 #include "its/gal/GALOrder.h"
@@ -38,8 +40,22 @@ class TouchedLevelsCache {
     return *levels_;
   }
 
+  // Whether `level` is one of the levels. Walks ask this at every node they
+  // pass, for every factor of a composition: a mask answers it without
+  // looking into the expressions again.
+  template <class Compute>
+  bool contains(int level, Compute compute) const {
+    if (!mask_) {
+      const std::set<int>& levels = get(compute);
+      mask_.emplace(levels.empty() ? 0 : *levels.rbegin() + 1, false);
+      for (const int l : levels) (*mask_)[l] = true;
+    }
+    return level >= 0 && static_cast<std::size_t>(level) < mask_->size() && (*mask_)[level];
+  }
+
  private:
   mutable std::optional<std::set<int>> levels_;
+  mutable std::optional<std::vector<bool>> mask_;
 };
 
 }  // namespace its

@@ -354,6 +354,48 @@ TEST(PredicateHomTest, SimpleComparisonsUsePerVariableSelectors) {
   }
 }
 
+// A variable shifted by a constant and compared with a constant, negated or
+// not, becomes a comparison of the variable alone; shifts large enough to
+// overflow for some value, and variables the order lacks, do not.
+TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
+  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
+  const its::GALOrder* o = sp.order();
+  struct Case {
+    const char* name;
+    BoolExpression predicate;
+    std::optional<GHom> selector;
+  };
+  const Case cases[] = {
+      {"a - 1 < 0", its::lt(var("a") - cst(1), cst(0)), varLtConst(0, 1)},
+      {"1 + a > 255", its::gt(cst(1) + var("a"), cst(255)), varGtConst(0, 254)},
+      {"2 - b <= 0", its::leq(cst(2) - var("b"), cst(0)), varGeqConst(1, 2)},
+      {"3 == a", its::eq(cst(3), var("a")), varEqConst(0, 3)},
+      {"2 >= t[1] + 1", its::geq(cst(2), var("t[1]") + cst(1)), varLeqConst(3, 1)},
+      {"!(a - 1 < 0)", !its::lt(var("a") - cst(1), cst(0)), varGeqConst(0, 1)},
+      {"!(2 - t[0] == 1)", !its::eq(cst(2) - var("t[0]"), cst(1)), varNeqConst(2, 1)},
+      {"a + 2^24 > 0", its::gt(var("a") + cst(1 << 24), cst(0)), std::nullopt},
+      {"zz - 1 < 0", its::lt(var("zz") - cst(1), cst(0)), std::nullopt},
+  };
+  const DDD d = sp.encode(sp.all(3));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GHom h = its::predicateHom(c.predicate, o);
+    if (c.selector) {
+      EXPECT_EQ(h, *c.selector);
+    } else {
+      std::ostringstream os;
+      os << h;
+      EXPECT_EQ(os.str().rfind("Predicate(", 0), 0u) << os.str();
+    }
+    if (c.predicate.isSupport(var("zz"))) continue;
+    StateSet expected;
+    for (const State& s : sp.all(3)) {
+      if (sp.holds(c.predicate, s)) expected.insert(s);
+    }
+    EXPECT_EQ(sp.decode(h(d)), expected);
+  }
+}
+
 TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
   const StateSpace sp({"a", "b"});
   const its::GALOrder* o = sp.order();
@@ -362,7 +404,7 @@ TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
     os << h;
     return os.str();
   };
-  EXPECT_EQ(printed(its::predicateHom(its::eq(cst(3), var("a")), o)).rfind("Predicate(", 0), 0u);
+  EXPECT_EQ(printed(its::predicateHom(its::eq(cst(4), var("a") * cst(2)), o)).rfind("Predicate(", 0), 0u);
   const GHom sum = its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o);
   EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
   // The complement is evaluated along the diagram too, with the negation kept
