@@ -1,6 +1,8 @@
 #include "app/ValueAnalysis.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "ddd/GarbageCollector.h"
 #include "ddd/KeptApplications.h"
 #include "ddd/SFixpoint.h"
+#include "ddd/SHomLocalApply.h"
 #include "its/ITSModel.h"
 #include "its/Type.h"
 #include "its/VariableBounds.h"
@@ -22,6 +25,21 @@ Shom selector(const its::ITSModel& model, const std::string& text) {
   std::vector<char> copy(text.begin(), text.end());
   copy.push_back('\0');
   return instanceType(model).getPredicate(copy.data());
+}
+
+// Whether the two transitions read and write disjoint variables, and so
+// commute. Transitions applied at one level of the model are told apart by
+// the variables of what they apply there.
+bool independent(const GShom& a, const GShom& b) {
+  if (a.commutes_with(b)) return true;
+  const auto* la = dynamic_cast<const sns::LocalApply*>(a.node());
+  const auto* lb = dynamic_cast<const sns::LocalApply*>(b.node());
+  if (la == nullptr || lb == nullptr || la->var != lb->var) return false;
+  // An empty set stands for every variable.
+  const std::set<int> va = la->h.touched_variables();
+  const std::set<int> vb = lb->h.touched_variables();
+  if (va.empty() || vb.empty()) return false;
+  return std::none_of(va.begin(), va.end(), [&](int v) { return vb.count(v) != 0; });
 }
 
 // One value the variable takes in the useful states, with its selector and
@@ -38,6 +56,21 @@ struct ValueStep {
   Shom grow;
 };
 
+// One step of the model cut by its effect on the variable. The changing
+// transitions are those that change its value from some useful state; the
+// others keep it, so that a region is closed under them and only the
+// changing ones lead out of it (on Kanban, 4 transitions of 16 for pm0, whose
+// images of a region cost an eighth of the whole step's). The coupled ones
+// are the keeping transitions that share a variable with a changing one: a
+// keeping transition that shares none commutes with every changing one, and
+// so keeps every seed cut from a region's changing successors closed (see
+// Explorer::newRegion). Without a cut (a step that is not the sum of the
+// named transitions) every step counts as changing.
+struct StepSplit {
+  Shom changing;
+  Shom coupled = Shom::null;
+};
+
 // The values of the variable in the useful states, in increasing order.
 // A value the states lack gives an empty region wherever it is tried, so
 // only these values are visited, and each selector is built once.
@@ -45,6 +78,7 @@ class ValueSteps {
  public:
   ValueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable, std::pair<int, int> range,
              const Shom& next) {
+    split_.changing = next;
     if (range.first > range.second) return;
     instanceType(model).getVarPath(path_, variable);
     const DDD values = its::collectVariableValues(path_, useful);
@@ -54,6 +88,7 @@ class ValueSteps {
       Shom select = selector(model, variable + " == " + std::to_string(v));
       steps_.push_back({v, select, fixpoint((select & next) + GShom::id, false)});
     }
+    if (!steps_.empty()) splitStep(model, useful, next);
   }
 
   // The steps of the values the variable takes in `states`, in increasing
@@ -70,9 +105,46 @@ class ValueSteps {
     return taken;
   }
 
+  const StepSplit& split() const { return split_; }
+
  private:
+  // A transition keeps the value when it does not touch the variable, or
+  // when its image of the useful states of each value holds that value only.
+  bool keepsValue(const Shom& transition, const SDD& useful) const {
+    if (independent(transition, steps_.front().select)) return true;
+    for (const ValueStep& v : steps_) {
+      const SDD image = transition(v.select(useful));
+      if (v.select(image) != image) return false;
+    }
+    return true;
+  }
+
+  void splitStep(const its::ITSModel& model, const SDD& useful, const Shom& next) {
+    its::NamedTransitions named;
+    model.getNamedLocals(named);
+    std::set<GShom> all;
+    std::vector<GShom> keeping;
+    std::set<GShom> changing;
+    for (const auto& [name, t] : named) {
+      all.insert(t);
+      if (keepsValue(t, useful))
+        keeping.push_back(t);
+      else
+        changing.insert(t);
+    }
+    if (GShom::add(all) != next) return;
+    std::set<GShom> coupled;
+    for (const GShom& k : keeping) {
+      if (std::any_of(changing.begin(), changing.end(), [&](const GShom& c) { return !independent(k, c); }))
+        coupled.insert(k);
+    }
+    split_.changing = GShom::add(changing);
+    split_.coupled = GShom::add(coupled);
+  }
+
   its::VarPath path_;
   std::vector<ValueStep> steps_;
+  StepSplit split_;
 };
 
 // A long analysis leaves behind the nodes and memo entries of every region
@@ -99,38 +171,51 @@ void collectBetweenRegions() {
 // The depth-first growth of a graph from its initial regions: a new region
 // is explored completely before the next value of its parent is tried, which
 // fixes the node numbers.
+//
+// The exploration recurses once per region along a path of the graph (on
+// Kanban a chain of three times the tokens), so what a level holds while it
+// waits weighs as much as the graph: a level keeps the seeds of the values
+// it has still to try, each released once tried, and not the successors they
+// were cut from.
 class Explorer {
  public:
-  Explorer(const Shom& next, const SDD& useful, const SDD& goal, const ValueSteps& values, ValueGraph& graph,
-           bool itemMode)
-      : next_(next), useful_(useful), goal_(goal), values_(values), graph_(graph), itemMode_(itemMode) {}
+  Explorer(const ValueSteps& values, const SDD& useful, const SDD& goal, ValueGraph& graph, bool itemMode)
+      : values_(values), split_(values.split()), useful_(useful), goal_(goal), graph_(graph), itemMode_(itemMode) {}
 
   SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
-  // A new region with the useful successors of its states, when they are
-  // known already.
+  // The useful states that the value-changing transitions reach from
+  // `states`: every successor of another value, and maybe some of the same.
+  SDD leaving(const GSDD& states) const { return split_.changing(states) * useful_; }
+
+  // A new region with what leaves it, when that is known already.
   struct Grown {
     SDD states;
-    std::optional<SDD> successors;
+    std::optional<SDD> leaving;
   };
 
-  // The region of `v` grown from a seed of useful states. A seed whose
-  // useful successors of value `v` all lie in it is closed: it is its own
-  // region (a state outside the useful states never leads back into them),
-  // found with one step instead of a saturation that would only confirm it
-  // (on Kanban most regions are so: every move that keeps the value was
-  // taken before the value changed), and that step gives the successors its
-  // exploration needs.
+  // The region of `v` grown from a seed of useful states, cut from what
+  // leaves a region. A seed whose useful successors of value `v` all lie in
+  // it is closed: it is its own region (a state outside the useful states
+  // never leads back into them), found with one step instead of a saturation
+  // that would only confirm it (on Kanban most regions are so: every move
+  // that keeps the value was taken before the value changed), and that step
+  // gives what leaves it. A keeping transition k that commutes with every
+  // changing one needs no look: a useful k-successor of a seed state c(s), s
+  // in the region, is c(t) for a k-successor t of s, useful since it leads
+  // to a useful state, hence in the region, so c(t) is in the seed.
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
-    SDD successors = next_(seed) * useful_;
-    if ((v.select(successors) - seed).is_empty()) return {seed, std::move(successors)};
+    SDD out = leaving(seed);
+    if ((v.select(out) - seed).is_empty() && ((split_.coupled(seed) - seed) * useful_).is_empty())
+      return {seed, std::move(out)};
     return {region(v, seed), std::nullopt};
   }
 
   // Adds the regions reached from `source` by one transition that changes
-  // the value, each region explored in turn. Every region holds states of
-  // its own value only, so lookups look at the nodes of that value alone.
+  // the value, each region explored in turn; `out` is what leaves the source
+  // (taken over and released). Every region holds states of its own value
+  // only, so lookups look at the nodes of that value alone.
   //
   // A region is closed under the steps that keep its value inside the useful
   // states (a state that cannot reach the goal has no successor that can),
@@ -138,14 +223,17 @@ class Explorer {
   // includes the seed, and the region grown from a seed meets the goal when
   // the seed does: a region is grown only when no node holds its seed and
   // the existing final nodes of its value cannot stand for it.
-  void explore(ValueNode* source, const std::optional<SDD>& known = std::nullopt) {
-    const SDD successors = known ? *known : SDD(next_(source->states) * useful_);
-    if (successors.is_empty()) return;
-    for (const ValueStep* step : values_.takenIn(successors)) {
+  void explore(ValueNode* source, SDD& out) {
+    std::vector<std::pair<const ValueStep*, SDD>> seeds;
+    for (const ValueStep* v : values_.takenIn(out)) {
+      if (v->value != source->value) seeds.emplace_back(v, v->select(out));
+    }
+    out = SDD();
+    for (auto& [step, held] : seeds) {
       const ValueStep& v = *step;
-      if (v.value == source->value) continue;
+      SDD seed = held;
+      held = SDD();
       collectBetweenRegions();
-      const SDD seed = v.select(successors);
       if (ValueNode* known = graph_.findNodeOfValue(seed, v.value)) {
         graph_.addEdge(source, known);
         continue;
@@ -155,20 +243,21 @@ class Explorer {
         graph_.addEdgeToFinal(v.value, source);
         continue;
       }
-      const Grown reached = newRegion(v, seed);
+      Grown reached = newRegion(v, seed);
+      seed = SDD();
       if (!meetsGoal(reached.states)) {
         // No earlier node of this value holds the region: the new node is
         // the one holding it.
         ValueNode* added = graph_.addNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        explore(added, reached.successors);
+        exploreGrown(added, reached);
         graph_.removeIfDeadEnd(added);
       } else if (finalValue) {
         graph_.addEdgeToFinal(v.value, source);
       } else {
         ValueNode* added = graph_.addFinalNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        if (itemMode_) explore(added, reached.successors);
+        if (itemMode_) exploreGrown(added, reached);
       }
     }
   }
@@ -178,14 +267,24 @@ class Explorer {
   void exploreInitial(const SDD& start, int value) {
     ValueNode* source = graph_.findNodeOfValue(start, value);
     if (source == nullptr) throw std::invalid_argument("Node does not exist");
-    explore(source);
+    SDD out = leaving(source->states);
+    explore(source, out);
   }
 
  private:
-  Shom next_;
+  // The node now holds the region: the exploration below it needs only
+  // what leaves it.
+  void exploreGrown(ValueNode* added, Grown& reached) {
+    reached.states = SDD();
+    SDD out = reached.leaving ? *reached.leaving : leaving(added->states);
+    reached.leaving.reset();
+    explore(added, out);
+  }
+
+  const ValueSteps& values_;
+  const StepSplit& split_;
   const SDD& useful_;
   const SDD& goal_;
-  const ValueSteps& values_;
   ValueGraph& graph_;
   bool itemMode_;
 };
@@ -218,7 +317,7 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
   const ValueSteps values(model_, useful_, variable, range, next_);
-  Explorer explorer(next_, useful_, goal_, values, graph, itemMode);
+  Explorer explorer(values, useful_, goal_, graph, itemMode);
 
   for (const ValueStep* step : values.takenIn(initial_)) {
     const ValueStep& v = *step;

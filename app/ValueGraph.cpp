@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/StateWitness.h"
 #include "ddd/SDD.h"
 
 namespace {
@@ -86,8 +87,11 @@ bool ValueGraph::hasFinalValue(int value) const {
 }
 
 ValueNode* ValueGraph::findNodeOfValue(const GSDD& states, int value) const {
+  // Most regions lack most seeds, and most often lack their first state
+  // already: that test follows one path where the full one walks both sets.
+  const SDD witness = oneStateOf(states);
   for (ValueNode* n : nodes_) {
-    if (n->value == value && includes(n->states, states)) return n;
+    if (n->value == value && includes(n->states, witness) && includes(n->states, states)) return n;
   }
   return nullptr;
 }

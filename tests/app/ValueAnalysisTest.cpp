@@ -133,6 +133,29 @@ std::vector<Model> models() {
        "{ p = 4; } }",
        "g == 1",
        {"x", "p"}},
+      // `set` changes x from 0 and rewrites it from 1: a seed of x == 1 is
+      // not closed under the transitions that change x.
+      {"rewrite",
+       "gal Rewrite { int x = 0; int y = 0; transition set [y < 2] { x = 1; y += 1; } "
+       "transition clear [x == 1 && y == 2] { x = 0; y = 3; } transition done [y == 3] { x = 2; } }",
+       "x == 2",
+       {"x", "y"}},
+      // `k` keeps x but shares p with `a`, which changes it: the seed that
+      // `a` enters is not closed under `k`. `m` shares nothing with them.
+      {"coupled",
+       "gal Coupled { int x = 0; int p = 0; int q = 0; int r = 0; transition a [x == 0 && p == 0] { x = 1; p = 1; } "
+       "transition k [p == 1 && q == 0] { q = 1; } transition m [r == 0] { r = 1; } "
+       "transition b [x == 1 && q == 1] { x = 2; } }",
+       "x == 2",
+       {"x", "p", "r"}},
+      // A transient predicate makes the step more than the sum of the
+      // transitions.
+      {"transient",
+       "gal Transient { int pc = 0; int x = 0; transition a [pc == 0 && x < 3] { pc = 1; x += 1; } "
+       "transition b [pc == 1] { pc = 2; } transition c [pc == 2] { pc = 0; } "
+       "transition r [pc == 0 && x == 3] { x = 0; } TRANSIENT = pc == 1; }",
+       "x == 3",
+       {"x", "pc"}},
   };
   // Transitions that move several places at once, some of them the
   // variable's: the growth of a region may not lose or add any of their
