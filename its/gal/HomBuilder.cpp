@@ -10,11 +10,11 @@
 #include "its/gal/Assignment.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/ExprHom.h"
-#include "its/gal/ExprVisitors.h"
 #include "its/gal/FixStatementHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/GALType.h"
 #include "its/gal/Sequence.h"
+#include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
@@ -25,37 +25,13 @@ bool isConstantToCell(const IntExpression& lhs, const IntExpression& rhs) {
   return rhs.getType() == CONST && (lhs.getType() == VAR || lhs.getType() == CONSTARRAY);
 }
 
-// The parts of the top operation of an expression.
-class TopOperation : public PIntExprVisitor {
- public:
-  IntExprType kind = NDEF;
-  std::vector<PIntExpression> operands;
-
-  void visitVar(int) override {}
-  void visitConst(int) override {}
-  void visitNDef() override {}
-  void visitWrapBool(const PBoolExpression&) override {}
-  void visitArrayVar(int, const PIntExpression&) override {}
-  void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType k, const PIntExprSet& ops) override {
-    kind = k;
-    operands.assign(ops.begin(), ops.end());
-  }
-  void visitBinary(IntExprType k, const PIntExpression& left, const PIntExpression& right) override {
-    kind = k;
-    operands = {left, right};
-  }
-  void visitUnary(IntExprType, const PIntExpression&) override {}
-};
-
 // c when rhs is lhs + c, c + lhs or lhs - c, lhs a plain variable or a
 // constant cell: the assignment then only shifts the value of one level.
 std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rhs) {
   if (lhs.getType() != VAR && lhs.getType() != CONSTARRAY) return std::nullopt;
   const IntExpression value = rhs.eval();
   if (value.isConstant() || value.getEnvironment() != lhs.getEnvironment()) return std::nullopt;
-  TopOperation top;
-  value.getPExpression().accept(top);
+  const TopOperation top = topOperationOf(value.getPExpression());
   if (top.operands.size() != 2) return std::nullopt;
   const PIntExpression& target = lhs.getPExpression();
   const PIntExpression& a = top.operands[0];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
@@ -24,10 +25,10 @@ bool isSmallConstant(const PIntExpression& e) {
   return e.getType() == CONST && e.getValue() != undefinedValue && e.getValue() > -maxShift && e.getValue() < maxShift;
 }
 
-// Recognises the shifted forms of a variable at the top of an expression.
-class ShiftedForm : public PIntExprVisitor {
+// The visitor behind topOperationOf.
+class TopOperationVisitor : public PIntExprVisitor {
  public:
-  std::optional<Shifted> result;
+  TopOperation result;
 
   void visitVar(int) override {}
   void visitConst(int) override {}
@@ -35,29 +36,28 @@ class ShiftedForm : public PIntExprVisitor {
   void visitWrapBool(const PBoolExpression&) override {}
   void visitArrayVar(int, const PIntExpression&) override {}
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitUnary(IntExprType, const PIntExpression&) override {}
-
   void visitNary(IntExprType kind, const PIntExprSet& operands) override {
-    if (kind != PLUS || operands.size() != 2) return;
-    const PIntExpression& a = *operands.begin();
-    const PIntExpression& b = *operands.rbegin();
-    if (isPlainVariable(a) && isSmallConstant(b)) result = Shifted{a, 1, b.getValue()};
-    if (isPlainVariable(b) && isSmallConstant(a)) result = Shifted{b, 1, a.getValue()};
+    result.kind = kind;
+    result.operands.assign(operands.begin(), operands.end());
   }
-
   void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (kind != MINUS) return;
-    if (isPlainVariable(left) && isSmallConstant(right)) result = Shifted{left, 1, -std::int64_t{right.getValue()}};
-    if (isPlainVariable(right) && isSmallConstant(left)) result = Shifted{right, -1, left.getValue()};
+    result.kind = kind;
+    result.operands = {left, right};
   }
+  void visitUnary(IntExprType, const PIntExpression&) override {}
 };
 
+// x, x + c, c + x, x - c or c - x.
 std::optional<Shifted> shiftedOf(const PIntExpression& e) {
   if (isPlainVariable(e)) return Shifted{e};
-  if (e.isConstant()) return std::nullopt;
-  ShiftedForm form;
-  e.accept(form);
-  return form.result;
+  const TopOperation top = topOperationOf(e);
+  if ((top.kind != PLUS && top.kind != MINUS) || top.operands.size() != 2) return std::nullopt;
+  const PIntExpression& a = top.operands[0];
+  const PIntExpression& b = top.operands[1];
+  const int sign = top.kind == PLUS ? 1 : -1;
+  if (isPlainVariable(a) && isSmallConstant(b)) return Shifted{a, 1, sign * std::int64_t{b.getValue()}};
+  if (isPlainVariable(b) && isSmallConstant(a)) return Shifted{b, sign, a.getValue()};
+  return std::nullopt;
 }
 
 // The comparison with its sides swapped: a < b is b > a.
@@ -74,6 +74,12 @@ BoolExprType mirrored(BoolExprType kind) {
 }  // namespace
 
 bool isPlainVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
+
+TopOperation topOperationOf(const PIntExpression& e) {
+  TopOperationVisitor visitor;
+  e.accept(visitor);
+  return std::move(visitor.result);
+}
 
 std::optional<VariableComparison> asVariableComparison(BoolExprType kind, const PIntExpression& left,
                                                        const PIntExpression& right) {

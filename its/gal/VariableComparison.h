@@ -5,6 +5,7 @@
 // selectors evaluate without walking the expression.
 
 #include <optional>
+#include <vector>
 
 #include "its/gal/ExprTypes.h"
 #include "its/gal/PIntExpression.h"
@@ -14,6 +15,14 @@ namespace its {
 // A variable or a constant cell (VAR or CONSTARRAY): what the per-variable
 // selectors read.
 bool isPlainVariable(const PIntExpression& e);
+
+// The operator at the top of an expression and its operands; NDEF and none
+// for a leaf or a unary operation.
+struct TopOperation {
+  IntExprType kind = NDEF;
+  std::vector<PIntExpression> operands;
+};
+TopOperation topOperationOf(const PIntExpression& e);
 
 // variable `kind` value, the variable a VAR or a CONSTARRAY.
 struct VariableComparison {
