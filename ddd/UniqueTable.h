@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "ddd/Hash.h"
+
 // GCC reads the table's key settings as possibly unset when it inlines its
 // copy under the sanitizers; they are always set before any copy.
 #pragma GCC diagnostic push
@@ -35,9 +37,11 @@ template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqu
 class UniqueTable {
  public:
   struct pointer_hash_fn {
-    // The element's own hash, unchanged: the set reduces it to a bucket, and
-    // a shift on top of that would only throw bits away.
-    std::size_t operator()(const T* p) const { return is_marker(p) ? 0 : ElemHash()(*p); }
+    // The set takes the low bits of this as the bucket; element hashes made
+    // of addresses times constants vary little there, so they are spread first.
+    std::size_t operator()(const T* p) const {
+      return is_marker(p) ? 0 : static_cast<std::size_t>(avalanche64(ElemHash()(*p)));
+    }
   };
   struct pointer_equal_fn {
     bool operator()(const T* a, const T* b) const {
