@@ -9,7 +9,8 @@
 namespace {
 
 // A factor of a conjunction that is not a step on var, when it skips var
-// and touches known variables.
+// and touches known variables. A step on another variable touches that one
+// only: the callers take it without building a set.
 bool skips(const GHom& h, int var) {
   // The set of touched variables is built only for a factor that skips var.
   if (!h.skip_variable(var)) return false;
@@ -27,7 +28,7 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
     const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
     if (effect != nullptr && effect->effect_variable() == var) {
       split.effects.push_back(effect);
-    } else if (skips(factor, var)) {
+    } else if (effect != nullptr || skips(factor, var)) {
       rest.push_back(factor);
     } else {
       return std::nullopt;
@@ -61,8 +62,10 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
   if (const auto* effect = dynamic_cast<const ValueEffect*>(node)) {
     if (effect->effect_variable() == var) {
       effects.push_back(effect);
-      return true;
+    } else {
+      rest.push_back(h);
     }
+    return true;
   }
   if (!skips(h, var)) return false;
   rest.push_back(h);
@@ -88,6 +91,13 @@ std::optional<LevelTerm> split_term(const GHom& term, int var) {
   if (!flatten(term, var, split.effects, rest)) return std::nullopt;
   // One pass over the factors: folding them with & would hash-cons every
   // partial conjunction.
-  split.rest = rest.empty() ? GHom::id : compose_sequence(rest);
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    // A single factor is already what the refactoring would give back.
+    split.rest = rest.front();
+  } else {
+    split.rest = compose_sequence(rest);
+  }
   return split;
 }
