@@ -18,32 +18,6 @@ bool skips(const GHom& h, int var) {
   return !touched.empty() && touched.count(var) == 0;
 }
 
-// The split of a conjunction whose every factor is a step on var or skips
-// var: its factors commute pairwise, so those that skip var form a
-// conjunction as they are, without factorising them again.
-std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
-  LevelTerm split;
-  std::vector<GHom> rest;
-  for (const GHom& factor : conjunction.terms) {
-    const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
-    if (effect != nullptr && effect->effect_variable() == var) {
-      split.effects.push_back(effect);
-    } else if (effect != nullptr || skips(factor, var)) {
-      rest.push_back(factor);
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (rest.empty()) {
-    split.rest = GHom::id;
-  } else if (rest.size() == 1) {
-    split.rest = rest.front();
-  } else {
-    split.rest = GHom(And(rest));
-  }
-  return split;
-}
-
 // Appends h's steps on var and its factors that skip var, in the order they
 // apply. Steps on var and factors that skip var commute on a node of var, so
 // the two lists may be applied one after the other.
@@ -70,6 +44,34 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
   if (!skips(h, var)) return false;
   rest.push_back(h);
   return true;
+}
+
+// The split of a conjunction whose every factor either skips var or is made
+// of steps on var alone: its factors commute pairwise, so those that skip var
+// form a conjunction as they are, without factorising them again, and the
+// steps of the others apply one factor after the other.
+std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
+  LevelTerm split;
+  std::vector<GHom> rest;
+  std::vector<GHom> inner_rest;
+  for (const GHom& factor : conjunction.terms) {
+    const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
+    if (effect != nullptr && effect->effect_variable() == var) {
+      split.effects.push_back(effect);
+    } else if (effect != nullptr || skips(factor, var)) {
+      rest.push_back(factor);
+    } else if (!flatten(factor, var, split.effects, inner_rest) || !inner_rest.empty()) {
+      return std::nullopt;
+    }
+  }
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    split.rest = rest.front();
+  } else {
+    split.rest = GHom(And(rest));
+  }
+  return split;
 }
 
 }  // namespace
