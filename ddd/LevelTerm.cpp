@@ -12,7 +12,19 @@ namespace {
 // and touches known variables. A step on another variable touches that one
 // only: the callers take it without building a set.
 bool skips(const GHom& h, int var) {
-  // The set of touched variables is built only for a factor that skips var.
+  // A composition or conjunction skips var when each of its parts does: the
+  // parts are asked in turn rather than uniting their variables in one set.
+  const _GHom* node = h.node();
+  if (typeid(*node) == typeid(Compose)) {
+    const auto* c = static_cast<const Compose*>(node);
+    return skips(c->left, var) && skips(c->right, var);
+  }
+  if (typeid(*node) == typeid(And)) {
+    for (const GHom& factor : static_cast<const And*>(node)->terms)
+      if (!skips(factor, var)) return false;
+    return true;
+  }
+  // The set of touched variables is built only for a part that skips var.
   if (!h.skip_variable(var)) return false;
   const std::set<int> touched = h.touched_variables();
   return !touched.empty() && touched.count(var) == 0;
