@@ -244,7 +244,7 @@ Hom& Hom::operator=(const Hom& h) { return *this = static_cast<const GHom&>(h); 
 
 // ---------------------------------------------------------------- kept applications
 
-GDDD apply_kept(const GHom& h, const GDDD& d, const std::function<GDDD()>& compute) {
+GDDD apply_kept(const GHom& h, const GDDD& d, kept_computation compute) {
   return memoised(kept_cache(), {h, d}, compute, [&] { return mayCacheFixpointResult(h); });
 }
 
