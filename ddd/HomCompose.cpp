@@ -6,6 +6,7 @@
 
 #include "ddd/Hash.h"
 #include "ddd/HomSequence.h"
+#include "ddd/ValueEffect.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
     } else if (const auto* a = node_as<And>(h)) {
       if (!seen.insert(a).second) continue;
       stack.insert(stack.end(), a->terms.rbegin(), a->terms.rend());
+    } else if (const ValueEffect* effect = h.node()->value_effect()) {
+      result.insert(effect->effect_variable());
     } else {
       const std::set<int> vars = h.touched_variables();
       if (vars.empty()) return {};

@@ -10,7 +10,7 @@ namespace {
 
 // A factor of a conjunction that is not a step on var, when it skips var
 // and touches known variables. A step on another variable touches that one
-// only: the callers take it without building a set.
+// only: no set is built for it.
 bool skips(const GHom& h, int var) {
   // A composition or conjunction skips var when each of its parts does: the
   // parts are asked in turn rather than uniting their variables in one set.
@@ -24,6 +24,7 @@ bool skips(const GHom& h, int var) {
       if (!skips(factor, var)) return false;
     return true;
   }
+  if (const ValueEffect* effect = node->value_effect()) return effect->effect_variable() != var;
   // The set of touched variables is built only for a part that skips var.
   if (!h.skip_variable(var)) return false;
   const std::set<int> touched = h.touched_variables();
@@ -45,7 +46,7 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
       if (!flatten(factor, var, effects, rest)) return false;
     return true;
   }
-  if (const auto* effect = dynamic_cast<const ValueEffect*>(node)) {
+  if (const auto* effect = node->value_effect()) {
     if (effect->effect_variable() == var) {
       effects.push_back(effect);
     } else {
@@ -67,10 +68,10 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
   std::vector<GHom> rest;
   std::vector<GHom> inner_rest;
   for (const GHom& factor : conjunction.terms) {
-    const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
+    const auto* effect = factor.node()->value_effect();
     if (effect != nullptr && effect->effect_variable() == var) {
       split.effects.push_back(effect);
-    } else if (effect != nullptr || skips(factor, var)) {
+    } else if (skips(factor, var)) {
       rest.push_back(factor);
     } else if (!flatten(factor, var, split.effects, inner_rest) || !inner_rest.empty()) {
       return std::nullopt;
