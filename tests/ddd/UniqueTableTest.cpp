@@ -155,6 +155,21 @@ TEST_F(UniqueTableTest, SweptElementsLeaveTheirChainSearchable) {
   EXPECT_EQ(table().size(), 21u);
 }
 
+// The dead go in batches of a bounded size: a sweep of more than one batch
+// deletes every dead element once and keeps every survivor.
+TEST_F(UniqueTableTest, SweepOfManyBatchesKeepsEverySurvivor) {
+  constexpr int count = 600000;
+  for (int v = 0; v < count; ++v) table().find_or_insert(Elem(v, static_cast<std::size_t>(v)));
+  clones = 0;
+  table().sweep([](const Elem* e) { return e->value % 3 == 0; });
+  EXPECT_EQ(table().size(), static_cast<std::size_t>(count / 3));
+  for (int v : {0, 3, 299997, count - 3}) {
+    bool copied = true;
+    EXPECT_EQ(table().find_or_insert(Elem(v, static_cast<std::size_t>(v)), &copied)->value, v);
+    EXPECT_FALSE(copied) << v;
+  }
+}
+
 // An element type without clone() is copied by its copy constructor.
 struct Plain {
   int v;
