@@ -26,6 +26,18 @@ constexpr std::uint64_t shift_mix64_word(std::uint64_t h) {
   return h;
 }
 
+// Spreads a finished hash over all 64 bits, for a table that keeps only its
+// low bits: a product carries low bits upwards only, so hashes built from
+// addresses and multipliers can share their low bits and crowd a few buckets.
+constexpr std::uint64_t avalanche64(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
 // 64-bit mix of a signed 32-bit integer, sign-extended first.
 constexpr std::uint64_t shift_mix64(std::int32_t v) {
   return shift_mix64_word(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));

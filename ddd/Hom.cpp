@@ -244,7 +244,7 @@ Hom& Hom::operator=(const Hom& h) { return *this = static_cast<const GHom&>(h); 
 
 // ---------------------------------------------------------------- kept applications
 
-GDDD apply_kept(const GHom& h, const GDDD& d, const std::function<GDDD()>& compute) {
+GDDD apply_kept(const GHom& h, const GDDD& d, kept_computation compute) {
   return memoised(kept_cache(), {h, d}, compute, [&] { return mayCacheFixpointResult(h); });
 }
 
@@ -259,10 +259,13 @@ void forget_applications() {
 void declare_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GHom& h) {
+  // Without an interruption every result may be stored: the type test,
+  // which compares type names, is only needed once a fixpoint stopped early.
+  if (!fobs::get_fixobserver()->was_interrupted()) return true;
   const _GHom& node = *h.node();
   const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {
-    if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
+    if (*t == type) return false;
   }
   return true;
 }

@@ -23,6 +23,7 @@
 
 class _GHom;
 class MLHom;
+class ValueEffect;
 
 class GHom {
  public:
@@ -133,6 +134,10 @@ class _GHom {
   // True when every image is a subset of the argument.
   virtual bool is_selector() const;
   virtual std::set<int> touched_variables() const;
+  // This homomorphism as a step on the values of one variable
+  // (ddd/ValueEffect.h), or null. Saturation asks it of every factor it
+  // splits, where a dynamic_cast across the class hierarchy costs far more.
+  virtual const ValueEffect* value_effect() const { return nullptr; }
   // Default: a selector is its own inverse; any other homomorphism has none,
   // and asking for it ends the process after a message.
   virtual GHom invert(const GDDD& potential) const;

@@ -6,12 +6,15 @@
 
 #include "ddd/Hash.h"
 #include "ddd/HomSequence.h"
+#include "ddd/ValueEffect.h"
 
 namespace {
 
 // The touched variables of a tree of compositions and conjunctions, gathered
 // from its other homomorphisms in one walk: uniting them level by level would
-// copy the sets of a long sequence once per level.
+// copy the sets of a long sequence once per level. Only inner nodes are
+// remembered, so that a shared subtree is walked once; a leaf met again
+// only adds variables already there.
 std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
   std::set<int> result;
   std::unordered_set<const _GHom*> seen;
@@ -19,12 +22,15 @@ std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
   while (!stack.empty()) {
     const GHom h = stack.back();
     stack.pop_back();
-    if (!seen.insert(h.node()).second) continue;
     if (const auto* c = node_as<Compose>(h)) {
+      if (!seen.insert(c).second) continue;
       stack.push_back(c->right);
       stack.push_back(c->left);
     } else if (const auto* a = node_as<And>(h)) {
+      if (!seen.insert(a).second) continue;
       stack.insert(stack.end(), a->terms.rbegin(), a->terms.rend());
+    } else if (const ValueEffect* effect = h.node()->value_effect()) {
+      result.insert(effect->effect_variable());
     } else {
       const std::set<int> vars = h.touched_variables();
       if (vars.empty()) return {};

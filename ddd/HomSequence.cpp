@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ddd/HomCompose.h"
+#include "ddd/ValueEffect.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ struct Support {
   static Support of(const GHom& h) {
     Support s;
     s.selector = h.is_selector();
+    if (const ValueEffect* effect = h.node()->value_effect()) {
+      s.vars = {effect->effect_variable()};
+      return s;
+    }
     const std::set<int> touched = h.touched_variables();
     s.vars.assign(touched.begin(), touched.end());
     s.any = s.vars.empty();

@@ -6,15 +6,29 @@
 // keeps those whose homomorphism and argument survive, as it does in the
 // bounded table.
 
-#include <functional>
-
 #include "ddd/DDD.h"
 #include "ddd/Hom.h"
+
+// The computation of a missing entry, borrowed for the one call it is passed
+// to: a saturation level passes one per node it closes, and a std::function
+// would allocate for each. Implicit, so that a lambda is passed as it is.
+class kept_computation {
+ public:
+  template <typename Compute>
+  kept_computation(const Compute& compute)
+      : callable_(&compute), call_([](const void* c) { return (*static_cast<const Compute*>(c))(); }) {}
+
+  GDDD operator()() const { return call_(callable_); }
+
+ private:
+  const void* callable_;
+  GDDD (*call_)(const void*);
+};
 
 // h(d) through the kept table, compute() giving it on a miss. For immediate
 // homomorphisms, whose eval calls this; results of a fixpoint interrupted by
 // its observer are not stored.
-GDDD apply_kept(const GHom& h, const GDDD& d, const std::function<GDDD()>& compute);
+GDDD apply_kept(const GHom& h, const GDDD& d, kept_computation compute);
 
 // Empties every memo of DDD applications, the kept table included, so that
 // the next collection keeps no image for them: for a caller that moves on to

@@ -9,38 +9,26 @@
 namespace {
 
 // A factor of a conjunction that is not a step on var, when it skips var
-// and touches known variables.
+// and touches known variables. A step on another variable touches that one
+// only: no set is built for it.
 bool skips(const GHom& h, int var) {
-  // The set of touched variables is built only for a factor that skips var.
+  // A composition or conjunction skips var when each of its parts does: the
+  // parts are asked in turn rather than uniting their variables in one set.
+  const _GHom* node = h.node();
+  if (typeid(*node) == typeid(Compose)) {
+    const auto* c = static_cast<const Compose*>(node);
+    return skips(c->left, var) && skips(c->right, var);
+  }
+  if (typeid(*node) == typeid(And)) {
+    for (const GHom& factor : static_cast<const And*>(node)->terms)
+      if (!skips(factor, var)) return false;
+    return true;
+  }
+  if (const ValueEffect* effect = node->value_effect()) return effect->effect_variable() != var;
+  // The set of touched variables is built only for a part that skips var.
   if (!h.skip_variable(var)) return false;
   const std::set<int> touched = h.touched_variables();
   return !touched.empty() && touched.count(var) == 0;
-}
-
-// The split of a conjunction whose every factor is a step on var or skips
-// var: its factors commute pairwise, so those that skip var form a
-// conjunction as they are, without factorising them again.
-std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
-  LevelTerm split;
-  std::vector<GHom> rest;
-  for (const GHom& factor : conjunction.terms) {
-    const auto* effect = dynamic_cast<const ValueEffect*>(factor.node());
-    if (effect != nullptr && effect->effect_variable() == var) {
-      split.effects.push_back(effect);
-    } else if (skips(factor, var)) {
-      rest.push_back(factor);
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (rest.empty()) {
-    split.rest = GHom::id;
-  } else if (rest.size() == 1) {
-    split.rest = rest.front();
-  } else {
-    split.rest = GHom(And(rest));
-  }
-  return split;
 }
 
 // Appends h's steps on var and its factors that skip var, in the order they
@@ -58,15 +46,45 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
       if (!flatten(factor, var, effects, rest)) return false;
     return true;
   }
-  if (const auto* effect = dynamic_cast<const ValueEffect*>(node)) {
+  if (const auto* effect = node->value_effect()) {
     if (effect->effect_variable() == var) {
       effects.push_back(effect);
-      return true;
+    } else {
+      rest.push_back(h);
     }
+    return true;
   }
   if (!skips(h, var)) return false;
   rest.push_back(h);
   return true;
+}
+
+// The split of a conjunction whose every factor either skips var or is made
+// of steps on var alone: its factors commute pairwise, so those that skip var
+// form a conjunction as they are, without factorising them again, and the
+// steps of the others apply one factor after the other.
+std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
+  LevelTerm split;
+  std::vector<GHom> rest;
+  std::vector<GHom> inner_rest;
+  for (const GHom& factor : conjunction.terms) {
+    const auto* effect = factor.node()->value_effect();
+    if (effect != nullptr && effect->effect_variable() == var) {
+      split.effects.push_back(effect);
+    } else if (skips(factor, var)) {
+      rest.push_back(factor);
+    } else if (!flatten(factor, var, split.effects, inner_rest) || !inner_rest.empty()) {
+      return std::nullopt;
+    }
+  }
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    split.rest = rest.front();
+  } else {
+    split.rest = GHom(And(rest));
+  }
+  return split;
 }
 
 }  // namespace
@@ -88,6 +106,13 @@ std::optional<LevelTerm> split_term(const GHom& term, int var) {
   if (!flatten(term, var, split.effects, rest)) return std::nullopt;
   // One pass over the factors: folding them with & would hash-cons every
   // partial conjunction.
-  split.rest = rest.empty() ? GHom::id : compose_sequence(rest);
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    // A single factor is already what the refactoring would give back.
+    split.rest = rest.front();
+  } else {
+    split.rest = compose_sequence(rest);
+  }
   return split;
 }

@@ -15,6 +15,7 @@
 // the key's first slot. An unbounded table keeps every entry.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -167,9 +168,7 @@ class MemoTable {
   std::size_t slot_limit() const {
     const std::size_t entries = std::min(cache_bound() == 0 ? most_ : cache_bound(), most_);
     if (!bounded_ || entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
-    std::size_t slots = 1;
-    while (slots < entries) slots *= 2;
-    return slots;
+    return std::bit_ceil(entries);
   }
 
   // The slot of k, else the first free slot on its way; a bounded table

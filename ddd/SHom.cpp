@@ -141,10 +141,13 @@ std::ostream& operator<<(std::ostream& os, const GShom& h) {
 void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
 bool mayCacheFixpointResult(const GShom& h) {
+  // Without an interruption every result may be stored: the type test,
+  // which compares type names, is only needed once a fixpoint stopped early.
+  if (!fobs::get_fixobserver()->was_interrupted()) return true;
   const _GShom& node = *h.node();
   const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {
-    if (*t == type) return !fobs::get_fixobserver()->was_interrupted();
+    if (*t == type) return false;
   }
   return true;
 }

@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sparsehash/dense_hash_map>
 
 #include "ddd/Hash.h"
 
@@ -72,8 +74,10 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   // The order is read along the first arcs of d (not a terminal), top first.
   template <typename Diagram>
   SaturationPlan(const std::vector<HomHandle>& terms, const Diagram& d, bool can_garbage) : can_garbage_(can_garbage) {
+    positions_.set_empty_key(std::numeric_limits<int>::min());
+    levels_.set_empty_key(std::numeric_limits<std::uint64_t>::max());
     for (Diagram n = d; !is_terminal(n); n = n.arcs_begin()->second) {
-      positions_.emplace(n.get_variable(), order_.size());
+      positions_.insert({n.get_variable(), order_.size()});
       order_.push_back(n.get_variable());
     }
     std::vector<std::pair<std::size_t, HomHandle>> by_top;
@@ -115,7 +119,7 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     auto found = levels_.find(key);
     if (found != levels_.end()) return found->second;
     const HomHandle level(Level(fixpoint, this->shared_from_this(), first, position, observed));
-    levels_.emplace(key, level);
+    levels_.insert({key, level});
     return level;
   }
 
@@ -148,9 +152,11 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   }
 
   std::vector<int> order_;
-  std::unordered_map<int, std::size_t> positions_;
+  // Open addressing in one array each: every saturation step looks both up,
+  // and a node per entry would cost a cache miss per lookup on a large order.
+  google::dense_hash_map<int, std::size_t> positions_;
   std::vector<HomHandle> terms_;
   std::vector<std::uint32_t> ends_;
   bool can_garbage_;
-  mutable std::unordered_map<std::uint64_t, HomHandle> levels_;
+  mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
 };

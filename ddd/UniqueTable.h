@@ -3,11 +3,16 @@
 // candidates. All kinds of one polymorphic family share a table; two objects
 // are equal only when they have the same dynamic type and compare equal.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <utility>
+#include <vector>
+
+#include "ddd/Hash.h"
 
 // GCC reads the table's key settings as possibly unset when it inlines its
 // copy under the sanitizers; they are always set before any copy.
@@ -35,9 +40,11 @@ template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqu
 class UniqueTable {
  public:
   struct pointer_hash_fn {
-    // The element's own hash, unchanged: the set reduces it to a bucket, and
-    // a shift on top of that would only throw bits away.
-    std::size_t operator()(const T* p) const { return is_marker(p) ? 0 : ElemHash()(*p); }
+    // The set takes the low bits of this as the bucket; element hashes made
+    // of addresses times constants vary little there, so they are spread first.
+    std::size_t operator()(const T* p) const {
+      return is_marker(p) ? 0 : static_cast<std::size_t>(avalanche64(ElemHash()(*p)));
+    }
   };
   struct pointer_equal_fn {
     bool operator()(const T* a, const T* b) const {
@@ -84,13 +91,27 @@ class UniqueTable {
   // keep(element) answers false.
   template <typename Keep>
   void sweep(Keep keep) {
+    // The dead are deleted by batches in the order of their addresses, not
+    // of their hashes: the sweep after a large computation then walks the
+    // heap forwards instead of jumping across it, which costs far fewer cache
+    // misses. A batch is bounded, since a sweep runs when memory is fullest.
+    constexpr std::size_t batch = std::size_t{1} << 18;
+    std::vector<T*> dead;
+    dead.reserve(std::min(batch, table.size()));
+    const auto delete_dead = [&dead] {
+      std::sort(dead.begin(), dead.end(), std::less<T*>());
+      for (T* element : dead) delete element;
+      dead.clear();
+    };
     for (auto it = table.begin(); it != table.end(); ++it) {
       T* element = *it;
       if (keep(element)) continue;
       // Erasing at a position leaves a deleted entry: the iteration goes on.
       table.erase(it);
-      delete element;
+      dead.push_back(element);
+      if (dead.size() == batch) delete_dead();
     }
+    delete_dead();
   }
 
   // The canonical objects; owners read, iterate, erase and clear it directly

@@ -33,6 +33,7 @@ class _setVarConst : public StrongHom, public ValueEffect {
  public:
   _setVarConst(int var, int value) : var(var), value(value) {}
 
+  const ValueEffect* value_effect() const override { return this; }
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int) const override { return checked_value(value); }
 
@@ -74,6 +75,7 @@ class _incVar : public StrongHom, public ValueEffect {
  public:
   _incVar(int var, int value) : var(var), value(value) {}
 
+  const ValueEffect* value_effect() const override { return this; }
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int x) const override { return checked_value(int64_t{x} + value); }
 

@@ -41,6 +41,7 @@ class _VarCompState : public StrongHom, public ValueEffect {
  public:
   _VarCompState(int var, int value, int comparator) : var(var), value(value), comparator(comparator) {}
 
+  const ValueEffect* value_effect() const override { return this; }
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int x) const override {
     if (compare(x, comparator, value)) return x;

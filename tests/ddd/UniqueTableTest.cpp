@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 namespace {
@@ -91,14 +92,22 @@ TEST_F(UniqueTableTest, HashesDifferingInLowBitsAreToldApartByEquality) {
   EXPECT_EQ(table().find_or_insert(Elem(3, 71)), c);
 }
 
-TEST(UniqueTableHash, IsTheElementHashUnshifted) {
-  // Shifting the element hash before the set reduces it would put elements
-  // whose hashes differ only in their low bits in one bucket.
+TEST(UniqueTableHash, SpreadsElementHashesOverTheLowBitsTheSetKeeps) {
+  // The set takes the low bits as the bucket. Element hashes that differ
+  // only in their high bits (products of addresses, say) must still reach
+  // many buckets, and distinct hashes must stay distinct.
   const UniqueTable<Elem>::pointer_hash_fn hash;
-  for (std::size_t h : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{65}, ~std::size_t{0}}) {
-    const Elem e(0, h);
-    EXPECT_EQ(hash(&e), h);
+  std::set<std::size_t> values;
+  std::set<std::size_t> buckets;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const Elem high(0, i << 40);
+    const Elem low(0, i);
+    values.insert(hash(&high));
+    values.insert(hash(&low));
+    buckets.insert(hash(&high) & 255);
   }
+  EXPECT_EQ(values.size(), 511u);  // 0 is in both series
+  EXPECT_GT(buckets.size(), 128u);
   EXPECT_EQ(hash(nullptr), 0u);
 }
 
@@ -144,6 +153,21 @@ TEST_F(UniqueTableTest, SweptElementsLeaveTheirChainSearchable) {
   EXPECT_EQ(table().find_or_insert(Elem(7, 5), &copied)->value, 7);
   EXPECT_TRUE(copied);
   EXPECT_EQ(table().size(), 21u);
+}
+
+// The dead go in batches of a bounded size: a sweep of more than one batch
+// deletes every dead element once and keeps every survivor.
+TEST_F(UniqueTableTest, SweepOfManyBatchesKeepsEverySurvivor) {
+  constexpr int count = 600000;
+  for (int v = 0; v < count; ++v) table().find_or_insert(Elem(v, static_cast<std::size_t>(v)));
+  clones = 0;
+  table().sweep([](const Elem* e) { return e->value % 3 == 0; });
+  EXPECT_EQ(table().size(), static_cast<std::size_t>(count / 3));
+  for (int v : {0, 3, 299997, count - 3}) {
+    bool copied = true;
+    EXPECT_EQ(table().find_or_insert(Elem(v, static_cast<std::size_t>(v)), &copied)->value, v);
+    EXPECT_FALSE(copied) << v;
+  }
 }
 
 // An element type without clone() is copied by its copy constructor.

@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/HomCompose.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "tests/ddd/HomTestUtil.h"
 
@@ -107,6 +110,24 @@ TEST(VarHom, AssignmentsRefuseValuesOutsideTheArcType) {
   EXPECT_EQ(incVar(X, -2)(node(X, {-32766})), node(X, {-32768}));
   // The arc factory keeps its truncation to 16 bits.
   EXPECT_EQ(GHom(X, 1 + (1 << 16), GHom::id), GHom(X, 1, GHom::id));
+}
+
+// Saturation rewrites arc values through a step's value effect instead of
+// applying it; the effect must agree with the homomorphism on every value.
+TEST(VarHom, StepsOnOneVariableShowTheirEffectOnAValue) {
+  const std::vector<int> values{-2, 0, 1, 3};
+  for (const GHom& step : {varEqConst(X, 1), varGtConst(X, 0), setVarConst(X, 7), incVar(X, -2)}) {
+    SCOPED_TRACE(text(step));
+    const ValueEffect* effect = step.node()->value_effect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->effect_variable(), X);
+    for (int x : values) {
+      const std::optional<int> v = effect->effect_on(x);
+      EXPECT_EQ(step(node(X, {x})), v ? node(X, {*v}) : GDDD::null) << x;
+    }
+  }
+  for (const GHom& other : {varLtVar(X, Y), incVar(X, 1) & incVar(Y, 1), GHom::id})
+    EXPECT_EQ(other.node()->value_effect(), nullptr) << text(other);
 }
 
 TEST(VarHom, InversesWithinAPotential) {
