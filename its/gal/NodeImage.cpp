@@ -17,12 +17,11 @@ void NodeImage::add(GDDD::val_t value, const GDDD& image) {
   }
 }
 
-GDDD NodeImage::result() const {
+GDDD NodeImage::result() {
   const GDDD kept(var_, arcs_);
   if (others_.empty()) return kept;
-  std::set<GDDD> all = others_;
-  all.insert(kept);
-  return union_of(all);
+  others_.insert(kept);
+  return union_of(others_);
 }
 
 }  // namespace its

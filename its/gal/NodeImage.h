@@ -25,7 +25,8 @@ class NodeImage {
   // the parts of one arc come one after the other.
   void add(GDDD::val_t value, const GDDD& image);
 
-  GDDD result() const;
+  // The union of what was added; the image is spent once asked.
+  GDDD result();
 
  private:
   int var_;
