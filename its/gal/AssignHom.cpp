@@ -1,10 +1,12 @@
 // General assignments as DDD homomorphisms.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/VarHom.h"
@@ -69,6 +71,11 @@ class _Assign : public _GHom {
     return assignHom(var, value, order_, incremental_);
   }
 
+  // The value the assigned level takes on an arc holding c.
+  GDDD::val_t newValue(GDDD::val_t c, int value) const {
+    return checkedArcValue(incremental_ ? std::int64_t{c} + value : value);
+  }
+
   GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) const {
     const bool readsValue = value_.isSupport(entry);
     const bool readsIndex = var_.getType() == ARRAY && var_.isSupport(entry);
@@ -79,15 +86,23 @@ class _Assign : public _GHom {
 
     std::set<GDDD> parts;
     if (var == entry) {
-      if (value.getType() != CONST) {
-        // The value depends on levels below: split the paths by its value.
-        for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
-          parts.insert(residual(var, k)(paths));
+      if (value.getType() == CONST) return GDDD(level, newValue(c, value.getValue()), son);
+      if (!value.isSupport(entry)) {
+        // The value depends on levels below only: the paths below, split by
+        // its value, become the arcs of the new node.
+        std::vector<GDDD::edge_t> arcs;
+        for (const auto& [k, paths] : partialEvaluateCached(value, order_, son)) {
+          if (paths != GDDD::null) arcs.emplace_back(newValue(c, k.getValue()), paths);
         }
-        return union_of(parts);
+        std::sort(arcs.begin(), arcs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        return GDDD(level, arcs);
       }
-      const std::int64_t n = incremental_ ? std::int64_t{c} + value.getValue() : value.getValue();
-      return GDDD(level, checkedArcValue(n), son);
+      // The value may still read this level, through an access whose index is
+      // not known yet: split the paths through this arc by its value.
+      for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
+        parts.insert(residual(var, k)(paths));
+      }
+      return union_of(parts);
     }
     if (var.getType() == ARRAY && var.isSupport(entry)) {
       // The target's index is not known yet and may designate this level.

@@ -37,7 +37,7 @@ GDDD evalAssignment(const _GHom& h, const GDDD& d, const GALOrder* order, EvalAr
   const IntExpression& entry = order->getVar(level);
   NodeImage image(level);
   for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-    image.add(a->first, evalArc(level, entry, a->first, a->second));
+    image.add(evalArc(level, entry, a->first, a->second));
   }
   return image.result();
 }

@@ -2,16 +2,21 @@
 
 namespace its {
 
-void NodeImage::add(GDDD::val_t value, const GDDD& image) {
+void NodeImage::addArc(GDDD::val_t value, const GDDD& son) {
+  if (son == GDDD::null) return;
+  if (arcs_.empty() || arcs_.back().first < value) {
+    arcs_.emplace_back(value, son);
+  } else if (arcs_.back().first == value) {
+    arcs_.back().second = arcs_.back().second + son;
+  } else {
+    others_.insert(GDDD(var_, value, son));
+  }
+}
+
+void NodeImage::add(const GDDD& image) {
   if (image == GDDD::null) return;
-  if (!image.is_terminal() && image.get_variable() == var_ && image.arc_count() == 1 &&
-      image.arcs_begin()->first == value) {
-    const GDDD& son = image.arcs_begin()->second;
-    if (!arcs_.empty() && arcs_.back().first == value) {
-      arcs_.back().second = arcs_.back().second + son;
-    } else {
-      arcs_.emplace_back(value, son);
-    }
+  if (!image.is_terminal() && image.get_variable() == var_ && image.arc_count() == 1) {
+    addArc(image.arcs_begin()->first, image.arcs_begin()->second);
   } else {
     others_.insert(image);
   }

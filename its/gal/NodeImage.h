@@ -1,9 +1,10 @@
 #pragma once
 // The image of one DDD node under a walk that treats its arcs one by one: the
-// union of the images of its arcs. Most arcs keep their value and only change
-// their son; those are gathered into one node built at the end, and only the
-// other images (a rewritten value, paths split by a computed index) go
-// through a union.
+// union of the images of its arcs. Most images are single arcs of the node's
+// variable (a kept value with a new son, or a rewritten value); those are
+// gathered into one node built at the end, and only the other images (paths
+// split by a computed index) and arcs that come out of order go through a
+// union.
 
 #include <set>
 #include <vector>
@@ -16,14 +17,11 @@ class NodeImage {
  public:
   explicit NodeImage(int var) : var_(var) {}
 
-  // The image of the arc `value` of the node is the arc value -> son. Arcs
-  // come in increasing value order, each at most once.
-  void addArc(GDDD::val_t value, const GDDD& son) {
-    if (son != GDDD::null) arcs_.emplace_back(value, son);
-  }
-  // `image` is (part of) the image of the arc `value` of the node, any DDD;
-  // the parts of one arc come one after the other.
-  void add(GDDD::val_t value, const GDDD& image);
+  // Adds the arc value -> son to the image. Arcs that come in increasing
+  // value order, the same value again included, are the cheap case.
+  void addArc(GDDD::val_t value, const GDDD& son);
+  // Adds `image`, any DDD, to the image.
+  void add(const GDDD& image);
 
   // The union of what was added; the image is spent once asked.
   GDDD result();

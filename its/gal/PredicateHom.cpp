@@ -54,7 +54,7 @@ class _Predicate : public _GHom {
       if (p.getType() == BOOLCONST) {
         if (p.getValue()) image.addArc(value, son);
       } else if (p.isSupport(order_->getVar(var))) {
-        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) image.add(value, g);
+        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) image.add(g);
       } else {
         image.addArc(value, predicateHom(p, order_)(son));
       }
