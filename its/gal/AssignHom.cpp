@@ -10,6 +10,7 @@
 
 #include "ddd/Check.h"
 #include "ddd/VarHom.h"
+#include "its/gal/ArcTable.h"
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
@@ -50,6 +51,9 @@ class _Assign : public _GHom {
   }
   size_t hash() const override { return value_.hash() ^ (var_.hash() * 6619); }
   _GHom* clone() const override { return new _Assign(*this); }
+  void mark() const override {
+    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
+  }
 
   GDDD eval(const GDDD& d) const override {
     const auto arc = [this](int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) {
@@ -76,13 +80,34 @@ class _Assign : public _GHom {
     return checkedArcValue(incremental_ ? std::int64_t{c} + value : value);
   }
 
+  // The assignment on an arc holding c: both sides with c substituted, and
+  // whether the level is left as it is, the assignment going on below.
+  struct ArcStep {
+    IntExpression var;
+    IntExpression value;
+    bool passes = false;
+    GHom below = GHom::id;
+  };
+
+  const ArcStep& stepOf(int level, const IntExpression& entry, GDDD::val_t c) const {
+    return steps_.get(level, c, [&] {
+      ArcStep step{var_, value_};
+      if (value_.isSupport(entry)) step.value = substituteValue(value_, entry, IntExpression(c));
+      if (var_.getType() == ARRAY && var_.isSupport(entry)) {
+        step.var = substituteInIndex(var_, entry, IntExpression(c), order_);
+      }
+      step.passes = !(step.var == entry) && !(step.var.getType() == ARRAY && step.var.isSupport(entry)) &&
+                    !step.value.isSupport(entry);
+      if (step.passes) step.below = residual(step.var, step.value);
+      return step;
+    });
+  }
+
   GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) const {
-    const bool readsValue = value_.isSupport(entry);
-    const bool readsIndex = var_.getType() == ARRAY && var_.isSupport(entry);
-    IntExpression value = value_;
-    IntExpression var = var_;
-    if (readsValue) value = substituteValue(value, entry, IntExpression(c));
-    if (readsIndex) var = substituteInIndex(var, entry, IntExpression(c), order_);
+    const ArcStep& step = stepOf(level, entry, c);
+    if (step.passes) return GDDD(level, c, step.below(son));
+    const IntExpression& var = step.var;
+    const IntExpression& value = step.value;
 
     std::set<GDDD> parts;
     if (var == entry) {
@@ -112,15 +137,12 @@ class _Assign : public _GHom {
       }
       return union_of(parts);
     }
-    if (value.isSupport(entry)) {
-      // The value reads this level through an access whose index is not known yet.
-      const IntExpression index = value.getFirstArrayIndex();
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-        parts.insert(residual(var, substituteValue(value, index, k))(paths));
-      }
-      return union_of(parts);
+    // The value reads this level through an access whose index is not known yet.
+    const IntExpression index = value.getFirstArrayIndex();
+    for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
+      parts.insert(residual(var, substituteValue(value, index, k))(paths));
     }
-    return GDDD(level, c, residual(var, value)(son));
+    return union_of(parts);
   }
 
   std::set<int> levels() const { return assignmentLevels(var_, value_, order_); }
@@ -130,6 +152,7 @@ class _Assign : public _GHom {
   const GALOrder* order_;
   bool incremental_;
   TouchedLevelsCache touched_;
+  ArcTable<ArcStep> steps_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
 #include "ddd/VarHom.h"
+#include "its/gal/ArcTable.h"
 #include "its/gal/CollectedCache.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
@@ -49,14 +50,14 @@ class _Predicate : public _GHom {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
     NodeImage image(var);
-    forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
-      if (p.getType() == BOOLNDEF) return false;
-      if (p.getType() == BOOLCONST) {
-        if (p.getValue()) image.addArc(value, son);
-      } else if (p.isSupport(order_->getVar(var))) {
-        for (const GDDD& g : resolveIndex(p, GDDD(var, value, son))) image.add(g);
-      } else {
-        image.addArc(value, predicateHom(p, order_)(son));
+    forEachArc(d, [&](const ArcStep& step, GDDD::val_t value, const GDDD& son) {
+      switch (step.kind) {
+        case ArcStep::drops: break;
+        case ArcStep::keeps: image.addArc(value, son); break;
+        case ArcStep::resolves:
+          for (const GDDD& g : resolveIndex(step.predicate, GDDD(var, value, son))) image.add(g);
+          break;
+        case ArcStep::goesBelow: image.addArc(value, step.below(son)); break;
       }
       return false;
     });
@@ -67,19 +68,22 @@ class _Predicate : public _GHom {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
     GDDD witness = GDDD::null;
-    forEachArc(d, [&](const BoolExpression& p, GDDD::val_t value, const GDDD& son) {
-      if (p.getType() == BOOLNDEF) return false;
-      if (p.getType() == BOOLCONST) {
-        if (p.getValue()) witness = GDDD(var, value, son);
-      } else if (p.isSupport(order_->getVar(var))) {
-        witness = GHom(this)(d);
-      } else {
-        const GDDD w = predicateHom(p, order_).image_witness(son);
-        if (w != GDDD::null) witness = GDDD(var, value, w);
+    forEachArc(d, [&](const ArcStep& step, GDDD::val_t value, const GDDD& son) {
+      switch (step.kind) {
+        case ArcStep::drops: break;
+        case ArcStep::keeps: witness = GDDD(var, value, son); break;
+        case ArcStep::resolves: witness = GHom(this)(d); break;
+        case ArcStep::goesBelow:
+          if (const GDDD w = step.below.image_witness(son); w != GDDD::null) witness = GDDD(var, value, w);
+          break;
       }
       return witness != GDDD::null;
     });
     return witness;
+  }
+
+  void mark() const override {
+    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
   }
 
   GHom negate() const override { return predicateHom(BoolExpression::pushNegations(!predicate_), order_); }
@@ -107,16 +111,40 @@ class _Predicate : public _GHom {
     return GDDD::null;
   }
 
-  // Calls visit(predicate with the arc's value substituted, value, son) for
-  // every arc in increasing value order, until it returns true.
+  // The predicate on an arc: with the arc's value substituted, it is false
+  // (or undefined), true, still reads the level through an array access with
+  // a computed index, or is left for the son to decide.
+  struct ArcStep {
+    enum Kind { drops, keeps, resolves, goesBelow };
+    Kind kind = drops;
+    BoolExpression predicate;
+    GHom below = GHom::id;
+  };
+
+  const ArcStep& stepOf(int var, GDDD::val_t value) const {
+    return steps_.get(var, value, [&] {
+      const IntExpression& entry = order_->getVar(var);
+      ArcStep step;
+      step.predicate =
+          predicate_.isSupport(entry) ? substituteValue(predicate_, entry, IntExpression(value)) : predicate_;
+      const BoolExpression& p = step.predicate;
+      if (p.getType() == BOOLCONST) {
+        step.kind = p.getValue() ? ArcStep::keeps : ArcStep::drops;
+      } else if (p.getType() != BOOLNDEF) {
+        step.kind = p.isSupport(entry) ? ArcStep::resolves : ArcStep::goesBelow;
+        if (step.kind == ArcStep::goesBelow) step.below = predicateHom(p, order_);
+      }
+      return step;
+    });
+  }
+
+  // Calls visit(step, value, son) for every arc in increasing value order,
+  // until it returns true.
   template <typename Visit>
   void forEachArc(const GDDD& d, Visit visit) const {
     const int var = d.get_variable();
-    const IntExpression& entry = order_->getVar(var);
-    const bool reads = predicate_.isSupport(entry);
     for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      const BoolExpression p = reads ? substituteValue(predicate_, entry, IntExpression(a->first)) : predicate_;
-      if (visit(p, a->first, a->second)) return;
+      if (visit(stepOf(var, a->first), a->first, a->second)) return;
     }
   }
 
@@ -140,6 +168,7 @@ class _Predicate : public _GHom {
   BoolExpression predicate_;
   const GALOrder* order_;
   TouchedLevelsCache touched_;
+  ArcTable<ArcStep> steps_;
 };
 
 // Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.
