@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
@@ -58,6 +59,17 @@ class _VarCompState : public StrongHom, public ValueEffect {
     return GHom(GDDD::null);
   }
 
+  // At its variable the selector keeps the arcs that pass, sons and all: no
+  // homomorphism per arc, and the argument itself when every arc passes.
+  GDDD eval(const GDDD& d) const override {
+    if (d.is_terminal()) return StrongHom::eval(d);
+    std::vector<GDDD::edge_t> kept;
+    for (const GDDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+      if (compare(e->first, comparator, value)) kept.push_back(*e);
+    }
+    return kept.size() == d.arc_count() ? d : GDDD(d.get_variable(), kept);
+  }
+
   bool equals(const StrongHom& other) const override {
     const auto& o = static_cast<const _VarCompState&>(other);
     return var == o.var && value == o.value && comparator == o.comparator;
@@ -106,9 +118,19 @@ class _VarCompVar : public StrongHom {
   GDDD on_one() const override { return GDDD::one; }
 
   // The first variable met fixes the constant the other is compared with.
-  GHom on_arc(int v, int x) const override {
-    if (v == left) return GHom(v, x, GHom(_VarCompState(right, x, mirrored(comparator))));
-    return GHom(v, x, GHom(_VarCompState(left, x, comparator)));
+  GHom on_arc(int v, int x) const override { return GHom(v, x, second_side(v, x)); }
+
+  // Each arc keeps its value; its son goes through the selector of the other
+  // side, without a homomorphism to rebuild the arc.
+  GDDD eval(const GDDD& d) const override {
+    if (d.is_terminal()) return StrongHom::eval(d);
+    const int v = d.get_variable();
+    std::vector<GDDD::edge_t> kept;
+    for (const GDDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+      const GDDD son = second_side(v, e->first)(e->second);
+      if (son != GDDD::null) kept.emplace_back(e->first, son);
+    }
+    return GDDD(v, kept);
   }
 
   bool equals(const StrongHom& other) const override {
@@ -148,6 +170,12 @@ class _VarCompVar : public StrongHom {
   const int left;
   const int right;
   const int comparator;
+
+ private:
+  GHom second_side(int v, int x) const {
+    if (v == left) return GHom(_VarCompState(right, x, mirrored(comparator)));
+    return GHom(_VarCompState(left, x, comparator));
+  }
 };
 
 GHom var_comp_var(int left, int right, int comparator) { return GHom(_VarCompVar(left, right, comparator)); }

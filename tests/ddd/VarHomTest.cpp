@@ -46,6 +46,7 @@ TEST(VarHom, ComparisonsWithConstants) {
   EXPECT_EQ(varGtConst(X, 3)(d), node(X, {5}, s));
   EXPECT_EQ(varLeqConst(X, 3)(d), node(X, {1, 3}, s));
   EXPECT_EQ(varGeqConst(X, 3)(d), node(X, {3, 5}, s));
+  EXPECT_EQ(varGeqConst(X, 1)(d), d);
   EXPECT_EQ(varCompConst(X, 9, 3)(d), GDDD::null);
   EXPECT_EQ(varLtConst(X, 0)(node(X, {-2, 0})), node(X, {-2}));
   // A DDD in which the variable never occurs keeps every path.
