@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
@@ -46,6 +48,17 @@ class _setVarConst : public StrongHom, public ValueEffect {
     return GHom(v, x, GHom(this));
   }
 
+  // At its variable every arc becomes the one arc value: its son is the
+  // union of the sons, built at once rather than from an image per arc.
+  GDDD eval(const GDDD& d) const override {
+    if (d.is_terminal()) return StrongHom::eval(d);
+    const auto x = static_cast<DDD::val_t>(checked_value(value));
+    if (d.arc_count() == 1) return GDDD(var, x, d.arcs_begin()->second);
+    std::set<GDDD> sons;
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) sons.insert(e->second);
+    return GDDD(var, x, union_of(sons));
+  }
+
   bool equals(const StrongHom& other) const override {
     const auto& o = static_cast<const _setVarConst&>(other);
     return var == o.var && value == o.value;
@@ -86,6 +99,15 @@ class _incVar : public StrongHom, public ValueEffect {
   GHom on_arc(int v, int x) const override {
     if (v == var) return checked_arc(v, int64_t{x} + value);
     return GHom(v, x, GHom(this));
+  }
+
+  // At its variable every arc moves by the same amount, so the arcs keep
+  // their order and sons: the node is rebuilt at once.
+  GDDD eval(const GDDD& d) const override {
+    if (d.is_terminal()) return StrongHom::eval(d);
+    std::vector<DDD::edge_t> arcs(d.arcs_begin(), d.arcs_end());
+    for (DDD::edge_t& e : arcs) e.first = static_cast<DDD::val_t>(checked_value(int64_t{e.first} + value));
+    return GDDD(var, arcs);
   }
 
   bool equals(const StrongHom& other) const override {
