@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -123,6 +124,11 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     return level;
   }
 
+  // Memory for what the levels and their firings keep until the plan goes
+  // (their split terms and caches): it is released at once with the plan,
+  // not piece by piece, and what one node keeps lies together.
+  std::pmr::memory_resource* memory() const { return &memory_; }
+
   // Keeps the levels made so far through the collection in progress, and
   // with them their memoised saturations of surviving nodes.
   void mark() const {
@@ -159,4 +165,5 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   std::vector<std::uint32_t> ends_;
   bool can_garbage_;
   mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
+  mutable std::pmr::monotonic_buffer_resource memory_;
 };
