@@ -14,6 +14,7 @@
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
+#include "ddd/NodeMemory.h"
 #include "ddd/SaturationPlan.h"
 
 class SaturationLevel;
@@ -26,7 +27,7 @@ using DddSaturationPlan = SaturationPlan<GHom, SaturationLevel>;
 // below it, when a path skips levels). Immediate: it memoises its own
 // applications in the kept table of ddd/KeptApplications.h, which no cache
 // bound shrinks. Kept alive by its fixpoint.
-class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan> {
+class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan>, public InNodeMemory {
  public:
   SaturationLevel(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
                   std::size_t position, bool observed)
@@ -37,8 +38,10 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
-  // A copy starts with empty caches in the plan's memory.
-  _GHom* clone() const override { return new SaturationLevel(fixpoint, plan, first, position, observed); }
+  // A copy starts with empty caches, in the plan's memory.
+  _GHom* clone() const override {
+    return new (plan->memory()) SaturationLevel(fixpoint, plan, first, position, observed);
+  }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;

@@ -20,11 +20,12 @@
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
+#include "ddd/NodeMemory.h"
 #include "ddd/Saturation.h"
 
 // level(rest(d)); memoised in the bounded memo, since the level memoises
 // the nodes it closes.
-class SaturationFiring final : public _GHom {
+class SaturationFiring final : public _GHom, public InNodeMemory {
  public:
   // level is a SaturationLevel.
   SaturationFiring(const GHom& level, const GHom& rest);
@@ -32,7 +33,7 @@ class SaturationFiring final : public _GHom {
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
   // A copy starts with no split, in the plan's memory.
-  _GHom* clone() const override { return new SaturationFiring(level, rest); }
+  _GHom* clone() const override { return new (plan_->memory()) SaturationFiring(level, rest); }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;

@@ -29,6 +29,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "ddd/Hash.h"
+#include "ddd/NodeMemory.h"
 
 // What identifies one saturation level of a fixpoint, shared by the DDD and
 // SDD level nodes: the fixpoint that owns the plan (marking it keeps the
@@ -124,9 +125,9 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     return level;
   }
 
-  // Memory for what the levels and their firings keep until the plan goes
-  // (their split terms and caches): it is released at once with the plan,
-  // not piece by piece, and what one node keeps lies together.
+  // Memory for the level and firing nodes and what they keep (their split
+  // terms and caches), which go with the plan: released at once, not piece
+  // by piece, and what one node keeps lies next to it.
   std::pmr::memory_resource* memory() const { return &memory_; }
 
   // Keeps the levels made so far through the collection in progress, and
@@ -165,5 +166,5 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   std::vector<std::uint32_t> ends_;
   bool can_garbage_;
   mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
-  mutable std::pmr::monotonic_buffer_resource memory_;
+  mutable NodeMemory memory_;
 };
