@@ -7,7 +7,7 @@
 namespace {
 
 constexpr std::size_t first_block = std::size_t{1} << 12;
-constexpr std::size_t largest_block = std::size_t{1} << 20;
+constexpr std::size_t largest_block = std::size_t{1} << 14;
 
 std::vector<void*>& retired() {
   static std::vector<void*> blocks;
