@@ -8,6 +8,7 @@
 #include "ddd/IntDataSet.h"
 #include "ddd/MLHom.h"
 #include "ddd/MLShom.h"
+#include "ddd/NodeMemory.h"
 #include "ddd/SDD.h"
 #include "ddd/SDED.h"
 #include "ddd/SHom.h"
@@ -29,9 +30,11 @@ void GarbageCollector::add_hook(GCHook* hook) { hook_list().push_back(hook); }
 const std::vector<GCHook*>& GarbageCollector::hooks() { return hook_list(); }
 
 // The steps run in this order: before-hooks; multi-level DDD and SDD
-// homomorphisms; SDD operation cache; SDD homomorphisms; SDD nodes; integer vectors; DDD operation
-// cache; DDD homomorphisms; DDD nodes; after-hooks. Every step that holds DDDs
-// marks them before the DDD node sweep, which therefore comes last.
+// homomorphisms; SDD operation cache; SDD homomorphisms; SDD nodes; integer
+// vectors; DDD operation cache; DDD homomorphisms; the node memories whose
+// owners went (given back before the DDD sweep, which may take memory); DDD
+// nodes; after-hooks. Every step that holds DDDs marks them before the DDD
+// node sweep, which therefore comes last.
 void GarbageCollector::collect() {
   for (GCHook* hook : hook_list()) hook->before_collection();
 
@@ -43,6 +46,7 @@ void GarbageCollector::collect() {
   IntDataSet::collect_garbage();
   _DED::collect_garbage();
   GHom::collect_garbage();
+  release_retired_node_memory();
   GDDD::collect_garbage();
 
   for (GCHook* hook : hook_list()) hook->after_collection();

@@ -1,5 +1,6 @@
 #include "ddd/LevelTerm.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -63,17 +64,17 @@ bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, s
 // of steps on var alone: its factors commute pairwise, so those that skip var
 // form a conjunction as they are, without factorising them again, and the
 // steps of the others apply one factor after the other.
-std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
+std::optional<LevelTerm> split_conjunction(const And& conjunction, int var, std::vector<const ValueEffect*>& effects) {
   LevelTerm split;
   std::vector<GHom> rest;
   std::vector<GHom> inner_rest;
   for (const GHom& factor : conjunction.terms) {
     const auto* effect = factor.node()->value_effect();
     if (effect != nullptr && effect->effect_variable() == var) {
-      split.effects.push_back(effect);
+      effects.push_back(effect);
     } else if (skips(factor, var)) {
       rest.push_back(factor);
-    } else if (!flatten(factor, var, split.effects, inner_rest) || !inner_rest.empty()) {
+    } else if (!flatten(factor, var, effects, inner_rest) || !inner_rest.empty()) {
       return std::nullopt;
     }
   }
@@ -83,6 +84,29 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var) {
     split.rest = rest.front();
   } else {
     split.rest = GHom(And(rest));
+  }
+  return split;
+}
+
+// The split of term at var, its steps appended to effects.
+std::optional<LevelTerm> split_simple(const GHom& term, int var, std::vector<const ValueEffect*>& effects) {
+  if (typeid(*term.node()) == typeid(And)) {
+    if (std::optional<LevelTerm> split = split_conjunction(*static_cast<const And*>(term.node()), var, effects))
+      return split;
+    effects.clear();
+  }
+  LevelTerm split;
+  std::vector<GHom> rest;
+  if (!flatten(term, var, effects, rest)) return std::nullopt;
+  // One pass over the factors: folding them with & would hash-cons every
+  // partial conjunction.
+  if (rest.empty()) {
+    split.rest = GHom::id;
+  } else if (rest.size() == 1) {
+    // A single factor is already what the refactoring would give back.
+    split.rest = rest.front();
+  } else {
+    split.rest = compose_sequence(rest);
   }
   return split;
 }
@@ -97,22 +121,13 @@ bool LevelTerm::accepts(int x) const {
   }
 }
 
-std::optional<LevelTerm> split_term(const GHom& term, int var) {
-  if (typeid(*term.node()) == typeid(And)) {
-    if (std::optional<LevelTerm> split = split_conjunction(*static_cast<const And*>(term.node()), var)) return split;
-  }
-  LevelTerm split;
-  std::vector<GHom> rest;
-  if (!flatten(term, var, split.effects, rest)) return std::nullopt;
-  // One pass over the factors: folding them with & would hash-cons every
-  // partial conjunction.
-  if (rest.empty()) {
-    split.rest = GHom::id;
-  } else if (rest.size() == 1) {
-    // A single factor is already what the refactoring would give back.
-    split.rest = rest.front();
-  } else {
-    split.rest = compose_sequence(rest);
+std::optional<LevelTerm> split_term(const GHom& term, int var, std::pmr::memory_resource& memory) {
+  std::vector<const ValueEffect*> effects;
+  std::optional<LevelTerm> split = split_simple(term, var, effects);
+  if (split && !effects.empty()) {
+    const ValueEffect** stored = std::pmr::polymorphic_allocator<const ValueEffect*>(&memory).allocate(effects.size());
+    std::copy(effects.begin(), effects.end(), stored);
+    split->effects = {stored, effects.size()};
   }
   return split;
 }

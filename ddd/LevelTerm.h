@@ -4,16 +4,19 @@
 // applies to the sons something that skips the variable, it acts on a node
 // arc by arc, an arc x -> s becoming effect(x) -> rest(s).
 
+#include <memory_resource>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "ddd/Hom.h"
 #include "ddd/ValueEffect.h"
 
 struct LevelTerm {
   // Applied in order to the value of an arc; they belong to the term's
-  // homomorphism, which the fixpoint keeps.
-  std::vector<const ValueEffect*> effects;
+  // homomorphism, which the fixpoint keeps. The list lives in the memory the
+  // term was split into: a term holds nothing to release, so the terms of a
+  // saturation go with its memory at once.
+  std::span<const ValueEffect* const> effects;
   // Applied to the son; GHom::id when the term does not go below.
   GHom rest;
 
@@ -31,5 +34,6 @@ struct LevelTerm {
   bool accepts(int x) const;
 };
 
-// The term split at var, or nothing when it does not have that form.
-std::optional<LevelTerm> split_term(const GHom& term, int var);
+// The term split at var, its list of steps stored in memory, or nothing
+// when it does not have that form.
+std::optional<LevelTerm> split_term(const GHom& term, int var, std::pmr::memory_resource& memory);

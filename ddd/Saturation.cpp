@@ -1,5 +1,6 @@
 #include "ddd/Saturation.h"
 
+#include <memory>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -46,7 +47,7 @@ size_t SaturationLevel::hash() const { return level_hash(); }
 void SaturationLevel::mark() const {
   fixpoint.mark();
   for (const auto& entry : splits_) {
-    if (entry.second == nullptr) continue;
+    if (!entry.second) continue;
     for (const LevelTerm& term : *entry.second) term.rest.mark();
   }
   for (const auto& entry : firings_) entry.second.mark();
@@ -61,20 +62,24 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
   return apply_kept(GHom(this), d, [&] { return saturate_node(d); });
 }
 
-const SaturationLevel::LevelTerms* SaturationLevel::split_terms(int var, std::uint32_t last) const {
+std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
   const auto found = splits_.find(var);
-  if (found != splits_.end()) return found->second.get();
-  auto split = std::make_shared<LevelTerms>();
+  if (found != splits_.end()) return found->second;
+  std::vector<LevelTerm> split;
+  std::optional<LevelTerms> stored;
   const auto& terms = plan->terms();
-  for (std::uint32_t i = first; i < last && split != nullptr; ++i) {
-    std::optional<LevelTerm> term = split_term(terms[i], var);
-    if (term) {
-      split->push_back(std::move(*term));
-    } else {
-      split = nullptr;
-    }
+  std::uint32_t i = first;
+  for (; i < last; ++i) {
+    std::optional<LevelTerm> term = split_term(terms[i], var, *plan->memory());
+    if (!term) break;
+    split.push_back(*term);
   }
-  return splits_.emplace(var, std::move(split)).first->second.get();
+  if (i == last) {
+    LevelTerm* kept = std::pmr::polymorphic_allocator<LevelTerm>(plan->memory()).allocate(split.size());
+    std::uninitialized_copy(split.begin(), split.end(), kept);
+    stored = LevelTerms(kept, split.size());
+  }
+  return splits_.emplace(var, stored).first->second;
 }
 
 GDDD SaturationLevel::saturate_node(const GDDD& d) const {
@@ -92,7 +97,7 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
   if (first == last) return descend(below, argument, collects);
-  if (const LevelTerms* terms = split_terms(d.get_variable(), last)) {
+  if (const std::optional<LevelTerms> terms = split_terms(d.get_variable(), last)) {
     WritableNode node(argument, below, *terms);
     return saturate_in_place(node, argument, reports, collects);
   }
@@ -130,7 +135,7 @@ GDDD SaturationLevel::saturate_sons(int var, const std::map<int, DDD>& sons) con
     const bool collects = plan->can_garbage();
     const bool reports = observed && collects;
     const Hom below = below_at(split);
-    if (const LevelTerms* terms = split_terms(var, last)) {
+    if (const std::optional<LevelTerms> terms = split_terms(var, last)) {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);
     }

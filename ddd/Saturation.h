@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <optional>
+#include <span>
 #include <unordered_map>
-#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
+#include "ddd/NodeMemory.h"
 #include "ddd/SaturationPlan.h"
 
 class SaturationLevel;
@@ -24,15 +27,21 @@ using DddSaturationPlan = SaturationPlan<GHom, SaturationLevel>;
 // below it, when a path skips levels). Immediate: it memoises its own
 // applications in the kept table of ddd/KeptApplications.h, which no cache
 // bound shrinks. Kept alive by its fixpoint.
-class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan> {
+class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan>, public InNodeMemory {
  public:
   SaturationLevel(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
                   std::size_t position, bool observed)
-      : _GHom(0, true), SaturationLevelKey{fixpoint, std::move(plan), first, position, observed} {}
+      : _GHom(0, true),
+        SaturationLevelKey{fixpoint, std::move(plan), first, position, observed},
+        splits_(this->plan->memory()),
+        firings_(this->plan->memory()) {}
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
-  _GHom* clone() const override { return new SaturationLevel(*this); }
+  // A copy starts with empty caches, in the plan's memory.
+  _GHom* clone() const override {
+    return new (plan->memory()) SaturationLevel(fixpoint, plan, first, position, observed);
+  }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;
@@ -50,7 +59,8 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GHom below_of(int var) const;
 
  private:
-  using LevelTerms = std::vector<LevelTerm>;
+  // Stored in the plan's memory, like every cache of the level.
+  using LevelTerms = std::span<const LevelTerm>;
 
   GDDD saturate_node(const GDDD& d) const;
   GHom below_at(const DddSaturationPlan::split& split) const;
@@ -58,12 +68,12 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
   // The level closed by firing the terms on the whole canonical node.
   GDDD saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports, bool collects) const;
-  // The terms [first, last) split at var, made once per variable; null when
-  // one of them has no simple form there.
-  const LevelTerms* split_terms(int var, std::uint32_t last) const;
+  // The terms [first, last) split at var, made once per variable; nothing
+  // when one of them has no simple form there.
+  std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
 
-  mutable std::unordered_map<int, std::shared_ptr<const LevelTerms>> splits_;
-  mutable std::unordered_map<const _GHom*, GHom> firings_;
+  mutable std::pmr::unordered_map<int, std::optional<LevelTerms>> splits_;
+  mutable std::pmr::unordered_map<const _GHom*, GHom> firings_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

@@ -16,6 +16,9 @@ const SaturationLevel& level_of(const GHom& h) { return *static_cast<const Satur
 
 }  // namespace
 
+SaturationFiring::SaturationFiring(const GHom& level, const GHom& rest)
+    : level(level), rest(rest), plan_(level_of(level).plan), splits_(plan_->memory()) {}
+
 bool SaturationFiring::operator==(const _GHom& other) const {
   const auto& o = static_cast<const SaturationFiring&>(other);
   return level == o.level && rest == o.rest;
@@ -48,7 +51,8 @@ std::size_t SaturationFiring::split_at(int var) const {
   Split split{var, std::nullopt, GHom::id};
   const GHom below = level_of(level).below_of(var);
   if (below != GHom::id) {
-    split.term = rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest}) : split_term(rest, var);
+    split.term = rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest})
+                                         : split_term(rest, var, *plan_->memory());
     if (split.term) split.sons = level_of(below).firing(split.term->rest);
   }
   splits_.push_back(std::move(split));

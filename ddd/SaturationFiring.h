@@ -12,22 +12,28 @@
 // that node without descending, it is applied plainly and its image closed.
 
 #include <cstddef>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <ostream>
 #include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
+#include "ddd/NodeMemory.h"
+#include "ddd/Saturation.h"
 
 // level(rest(d)); memoised in the bounded memo, since the level memoises
 // the nodes it closes.
-class SaturationFiring final : public _GHom {
+class SaturationFiring final : public _GHom, public InNodeMemory {
  public:
-  SaturationFiring(const GHom& level, const GHom& rest) : level(level), rest(rest) {}
+  // level is a SaturationLevel.
+  SaturationFiring(const GHom& level, const GHom& rest);
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
-  _GHom* clone() const override { return new SaturationFiring(*this); }
+  // A copy starts with no split, in the plan's memory.
+  _GHom* clone() const override { return new (plan_->memory()) SaturationFiring(level, rest); }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;
@@ -47,7 +53,9 @@ class SaturationFiring final : public _GHom {
   std::size_t split_at(int var) const;
   GDDD fire(const GDDD& d) const;
 
+  // The level's plan, whose memory holds the splits: kept until they go.
+  const std::shared_ptr<const DddSaturationPlan> plan_;
   // Few: a part is mostly met at the variable just below its level. Kept in
   // a vector, since a large model makes a firing per level and part.
-  mutable std::vector<Split> splits_;
+  mutable std::pmr::vector<Split> splits_;
 };

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "ddd/Hash.h"
+#include "ddd/NodeMemory.h"
 
 // What identifies one saturation level of a fixpoint, shared by the DDD and
 // SDD level nodes: the fixpoint that owns the plan (marking it keeps the
@@ -123,6 +125,11 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     return level;
   }
 
+  // Memory for the level and firing nodes and what they keep (their split
+  // terms and caches), which go with the plan: released at once, not piece
+  // by piece, and what one node keeps lies next to it.
+  std::pmr::memory_resource* memory() const { return &memory_; }
+
   // Keeps the levels made so far through the collection in progress, and
   // with them their memoised saturations of surviving nodes.
   void mark() const {
@@ -159,4 +166,5 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   std::vector<std::uint32_t> ends_;
   bool can_garbage_;
   mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
+  mutable NodeMemory memory_;
 };

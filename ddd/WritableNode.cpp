@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<Hom> firings_of(const GHom& below, const std::vector<LevelTerm>& terms) {
+std::vector<Hom> firings_of(const GHom& below, std::span<const LevelTerm> terms) {
   std::vector<Hom> firings;
   firings.reserve(terms.size());
   for (const LevelTerm& term : terms) {
@@ -21,7 +21,7 @@ std::vector<Hom> firings_of(const GHom& below, const std::vector<LevelTerm>& ter
 
 }  // namespace
 
-WritableNode::WritableNode(const GDDD& d, const GHom& below, const std::vector<LevelTerm>& terms)
+WritableNode::WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms)
     : var_(d.get_variable()), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
     const GDDD son = below_ == GHom::id ? e->second : below_(e->second);
@@ -29,8 +29,7 @@ WritableNode::WritableNode(const GDDD& d, const GHom& below, const std::vector<L
   }
 }
 
-WritableNode::WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below,
-                           const std::vector<LevelTerm>& terms)
+WritableNode::WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, std::span<const LevelTerm> terms)
     : var_(var), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
   for (const auto& [v, son] : sons) merge(v, son);
 }

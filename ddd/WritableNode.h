@@ -11,6 +11,7 @@
 // Every diagram it holds is counted, so a collection may run between rounds.
 
 #include <map>
+#include <span>
 #include <vector>
 
 #include "ddd/DDD.h"
@@ -20,10 +21,10 @@
 class WritableNode {
  public:
   // d's sons closed by below; every term pending on every arc it keeps.
-  WritableNode(const GDDD& d, const GHom& below, const std::vector<LevelTerm>& terms);
+  WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms);
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
-  WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, const std::vector<LevelTerm>& terms);
+  WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, std::span<const LevelTerm> terms);
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
@@ -37,7 +38,7 @@ class WritableNode {
 
   const int var_;
   const GHom below_;
-  const std::vector<LevelTerm>& terms_;
+  const std::span<const LevelTerm> terms_;
   // Per term: its part below applied and closed by below_ in one descent.
   std::vector<Hom> firings_;
   std::map<int, DDD> sons_;
