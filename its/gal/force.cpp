@@ -344,6 +344,9 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
       result = std::move(a);
       continue;
     }
+    // With every constraint costly, the costly step adds the same terms in
+    // the same order as the step just refused: it is that step again.
+    if (std::find(result.costs.begin(), result.costs.end(), 0.0f) == result.costs.end()) break;
     std::vector<float> costlyWeights(n, 0.0f);
     const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
     CostedOrder b(flat, denseRank(denseSums(flat, result.pos, costly, &costlyWeights), costlyWeights));
