@@ -215,7 +215,7 @@ void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
 // rather than by their spelling; ties keep the name order. FORCE stops in the
 // first local minimum it meets, so a start that hangs on spelling would make
 // the same model cheap or dear by the names its author chose.
-order_t structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
+std::vector<int> structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
   std::vector<int> degree(names.size(), 0);
   for (const constraint_t* c : constraints) {
     for (int v : c->variables) ++degree[v];
@@ -230,8 +230,8 @@ order_t structuralStart(const std::vector<std::string>& names, const std::vector
                      [&degree](int x, int y) { return degree[x] > degree[y]; });
     first = last;
   }
-  order_t start;
-  for (std::size_t p = 0; p < byPosition.size(); ++p) start.emplace(byPosition[p], static_cast<int>(p));
+  std::vector<int> start(names.size());
+  for (std::size_t p = 0; p < byPosition.size(); ++p) start[byPosition[p]] = static_cast<int>(p);
   return start;
 }
 
@@ -307,11 +307,9 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
-  const order_t initial = structuralStart(names, constraints);
-
-  const order_t order = force(constraints, initial);
+  const std::vector<int> positions = forcePositions(constraints, structuralStart(names, constraints));
   std::vector<std::string> result(names.size());
-  for (const auto& [index, position] : order) result[position] = names[index];
+  for (std::size_t index = 0; index < names.size(); ++index) result[positions[index]] = names[index];
   return result;
 }
 

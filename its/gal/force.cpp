@@ -420,6 +420,11 @@ locations_t locationsFromOrder(const order_t& o) {
   return loc;
 }
 
+std::vector<int> forcePositions(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
+  if (constraints.empty() || start.empty()) return start;
+  return denseForce(constraints, std::move(start));
+}
+
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o) {
   if (constraints.empty()) return o;
   std::vector<int> pos;

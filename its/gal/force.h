@@ -56,6 +56,11 @@ class constraint_t {
 // The refined order; `o` is left unchanged. An empty list returns `o`.
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o);
 
+// force() over dense positions: start[v] is the position of variable v, for
+// the variables 0 .. start.size()-1, the only ones the constraints name; the
+// refined positions, the same as force() gives on the order they form.
+std::vector<int> forcePositions(const std::vector<constraint_t*>& constraints, std::vector<int> start);
+
 // One step over all constraints, with the weight sums of every variable.
 order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o, const locations_t& weightSums);
 // One step over the constraints whose cost under `o` is not zero.

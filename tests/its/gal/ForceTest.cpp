@@ -163,8 +163,9 @@ TEST(ForceTest, CompositeLocalityEdgeCosts) {
 }
 
 // FORCE runs on dense positions when the variables are 0 .. n-1 and on maps
-// otherwise: the same problem under both numberings must give the same order,
-// whatever the constraint kinds, strategies, weights and offsets.
+// otherwise: the same problem under both numberings, and given as positions,
+// must give the same order, whatever the constraint kinds, strategies,
+// weights and offsets.
 TEST(ForceTest, DenseAndMapStepsAgree) {
   std::mt19937 rng(5);
   const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -213,6 +214,9 @@ TEST(ForceTest, DenseAndMapStepsAgree) {
     order_t expected;
     for (const auto& [v, p] : force(shifted.list, shiftedStart)) expected[v - shift] = p;
     EXPECT_EQ(force(dense.list, start), expected);
+    std::vector<int> expectedPositions;
+    for (const auto& [v, p] : expected) expectedPositions.push_back(p);
+    EXPECT_EQ(forcePositions(dense.list, positions), expectedPositions);
   }
 }
 
