@@ -101,7 +101,7 @@ float squaredDistances(const Vars& vars, const Order& o) {
 
 bool usesSquaredCost(int strategy) { return strategy == 4 || strategy == 6 || strategy == 8; }
 
-locations_t centreProposal(const std::set<int>& vars, const order_t& o) {
+locations_t centreProposal(const std::vector<int>& vars, const order_t& o) {
   locations_t proposal;
   if (vars.empty()) return proposal;
   const float m = meanPosition(vars, o);
@@ -372,6 +372,11 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
 }
 
 }  // namespace
+
+constraint_t::constraint_t(std::vector<int> vars) : variables(std::move(vars)) {
+  std::sort(variables.begin(), variables.end());
+  variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+}
 
 float constraint_t::denseCost(std::span<const int>, const std::vector<int>& pos) const { return cost(orderOf(pos)); }
 
