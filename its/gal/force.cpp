@@ -1,9 +1,6 @@
 #include "its/gal/force.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -299,47 +296,19 @@ std::vector<float> keepUnmoved(std::vector<float> newLoc, const std::vector<int>
   return newLoc;
 }
 
-// An unsigned image of a location that orders as the location does: -0 and
-// +0 are one key, and every other float has its own. NaN has none.
-std::uint32_t orderedKey(float location) {
-  if (location == 0.0f) location = 0.0f;
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &location, sizeof bits);
-  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-}
-
-// The variables by increasing location, as rankByLocation's unstable sort
-// leaves them. The sort runs on (key, variable) records packed in 64 bits
-// and compared on the key half alone: it meets the same comparison results
-// as on the (variable, location) pairs, and so makes the same moves, a little
-// faster. A NaN location, which compares with nothing, keeps the pairs.
-std::vector<int> byLocation(const std::vector<float>& loc) {
-  std::vector<int> ranked;
-  ranked.reserve(loc.size());
-  if (std::any_of(loc.begin(), loc.end(), [](float x) { return std::isnan(x); })) {
-    std::vector<std::pair<int, float>> pairs;
-    pairs.reserve(loc.size());
-    for (std::size_t v = 0; v < loc.size(); ++v) pairs.emplace_back(static_cast<int>(v), loc[v]);
-    std::sort(pairs.begin(), pairs.end(),
-              [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
-    for (const auto& entry : pairs) ranked.push_back(entry.first);
-    return ranked;
-  }
-  std::vector<std::uint64_t> records;
-  records.reserve(loc.size());
-  for (std::size_t v = 0; v < loc.size(); ++v) records.push_back(std::uint64_t{orderedKey(loc[v])} << 32 | v);
-  std::sort(records.begin(), records.end(), [](std::uint64_t x, std::uint64_t y) { return x >> 32 < y >> 32; });
-  for (const std::uint64_t r : records) ranked.push_back(static_cast<int>(r & 0xffffffffu));
-  return ranked;
-}
-
 std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& weightSums) {
   for (std::size_t v = 0; v < newLoc.size(); ++v) {
     if (weightSums[v] != 0.0f) newLoc[v] /= weightSums[v];
   }
+  std::vector<std::pair<int, float>> ranked;
+  ranked.reserve(newLoc.size());
+  for (std::size_t v = 0; v < newLoc.size(); ++v) ranked.emplace_back(static_cast<int>(v), newLoc[v]);
+  // The same unstable sort over the same sequence as rankByLocation.
+  std::sort(ranked.begin(), ranked.end(),
+            [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
   std::vector<int> result(newLoc.size());
   int position = 0;
-  for (const int v : byLocation(newLoc)) result[v] = position++;
+  for (const auto& entry : ranked) result[entry.first] = position++;
   return result;
 }
 

@@ -164,9 +164,9 @@ TEST(ForceTest, CompositeLocalityEdgeCosts) {
 }
 
 // FORCE runs on dense positions when the variables are 0 .. n-1 and on maps
-// otherwise, ranking differently packed records: the same problem under both
-// numberings, and given as positions, must give the same order, whatever the
-// constraint kinds, strategies, weights and offsets.
+// otherwise: the same problem under both numberings, and given as positions,
+// must give the same order, whatever the constraint kinds, strategies,
+// weights and offsets.
 TEST(ForceTest, DenseAndMapStepsAgree) {
   std::mt19937 rng(5);
   const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
