@@ -27,8 +27,13 @@ bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// What the scan looks at inside braces: comments, strings and braces.
-bool countsInBraces(char c) { return c == '/' || c == '"' || c == '{' || c == '}'; }
+// What the scan looks at inside braces: comments, strings and braces; a
+// table, which costs one load per character.
+constexpr std::array<bool, 256> countsInBraces = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'/', '"', '{', '}'}) table[c] = true;
+  return table;
+}();
 
 TopLevel scan(std::string_view text) {
   TopLevel top;
@@ -57,7 +62,7 @@ TopLevel scan(std::string_view text) {
       // Inside braces only comments, strings and braces count: most of a
       // big model lies there, and is skipped at a glance.
       do ++i;
-      while (i < text.size() && !countsInBraces(text[i]));
+      while (i < text.size() && !countsInBraces[static_cast<unsigned char>(text[i])]);
     } else if (isWordChar(c)) {
       const std::size_t start = i;
       while (i < text.size() && isWordChar(text[i])) ++i;

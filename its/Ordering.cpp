@@ -22,8 +22,9 @@ int VarOrder::getIndex(const std::string& name) const {
 
 const std::string& VarOrder::getLabel(int index) const {
   static const std::string none;
-  const auto it = nameOf_.find(index);
-  return it == nameOf_.end() ? none : it->second;
+  if (index >= 0 && static_cast<std::size_t>(index) < nameOf_.size()) return nameOf_[index];
+  const auto it = otherNames_.find(index);
+  return it == otherNames_.end() ? none : it->second;
 }
 
 std::ostream& VarOrder::print(std::ostream& os) const {
@@ -42,9 +43,13 @@ bool VarOrder::addVariable(const std::string& name, int index) {
     return false;
   }
   // A name known without an index (-1) takes this one.
-  if (it != map_.end()) nameOf_.erase(-1);
+  if (it != map_.end()) otherNames_.erase(-1);
   map_[name] = index;
-  nameOf_[index] = name;
+  if (index >= 0 && static_cast<std::size_t>(index) < nameOf_.size()) {
+    nameOf_[index] = name;
+  } else {
+    otherNames_[index] = name;
+  }
   return true;
 }
 
@@ -73,19 +78,17 @@ bool VarOrder::updateOrder(const Labels& names) {
   return true;
 }
 
-// Both maps are built aside and swapped in: a duplicate leaves the order as
-// it was. One pass finds the duplicate and fills the maps.
+// The map is built aside and swapped in: a duplicate leaves the order as it
+// was.
 const std::string* VarOrder::replaceOrder(const Labels& names) {
   std::unordered_map<std::string, int> indices;
-  std::unordered_map<int, std::string> labels;
   indices.reserve(names.size());
-  labels.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!indices.emplace(names[i], static_cast<int>(i)).second) return &names[i];
-    labels.emplace(static_cast<int>(i), names[i]);
   }
   map_.swap(indices);
-  nameOf_.swap(labels);
+  nameOf_ = names;
+  otherNames_.clear();
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "its/Labels.h"
 
@@ -41,8 +42,11 @@ class VarOrder {
   const std::string* replaceOrder(const Labels& names);
 
   std::unordered_map<std::string, int> map_;
-  // Index -> name.
-  std::unordered_map<int, std::string> nameOf_;
+  // Index -> name for the indices of the last order set, a vector because
+  // every level of a state is named through it; the names addVariable gives
+  // other indices are in otherNames_.
+  std::vector<std::string> nameOf_;
+  std::unordered_map<int, std::string> otherNames_;
 };
 
 }  // namespace its

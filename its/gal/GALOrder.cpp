@@ -20,10 +20,7 @@ GALOrder::GALOrder(const VarOrder& order) {
   indexLevels();
 }
 
-void GALOrder::reserve(std::size_t n) {
-  vars_.reserve(n);
-  indexOf_.reserve(n);
-}
+void GALOrder::reserve(std::size_t n) { vars_.reserve(n); }
 
 void GALOrder::addName(const std::string& name) {
   // A plain name is its own variable: built without parsing it as a cell
@@ -34,7 +31,8 @@ void GALOrder::addName(const std::string& name) {
       plain ? IntExpression::createVariableByName(name) : IntExpression::createVariable(VarName(name));
   const int index = size();
   vars_.push_back(e);
-  indexOf_.emplace(e.word(), index);
+  // Plain variables are found through the level table.
+  if (e.getType() != VAR) indexOf_.emplace(e.word(), index);
   if (e.getType() == CONSTARRAY) {
     const VarName vn(name);
     auto [it, inserted] = arraySize_.emplace(vn.getArrayName(), vn.getIndex());
@@ -66,6 +64,7 @@ void GALOrder::indexLevels() {
 }
 
 int GALOrder::getIndex(const IntExpression& var) const {
+  if (var.getType() == VAR) return getIndex(var.getPExpression(), var.getEnvironment());
   auto it = indexOf_.find(var.word());
   QV_CHECK(it != indexOf_.end());
   return it->second;

@@ -60,7 +60,7 @@ class GALOrder {
   void indexLevels();
 
   std::vector<IntExpression> vars_;
-  // Expression word -> first index holding it.
+  // Expression word -> first index holding it, for the array cells.
   std::unordered_map<std::uint64_t, int> indexOf_;
   // The levels of global g, k = g - firstGlobal_: levels_[levelStarts_[k] ..
   // levelStarts_[k + 1]).

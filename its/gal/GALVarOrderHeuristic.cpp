@@ -51,12 +51,18 @@ bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const 
   return a < b;
 }
 
-// What a transition touches, as the heuristic's indices. Names the heuristic
-// does not know (a cell past the end of its array) are kept apart, by name.
+// What a transition touches, as the heuristic's indices (repeats allowed
+// until sortIndices). Names the heuristic does not know (a cell past the end
+// of its array) are kept apart, by name.
 struct Touched {
-  std::set<int> indices;
+  std::vector<int> indices;
   std::set<std::string> unknown;
 
+  void sortIndices() {
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  }
+  // After sortIndices.
   std::size_t size() const { return indices.size() + unknown.size(); }
 };
 
@@ -72,7 +78,7 @@ class IndicesRead : public GetVariableVisitor {
  protected:
   void readVariable(int global) override {
     if (global >= 0 && static_cast<std::size_t>(global) < byGlobal_.size() && byGlobal_[global] >= 0) {
-      touched_.indices.insert(byGlobal_[global]);
+      touched_.indices.push_back(byGlobal_[global]);
     } else {
       readName(IntExpression::getVarName(global));
     }
@@ -85,7 +91,7 @@ class IndicesRead : public GetVariableVisitor {
     if (it == varToInt_.end()) {
       touched_.unknown.insert(name);
     } else {
-      touched_.indices.insert(it->second);
+      touched_.indices.push_back(it->second);
     }
   }
 
@@ -205,7 +211,7 @@ int lookupIndex(const NameIndexMap& varToInt, const std::string& name) {
 // Every constraint's offset becomes the number of constraints over exactly
 // the same variables.
 void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
-  std::map<std::set<int>, int> counts;
+  std::map<std::vector<int>, int> counts;
   for (const constraint_t* c : constraints) ++counts[c->variables];
   for (constraint_t* c : constraints) c->offset = static_cast<float>(counts[c->variables]);
 }
@@ -215,7 +221,7 @@ void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
 // rather than by their spelling; ties keep the name order. FORCE stops in the
 // first local minimum it meets, so a start that hangs on spelling would make
 // the same model cheap or dear by the names its author chose.
-order_t structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
+std::vector<int> structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
   std::vector<int> degree(names.size(), 0);
   for (const constraint_t* c : constraints) {
     for (int v : c->variables) ++degree[v];
@@ -230,8 +236,8 @@ order_t structuralStart(const std::vector<std::string>& names, const std::vector
                      [&degree](int x, int y) { return degree[x] > degree[y]; });
     first = last;
   }
-  order_t start;
-  for (std::size_t p = 0; p < byPosition.size(); ++p) start.emplace(byPosition[p], static_cast<int>(p));
+  std::vector<int> start(names.size());
+  for (std::size_t p = 0; p < byPosition.size(); ++p) start[byPosition[p]] = static_cast<int>(p);
   return start;
 }
 
@@ -277,6 +283,7 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
     builder.addGuard(t.getGuard());
     t.getAction().accept(builder);
     Touched& touched = builder.touched();
+    touched.sortIndices();
     if (touched.size() > 1) {
       // Stops, naming the first unknown name.
       if (!touched.unknown.empty()) lookupIndex(varToInt, *touched.unknown.begin());
@@ -307,11 +314,9 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
-  const order_t initial = structuralStart(names, constraints);
-
-  const order_t order = force(constraints, initial);
+  const std::vector<int> positions = forcePositions(constraints, structuralStart(names, constraints));
   std::vector<std::string> result(names.size());
-  for (const auto& [index, position] : order) result[position] = names[index];
+  for (std::size_t index = 0; index < names.size(); ++index) result[positions[index]] = names[index];
   return result;
 }
 

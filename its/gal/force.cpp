@@ -101,7 +101,7 @@ float squaredDistances(const Vars& vars, const Order& o) {
 
 bool usesSquaredCost(int strategy) { return strategy == 4 || strategy == 6 || strategy == 8; }
 
-locations_t centreProposal(const std::set<int>& vars, const order_t& o) {
+locations_t centreProposal(const std::vector<int>& vars, const order_t& o) {
   locations_t proposal;
   if (vars.empty()) return proposal;
   const float m = meanPosition(vars, o);
@@ -271,23 +271,25 @@ class FlatConstraints {
   std::vector<std::size_t> starts_;
 };
 
-// The dense forms of the steps above, adding in the same order. keep(k)
-// tells whether the k-th constraint of the list takes part.
-template <typename Keep>
-std::vector<float> denseSums(const FlatConstraints& flat, const std::vector<int>& pos, Keep keep,
-                             std::vector<float>* weightSums) {
-  std::vector<float> newLoc(pos.size(), 0.0f);
-  std::vector<float> scratch;
-  for (std::size_t k = 0; k < flat.size(); ++k) {
-    if (!keep(k)) continue;
-    const float weight = flat.weight(k);
-    const float offset = flat.offset(k);
-    flat.propose(k, pos, scratch, [&](int v, float proposed) {
-      float& slot = entryOf(newLoc, v);
-      slot = (proposed * weight + offset) + slot;
-      if (weightSums) entryOf(*weightSums, v) += weight;
-    });
-  }
+// The dense forms of the steps above, adding in the same order: the k-th
+// constraint's weighted proposals (plus its offset) are added to newLoc and,
+// when weightSums is given, its weight to theirs. Inlined into each loop: a
+// call per constraint costs as much as the sums.
+[[gnu::always_inline]] inline void addProposals(const FlatConstraints& flat, std::size_t k, const std::vector<int>& pos,
+                                                std::vector<float>& scratch, std::vector<float>& newLoc,
+                                                std::vector<float>* weightSums) {
+  const float weight = flat.weight(k);
+  const float offset = flat.offset(k);
+  flat.propose(k, pos, scratch, [&](int v, float proposed) {
+    float& slot = entryOf(newLoc, v);
+    slot = (proposed * weight + offset) + slot;
+    if (weightSums) entryOf(*weightSums, v) += weight;
+  });
+}
+
+// A variable whose sum is exactly 0, unconstrained ones included, takes its
+// current position.
+std::vector<float> keepUnmoved(std::vector<float> newLoc, const std::vector<int>& pos) {
   for (std::size_t v = 0; v < pos.size(); ++v) {
     if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);
   }
@@ -313,18 +315,26 @@ std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& 
 // An order with the cost of each constraint under it and their weighted total
 // (added in list order, as totalCost does): a step compares its result with
 // the order it started from, and the costly step filters on the same costs.
+// The sums of the step over all constraints from this order are gathered in
+// the same pass: a step reads every constraint, and reading the list once
+// rather than twice is what an iteration saves.
 struct CostedOrder {
-  CostedOrder(const FlatConstraints& flat, std::vector<int> positions) : pos(std::move(positions)) {
+  CostedOrder(const FlatConstraints& flat, std::vector<int> positions)
+      : pos(std::move(positions)), stepSums(pos.size(), 0.0f) {
     costs.reserve(flat.size());
+    std::vector<float> scratch;
     for (std::size_t k = 0; k < flat.size(); ++k) {
       costs.push_back(flat.cost(k, pos));
       total += costs.back() * flat.weight(k);
+      addProposals(flat, k, pos, scratch, stepSums, nullptr);
     }
   }
 
   std::vector<int> pos;
   std::vector<float> costs;
   float total = 0.0f;
+  // The location sums of a step over every constraint, before keepUnmoved.
+  std::vector<float> stepSums;
 };
 
 // force() over dense positions, step for step.
@@ -337,16 +347,21 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
   }
   CostedOrder result(flat, std::move(start));
   for (std::size_t iter = 0; iter < n; ++iter) {
-    CostedOrder a(flat, denseRank(denseSums(
-                                      flat, result.pos, [](std::size_t) { return true; }, nullptr),
-                                  weightSums));
+    CostedOrder a(flat, denseRank(keepUnmoved(std::move(result.stepSums), result.pos), weightSums));
     if (a.total < result.total) {
       result = std::move(a);
       continue;
     }
+    // With every constraint costly, the costly step adds the same terms in
+    // the same order as the step just refused: it is that step again.
+    if (std::find(result.costs.begin(), result.costs.end(), 0.0f) == result.costs.end()) break;
     std::vector<float> costlyWeights(n, 0.0f);
-    const auto costly = [&result](std::size_t k) { return result.costs[k] != 0.0f; };
-    CostedOrder b(flat, denseRank(denseSums(flat, result.pos, costly, &costlyWeights), costlyWeights));
+    std::vector<float> costlySums(n, 0.0f);
+    std::vector<float> scratch;
+    for (std::size_t k = 0; k < flat.size(); ++k) {
+      if (result.costs[k] != 0.0f) addProposals(flat, k, result.pos, scratch, costlySums, &costlyWeights);
+    }
+    CostedOrder b(flat, denseRank(keepUnmoved(std::move(costlySums), result.pos), costlyWeights));
     if (b.total < result.total) {
       result = std::move(b);
       continue;
@@ -357,6 +372,11 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
 }
 
 }  // namespace
+
+constraint_t::constraint_t(std::vector<int> vars) : variables(std::move(vars)) {
+  std::sort(variables.begin(), variables.end());
+  variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+}
 
 float constraint_t::denseCost(std::span<const int>, const std::vector<int>& pos) const { return cost(orderOf(pos)); }
 
@@ -403,6 +423,11 @@ locations_t locationsFromOrder(const order_t& o) {
   locations_t loc;
   for (const auto& [v, pos] : o) loc[v] = static_cast<float>(pos);
   return loc;
+}
+
+std::vector<int> forcePositions(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
+  if (constraints.empty() || start.empty()) return start;
+  return denseForce(constraints, std::move(start));
 }
 
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o) {

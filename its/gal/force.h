@@ -26,7 +26,9 @@ using locations_t = std::map<int, float>;
 // Every variable a constraint names must be a key of the order given to FORCE.
 class constraint_t {
  public:
-  explicit constraint_t(std::set<int> vars) : variables(std::move(vars)) {}
+  // The variables in any order, repeats allowed.
+  explicit constraint_t(std::vector<int> vars);
+  explicit constraint_t(const std::set<int>& vars) : variables(vars.begin(), vars.end()) {}
   virtual ~constraint_t() = default;
 
   // The constraint's cost under the order (lower is better).
@@ -46,7 +48,10 @@ class constraint_t {
   virtual void proposeDense(std::span<const int> vars, const std::vector<int>& pos,
                             std::vector<float>& proposals) const;
 
-  std::set<int> variables;
+  // In increasing order, each once. A sorted array rather than a set: a
+  // large model has a constraint per transition, and a set would cost a node
+  // per variable of each to build and to free.
+  std::vector<int> variables;
   // Multiplies the cost in the total and the proposals in a step.
   float weight = 1.0f;
   // Added to every weighted proposal in a step.
@@ -55,6 +60,11 @@ class constraint_t {
 
 // The refined order; `o` is left unchanged. An empty list returns `o`.
 order_t force(const std::vector<constraint_t*>& constraints, const order_t& o);
+
+// force() over dense positions: start[v] is the position of variable v, for
+// the variables 0 .. start.size()-1, the only ones the constraints name; the
+// refined positions, the same as force() gives on the order they form.
+std::vector<int> forcePositions(const std::vector<constraint_t*>& constraints, std::vector<int> start);
 
 // One step over all constraints, with the weight sums of every variable.
 order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& o, const locations_t& weightSums);
@@ -74,7 +84,8 @@ namespace its {
 // gravity, every other strategy the span (largest minus smallest position).
 class LocalityEdge : public constraint_t {
  public:
-  LocalityEdge(std::set<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
+  LocalityEdge(std::vector<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
+  LocalityEdge(const std::set<int>& vars, int strategy) : constraint_t(vars), strategy(strategy) {}
 
   float cost(const order_t& o) const override;
   // Every variable proposed at the centre of gravity of the variables.
@@ -91,7 +102,7 @@ class LocalityEdge : public constraint_t {
 // violated, and proposes the two positions swapped.
 class QueryEdge : public constraint_t {
  public:
-  QueryEdge(int a, int b) : constraint_t({a, b}), a(a), b(b) {}
+  QueryEdge(int a, int b) : constraint_t(std::vector<int>{a, b}), a(a), b(b) {}
 
   float cost(const order_t& o) const override;
   locations_t proposePositions(const order_t& o) const override;
@@ -109,7 +120,8 @@ class QueryEdge : public constraint_t {
 // lowest at the order size (so an empty set costs -2 - n).
 class CLocalityEdge : public constraint_t {
  public:
-  CLocalityEdge(std::set<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
+  CLocalityEdge(std::vector<int> vars, int strategy) : constraint_t(std::move(vars)), strategy(strategy) {}
+  CLocalityEdge(const std::set<int>& vars, int strategy) : constraint_t(vars), strategy(strategy) {}
 
   float cost(const order_t& o) const override;
   // Every variable proposed at the mean position; an empty set proposes nothing.

@@ -391,8 +391,7 @@ class Reader {
           } else if (op == Kind::PlusAssign) {
             seq.add(new IncrAssignment(target.eval(), value.get().eval()));
           } else {
-            seq.add(new IncrAssignment(target.eval(),
-                                       IntExpression::createBinary(MINUS, IntExpression(0), value.get()).eval()));
+            seq.add(new IncrAssignment(target.eval(), negated(value.get())));
           }
           break;
         }
@@ -630,6 +629,17 @@ class Reader {
     return IntExpression::createArrayAccess(VarName(name), index.get(), static_cast<int>(array->getSize()));
   }
 
+  // 0 - value, evaluated. Most decrements are by a constant, and models use
+  // few of them: the evaluated negation of each is made once.
+  IntExpression negated(const IntExpression& value) {
+    if (!value.isConstant()) return IntExpression::createBinary(MINUS, IntExpression(0), value).eval();
+    const int constant = value.getValue();
+    if (auto it = negations_.find(constant); it != negations_.end()) return it->second;
+    const IntExpression result = IntExpression::createBinary(MINUS, IntExpression(0), value).eval();
+    negations_.emplace(constant, result);
+    return result;
+  }
+
   // Every reference to a variable is the same expression: made once. A name
   // read has no "[", so it names no array cell and the expression is the
   // one createVariable would give.
@@ -652,6 +662,7 @@ class Reader {
   int depth_ = 0;
   std::unique_ptr<GAL> gal_;
   std::unordered_map<std::string_view, IntExpression> variables_;
+  std::unordered_map<int, IntExpression> negations_;
   std::deque<std::string> names_;
 };
 

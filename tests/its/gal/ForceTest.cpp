@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -163,8 +164,9 @@ TEST(ForceTest, CompositeLocalityEdgeCosts) {
 }
 
 // FORCE runs on dense positions when the variables are 0 .. n-1 and on maps
-// otherwise: the same problem under both numberings must give the same order,
-// whatever the constraint kinds, strategies, weights and offsets.
+// otherwise: the same problem under both numberings, and given as positions,
+// must give the same order, whatever the constraint kinds, strategies,
+// weights and offsets.
 TEST(ForceTest, DenseAndMapStepsAgree) {
   std::mt19937 rng(5);
   const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -198,8 +200,11 @@ TEST(ForceTest, DenseAndMapStepsAgree) {
         a = dense.add<its::CLocalityEdge>(vars, strategy);
         b = shifted.add<its::CLocalityEdge>(shiftedVars, strategy);
       }
-      a->weight = b->weight = 0.5f * static_cast<float>(1 + pick(4));
-      a->offset = b->offset = static_cast<float>(pick(3));
+      // Some weights negative, and in some trials one offset NaN, which
+      // makes locations that compare with nothing while costs stay finite.
+      a->weight = b->weight = 0.5f * static_cast<float>(pick(5) == 0 ? -1 - pick(4) : 1 + pick(4));
+      a->offset = b->offset =
+          trial % 4 == 3 && k == 1 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(pick(3));
     }
     order_t start;
     order_t shiftedStart;
@@ -213,6 +218,9 @@ TEST(ForceTest, DenseAndMapStepsAgree) {
     order_t expected;
     for (const auto& [v, p] : force(shifted.list, shiftedStart)) expected[v - shift] = p;
     EXPECT_EQ(force(dense.list, start), expected);
+    std::vector<int> expectedPositions;
+    for (const auto& [v, p] : expected) expectedPositions.push_back(p);
+    EXPECT_EQ(forcePositions(dense.list, positions), expectedPositions);
   }
 }
 

@@ -105,10 +105,11 @@ class OrderConstraintsTest : public ::testing::Test {
     return its::galOrderConstraints(gal, strategy, varToInt);
   }
 
-  std::set<int> indices(std::initializer_list<const char*> ns) {
+  // The indices of the names, in increasing order, as a constraint lists them.
+  std::vector<int> indices(std::initializer_list<const char*> ns) {
     std::set<int> s;
     for (const char* n : ns) s.insert(varToInt.at(n));
-    return s;
+    return std::vector<int>(s.begin(), s.end());
   }
 
   static its::LocalityEdge* locality(const std::unique_ptr<constraint_t>& c) {
@@ -159,7 +160,7 @@ TEST_F(OrderConstraintsTest, CallsAndTheirWeightsFollowTheStrategy) {
     SCOPED_TRACE(k.strategy);
     const auto cs = build(k.strategy);
     ASSERT_EQ(cs.size(), 2u);
-    const std::set<int> expected = k.followsCalls ? indices({"a", "b", "c", "d"}) : indices({"a", "b"});
+    const std::vector<int> expected = k.followsCalls ? indices({"a", "b", "c", "d"}) : indices({"a", "b"});
     EXPECT_EQ(cs[0]->variables, expected);
     EXPECT_FLOAT_EQ(cs[0]->weight, k.weight);
     EXPECT_EQ(cs[1]->variables, indices({"c", "d"}));

@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 " x -= 3; y -= 2147483647; fixpoint { if (x < 3) { x = x + 1; } abort; }"
                                 " if (y == 0) { self.\"c\\\"\"; } else { integer = gal2; } }"
                                 " transition r [a.b.1 >= 0] label \"c\\\"\" { } TRANSIENT = x == 1 || t[2] <= 0;")},
+        // Decrements by the same constants again, by others, and by a
+        // constant in parentheses or an expression.
+        Text{"decrements", body("",
+                                "transition d [true] { x -= 3; y -= 1; x -= 3; y -= (3); }"
+                                " transition e [x > 0] { y -= 1; x -= 0; y -= 2147483647; x -= y; x -= 3; }")},
         Text{"layout",
              "/* leading */ GAL m.1\f{\r\n\tint x = 0; // to the end\r\n"
              " transition t [x == 0] { x = 1; } } ; ) trailing tokens"}),
