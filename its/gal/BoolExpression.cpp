@@ -36,7 +36,11 @@ void _BoolExpression::deref() const {
 }
 
 BoolExpression canonicalBoolExpr(const PBoolExpression& expr, const Environment& env) {
-  return BoolExpression(_BoolExpression::unique().find_or_insert(_BoolExpression(expr, env)));
+  return canonicalBoolExpr(expr, Environment(env));
+}
+
+BoolExpression canonicalBoolExpr(const PBoolExpression& expr, Environment&& env) {
+  return BoolExpression(_BoolExpression::unique().find_or_insert(_BoolExpression(expr, std::move(env))));
 }
 
 // ---- handle ----
@@ -73,20 +77,20 @@ BoolExpression BoolExpression::createConstant(bool b) { return BoolExpression(b)
 
 BoolExpression BoolExpression::createBinary(BoolExprType kind, const BoolExpression& left,
                                             const BoolExpression& right) {
-  const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
+  Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
   return canonicalBoolExpr(
       PBoolExpression::createBinary(kind, PBoolExpression::reindexTo(left.getPExpression(), left.getEnvironment(), env),
                                     PBoolExpression::reindexTo(right.getPExpression(), right.getEnvironment(), env)),
-      env);
+      std::move(env));
 }
 
 BoolExpression BoolExpression::createNary(BoolExprType kind, const std::set<BoolExpression>& operands) {
-  const Environment env = mergeEnvironmentsOf(operands);
+  Environment env = mergeEnvironmentsOf(operands);
   std::set<PBoolExpression> params;
   for (const BoolExpression& e : operands) {
     params.insert(PBoolExpression::reindexTo(e.getPExpression(), e.getEnvironment(), env));
   }
-  return canonicalBoolExpr(PBoolExpression::createNary(kind, params), env);
+  return canonicalBoolExpr(PBoolExpression::createNary(kind, params), std::move(env));
 }
 
 BoolExpression BoolExpression::createNot(const BoolExpression& e) {
@@ -95,10 +99,10 @@ BoolExpression BoolExpression::createNot(const BoolExpression& e) {
 
 BoolExpression BoolExpression::createComparison(BoolExprType kind, const IntExpression& left,
                                                 const IntExpression& right) {
-  const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
+  Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
   return canonicalBoolExpr(PBoolExpression::createComparison(kind, IntExpression::getPExpressionIn(left, env),
                                                              IntExpression::getPExpressionIn(right, env)),
-                           env);
+                           std::move(env));
 }
 
 BoolExpression BoolExpression::createFromP(const PBoolExpression& e, const Environment& env) {
@@ -120,13 +124,13 @@ const Environment& BoolExpression::getEnvironment() const { return node_->env; }
 BoolExpression BoolExpression::eval() const {
   const PBoolExpression folded = node_->expr.eval();
   if (folded == node_->expr) return *this;
-  const auto [expr, env] = compactBoolEnvironment(folded, node_->env);
-  return canonicalBoolExpr(expr, env);
+  auto [expr, env] = compactBoolEnvironment(folded, node_->env);
+  return canonicalBoolExpr(expr, std::move(env));
 }
 
 IntExpression BoolExpression::getFirstArrayIndex() const {
-  const auto [expr, env] = compactIntEnvironment(node_->expr.getFirstArrayIndex(), node_->env);
-  return canonicalIntExpr(expr, env);
+  auto [expr, env] = compactIntEnvironment(node_->expr.getFirstArrayIndex(), node_->env);
+  return canonicalIntExpr(expr, std::move(env));
 }
 
 bool BoolExpression::isSupport(const IntExpression& target) const {

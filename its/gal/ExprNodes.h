@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "ddd/UniqueTable.h"
 #include "its/gal/BoolExpression.h"
@@ -19,7 +20,7 @@ class Binding;
 
 class _IntExpression {
  public:
-  _IntExpression(const PIntExpression& expr, const Environment& env) : expr(expr), env(env) {}
+  _IntExpression(const PIntExpression& expr, Environment env) : expr(expr), env(std::move(env)) {}
   _IntExpression(const _IntExpression&) = default;
   _IntExpression& operator=(const _IntExpression&) = delete;
   virtual ~_IntExpression();
@@ -42,7 +43,7 @@ class _IntExpression {
 
 class _BoolExpression {
  public:
-  _BoolExpression(const PBoolExpression& expr, const Environment& env) : expr(expr), env(env) {}
+  _BoolExpression(const PBoolExpression& expr, Environment env) : expr(expr), env(std::move(env)) {}
   _BoolExpression(const _BoolExpression&) = default;
   _BoolExpression& operator=(const _BoolExpression&) = delete;
   ~_BoolExpression();
@@ -61,9 +62,13 @@ class _BoolExpression {
   const Environment env;
 };
 
-// Hash-consed pair, without compaction (a constant stays a node).
+// Hash-consed pair, without compaction (a constant stays a node). A lookup
+// builds a candidate node: an environment given up by the caller moves into
+// it instead of being copied.
 IntExpression canonicalIntExpr(const PIntExpression& expr, const Environment& env);
+IntExpression canonicalIntExpr(const PIntExpression& expr, Environment&& env);
 BoolExpression canonicalBoolExpr(const PBoolExpression& expr, const Environment& env);
+BoolExpression canonicalBoolExpr(const PBoolExpression& expr, Environment&& env);
 
 // Position of the global variable index in env, or -1.
 int positionIn(const Environment& env, int globalIndex);

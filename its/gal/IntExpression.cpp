@@ -53,7 +53,11 @@ void _IntExpression::deref() const {
 }
 
 IntExpression canonicalIntExpr(const PIntExpression& expr, const Environment& env) {
-  return IntExpression(_IntExpression::unique().find_or_insert(_IntExpression(expr, env)));
+  return canonicalIntExpr(expr, Environment(env));
+}
+
+IntExpression canonicalIntExpr(const PIntExpression& expr, Environment&& env) {
+  return IntExpression(_IntExpression::unique().find_or_insert(_IntExpression(expr, std::move(env))));
 }
 
 int positionIn(const Environment& env, int globalIndex) {
@@ -95,9 +99,9 @@ IntExpression::~IntExpression() {
 IntExpression IntExpression::createConstant(int v) { return IntExpression(v); }
 
 IntExpression IntExpression::createBinary(IntExprType kind, const IntExpression& left, const IntExpression& right) {
-  const Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
+  Environment env = mergeEnvironments(left.getEnvironment(), right.getEnvironment());
   return canonicalIntExpr(PIntExpression::createBinary(kind, getPExpressionIn(left, env), getPExpressionIn(right, env)),
-                          env);
+                          std::move(env));
 }
 
 IntExpression IntExpression::createNary(IntExprType kind, const std::set<IntExpression>& operands) {
@@ -105,10 +109,10 @@ IntExpression IntExpression::createNary(IntExprType kind, const std::set<IntExpr
 }
 
 IntExpression IntExpression::createNaryOfList(IntExprType kind, const std::vector<IntExpression>& operands) {
-  const Environment env = mergeEnvironmentsOf(operands);
+  Environment env = mergeEnvironmentsOf(operands);
   PIntExprSet params;
   for (const IntExpression& e : operands) params.insert(getPExpressionIn(e, env));
-  return canonicalIntExpr(PIntExpression::createNary(kind, params), env);
+  return canonicalIntExpr(PIntExpression::createNary(kind, params), std::move(env));
 }
 
 IntExpression IntExpression::createUnary(IntExprType kind, const IntExpression& operand) {
@@ -121,9 +125,10 @@ IntExpression IntExpression::createWrapBool(const BoolExpression& b) {
 
 IntExpression IntExpression::createArrayAccess(const VarName& array, const IntExpression& index, int size) {
   const IntExpression var = createVariable(array);
-  const Environment env = mergeEnvironments(var.getEnvironment(), index.getEnvironment());
+  Environment env = mergeEnvironments(var.getEnvironment(), index.getEnvironment());
   const int position = getPExpressionIn(var, env).getVariable();
-  return canonicalIntExpr(PIntExpression::createArrayAccess(position, getPExpressionIn(index, env), size), env);
+  return canonicalIntExpr(PIntExpression::createArrayAccess(position, getPExpressionIn(index, env), size),
+                          std::move(env));
 }
 
 IntExpression IntExpression::createVariable(const VarName& v) {
@@ -145,8 +150,8 @@ IntExpression IntExpression::createVariableByName(const std::string& name) {
 
 IntExpression IntExpression::createFromP(const PIntExpression& e, const Environment& env) {
   if (e.getType() == CONST) return IntExpression(e.getValue());
-  const auto [expr, compacted] = compactIntEnvironment(e, env);
-  return canonicalIntExpr(expr, compacted);
+  auto [expr, compacted] = compactIntEnvironment(e, env);
+  return canonicalIntExpr(expr, std::move(compacted));
 }
 
 IntExprType IntExpression::getType() const { return isConstant() ? CONST : node()->expr.getType(); }
@@ -175,16 +180,16 @@ IntExpression IntExpression::eval() const {
   if (isConstant()) return *this;
   const PIntExpression folded = node()->expr.eval();
   if (folded == node()->expr) return *this;
-  const auto [expr, env] = compactIntEnvironment(folded, node()->env);
-  return canonicalIntExpr(expr, env);
+  auto [expr, env] = compactIntEnvironment(folded, node()->env);
+  return canonicalIntExpr(expr, std::move(env));
 }
 
 IntExpression IntExpression::getFirstArrayIndex() const {
   if (isConstant()) return *this;
   const PIntExpression index = node()->expr.getFirstArrayIndex();
   if (index == node()->expr) return *this;
-  const auto [expr, env] = compactIntEnvironment(index, node()->env);
-  return canonicalIntExpr(expr, env);
+  auto [expr, env] = compactIntEnvironment(index, node()->env);
+  return canonicalIntExpr(expr, std::move(env));
 }
 
 IntExpression IntExpression::getSubExprExcept(const IntExpression& target) const {
@@ -197,8 +202,8 @@ IntExpression IntExpression::getSubExprExcept(const IntExpression& target) const
   }
   const PIntExpression sub = node()->expr.getSubExprExcept(position, target.getValue());
   if (sub == node()->expr) return *this;
-  const auto [expr, env] = compactIntEnvironment(sub, node()->env);
-  return canonicalIntExpr(expr, env);
+  auto [expr, env] = compactIntEnvironment(sub, node()->env);
+  return canonicalIntExpr(expr, std::move(env));
 }
 
 bool IntExpression::isSupport(const IntExpression& target) const {

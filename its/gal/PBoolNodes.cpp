@@ -127,19 +127,25 @@ PBoolExpression NaryBoolExpr::eval() const {
   for (const PBoolExpression& operand : operands) {
     if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
   }
+  // Operands that all evaluate to themselves rebuild this very node: a node
+  // holds two operands or more, sorted, none of its own kind.
+  const auto rebuilt = [&] { return walk.changed ? PBoolExpression::createNary(kind, walk.kept) : self(); };
   switch (walk.kept.size()) {
     case 0: return PBoolExpression::createConstant(kind == AND);
     case 1: return *walk.kept.begin();
     case 2: {
-      // One test for a node next to its own negation.
+      // One test for a node next to its own negation. The negation of an
+      // evaluated operand is a constant or a NOT, and no constant is kept:
+      // unless f is a NOT, it cannot be s's negation, and building that
+      // negation (a node in the table) would be wasted.
       const PBoolExpression& f = *walk.kept.begin();
       const PBoolExpression& s = *std::next(walk.kept.begin());
-      if (PBoolExpression::createNot(s).eval() == f) {
+      if (f.getType() == NOT && PBoolExpression::createNot(s).eval() == f) {
         return PBoolExpression::createConstant(kind == OR);
       }
-      return PBoolExpression::createNary(kind, walk.kept);
+      return rebuilt();
     }
-    default: return PBoolExpression::createNary(kind, walk.kept);
+    default: return rebuilt();
   }
 }
 

@@ -73,16 +73,16 @@ IntExpression _IntExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return IntExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
   const PIntExpression result = PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
-  const auto [e, compacted] = compactIntEnvironment(result, all);
-  return canonicalIntExpr(e, compacted);
+  auto [e, compacted] = compactIntEnvironment(result, all);
+  return canonicalIntExpr(e, std::move(compacted));
 }
 
 BoolExpression _BoolExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return BoolExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
   const PBoolExpression result = PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
-  const auto [e, compacted] = compactBoolEnvironment(result, all);
-  return canonicalBoolExpr(e, compacted);
+  auto [e, compacted] = compactBoolEnvironment(result, all);
+  return canonicalBoolExpr(e, std::move(compacted));
 }
 
 // ---- caches ----
