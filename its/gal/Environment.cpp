@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -38,6 +39,7 @@ std::pair<Expr, Environment> compact(const Expr& e, const Environment& env) {
   std::vector<unsigned char> flags(n, 0);
   e.markSupport(flags);
   Environment kept;
+  kept.reserve(n);
   std::vector<int> permutation(n, -1);
   bool moved = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -49,9 +51,9 @@ std::pair<Expr, Environment> compact(const Expr& e, const Environment& env) {
     }
   }
   if (!moved) {
-    return {e, kept};
+    return {e, std::move(kept)};
   }
-  return {e.reindex(permutation), kept};
+  return {e.reindex(permutation), std::move(kept)};
 }
 
 // What a re-expression into an environment that lacks one of the variables

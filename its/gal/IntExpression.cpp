@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
@@ -20,6 +21,25 @@ std::map<VarName, IntExpression>& varExprCache() {
   // Never destroyed: see the unique tables.
   static auto* cache = new std::map<VarName, IntExpression>();
   return *cache;
+}
+
+// The live node of each plain variable by global index, null where there is
+// none: the order and the reader ask for every variable by name, and building
+// a candidate node to look it up costs more than the rest. It holds no
+// reference (releasing every handle still empties the table): a node leaving
+// the table leaves this index too.
+std::vector<const _IntExpression*>& plainVarNodes() {
+  // Never destroyed: see the unique tables.
+  static auto* nodes = new std::vector<const _IntExpression*>();
+  return *nodes;
+}
+
+// Drops the index entry of a plain variable's node about to be deleted.
+void forgetPlainVar(const _IntExpression* node) {
+  if (node->env.size() != 1) return;
+  auto& nodes = plainVarNodes();
+  const auto global = static_cast<std::size_t>(node->env.front());
+  if (global < nodes.size() && nodes[global] == node) nodes[global] = nullptr;
 }
 
 // Global index of the variable a VAR or CONSTARRAY target names.
@@ -49,7 +69,10 @@ UniqueTable<_IntExpression>& _IntExpression::unique() {
 
 void _IntExpression::deref() const {
   QV_CHECK(refCount > 0);
-  if (--refCount == 0) eraseCanonical(this);
+  if (--refCount == 0) {
+    forgetPlainVar(this);
+    eraseCanonical(this);
+  }
 }
 
 IntExpression canonicalIntExpr(const PIntExpression& expr, const Environment& env) {
@@ -145,7 +168,13 @@ IntExpression IntExpression::createVariable(const VarName& v) {
 }
 
 IntExpression IntExpression::createVariableByName(const std::string& name) {
-  return canonicalIntExpr(PIntExpression::createVar(0), Environment{getVarIndex(name)});
+  const auto global = static_cast<std::size_t>(getVarIndex(name));
+  auto& nodes = plainVarNodes();
+  if (global >= nodes.size()) nodes.resize(global + 1, nullptr);
+  if (nodes[global] != nullptr) return IntExpression(nodes[global]);
+  IntExpression e = canonicalIntExpr(PIntExpression::createVar(0), Environment{static_cast<int>(global)});
+  nodes[global] = e.node();
+  return e;
 }
 
 IntExpression IntExpression::createFromP(const PIntExpression& e, const Environment& env) {

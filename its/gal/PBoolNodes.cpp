@@ -222,7 +222,16 @@ PBoolExpression BinaryBoolComp::combine(const PIntExpression& l, const PIntExpre
   return PBoolExpression::createComparison(getType(), l, r);
 }
 
-PBoolExpression BinaryBoolComp::eval() const { return combine(left.eval(), right.eval()); }
+PBoolExpression BinaryBoolComp::eval() const {
+  const PIntExpression l = left.eval();
+  const PIntExpression r = right.eval();
+  // Unchanged operands that combine leaves as they are make this very node.
+  if (l == left && r == right && !(l.getType() == CONST && r.getType() == CONST) && l.getType() != NDEF &&
+      r.getType() != NDEF) {
+    return self();
+  }
+  return combine(l, r);
+}
 
 PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
   return combine(left.substitute(b), right.substitute(b));
