@@ -87,16 +87,21 @@ float meanPosition(const Vars& vars, const Order& o) {
   return sum / static_cast<float>(vars.size());
 }
 
+// The squared distances of the positions of vars to m, their mean.
 template <typename Vars, typename Order>
-float squaredDistances(const Vars& vars, const Order& o) {
-  if (vars.empty()) return 0.0f;
-  const float m = meanPosition(vars, o);
+float squaredDistancesTo(const Vars& vars, const Order& o, float m) {
   float sum = 0.0f;
   for (int v : vars) {
     const float d = static_cast<float>(positionOf(o, v)) - m;
     sum += d * d;
   }
   return sum;
+}
+
+template <typename Vars, typename Order>
+float squaredDistances(const Vars& vars, const Order& o) {
+  if (vars.empty()) return 0.0f;
+  return squaredDistancesTo(vars, o, meanPosition(vars, o));
 }
 
 bool usesSquaredCost(int strategy) { return strategy == 4 || strategy == 6 || strategy == 8; }
@@ -214,6 +219,43 @@ class FlatConstraints {
     return e.constraint->denseCost(of(k), pos);
   }
 
+  // cost(k, pos), calling propose(k, pos, scratch, add) along. A locality
+  // reads each position once for both: its cost and its centre come from
+  // the same pass, with the same sums as when computed apart.
+  template <typename Add>
+  float costAndPropose(std::size_t k, const std::vector<int>& pos, std::vector<float>& scratch, Add add) const {
+    const Entry& e = entries_[k];
+    const std::span<const int> vars = of(k);
+    if ((e.kind != Kind::locality && e.kind != Kind::composite) || vars.empty()) {
+      const float c = cost(k, pos);
+      propose(k, pos, scratch, add);
+      return c;
+    }
+    float c;
+    float centre;
+    if (usesSquaredCost(e.first)) {
+      centre = meanPosition(vars, pos);
+      c = squaredDistancesTo(vars, pos, centre);
+    } else {
+      // The span of a locality; for a composite, twice the highest position
+      // less the lowest, from the bounds compositeCost starts with.
+      const bool composite = e.kind == Kind::composite;
+      float sum = 0.0f;
+      float highest = composite ? -1.0f : static_cast<float>(positionOf(pos, vars.front()));
+      float lowest = composite ? static_cast<float>(pos.size()) : highest;
+      for (int v : vars) {
+        const float p = static_cast<float>(positionOf(pos, v));
+        sum += p;
+        highest = std::max(highest, p);
+        lowest = std::min(lowest, p);
+      }
+      centre = sum / static_cast<float>(vars.size());
+      c = composite ? 2.0f * highest - lowest : highest - lowest;
+    }
+    for (int v : vars) add(v, centre);
+    return c;
+  }
+
   // Calls add(v, location) for each variable v of the k-th constraint, in
   // increasing order. The kinds of this file propose without a list: a step
   // asks every constraint, and filling a list for each costs as much as the
@@ -324,9 +366,14 @@ struct CostedOrder {
     costs.reserve(flat.size());
     std::vector<float> scratch;
     for (std::size_t k = 0; k < flat.size(); ++k) {
-      costs.push_back(flat.cost(k, pos));
-      total += costs.back() * flat.weight(k);
-      addProposals(flat, k, pos, scratch, stepSums, nullptr);
+      // addProposals without weight sums, the cost read from the same pass.
+      const float weight = flat.weight(k);
+      const float offset = flat.offset(k);
+      costs.push_back(flat.costAndPropose(k, pos, scratch, [&](int v, float proposed) {
+        float& slot = entryOf(stepSums, v);
+        slot = (proposed * weight + offset) + slot;
+      }));
+      total += costs.back() * weight;
     }
   }
 
