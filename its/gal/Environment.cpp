@@ -38,6 +38,8 @@ std::pair<Expr, Environment> compact(const Expr& e, const Environment& env) {
   }
   std::vector<unsigned char> flags(n, 0);
   e.markSupport(flags);
+  // Most expressions read every variable of their environment.
+  if (std::all_of(flags.begin(), flags.end(), [](unsigned char f) { return f != 0; })) return {e, env};
   Environment kept;
   kept.reserve(n);
   std::vector<int> permutation(n, -1);
