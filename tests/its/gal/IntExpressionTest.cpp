@@ -139,6 +139,16 @@ TEST(IntExpressionLifetime, OneHandleLessOneEntryLess) {
   EXPECT_EQ(entries(&IntExpression::printStats), before);
 }
 
+TEST(IntExpressionLifetime, AReleasedVariableAskedForAgainIsBuiltAnew) {
+  const long before = entries(&IntExpression::printStats);
+  { EXPECT_EQ(var("ieAgain").getName(), "ieAgain"); }
+  EXPECT_EQ(entries(&IntExpression::printStats), before);
+  const IntExpression again = var("ieAgain");
+  EXPECT_EQ(entries(&IntExpression::printStats), before + 1);
+  EXPECT_EQ(again.getName(), "ieAgain");
+  EXPECT_EQ(var("ieAgain"), again);
+}
+
 TEST(BoolExpressionFactories, ConstantsComparisonsAndNegations) {
   const IntExpression x = var("ieX");
   EXPECT_EQ(BoolExpression(true), BoolExpression::createConstant(true));
