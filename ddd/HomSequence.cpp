@@ -19,17 +19,18 @@ struct Support {
   bool any = false;       // touches any variable; vars then means nothing
   std::vector<int> vars;  // increasing
 
-  static Support of(const GHom& h) {
-    Support s;
-    s.selector = h.is_selector();
+  // Makes this the support of h, in the room it already has.
+  void assign(const GHom& h) {
+    selector = h.is_selector();
+    any = false;
+    vars.clear();
     if (const ValueEffect* effect = h.node()->value_effect()) {
-      s.vars = {effect->effect_variable()};
-      return s;
+      vars.push_back(effect->effect_variable());
+      return;
     }
     const std::set<int> touched = h.touched_variables();
-    s.vars.assign(touched.begin(), touched.end());
-    s.any = s.vars.empty();
-    return s;
+    vars.assign(touched.begin(), touched.end());
+    any = vars.empty();
   }
 
   void add(const Support& other) {
@@ -98,7 +99,8 @@ class Factorisation {
       push(comp->left);
       push(comp->right);
     } else {
-      push_leaf(h, Support::of(h));
+      leaf_.assign(h);
+      push_leaf(h, leaf_);
     }
   }
 
@@ -112,7 +114,7 @@ class Factorisation {
   }
 
  private:
-  void push_leaf(const GHom& h, Support s) {
+  void push_leaf(const GHom& h, const Support& s) {
     blocking_factors(s);
     const std::vector<int>& blocking = blocking_;
     Factor f;
@@ -139,11 +141,10 @@ class Factorisation {
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
     index_factor(f.any, blocking, s);
-    // The index is done with s: a composition takes it over rather than a copy.
     if (joins_right) {
       f.right_support.add(s);
     } else if (!f.right.empty()) {
-      f.right_support = std::move(s);
+      f.right_support = s;
     }
     factors_.push_back(std::move(f));
   }
@@ -225,7 +226,9 @@ class Factorisation {
   // few variables, and a node and a list for each cost more than the search.
   Entries by_var_;
   std::vector<int> any_;
-  // Scratch lists of push_leaf.
+  // Scratch of push and push_leaf: most leaves become factors of their own,
+  // and their supports are needed only while they are indexed.
+  Support leaf_;
   std::vector<int> blocking_;
   std::vector<GHom> blocked_;
 };
