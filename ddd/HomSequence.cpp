@@ -106,6 +106,7 @@ class Factorisation {
 
   GHom result() const {
     std::vector<GHom> terms;
+    terms.reserve(factors_.size());
     for (std::size_t id = 0; id < factors_.size(); ++id)
       if (alive_[id]) terms.push_back(factors_[id].materialize());
     if (terms.empty()) return GHom::id;
@@ -136,7 +137,7 @@ class Factorisation {
         f.any = f.any || factors_[id].any;
       }
       f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
-      f.right = {h};
+      f.right.push_back(h);
     }
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
