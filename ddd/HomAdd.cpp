@@ -108,6 +108,14 @@ void Add::print(std::ostream& os) const {
 GHom GHom::add(const std::set<GHom>& terms) {
   if (terms.empty()) return GHom(GDDD::null);
   if (terms.size() == 1) return *terms.begin();
+  const auto is_sum = [](const GHom& t) {
+    const _GHom& node = *t.node();
+    return typeid(node) == typeid(Add);
+  };
+  // Most sums, a relation's above all, hold neither: they are stored as they
+  // come, without the two copies of the set below.
+  if (std::none_of(terms.begin(), terms.end(), [&](const GHom& t) { return t.is_null_constant() || is_sum(t); }))
+    return GHom(Add(terms));
   std::set<GHom> kept;
   for (const GHom& t : terms)
     if (!t.is_null_constant()) kept.insert(t);
@@ -115,8 +123,7 @@ GHom GHom::add(const std::set<GHom>& terms) {
   // A stored sum never holds a sum, so one level of flattening suffices.
   std::set<GHom> flat;
   for (const GHom& t : kept) {
-    const _GHom& node = *t.node();
-    if (typeid(node) == typeid(Add)) {
+    if (is_sum(t)) {
       const auto& inner = static_cast<const Add*>(t.node())->terms;
       flat.insert(inner.begin(), inner.end());
     } else {

@@ -218,5 +218,5 @@ GHom GHom::conjunction(const std::set<GHom>& factors) {
   for (const GHom& f : factors)
     if (f != GHom::id) kept.push_back(f);
   if (kept.size() == 1) return kept.front();
-  return GHom(And(kept));
+  return GHom(And(std::move(kept)));
 }

@@ -4,6 +4,8 @@
 // factors, so that factors on different variables are applied in one descent.
 
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "ddd/Hom.h"
 
@@ -31,7 +33,7 @@ class Compose final : public _GHom {
 // other in any order gives the same result.
 class And final : public _GHom {
  public:
-  explicit And(const std::vector<GHom>& factors) : terms(factors) {}
+  explicit And(std::vector<GHom> factors) : terms(std::move(factors)) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -18,17 +19,18 @@ struct Support {
   bool any = false;       // touches any variable; vars then means nothing
   std::vector<int> vars;  // increasing
 
-  static Support of(const GHom& h) {
-    Support s;
-    s.selector = h.is_selector();
+  // Makes this the support of h, in the room it already has.
+  void assign(const GHom& h) {
+    selector = h.is_selector();
+    any = false;
+    vars.clear();
     if (const ValueEffect* effect = h.node()->value_effect()) {
-      s.vars = {effect->effect_variable()};
-      return s;
+      vars.push_back(effect->effect_variable());
+      return;
     }
     const std::set<int> touched = h.touched_variables();
-    s.vars.assign(touched.begin(), touched.end());
-    s.any = s.vars.empty();
-    return s;
+    vars.assign(touched.begin(), touched.end());
+    any = vars.empty();
   }
 
   void add(const Support& other) {
@@ -80,6 +82,15 @@ class Factorisation {
   using Entries = std::vector<std::pair<int, int>>;
 
  public:
+  // Empties the factorisation, keeping the room its lists took.
+  void clear() {
+    factors_.clear();
+    parent_.clear();
+    alive_.clear();
+    by_var_.clear();
+    any_.clear();
+  }
+
   // h, applied before every homomorphism pushed so far.
   void push(const GHom& h) {
     if (const auto* conj = node_as<And>(h)) {
@@ -88,22 +99,25 @@ class Factorisation {
       push(comp->left);
       push(comp->right);
     } else {
-      push_leaf(h, Support::of(h));
+      leaf_.assign(h);
+      push_leaf(h, leaf_);
     }
   }
 
   GHom result() const {
     std::vector<GHom> terms;
+    terms.reserve(factors_.size());
     for (std::size_t id = 0; id < factors_.size(); ++id)
       if (alive_[id]) terms.push_back(factors_[id].materialize());
     if (terms.empty()) return GHom::id;
     if (terms.size() == 1) return terms.front();
-    return GHom(And(terms));
+    return GHom(And(std::move(terms)));
   }
 
  private:
-  void push_leaf(const GHom& h, Support s) {
-    const std::vector<int> blocking = blocking_factors(s);
+  void push_leaf(const GHom& h, const Support& s) {
+    blocking_factors(s);
+    const std::vector<int>& blocking = blocking_;
     Factor f;
     bool joins_right = false;
     if (blocking.empty()) {
@@ -115,32 +129,32 @@ class Factorisation {
       f.right.push_back(h);
       joins_right = true;
     } else {
-      std::vector<GHom> blocked;
-      blocked.reserve(blocking.size());
+      std::vector<GHom>& blocked = blocked_;
+      blocked.clear();
       for (const int id : blocking) {
         blocked.push_back(factors_[id].materialize());
         f.selector = f.selector && factors_[id].selector;
         f.any = f.any || factors_[id].any;
       }
       f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
-      f.right = {h};
+      f.right.push_back(h);
     }
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
     index_factor(f.any, blocking, s);
-    // The index is done with s: a composition takes it over rather than a copy.
     if (joins_right) {
       f.right_support.add(s);
     } else if (!f.right.empty()) {
-      f.right_support = std::move(s);
+      f.right_support = s;
     }
     factors_.push_back(std::move(f));
   }
 
-  // The live factors that do not commute with a homomorphism of support s,
-  // in increasing order.
-  std::vector<int> blocking_factors(const Support& s) {
-    std::vector<int> blocking;
+  // Sets blocking_ to the live factors that do not commute with a
+  // homomorphism of support s, in increasing order.
+  void blocking_factors(const Support& s) {
+    std::vector<int>& blocking = blocking_;
+    blocking.clear();
     const auto consider = [&](int id) {
       const int r = find(id);
       if (!(s.selector && factors_[r].selector)) blocking.push_back(r);
@@ -148,7 +162,7 @@ class Factorisation {
     if (s.any) {
       for (std::size_t id = 0; id < factors_.size(); ++id)
         if (alive_[id]) consider(static_cast<int>(id));
-      return blocking;
+      return;
     }
     for (const int id : any_) consider(id);
     for (const int v : s.vars) {
@@ -157,7 +171,6 @@ class Factorisation {
     }
     std::sort(blocking.begin(), blocking.end());
     blocking.erase(std::unique(blocking.begin(), blocking.end()), blocking.end());
-    return blocking;
   }
 
   // Numbers the factor about to be added after those merged into it and
@@ -214,12 +227,46 @@ class Factorisation {
   // few variables, and a node and a list for each cost more than the search.
   Entries by_var_;
   std::vector<int> any_;
+  // Scratch of push and push_leaf: most leaves become factors of their own,
+  // and their supports are needed only while they are indexed.
+  Support leaf_;
+  std::vector<int> blocking_;
+  std::vector<GHom> blocked_;
 };
+
+// A relation is built from many short sequences: each reuses the lists of a
+// kept factorisation rather than growing new ones. A factorisation nested in
+// another (through the operations of the homomorphisms pushed) takes a kept
+// one of its own.
+class KeptFactorisation {
+ public:
+  KeptFactorisation() {
+    if (depth_ == kept_.size()) kept_.push_back(std::make_unique<Factorisation>());
+    factors_ = kept_[depth_++].get();
+  }
+  ~KeptFactorisation() {
+    factors_->clear();
+    --depth_;
+  }
+  KeptFactorisation(const KeptFactorisation&) = delete;
+  KeptFactorisation& operator=(const KeptFactorisation&) = delete;
+
+  Factorisation& operator*() const { return *factors_; }
+
+ private:
+  static thread_local std::vector<std::unique_ptr<Factorisation>> kept_;
+  static thread_local std::size_t depth_;
+  Factorisation* factors_;
+};
+
+thread_local std::vector<std::unique_ptr<Factorisation>> KeptFactorisation::kept_;
+thread_local std::size_t KeptFactorisation::depth_ = 0;
 
 }  // namespace
 
 GHom compose_sequence(const std::vector<GHom>& steps) {
-  Factorisation factors;
+  const KeptFactorisation kept;
+  Factorisation& factors = *kept;
   // Each step is applied before those that follow it, so they are pushed last first.
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     if (it->is_null_constant()) return GHom(GDDD::null);

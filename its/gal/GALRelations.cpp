@@ -76,7 +76,9 @@ Shom GALType::getLocals() const {
   std::set<BoolExpression> blocked;
   for (const GuardedAction& t : gal_->getTransitions()) {
     if (!t.getLabel().empty()) continue;
-    steps.insert(getTransitionHom(t));
+    // Sets of homomorphisms put the newest first, and a transition's is
+    // mostly new: the front is where it goes, without a search of the set.
+    steps.insert(steps.begin(), getTransitionHom(t));
     // The negated guards only serve the deadlock stutter.
     if (stutterOnDeadlock_) blocked.insert(!t.getGuard());
   }

@@ -84,7 +84,9 @@ void HomBuilder::visitSyncAssign(const SyncAssignment& s) {
 }
 
 void HomBuilder::visitSequence(const Sequence& s) {
-  std::vector<GHom> steps{current};
+  std::vector<GHom> steps;
+  steps.reserve(s.size() + 1);
+  steps.push_back(current);
   for (const Statement* statement : s) steps.push_back(translate(*statement));
   current = compose_sequence(steps);
 }

@@ -171,6 +171,8 @@ TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
   }
   EXPECT_EQ(compose_sequence({}), GHom::id);
   EXPECT_EQ(compose_sequence({setVarConst(1, 1), null_hom(), incVar(2, 1)}), null_hom());
+  // The step pushed before the null one is not left over for the next sequence.
+  EXPECT_EQ(compose_sequence({setVarConst(1, 1)}), setVarConst(1, 1));
 }
 
 TEST(HomComplement, SimplificationTable) {
