@@ -12,6 +12,7 @@
 #include "ddd/Hash.h"
 #include "ddd/KeptApplications.h"
 #include "ddd/SaturationFiring.h"
+#include "ddd/SonsNode.h"
 #include "ddd/WritableNode.h"
 
 namespace {
@@ -126,8 +127,7 @@ GDDD SaturationLevel::saturate_sons(int var, const std::map<int, DDD>& sons) con
   // included (SaturationFiring marks it). The node with closed sons is this
   // level's argument as much as any: memoised as such, it is found again
   // by every firing that reaches it, whatever it fired.
-  std::vector<DDD::edge_t> arcs(sons.begin(), sons.end());
-  const DDD node(GDDD(var, arcs));
+  const DDD node(sons_node(var, sons));
   const auto split = plan->split_at(var, position);
   const std::uint32_t last = split.last;
   if (first == last) return node;

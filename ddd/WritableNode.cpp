@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ddd/Saturation.h"
+#include "ddd/SonsNode.h"
 
 namespace {
 
@@ -65,9 +66,4 @@ bool WritableNode::merge(int v, const GDDD& s) {
   return true;
 }
 
-GDDD WritableNode::node() const {
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(sons_.size());
-  for (const auto& [v, son] : sons_) arcs.emplace_back(v, son);
-  return GDDD(var_, arcs);
-}
+GDDD WritableNode::node() const { return sons_node(var_, sons_); }
