@@ -5,25 +5,8 @@
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
 
-namespace {
-
-std::vector<Hom> firings_of(const GHom& below, std::span<const LevelTerm> terms) {
-  std::vector<Hom> firings;
-  firings.reserve(terms.size());
-  for (const LevelTerm& term : terms) {
-    if (below == GHom::id) {
-      firings.emplace_back(term.rest);
-    } else {
-      firings.emplace_back(static_cast<const SaturationLevel*>(below.node())->firing(term.rest));
-    }
-  }
-  return firings;
-}
-
-}  // namespace
-
 WritableNode::WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(d.get_variable()), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
+    : var_(d.get_variable()), below_(below), terms_(terms), states_(states_of(below, terms)) {
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
     const GDDD son = below_ == GHom::id ? e->second : below_(e->second);
     if (son != GDDD::null) merge(e->first, son);
@@ -31,17 +14,30 @@ WritableNode::WritableNode(const GDDD& d, const GHom& below, std::span<const Lev
 }
 
 WritableNode::WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(var), below_(below), terms_(terms), firings_(firings_of(below, terms)), pending_(terms.size()) {
+    : var_(var), below_(below), terms_(terms), states_(states_of(below, terms)) {
   for (const auto& [v, son] : sons) merge(v, son);
+}
+
+std::vector<WritableNode::TermState> WritableNode::states_of(const GHom& below, std::span<const LevelTerm> terms) {
+  std::vector<TermState> states;
+  states.reserve(terms.size());
+  for (const LevelTerm& term : terms) {
+    if (below == GHom::id) {
+      states.push_back({term.rest, {}});
+    } else {
+      states.push_back({static_cast<const SaturationLevel*>(below.node())->firing(term.rest), {}});
+    }
+  }
+  return states;
 }
 
 bool WritableNode::fire_round() {
   bool grew = false;
   for (std::size_t i = 0; i < terms_.size(); ++i) {
     const LevelTerm& term = terms_[i];
-    const std::map<int, DDD> batch = std::exchange(pending_[i], {});
+    const std::map<int, DDD> batch = std::exchange(states_[i].pending, {});
     for (const auto& [x, part] : batch) {
-      const GDDD closed = firings_[i](part);
+      const GDDD closed = states_[i].firing(part);
       if (closed == GDDD::null) continue;
       const std::optional<int> v = term.value_after(x);
       if (v && merge(*v, closed)) grew = true;
@@ -60,7 +56,7 @@ bool WritableNode::merge(int v, const GDDD& s) {
   }
   for (std::size_t i = 0; i < terms_.size(); ++i) {
     if (!terms_[i].accepts(v)) continue;
-    auto [pending, first] = pending_[i].try_emplace(v, added);
+    auto [pending, first] = states_[i].pending.try_emplace(v, added);
     if (!first) pending->second = pending->second + added;
   }
   return true;

@@ -39,8 +39,17 @@ class WritableNode {
   const int var_;
   const GHom below_;
   const std::span<const LevelTerm> terms_;
-  // Per term: its part below applied and closed by below_ in one descent.
-  std::vector<Hom> firings_;
+  // What one term of the level needs; together, so that a node costs one
+  // array for all its terms.
+  struct TermState {
+    // The term's part below applied and closed by below_ in one descent.
+    Hom firing;
+    // The part of each son the term has not fired on yet.
+    std::map<int, DDD> pending;
+  };
+
+  static std::vector<TermState> states_of(const GHom& below, std::span<const LevelTerm> terms);
+
   std::map<int, DDD> sons_;
-  std::vector<std::map<int, DDD>> pending_;
+  std::vector<TermState> states_;
 };
