@@ -1,8 +1,8 @@
 #include "ddd/StrongHom.h"
 
 #include <ostream>
-#include <set>
-#include <vector>
+
+#include "ddd/NodeImage.h"
 
 GDDD StrongHom::on_one() const { return GDDD::top; }
 
@@ -14,23 +14,11 @@ GDDD StrongHom::eval(const GDDD& d) const {
   if (d == GDDD::one) return on_one();
   const int var = d.get_variable();
   // Most arcs map to one arc of the same variable, in increasing value order
-  // (a selector keeps the value, a shift moves every value alike): those are
-  // gathered into one node, and only the other images go through a union.
-  std::vector<GDDD::edge_t> arcs;
-  std::set<GDDD> others;
-  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
-    const GDDD image = on_arc(var, e->first)(e->second);
-    if (image == GDDD::null) continue;
-    if (!image.is_terminal() && image.get_variable() == var && image.arc_count() == 1 &&
-        (arcs.empty() || arcs.back().first < image.arcs_begin()->first)) {
-      arcs.push_back(*image.arcs_begin());
-    } else {
-      others.insert(image);
-    }
-  }
-  if (others.empty()) return GDDD(var, arcs);
-  if (!arcs.empty()) others.insert(GDDD(var, arcs));
-  return union_of(others);
+  // (a selector keeps the value, a shift moves every value alike): the image
+  // gathers those into one node.
+  NodeImage image(var);
+  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) image.add(on_arc(var, e->first)(e->second));
+  return image.result();
 }
 
 GDDD StrongHom::image_witness(const GDDD& d) const {

@@ -9,9 +9,9 @@
 
 #include "ddd/DDD.h"
 #include "ddd/Hom.h"
+#include "ddd/NodeImage.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntExpression.h"
-#include "its/gal/NodeImage.h"
 
 namespace its {
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "ddd/Hash.h"
+#include "ddd/NodeImage.h"
 #include "ddd/OperationCache.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
@@ -16,7 +17,6 @@
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
-#include "its/gal/NodeImage.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -53,11 +53,11 @@ class _Predicate : public _GHom {
     forEachArc(d, [&](const ArcStep& step, GDDD::val_t value, const GDDD& son) {
       switch (step.kind) {
         case ArcStep::drops: break;
-        case ArcStep::keeps: image.addArc(value, son); break;
+        case ArcStep::keeps: image.add_arc(value, son); break;
         case ArcStep::resolves:
           for (const GDDD& g : resolveIndex(step.predicate, GDDD(var, value, son))) image.add(g);
           break;
-        case ArcStep::goesBelow: image.addArc(value, step.below(son)); break;
+        case ArcStep::goesBelow: image.add_arc(value, step.below(son)); break;
       }
       return false;
     });

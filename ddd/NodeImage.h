@@ -11,15 +11,13 @@
 
 #include "ddd/DDD.h"
 
-namespace its {
-
 class NodeImage {
  public:
   explicit NodeImage(int var) : var_(var) {}
 
   // Adds the arc value -> son to the image. Arcs that come in increasing
   // value order, the same value again included, are the cheap case.
-  void addArc(GDDD::val_t value, const GDDD& son);
+  void add_arc(GDDD::val_t value, const GDDD& son);
   // Adds `image`, any DDD, to the image.
   void add(const GDDD& image);
 
@@ -31,5 +29,3 @@ class NodeImage {
   std::vector<GDDD::edge_t> arcs_;
   std::set<GDDD> others_;
 };
-
-}  // namespace its

@@ -1,4 +1,4 @@
-#include "its/gal/NodeImage.h"
+#include "ddd/NodeImage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ TEST(NodeImageTest, EqualsTheUnionOfItsParts) {
   const GDDD a = GDDD(1, 0, GDDD(2, 0));
   const GDDD b = GDDD(1, 1, GDDD(2, 1));
   const GDDD c = GDDD(1, 2, GDDD(2, 2));
-  its::NodeImage image(0);
-  image.addArc(0, a);
-  image.addArc(1, GDDD::null);
+  NodeImage image(0);
+  image.add_arc(0, a);
+  image.add_arc(1, GDDD::null);
   // Three parts of one arc, as when a computed index splits its paths.
   image.add(GDDD(0, 2, a));
   image.add(GDDD(0, 2, b));
@@ -23,13 +23,13 @@ TEST(NodeImageTest, EqualsTheUnionOfItsParts) {
   image.add(GDDD::null);
   image.add(GDDD(0, 5, a) + GDDD(0, 6, b));
   // Values rewritten in increasing order, then back below the last one.
-  image.addArc(7, c);
-  image.addArc(8, a);
-  image.addArc(7, a);
+  image.add_arc(7, c);
+  image.add_arc(8, a);
+  image.add_arc(7, a);
   const GDDD expected =
       GDDD(0, 0, a + b) + GDDD(0, 2, a + b + c) + GDDD(0, 5, a) + GDDD(0, 6, b) + GDDD(0, 7, a + c) + GDDD(0, 8, a);
   EXPECT_EQ(image.result(), expected);
-  EXPECT_EQ(its::NodeImage(0).result(), GDDD::null);
+  EXPECT_EQ(NodeImage(0).result(), GDDD::null);
 }
 
 }  // namespace

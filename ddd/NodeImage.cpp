@@ -1,8 +1,6 @@
-#include "its/gal/NodeImage.h"
+#include "ddd/NodeImage.h"
 
-namespace its {
-
-void NodeImage::addArc(GDDD::val_t value, const GDDD& son) {
+void NodeImage::add_arc(GDDD::val_t value, const GDDD& son) {
   if (son == GDDD::null) return;
   if (arcs_.empty() || arcs_.back().first < value) {
     arcs_.emplace_back(value, son);
@@ -16,7 +14,7 @@ void NodeImage::addArc(GDDD::val_t value, const GDDD& son) {
 void NodeImage::add(const GDDD& image) {
   if (image == GDDD::null) return;
   if (!image.is_terminal() && image.get_variable() == var_ && image.arc_count() == 1) {
-    addArc(image.arcs_begin()->first, image.arcs_begin()->second);
+    add_arc(image.arcs_begin()->first, image.arcs_begin()->second);
   } else {
     others_.insert(image);
   }
@@ -28,5 +26,3 @@ GDDD NodeImage::result() {
   others_.insert(kept);
   return union_of(others_);
 }
-
-}  // namespace its
