@@ -115,8 +115,7 @@ dve_expression_t& dve_expression_t::subexpr(std::size_t i) {
 }
 
 dve_symbol_table_t* dve_expression_t::get_symbol_table() const {
-  const auto* system = dynamic_cast<const dve_system_t*>(parent_system_);
-  return system ? system->get_symbol_table() : nullptr;
+  return parent_system_ ? parent_system_->get_symbol_table() : nullptr;
 }
 
 // Reading

@@ -15,8 +15,7 @@ namespace divine {
 dve_process_t::~dve_process_t() = default;
 
 dve_symbol_table_t* dve_process_t::get_symbol_table() const {
-  const auto* system = dynamic_cast<const dve_system_t*>(parent_system_);
-  return system ? system->get_symbol_table() : nullptr;
+  return parent_system_ ? parent_system_->get_symbol_table() : nullptr;
 }
 
 dve_transition_t* dve_process_t::get_transition(std::size_t lid) {

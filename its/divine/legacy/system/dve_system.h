@@ -65,7 +65,7 @@ class dve_system_t : public virtual system_t {
   void add_process(std::unique_ptr<process_t> process) override;
   void remove_process(std::size_t gid) override;
 
-  dve_symbol_table_t* get_symbol_table() const { return symbol_table_.get(); }
+  dve_symbol_table_t* get_symbol_table() const override { return symbol_table_.get(); }
 
   // 0 for a synchronous system ("system sync"), other values asynchronous.
   int32_t get_system_kind() const { return system_kind_; }

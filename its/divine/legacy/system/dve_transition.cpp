@@ -14,8 +14,7 @@ namespace divine {
 dve_transition_t::~dve_transition_t() = default;
 
 dve_symbol_table_t* dve_transition_t::get_symbol_table() const {
-  const auto* system = dynamic_cast<const dve_system_t*>(parent_system_);
-  return system ? system->get_symbol_table() : nullptr;
+  return parent_system_ ? parent_system_->get_symbol_table() : nullptr;
 }
 
 void dve_transition_t::set_state1_gid(std::size_t gid) {

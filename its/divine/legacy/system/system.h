@@ -17,6 +17,7 @@ namespace divine {
 class process_t;
 class transition_t;
 class process_decomposition_t;
+class dve_symbol_table_t;
 
 class system_t : public LegacyStateAllocator {
  public:
@@ -57,6 +58,11 @@ class system_t : public LegacyStateAllocator {
   virtual void add_process(std::unique_ptr<process_t> process) = 0;
   // Marks a process invalid; it stays in the list.
   virtual void remove_process(std::size_t gid) = 0;
+
+  // The names of a DVE system, null for any other system. Virtual so that a
+  // process, transition or expression reaches it without a cast across the
+  // virtual base: the translation asks for it at every name it writes.
+  virtual dve_symbol_table_t* get_symbol_table() const { return nullptr; }
 
   error_vector_t& get_error_vector() const { return *terr_; }
   // The system line names a property process.
