@@ -37,13 +37,13 @@ void ITSModel::getNamedLocals(NamedTransitions& out) const {
   if (elapse != GShom::id) out.emplace_back(elapseLabel, elapse);
 }
 
-State ITSModel::computeReachable(bool canGarbage) {
+State ITSModel::computeReachable(bool canGarbage, bool finalCollection) {
   if (reachable_ != GSDD::null) return reachable_;
   const State init = getInitialState();
   const Shom next = getNextRel();
   const Shom fix = fixpoint(next + GShom::id, canGarbage);
   reachable_ = fix(init);
-  GarbageCollector::collect();
+  if (finalCollection) GarbageCollector::collect();
   return reachable_;
 }
 
