@@ -255,6 +255,14 @@ IntExpression ExprConverter::retypeItem(int32_t type, const IntExpression& value
 
 // ---- Evaluation errors ----
 
+bool ExprConverter::isFalse(const BoolExpression& b) { return b.getType() == its::BOOLCONST && !b.getValue(); }
+
+BoolExpression ExprConverter::either(const BoolExpression& a, const BoolExpression& b) {
+  if (isFalse(a)) return b;
+  if (isFalse(b)) return a;
+  return a || b;
+}
+
 BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
   const auto error = [&](const dve_expression_t& operand) { return evaluationError(operand, writes); };
@@ -266,23 +274,30 @@ BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const S
       const IntExpression index = convertIntExpression(e.right(), writes);
       const int size =
           var.is_const ? static_cast<int>(system_.get_initial_values_count(var.gid)) : static_cast<int>(var.array_size);
-      result = error(e.right()) || outside(index, 0, size - 1);
+      result = either(error(e.right()), outside(index, 0, size - 1));
       break;
     }
     case T_DIV:
     case T_MOD: {
       const IntExpression divisor = convertIntExpression(e.right(), writes);
       const std::optional<Interval> known = bounds().of(divisor);
-      result = error(e.left()) || error(e.right());
-      if (!known || (known->lo <= 0 && known->hi >= 0)) result = result || its::eq(divisor, 0);
+      result = either(error(e.left()), error(e.right()));
+      if (!known || (known->lo <= 0 && known->hi >= 0)) result = either(result, its::eq(divisor, 0));
       break;
     }
     // The right operand is evaluated only when the left one does not decide.
-    case T_BOOL_OR: result = error(e.left()) || (!convertBoolExpression(e.left(), writes) && error(e.right())); break;
+    case T_BOOL_OR:
     case T_BOOL_AND:
-    case T_IMPLY: result = error(e.left()) || (convertBoolExpression(e.left(), writes) && error(e.right())); break;
+    case T_IMPLY: {
+      const BoolExpression right = error(e.right());
+      result = error(e.left());
+      if (isFalse(right)) break;
+      const BoolExpression left = convertBoolExpression(e.left(), writes);
+      result = either(result, (e.get_operator() == T_BOOL_OR ? !left : left) && right);
+      break;
+    }
     default:
-      for (std::size_t i = 0; i < e.arity(); ++i) result = result || error(e.subexpr(i));
+      for (std::size_t i = 0; i < e.arity(); ++i) result = either(result, error(e.subexpr(i)));
   }
   return result.eval();
 }

@@ -62,6 +62,12 @@ class ExprConverter {
   its::IntExpression convertIntExpression(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
   its::BoolExpression convertBoolExpression(const divine::dve_expression_t& e,
                                             const StepWrites* writes = nullptr) const;
+  // The constant false.
+  static bool isFalse(const its::BoolExpression& b);
+  // a || b, built only when neither is false: most operands cannot fail, and
+  // every expression built is hash-consed, which a translation of many small
+  // expressions pays for at each node.
+  static its::BoolExpression either(const its::BoolExpression& a, const its::BoolExpression& b);
   // Where the explicit engine fails to evaluate e (false for most).
   its::BoolExpression evaluationError(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
   // Where value does not fit a variable of that DVE type (0 byte, 1 int);

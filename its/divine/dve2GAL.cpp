@@ -36,8 +36,6 @@ void addAssignment(its::Sequence& action, const IntExpression& target, const Int
   action.add(new its::Assignment(target, value));
 }
 
-bool isFalse(const BoolExpression& b) { return b.getType() == its::BOOLCONST && !b.getValue(); }
-
 }  // namespace
 
 dve2GAL::dve2GAL(const std::string& path)
