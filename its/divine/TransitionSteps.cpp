@@ -41,16 +41,24 @@ bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) 
 
 // ---- When a record is enabled ----
 
-BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
-  // A guard that fails to evaluate enables its transition (into the error).
-  if (t.get_guard() == nullptr) return true;
+const dve2GAL::GuardForms& dve2GAL::guardForms(const dve_transition_t& t) const {
+  const auto found = guards_.find(&t);
+  if (found != guards_.end()) return found->second;
   const BoolExpression holds = convertBoolExpression(*t.get_guard());
-  return withFailure ? holds || guardError(t) : holds;
+  const BoolExpression fails = evaluationError(*t.get_guard());
+  // A guard that fails to evaluate enables its transition (into the error).
+  return guards_.emplace(&t, GuardForms{holds, fails, holds || fails}).first->second;
+}
+
+BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
+  if (t.get_guard() == nullptr) return true;
+  const GuardForms& guard = guardForms(t);
+  return withFailure ? guard.allows : guard.holds;
 }
 
 BoolExpression dve2GAL::guardError(const dve_transition_t& t) const {
   if (t.get_guard() == nullptr) return false;
-  return evaluationError(*t.get_guard());
+  return guardForms(t).fails;
 }
 
 BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExpression& commit) const {

@@ -33,6 +33,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "its/Naming.h"
@@ -151,6 +152,14 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // The guard holds or (withFailure) fails to evaluate.
   its::BoolExpression guardAllows(const divine::dve_transition_t& t, bool withFailure = true) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
+  // A guard's forms, built at the first question of a pass: every record and
+  // receiver that involves a transition asks for its guard again.
+  struct GuardForms {
+    its::BoolExpression holds;
+    its::BoolExpression fails;
+    its::BoolExpression allows;
+  };
+  const GuardForms& guardForms(const divine::dve_transition_t& t) const;
   its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
   void buildEffects(const TransitionRecord& r, Step& step) const;
   void applyTransition(const divine::dve_transition_t& t, Step& step) const;
@@ -192,6 +201,9 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
+  // Emptied when a pass starts: the error state's place changes what a
+  // state test reads.
+  mutable std::unordered_map<const divine::dve_transition_t*, GuardForms> guards_;
 
   std::ofstream nets_;
   std::streampos pinTotalPlace_;
