@@ -171,8 +171,10 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
     const dve_expression_t& effect = t.get_effect(k);
     if (effect.get_operator() != divine::T_ASSIGNMENT) convertAssignment(effect);
     const IntExpression value = convertIntExpression(effect.right(), &step.writes).eval();
-    step.error = step.error || evaluationError(effect.right(), &step.writes) ||
-                 evaluationError(effect.left(), &step.writes) || outOfType(placeType(effect.left()), value);
+    for (const BoolExpression& fails :
+         {evaluationError(effect.right(), &step.writes), evaluationError(effect.left(), &step.writes),
+          outOfType(placeType(effect.left()), value)})
+      step.error = either(step.error, fails);
     // Folded, so that an operand the explicit engine skips (the right of
     // "1 or a[9]") is not read either.
     const its::Assignment assignment = convertAssignment(effect);
@@ -190,7 +192,7 @@ void dve2GAL::storeReceived(const std::vector<Received>& received, Step& step) c
     const dve_expression_t& place = *r.place;
     atOnce = atOnce || (isCell(place) && !(convertIntExpression(place.right(), &step.writes).eval() ==
                                            convertIntExpression(place.right()).eval()));
-    step.error = step.error || evaluationError(place) || outOfType(placeType(place), r.value);
+    step.error = either(either(step.error, evaluationError(place)), outOfType(placeType(place), r.value));
     recordWrite(place, r.value, step.writes, true);
   }
   if (!atOnce) {
@@ -235,7 +237,7 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
   for (std::size_t k = 0; k < n; ++k) {
     // Later values see the ones received before them.
     const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
-    step.error = step.error || evaluationError(sent, &step.writes);
+    step.error = either(step.error, evaluationError(sent, &step.writes));
     IntExpression value = convertIntExpression(sent, &step.writes);
     IntExpression plain = convertIntExpression(sent);
     if (channel.is_typed && k < channel.item_types.size()) {
@@ -258,7 +260,7 @@ void dve2GAL::addBufferedSend(const dve_transition_t& t, Step& step) const {
   const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
   for (std::size_t k = 0; k < items; ++k) {
     const dve_expression_t& sent = t.get_sync_expr_list_item(k);
-    step.error = step.error || evaluationError(sent);
+    step.error = either(step.error, evaluationError(sent));
     // A slot keeps what its item type can hold.
     assign(step.action, channelCell(channel, counter, k), retypeItem(symbol.item_types[k], convertIntExpression(sent)));
   }
