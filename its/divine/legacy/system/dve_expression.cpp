@@ -9,7 +9,8 @@
 #include "its/divine/legacy/parser/dve_parse.h"
 #include "its/divine/legacy/parser/dve_parser.h"
 #include "its/divine/legacy/parser/dve_token.h"
-#include "its/divine/legacy/system/dve_system.h"
+#include "its/divine/legacy/system/dve_symbol_table.h"
+#include "its/divine/legacy/system/system.h"
 
 namespace divine {
 
