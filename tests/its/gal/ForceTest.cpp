@@ -228,6 +228,7 @@ TEST(ForceDeathTest, ConstraintOutsideTheOrderAborts) {
   ConstraintList cs;
   cs.add<its::LocalityEdge>(std::set<int>{0, 7}, 0);
   EXPECT_DEATH(force(cs.list, identityOrder(3)), "Assertion");
+  EXPECT_DEATH(forcePositions(cs.list, {0, 1, 2}), "Assertion");
 }
 
 }  // namespace
