@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -129,7 +130,11 @@ class LocalConstraintBuilder : public StatementVisitor {
  public:
   LocalConstraintBuilder(const LabelIndex& labels, int strategy, const std::vector<int>& byGlobal,
                          const NameIndexMap& varToInt)
-      : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {}
+      : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {
+    // Room for the reads of most transitions at once, rather than a step of
+    // growth at every other read.
+    touched_.indices.reserve(8);
+  }
 
   Touched& touched() { return touched_; }
   bool metCall() const { return metCall_; }
@@ -168,6 +173,11 @@ class LocalConstraintBuilder : public StatementVisitor {
  private:
   template <typename Expr>
   void addRead(const Expr& e) {
+    // Most sides of the assignments of large models are a constant, which
+    // reads nothing: no walk for them.
+    if constexpr (std::is_same_v<Expr, IntExpression>) {
+      if (e.getType() == CONST) return;
+    }
     IndicesRead v(e.getEnvironment(), byGlobal_, varToInt_, touched_);
     e.getPExpression().accept(v);
   }
