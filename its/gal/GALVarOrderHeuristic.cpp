@@ -44,11 +44,16 @@ std::int64_t nameNumber(const std::string& name) {
   return value;
 }
 
-// varNameLess over names whose numbers are known.
-bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const std::string& b) {
+// varNameLess on the numbers alone: names without one (-1) come last.
+bool numberLess(std::int64_t na, std::int64_t nb) {
   if (na == -1 && nb != -1) return false;
   if (nb == -1 && na != -1) return true;
-  if (na != nb) return na < nb;
+  return na < nb;
+}
+
+// varNameLess over names whose numbers are known.
+bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const std::string& b) {
+  if (na != nb) return numberLess(na, nb);
   return a < b;
 }
 
@@ -264,12 +269,20 @@ std::vector<std::string> collectVarNames(const GAL& gal) {
   }
   for (const VarName& v : gal.getVariables()) names.push_back(v.getName());
   // varNameLess with each name's number read once rather than at every
-  // comparison. The order is total over distinct names, so any sort gives it.
+  // comparison. The order is total over distinct names, so any sort gives
+  // it: here by number first, then each run of one number by spelling.
+  // Models are mostly declared by increasing number, which leaves only the
+  // short runs to sort.
   std::vector<std::pair<std::int64_t, std::string*>> keyed;
   keyed.reserve(names.size());
   for (std::string& name : names) keyed.emplace_back(nameNumber(name), &name);
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& x, const auto& y) { return numberedLess(x.first, *x.second, y.first, *y.second); });
+  const auto byNumber = [](const auto& x, const auto& y) { return numberLess(x.first, y.first); };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber)) std::sort(keyed.begin(), keyed.end(), byNumber);
+  for (auto first = keyed.begin(); first != keyed.end();) {
+    const auto last = std::find_if(first, keyed.end(), [first](const auto& x) { return x.first != first->first; });
+    std::sort(first, last, [](const auto& x, const auto& y) { return *x.second < *y.second; });
+    first = last;
+  }
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
   for (const auto& entry : keyed) sorted.push_back(std::move(*entry.second));
