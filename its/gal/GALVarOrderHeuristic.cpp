@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -331,9 +332,11 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::string> names = collectVarNames(gal);
   if (strategy == 10) return names;
 
-  NameIndexMap varToInt;
+  // Every node and the buckets from one buffer, freed at once.
+  std::pmr::monotonic_buffer_resource nodes(names.size() * 64);
+  NameIndexMap varToInt(&nodes);
   varToInt.reserve(names.size());
-  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt[names[i]] = i;
+  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt.emplace(names[i], i);
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
