@@ -202,7 +202,33 @@ class FlatConstraints {
       for (int v : c->variables) QV_CHECK(v >= 0 && static_cast<std::size_t>(v) < n);
       vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
       starts_.push_back(vars_.size());
+      const Entry& e = entries_.back();
+      onlySpans_ = onlySpans_ && e.kind == Kind::locality && !usesSquaredCost(e.first) && !c->variables.empty();
     }
+  }
+
+  // Whether every constraint is a locality over some variables costed by
+  // its span, the constraints of most GAL models: spanCostAndPropose then
+  // serves for all.
+  bool onlySpans() const { return onlySpans_; }
+
+  // costAndPropose for such a constraint: its span, and its centre to add.
+  template <typename Add>
+  float spanCostAndPropose(std::size_t k, const int* at, Add add) const {
+    const int* first = vars_.data() + starts_[k];
+    const int* last = vars_.data() + starts_[k + 1];
+    float sum = 0.0f;
+    float highest = static_cast<float>(at[*first]);
+    float lowest = highest;
+    for (const int* v = first; v != last; ++v) {
+      const float p = static_cast<float>(at[*v]);
+      sum += p;
+      highest = std::max(highest, p);
+      lowest = std::min(lowest, p);
+    }
+    const float centre = sum / static_cast<float>(last - first);
+    for (const int* v = first; v != last; ++v) add(*v, centre);
+    return highest - lowest;
   }
 
   std::size_t size() const { return entries_.size(); }
@@ -322,6 +348,7 @@ class FlatConstraints {
   }
 
   std::vector<Entry> entries_;
+  bool onlySpans_ = true;
   std::vector<int> vars_;
   std::vector<std::size_t> starts_;
 };
@@ -379,15 +406,23 @@ struct CostedOrder {
     std::vector<float> scratch;
     // Every variable of flat is below pos.size(), the size of stepSums.
     float* sums = stepSums.data();
-    for (std::size_t k = 0; k < flat.size(); ++k) {
-      // addProposals without weight sums, the cost read from the same pass.
-      const float weight = flat.weight(k);
-      const float offset = flat.offset(k);
-      costs[k] = flat.costAndPropose(k, pos, scratch, [sums, weight, offset](int v, float proposed) {
-        float& slot = sums[v];
-        slot = (proposed * weight + offset) + slot;
-      });
-      total += costs[k] * weight;
+    // costOf(k, add) is the cost of the k-th constraint, calling add for
+    // its proposals; addProposals without weight sums, from the same pass.
+    const auto pass = [&](auto costOf) {
+      for (std::size_t k = 0; k < flat.size(); ++k) {
+        const float weight = flat.weight(k);
+        const float offset = flat.offset(k);
+        costs[k] = costOf(k, [sums, weight, offset](int v, float proposed) {
+          float& slot = sums[v];
+          slot = (proposed * weight + offset) + slot;
+        });
+        total += costs[k] * weight;
+      }
+    };
+    if (flat.onlySpans()) {
+      pass([&flat, at = pos.data()](std::size_t k, auto add) { return flat.spanCostAndPropose(k, at, add); });
+    } else {
+      pass([&](std::size_t k, auto add) { return flat.costAndPropose(k, pos, scratch, add); });
     }
   }
 
