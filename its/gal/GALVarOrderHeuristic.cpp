@@ -333,7 +333,7 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   if (strategy == 10) return names;
 
   // Every node and the buckets from one buffer, freed at once.
-  std::pmr::monotonic_buffer_resource nodes(names.size() * 64);
+  std::pmr::monotonic_buffer_resource nodes(std::max<std::size_t>(names.size(), 1) * 64);
   NameIndexMap varToInt(&nodes);
   varToInt.reserve(names.size());
   for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt.emplace(names[i], i);

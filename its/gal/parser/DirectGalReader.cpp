@@ -98,7 +98,7 @@ struct Mismatch {};
 // Thrown where the generated parser must read the text.
 struct GiveUp {};
 
-const std::array<std::pair<std::string_view, Kind>, 17> keywords{{
+constexpr std::array<std::pair<std::string_view, Kind>, 17> keywords{{
     {"GAL", Kind::Gal},
     {"gal", Kind::Gal},
     {"int", Kind::Int_},
