@@ -6,8 +6,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,11 +45,16 @@ std::int64_t nameNumber(const std::string& name) {
   return value;
 }
 
-// varNameLess over names whose numbers are known.
-bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const std::string& b) {
+// varNameLess on the numbers alone: names without one (-1) come last.
+bool numberLess(std::int64_t na, std::int64_t nb) {
   if (na == -1 && nb != -1) return false;
   if (nb == -1 && na != -1) return true;
-  if (na != nb) return na < nb;
+  return na < nb;
+}
+
+// varNameLess over names whose numbers are known.
+bool numberedLess(std::int64_t na, const std::string& a, std::int64_t nb, const std::string& b) {
+  if (na != nb) return numberLess(na, nb);
   return a < b;
 }
 
@@ -129,7 +136,11 @@ class LocalConstraintBuilder : public StatementVisitor {
  public:
   LocalConstraintBuilder(const LabelIndex& labels, int strategy, const std::vector<int>& byGlobal,
                          const NameIndexMap& varToInt)
-      : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {}
+      : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {
+    // Room for the reads of most transitions at once, rather than a step of
+    // growth at every other read.
+    touched_.indices.reserve(8);
+  }
 
   Touched& touched() { return touched_; }
   bool metCall() const { return metCall_; }
@@ -168,6 +179,11 @@ class LocalConstraintBuilder : public StatementVisitor {
  private:
   template <typename Expr>
   void addRead(const Expr& e) {
+    // Most sides of the assignments of large models are a constant, which
+    // reads nothing: no walk for them.
+    if constexpr (std::is_same_v<Expr, IntExpression>) {
+      if (e.getType() == CONST) return;
+    }
     IndicesRead v(e.getEnvironment(), byGlobal_, varToInt_, touched_);
     e.getPExpression().accept(v);
   }
@@ -254,12 +270,20 @@ std::vector<std::string> collectVarNames(const GAL& gal) {
   }
   for (const VarName& v : gal.getVariables()) names.push_back(v.getName());
   // varNameLess with each name's number read once rather than at every
-  // comparison. The order is total over distinct names, so any sort gives it.
+  // comparison. The order is total over distinct names, so any sort gives
+  // it: here by number first, then each run of one number by spelling.
+  // Models are mostly declared by increasing number, which leaves only the
+  // short runs to sort.
   std::vector<std::pair<std::int64_t, std::string*>> keyed;
   keyed.reserve(names.size());
   for (std::string& name : names) keyed.emplace_back(nameNumber(name), &name);
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& x, const auto& y) { return numberedLess(x.first, *x.second, y.first, *y.second); });
+  const auto byNumber = [](const auto& x, const auto& y) { return numberLess(x.first, y.first); };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber)) std::sort(keyed.begin(), keyed.end(), byNumber);
+  for (auto first = keyed.begin(); first != keyed.end();) {
+    const auto last = std::find_if(first, keyed.end(), [first](const auto& x) { return x.first != first->first; });
+    std::sort(first, last, [](const auto& x, const auto& y) { return *x.second < *y.second; });
+    first = last;
+  }
   std::vector<std::string> sorted;
   sorted.reserve(names.size());
   for (const auto& entry : keyed) sorted.push_back(std::move(*entry.second));
@@ -308,9 +332,11 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::string> names = collectVarNames(gal);
   if (strategy == 10) return names;
 
-  NameIndexMap varToInt;
+  // Every node and the buckets from one buffer, freed at once.
+  std::pmr::monotonic_buffer_resource nodes(std::max<std::size_t>(names.size(), 1) * 64);
+  NameIndexMap varToInt(&nodes);
   varToInt.reserve(names.size());
-  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt[names[i]] = i;
+  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt.emplace(names[i], i);
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());

@@ -264,6 +264,9 @@ class QueryConstraintBuilder : public StatementVisitor {
 
  private:
   void addAssignConstraints(const IntExpression& left, const IntExpression& right) {
+    // A variable set to a constant, the bulk of the statements of large
+    // models, accesses no array and reads nothing.
+    if (right.getType() == CONST && left.getType() == VAR) return;
     addQueryConstraints(constraints_, left, gal_, varToInt_);
     addQueryConstraints(constraints_, right, gal_, varToInt_);
     // Most right sides of large models are constants: no pair, and no

@@ -9,6 +9,7 @@
 // heuristic's sorted name list. New its::QueryEdge objects are appended to
 // `constraints`; the caller owns and deletes them.
 
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,9 @@ class IntExpression;
 class GAL;
 class Statement;
 
-using NameIndexMap = std::unordered_map<std::string, int>;
+// Over a memory resource: the heuristic takes the nodes for the names of a
+// large model from one buffer, and drops them all at once.
+using NameIndexMap = std::pmr::unordered_map<std::string, int>;
 
 // The constraints of the computed-index array accesses of an expression.
 void addQueryConstraints(std::vector<constraint_t*>& constraints, const BoolExpression& e, const GAL& gal,

@@ -187,17 +187,48 @@ void denseQueryProposal(int a, int b, std::span<const int> vars, const std::vect
 // costs more in memory waits than in arithmetic. The three kinds of this
 // file are computed here with their own functions; any other kind goes
 // through its virtual methods.
+//
+// Every variable is checked once, here, to be one of the n an order holds:
+// the steps then index their position and sum tables without a check per
+// read, which a step makes for every variable of every constraint.
 class FlatConstraints {
  public:
-  explicit FlatConstraints(const std::vector<constraint_t*>& constraints) {
+  FlatConstraints(const std::vector<constraint_t*>& constraints, std::size_t n) {
     entries_.reserve(constraints.size());
     starts_.reserve(constraints.size() + 1);
     starts_.push_back(0);
     for (const constraint_t* c : constraints) {
       entries_.push_back(entryFor(*c));
+      for (int v : c->variables) QV_CHECK(v >= 0 && static_cast<std::size_t>(v) < n);
       vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
       starts_.push_back(vars_.size());
+      const Entry& e = entries_.back();
+      onlySpans_ = onlySpans_ && e.kind == Kind::locality && !usesSquaredCost(e.first) && !c->variables.empty();
     }
+  }
+
+  // Whether every constraint is a locality over some variables costed by
+  // its span, the constraints of most GAL models: spanCostAndPropose then
+  // serves for all.
+  bool onlySpans() const { return onlySpans_; }
+
+  // costAndPropose for such a constraint: its span, and its centre to add.
+  template <typename Add>
+  float spanCostAndPropose(std::size_t k, const int* at, Add add) const {
+    const int* first = vars_.data() + starts_[k];
+    const int* last = vars_.data() + starts_[k + 1];
+    float sum = 0.0f;
+    float highest = static_cast<float>(at[*first]);
+    float lowest = highest;
+    for (const int* v = first; v != last; ++v) {
+      const float p = static_cast<float>(at[*v]);
+      sum += p;
+      highest = std::max(highest, p);
+      lowest = std::min(lowest, p);
+    }
+    const float centre = sum / static_cast<float>(last - first);
+    for (const int* v = first; v != last; ++v) add(*v, centre);
+    return highest - lowest;
   }
 
   std::size_t size() const { return entries_.size(); }
@@ -231,20 +262,28 @@ class FlatConstraints {
       propose(k, pos, scratch, add);
       return c;
     }
+    // The variables were checked against the order's size on construction.
+    const int* at = pos.data();
     float c;
     float centre;
+    float sum = 0.0f;
     if (usesSquaredCost(e.first)) {
-      centre = meanPosition(vars, pos);
-      c = squaredDistancesTo(vars, pos, centre);
+      // meanPosition, then squaredDistancesTo.
+      for (int v : vars) sum += static_cast<float>(at[v]);
+      centre = sum / static_cast<float>(vars.size());
+      c = 0.0f;
+      for (int v : vars) {
+        const float d = static_cast<float>(at[v]) - centre;
+        c += d * d;
+      }
     } else {
       // The span of a locality; for a composite, twice the highest position
       // less the lowest, from the bounds compositeCost starts with.
       const bool composite = e.kind == Kind::composite;
-      float sum = 0.0f;
-      float highest = composite ? -1.0f : static_cast<float>(positionOf(pos, vars.front()));
+      float highest = composite ? -1.0f : static_cast<float>(at[vars.front()]);
       float lowest = composite ? static_cast<float>(pos.size()) : highest;
       for (int v : vars) {
-        const float p = static_cast<float>(positionOf(pos, v));
+        const float p = static_cast<float>(at[v]);
         sum += p;
         highest = std::max(highest, p);
         lowest = std::min(lowest, p);
@@ -309,6 +348,7 @@ class FlatConstraints {
   }
 
   std::vector<Entry> entries_;
+  bool onlySpans_ = true;
   std::vector<int> vars_;
   std::vector<std::size_t> starts_;
 };
@@ -329,26 +369,25 @@ class FlatConstraints {
   });
 }
 
-// A variable whose sum is exactly 0, unconstrained ones included, takes its
-// current position.
-std::vector<float> keepUnmoved(std::vector<float> newLoc, const std::vector<int>& pos) {
-  for (std::size_t v = 0; v < pos.size(); ++v) {
-    if (newLoc[v] == 0.0f) newLoc[v] = static_cast<float>(pos[v]);
+// The positions a step ranks its location sums into: a variable whose sum is
+// exactly 0, unconstrained ones included, takes its current position; then
+// every location with a weight sum is divided by it. One pass builds the
+// sequence the sort ranks: the step runs for every variable, every iteration.
+std::vector<int> rankStep(const std::vector<float>& sums, const std::vector<int>& pos,
+                          const std::vector<float>& weightSums) {
+  const std::size_t n = pos.size();
+  QV_CHECK(sums.size() == n && weightSums.size() == n);
+  std::vector<std::pair<int, float>> ranked(n);
+  for (std::size_t v = 0; v < n; ++v) {
+    float location = sums[v];
+    if (location == 0.0f) location = static_cast<float>(pos[v]);
+    if (weightSums[v] != 0.0f) location /= weightSums[v];
+    ranked[v] = {static_cast<int>(v), location};
   }
-  return newLoc;
-}
-
-std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& weightSums) {
-  for (std::size_t v = 0; v < newLoc.size(); ++v) {
-    if (weightSums[v] != 0.0f) newLoc[v] /= weightSums[v];
-  }
-  std::vector<std::pair<int, float>> ranked;
-  ranked.reserve(newLoc.size());
-  for (std::size_t v = 0; v < newLoc.size(); ++v) ranked.emplace_back(static_cast<int>(v), newLoc[v]);
   // The same unstable sort over the same sequence as rankByLocation.
   std::sort(ranked.begin(), ranked.end(),
             [](const std::pair<int, float>& x, const std::pair<int, float>& y) { return x.second < y.second; });
-  std::vector<int> result(newLoc.size());
+  std::vector<int> result(n);
   int position = 0;
   for (const auto& entry : ranked) result[entry.first] = position++;
   return result;
@@ -363,38 +402,48 @@ std::vector<int> denseRank(std::vector<float> newLoc, const std::vector<float>& 
 struct CostedOrder {
   CostedOrder(const FlatConstraints& flat, std::vector<int> positions)
       : pos(std::move(positions)), stepSums(pos.size(), 0.0f) {
-    costs.reserve(flat.size());
+    costs.resize(flat.size());
     std::vector<float> scratch;
-    for (std::size_t k = 0; k < flat.size(); ++k) {
-      // addProposals without weight sums, the cost read from the same pass.
-      const float weight = flat.weight(k);
-      const float offset = flat.offset(k);
-      costs.push_back(flat.costAndPropose(k, pos, scratch, [&](int v, float proposed) {
-        float& slot = entryOf(stepSums, v);
-        slot = (proposed * weight + offset) + slot;
-      }));
-      total += costs.back() * weight;
+    // Every variable of flat is below pos.size(), the size of stepSums.
+    float* sums = stepSums.data();
+    // costOf(k, add) is the cost of the k-th constraint, calling add for
+    // its proposals; addProposals without weight sums, from the same pass.
+    const auto pass = [&](auto costOf) {
+      for (std::size_t k = 0; k < flat.size(); ++k) {
+        const float weight = flat.weight(k);
+        const float offset = flat.offset(k);
+        costs[k] = costOf(k, [sums, weight, offset](int v, float proposed) {
+          float& slot = sums[v];
+          slot = (proposed * weight + offset) + slot;
+        });
+        total += costs[k] * weight;
+      }
+    };
+    if (flat.onlySpans()) {
+      pass([&flat, at = pos.data()](std::size_t k, auto add) { return flat.spanCostAndPropose(k, at, add); });
+    } else {
+      pass([&](std::size_t k, auto add) { return flat.costAndPropose(k, pos, scratch, add); });
     }
   }
 
   std::vector<int> pos;
   std::vector<float> costs;
   float total = 0.0f;
-  // The location sums of a step over every constraint, before keepUnmoved.
+  // The location sums of a step over every constraint, before rankStep.
   std::vector<float> stepSums;
 };
 
 // force() over dense positions, step for step.
 std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::vector<int> start) {
   const std::size_t n = start.size();
-  const FlatConstraints flat(constraints);
+  const FlatConstraints flat(constraints, n);
   std::vector<float> weightSums(n, 0.0f);
   for (std::size_t k = 0; k < flat.size(); ++k) {
     for (int v : flat.of(k)) entryOf(weightSums, v) += flat.weight(k);
   }
   CostedOrder result(flat, std::move(start));
   for (std::size_t iter = 0; iter < n; ++iter) {
-    CostedOrder a(flat, denseRank(keepUnmoved(std::move(result.stepSums), result.pos), weightSums));
+    CostedOrder a(flat, rankStep(result.stepSums, result.pos, weightSums));
     if (a.total < result.total) {
       result = std::move(a);
       continue;
@@ -408,7 +457,7 @@ std::vector<int> denseForce(const std::vector<constraint_t*>& constraints, std::
     for (std::size_t k = 0; k < flat.size(); ++k) {
       if (result.costs[k] != 0.0f) addProposals(flat, k, result.pos, scratch, costlySums, &costlyWeights);
     }
-    CostedOrder b(flat, denseRank(keepUnmoved(std::move(costlySums), result.pos), costlyWeights));
+    CostedOrder b(flat, rankStep(costlySums, result.pos, costlyWeights));
     if (b.total < result.total) {
       result = std::move(b);
       continue;

@@ -98,7 +98,7 @@ struct Mismatch {};
 // Thrown where the generated parser must read the text.
 struct GiveUp {};
 
-const std::array<std::pair<std::string_view, Kind>, 17> keywords{{
+constexpr std::array<std::pair<std::string_view, Kind>, 17> keywords{{
     {"GAL", Kind::Gal},
     {"gal", Kind::Gal},
     {"int", Kind::Int_},
@@ -118,7 +118,17 @@ const std::array<std::pair<std::string_view, Kind>, 17> keywords{{
     {"synchronization", Kind::OtherKeyword},
 }};
 
+// The letters a keyword starts with.
+constexpr std::array<bool, 256> startsKeyword = [] {
+  std::array<bool, 256> table{};
+  for (const auto& [keyword, kind] : keywords) table[static_cast<unsigned char>(keyword.front())] = true;
+  return table;
+}();
+
 Kind wordKind(std::string_view word) {
+  // Most words are names: only those that start as a keyword does are
+  // compared with the keywords.
+  if (!startsKeyword[static_cast<unsigned char>(word.front())]) return Kind::Id;
   for (const auto& [keyword, kind] : keywords) {
     if (keyword == word) return kind;
   }
@@ -484,18 +494,9 @@ class Reader {
   // comparison follows it, no comparison reads from there.
   bool mayCompare(const Token& open) const {
     if (open.partner == 0) return true;
-    switch (tokens_[open.partner + 1].kind) {
-      case Kind::Power:
-      case Kind::Star:
-      case Kind::Slash:
-      case Kind::Mod:
-      case Kind::Plus:
-      case Kind::Minus:
-      case Kind::LeftShift:
-      case Kind::RightShift:
-      case Kind::BitAnd:
-      case Kind::Caret:
-      case Kind::BitOr:
+    const Kind next = tokens_[open.partner + 1].kind;
+    if (isIntOperator(next)) return true;
+    switch (next) {
       case Kind::Equal:
       case Kind::NotEqual:
       case Kind::Less:
@@ -539,8 +540,37 @@ class Reader {
     }
   }
 
+  // Whether kind is a binary operator of integer expressions.
+  static bool isIntOperator(Kind kind) {
+    switch (kind) {
+      case Kind::Power:
+      case Kind::Star:
+      case Kind::Slash:
+      case Kind::Mod:
+      case Kind::Plus:
+      case Kind::Minus:
+      case Kind::LeftShift:
+      case Kind::RightShift:
+      case Kind::BitAnd:
+      case Kind::Caret:
+      case Kind::BitOr: return true;
+      default: return false;
+    }
+  }
+
+  // Whether the expression ahead is one literal or one plain name that no
+  // operator follows, which every level of operators would hand back as it
+  // is: most operands are.
+  bool singleOperandAhead() const {
+    const Kind first = peek();
+    if (first != Kind::Int && first != Kind::Id) return false;
+    const Kind next = peek(1);
+    return !isIntOperator(next) && (first == Kind::Int || (next != Kind::Dot && next != Kind::LBracket));
+  }
+
   PendingInt intExpr() {
     Level level(depth_);
+    if (singleOperandAhead()) return intPrimary();
     PendingInt value = leftFold(&Reader::bitXorExpr, {{Kind::BitOr, BITOR}});
     checkHeight(value);
     return value;

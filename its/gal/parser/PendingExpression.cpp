@@ -71,7 +71,7 @@ void PendingInt::gather(IntExprType kind, PendingInt&& operand) {
   operand.open(kind);
   gathering_->undefined = gathering_->undefined || operand.gathering_->undefined;
   gathering_->take(std::move(*operand.gathering_));
-  operand = PendingInt();
+  operand.gathering_.reset();
 }
 
 const IntExpression& PendingInt::get() {
@@ -119,7 +119,9 @@ void PendingBool::gather(BoolExprType kind, PendingBool&& operand) {
   gathering_->several =
       gathering_->several || other.several || !sameOnceMerged(gathering_->operands.front(), other.operands.front());
   gathering_->take(std::move(other));
-  operand = PendingBool();
+  // Only the gathering is dropped: making the constant false anew, for an
+  // operand no one reads again, costs more than the rest of the gathering.
+  operand.gathering_.reset();
 }
 
 const BoolExpression& PendingBool::get() {

@@ -37,7 +37,8 @@ class PendingInt {
   ~PendingInt();
 
   // This value becomes IntExpression::createBinary(kind, this value,
-  // operand), kind PLUS or MULT, without building it; operand is left empty.
+  // operand), kind PLUS or MULT, without building it; operand is left moved
+  // from (its value unspecified).
   void gather(IntExprType kind, PendingInt&& operand);
   // The expression, built the first time.
   const IntExpression& get();
@@ -67,7 +68,8 @@ class PendingBool {
   ~PendingBool();
 
   // This value becomes BoolExpression::createBinary(kind, this value,
-  // operand), kind AND or OR, without building it; operand is left empty.
+  // operand), kind AND or OR, without building it; operand is left moved
+  // from (its value unspecified).
   void gather(BoolExprType kind, PendingBool&& operand);
   // The expression, built the first time.
   const BoolExpression& get();

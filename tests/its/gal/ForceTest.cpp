@@ -166,18 +166,21 @@ TEST(ForceTest, CompositeLocalityEdgeCosts) {
 // FORCE runs on dense positions when the variables are 0 .. n-1 and on maps
 // otherwise: the same problem under both numberings, and given as positions,
 // must give the same order, whatever the constraint kinds, strategies,
-// weights and offsets.
+// weights and offsets. Every third trial has only localities costed by their
+// span, which the dense steps cost apart.
 TEST(ForceTest, DenseAndMapStepsAgree) {
   std::mt19937 rng(5);
   const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const int spanStrategies[] = {0, 1, 2, 3, 5, 7, 9};
   for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE(trial);
+    const bool spansOnly = trial % 3 == 1;
     const int n = 3 + pick(25);
     const int shift = 100;
     ConstraintList dense;
     ConstraintList shifted;
     for (int k = pick(2 * n) + 1; k > 0; --k) {
-      const int kind = pick(4);
+      const int kind = spansOnly ? 0 : pick(4);
       std::set<int> vars;
       std::set<int> shiftedVars;
       for (int m = pick(4) + (kind == 3 ? 0 : 1); m > 0; --m) {
@@ -185,7 +188,7 @@ TEST(ForceTest, DenseAndMapStepsAgree) {
         vars.insert(v);
         shiftedVars.insert(v + shift);
       }
-      const int strategy = pick(10);
+      const int strategy = spansOnly ? spanStrategies[pick(7)] : pick(10);
       constraint_t* a = nullptr;
       constraint_t* b = nullptr;
       if (kind == 0 || kind == 1) {
@@ -228,6 +231,7 @@ TEST(ForceDeathTest, ConstraintOutsideTheOrderAborts) {
   ConstraintList cs;
   cs.add<its::LocalityEdge>(std::set<int>{0, 7}, 0);
   EXPECT_DEATH(force(cs.list, identityOrder(3)), "Assertion");
+  EXPECT_DEATH(forcePositions(cs.list, {0, 1, 2}), "Assertion");
 }
 
 }  // namespace

@@ -43,6 +43,26 @@ TEST(GalVarOrderTest, NamesAreCollectedAndSorted) {
   EXPECT_EQ(its::collectVarNames(gal), (Names{"tab[0]", "tab[1]", "y1", "x"}));
 }
 
+// Declared by increasing number (runs of one number to order by spelling),
+// in no order, or without numbers: the same sorted list.
+TEST(GalVarOrderTest, NamesAreSortedWhateverTheDeclarationOrder) {
+  struct Case {
+    Names declared;
+    Names sorted;
+  };
+  const Case cases[] = {
+      {{"w1", "a1", "z2", "b2", "c3", "q", "p"}, {"a1", "w1", "b2", "z2", "c3", "p", "q"}},
+      {{"c3", "q", "b2", "a1", "p", "w1"}, {"a1", "w1", "b2", "c3", "p", "q"}},
+      {{"y", "x", "z"}, {"x", "y", "z"}},
+      {{"n10", "n9", "m10"}, {"n9", "m10", "n10"}},
+  };
+  for (const Case& c : cases) {
+    its::GAL gal("m");
+    for (const std::string& name : c.declared) gal.addVariable(name, 0);
+    EXPECT_EQ(its::collectVarNames(gal), c.sorted);
+  }
+}
+
 TEST(GalVarOrderTest, StrategyTenReturnsTheNameOrder) {
   its::GAL gal("m");
   gal.addArray("a", {0, 0});
