@@ -85,7 +85,11 @@ void HomBuilder::visitSyncAssign(const SyncAssignment& s) {
 
 void HomBuilder::visitSequence(const Sequence& s) {
   std::vector<GHom> steps;
-  steps.reserve(s.size() + 1);
+  steps.reserve(first.size() + s.size() + 1);
+  // The steps are pushed last first, and the factors of a conjunction in
+  // their order.
+  steps.assign(first.rbegin(), first.rend());
+  first.clear();
   steps.push_back(current);
   for (const Statement* statement : s) steps.push_back(translate(*statement));
   current = compose_sequence(steps);

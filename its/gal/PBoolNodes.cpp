@@ -1,5 +1,6 @@
 #include "its/gal/PBoolNodes.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -95,7 +96,9 @@ namespace {
 // first.
 struct NaryWalk {
   BoolExprType kind;
-  std::set<PBoolExpression> kept;
+  // In the order met; sorted and without duplicates once settled. A node
+  // whose operands all stay as they are needs no set to rebuild it.
+  std::vector<PBoolExpression> kept;
   bool changed = false;
 
   // The constant that decides the whole node when e does: false in an AND,
@@ -111,10 +114,22 @@ struct NaryWalk {
         changed = true;
         return std::nullopt;
       default:
-        kept.insert(e);
+        kept.push_back(e);
         if (!(e == operand)) changed = true;
         return std::nullopt;
     }
+  }
+
+  // Puts the kept operands in the order of a node's operands.
+  void settle() {
+    if (!changed) return;
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  }
+
+  PBoolExpression rebuilt() const {
+    std::set<PBoolExpression> operands(kept.begin(), kept.end());
+    return PBoolExpression::createNary(kind, operands);
   }
 };
 
@@ -124,22 +139,24 @@ PBoolExpression NaryBoolExpr::eval() const {
   const BoolExprType kind = getType();
   if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
   NaryWalk walk{kind, {}};
+  walk.kept.reserve(operands.size());
   for (const PBoolExpression& operand : operands) {
     if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
   }
+  walk.settle();
   // Operands that all evaluate to themselves rebuild this very node: a node
   // holds two operands or more, sorted, none of its own kind.
-  const auto rebuilt = [&] { return walk.changed ? PBoolExpression::createNary(kind, walk.kept) : self(); };
+  const auto rebuilt = [&] { return walk.changed ? walk.rebuilt() : self(); };
   switch (walk.kept.size()) {
     case 0: return PBoolExpression::createConstant(kind == AND);
-    case 1: return *walk.kept.begin();
+    case 1: return walk.kept.front();
     case 2: {
       // One test for a node next to its own negation. The negation of an
       // evaluated operand is a constant or a NOT, and no constant is kept:
       // unless f is a NOT, it cannot be s's negation, and building that
       // negation (a node in the table) would be wasted.
-      const PBoolExpression& f = *walk.kept.begin();
-      const PBoolExpression& s = *std::next(walk.kept.begin());
+      const PBoolExpression& f = walk.kept[0];
+      const PBoolExpression& s = walk.kept[1];
       if (f.getType() == NOT && PBoolExpression::createNot(s).eval() == f) {
         return PBoolExpression::createConstant(kind == OR);
       }
@@ -157,7 +174,7 @@ PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
     if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
   }
   if (!walk.changed) return self();
-  return PBoolExpression::createNary(kind, walk.kept).eval();
+  return walk.rebuilt().eval();
 }
 
 bool NaryBoolExpr::isSupport(int p, int c) const {

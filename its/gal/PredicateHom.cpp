@@ -1,11 +1,13 @@
 // Boolean expressions as DDD selectors.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "ddd/Hash.h"
 #include "ddd/NodeImage.h"
@@ -207,9 +209,15 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    const std::set<GHom> selectors = selectorsOf(operands);
+    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
+  }
+
+  // The selectors of the operands, each built alone.
+  std::set<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
     std::set<GHom> selectors;
     for (const PBoolExpression& o : operands) selectors.insert(sub(o));
-    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
+    return selectors;
   }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
@@ -278,6 +286,25 @@ class PredHomBuilder : public PBoolExprVisitor {
   const Environment& env_;
 };
 
+// The selectors of a conjunction's operands; nothing for any other kind.
+class ConjunctionSelectors : public PBoolExprVisitor {
+ public:
+  explicit ConjunctionSelectors(const PredHomBuilder& builder) : builder_(builder) {}
+
+  std::optional<std::set<GHom>> result;
+
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    if (kind == AND) result = builder_.selectorsOf(operands);
+  }
+  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitNot(const PBoolExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+ private:
+  const PredHomBuilder& builder_;
+};
+
 GHom buildPredicateHom(const BoolExpression& e, const GALOrder* order) {
   PredHomBuilder builder(order, e.getEnvironment());
   e.getPExpression().accept(builder);
@@ -309,6 +336,28 @@ class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredica
 
 GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
   return collectedCache<PredicateHomCache>().lookup_or_compute({e, order}).second;
+}
+
+std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {
+  const PredHomBuilder builder(order, e.getEnvironment());
+  ConjunctionSelectors conjunction(builder);
+  e.getPExpression().accept(conjunction);
+  if (!conjunction.result) return {predicateHom(e, order)};
+  const std::set<GHom>& selectors = *conjunction.result;
+  if (selectors.size() == 1) return {*selectors.begin()};
+  std::vector<GHom> factors;
+  factors.reserve(selectors.size());
+  for (const GHom& s : selectors) {
+    if (s != GHom::id) factors.push_back(s);
+  }
+  // A false factor among others stays inside the conjunction: the sequence
+  // would make the whole of it false at once, the conjunction keeps it as
+  // one of its factors.
+  if (factors.size() > 1 &&
+      std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
+    return {GHom::conjunction(selectors)};
+  }
+  return factors;
 }
 
 }  // namespace its
