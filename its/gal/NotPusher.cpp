@@ -9,6 +9,7 @@
 // untouched. No constant is folded: eval() does that afterwards when the
 // caller wants it.
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <utility>
@@ -68,20 +69,29 @@ class NotPusher final : public PBoolExprVisitor {
   }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    std::vector<PBoolExpression> results;
-    results.reserve(operands.size());
+    // Under no negation, the operands that come back as they are make no
+    // set until one changes.
     bool changed = negate_;
+    std::size_t unchanged = 0;
+    std::set<PBoolExpression> results;
     for (const PBoolExpression& e : operands) {
-      results.push_back(pushed(e, negate_));
-      changed = changed || !(results.back() == e);
+      const PBoolExpression r = pushed(e, negate_);
+      if (!changed) {
+        if (r == e) {
+          ++unchanged;
+          continue;
+        }
+        changed = true;
+        results.insert(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(unchanged));
+      }
+      results.insert(r);
     }
     if (!changed) {
       result_ = visited_;
       return;
     }
-    std::set<PBoolExpression> distinct(results.begin(), results.end());
     const BoolExprType target = !negate_ ? kind : (kind == OR ? AND : OR);
-    result_ = PBoolExpression::createNary(target, distinct);
+    result_ = PBoolExpression::createNary(target, results);
   }
 
  private:

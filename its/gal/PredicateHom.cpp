@@ -209,14 +209,19 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    const std::set<GHom> selectors = selectorsOf(operands);
+    const std::vector<GHom> ordered = selectorsOf(operands);
+    const std::set<GHom> selectors(ordered.begin(), ordered.end());
     current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
   }
 
-  // The selectors of the operands, each built alone.
-  std::set<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
-    std::set<GHom> selectors;
-    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+  // The selectors of the operands, each built alone, in the order of a set
+  // of them and without duplicates.
+  std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
+    std::vector<GHom> selectors;
+    selectors.reserve(operands.size());
+    for (const PBoolExpression& o : operands) selectors.push_back(sub(o));
+    std::sort(selectors.begin(), selectors.end());
+    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
     return selectors;
   }
 
@@ -291,7 +296,7 @@ class ConjunctionSelectors : public PBoolExprVisitor {
  public:
   explicit ConjunctionSelectors(const PredHomBuilder& builder) : builder_(builder) {}
 
-  std::optional<std::set<GHom>> result;
+  std::optional<std::vector<GHom>> result;
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
     if (kind == AND) result = builder_.selectorsOf(operands);
@@ -339,12 +344,17 @@ GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
 }
 
 std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {
-  const PredHomBuilder builder(order, e.getEnvironment());
+  // Built without the memo of predicateHom: a guard is asked for once, and
+  // its parts are canonical homomorphisms anyway.
+  PredHomBuilder builder(order, e.getEnvironment());
   ConjunctionSelectors conjunction(builder);
   e.getPExpression().accept(conjunction);
-  if (!conjunction.result) return {predicateHom(e, order)};
-  const std::set<GHom>& selectors = *conjunction.result;
-  if (selectors.size() == 1) return {*selectors.begin()};
+  if (!conjunction.result) {
+    e.getPExpression().accept(builder);
+    return {builder.result()};
+  }
+  const std::vector<GHom>& selectors = *conjunction.result;
+  if (selectors.size() == 1) return selectors;
   std::vector<GHom> factors;
   factors.reserve(selectors.size());
   for (const GHom& s : selectors) {
@@ -355,7 +365,7 @@ std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* orde
   // one of its factors.
   if (factors.size() > 1 &&
       std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
-    return {GHom::conjunction(selectors)};
+    return {GHom::conjunction(std::set<GHom>(selectors.begin(), selectors.end()))};
   }
   return factors;
 }
