@@ -50,6 +50,10 @@ class HomBuilder : public StatementVisitor {
   GHom translate(const Statement& s) const;
   // The level of a plain variable or a constant cell.
   int levelOf(const IntExpression& cell) const;
+  // The composition of the steps of a sequence, the first applied first,
+  // after the factors of `first` when they are still to be applied (they go
+  // in front of steps).
+  GHom composeAfterFirst(std::vector<GHom>& steps);
 
   Hom current;
   std::vector<GHom> first;
