@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ddd/Hash.h"
@@ -353,20 +354,16 @@ std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* orde
     e.getPExpression().accept(builder);
     return {builder.result()};
   }
-  const std::vector<GHom>& selectors = *conjunction.result;
-  if (selectors.size() == 1) return selectors;
-  std::vector<GHom> factors;
-  factors.reserve(selectors.size());
-  for (const GHom& s : selectors) {
-    if (s != GHom::id) factors.push_back(s);
-  }
+  std::vector<GHom> factors = std::move(*conjunction.result);
+  if (factors.size() == 1) return factors;
   // A false factor among others stays inside the conjunction: the sequence
   // would make the whole of it false at once, the conjunction keeps it as
   // one of its factors.
-  if (factors.size() > 1 &&
-      std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
-    return {GHom::conjunction(std::set<GHom>(selectors.begin(), selectors.end()))};
+  const auto kept = std::count_if(factors.begin(), factors.end(), [](const GHom& f) { return f != GHom::id; });
+  if (kept > 1 && std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
+    return {GHom::conjunction(std::set<GHom>(factors.begin(), factors.end()))};
   }
+  std::erase(factors, GHom::id);
   return factors;
 }
 
