@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "its/gal/ExprVisitors.h"
@@ -48,7 +47,7 @@ class NotPusher final : public PBoolExprVisitor {
  public:
   NotPusher(const PBoolExpression& visited, bool negate) : visited_(visited), negate_(negate) {}
 
-  PBoolExpression result() && { return std::move(*result_); }
+  const PBoolExpression& result() const { return *result_; }
 
   void visitNot(const PBoolExpression& operand) override { result_ = pushed(operand, !negate_); }
 
@@ -103,7 +102,7 @@ class NotPusher final : public PBoolExprVisitor {
 PBoolExpression pushed(const PBoolExpression& e, bool negate) {
   NotPusher pusher(e, negate);
   e.accept(pusher);
-  return std::move(pusher).result();
+  return pusher.result();
 }
 
 }  // namespace
