@@ -82,9 +82,10 @@ class Factorisation {
   using Entries = std::vector<std::pair<int, int>>;
 
  public:
-  // Empties the factorisation, keeping the room its lists took.
+  // Empties the factorisation, keeping the room its lists took, the lists
+  // of its factors included.
   void clear() {
-    factors_.clear();
+    used_ = 0;
     parent_.clear();
     alive_.clear();
     by_var_.clear();
@@ -106,8 +107,8 @@ class Factorisation {
 
   GHom result() const {
     std::vector<GHom> terms;
-    terms.reserve(factors_.size());
-    for (std::size_t id = 0; id < factors_.size(); ++id)
+    terms.reserve(used_);
+    for (std::size_t id = 0; id < used_; ++id)
       if (alive_[id]) terms.push_back(factors_[id].materialize());
     if (terms.empty()) return GHom::id;
     if (terms.size() == 1) return terms.front();
@@ -118,14 +119,15 @@ class Factorisation {
   void push_leaf(const GHom& h, const Support& s) {
     blocking_factors(s);
     const std::vector<int>& blocking = blocking_;
-    Factor f;
+    Factor& f = new_factor();
     bool joins_right = false;
     if (blocking.empty()) {
       f.left = h;
     } else if (blocking.size() == 1 && !factors_[blocking.front()].right.empty() &&
                factors_[blocking.front()].right_support.commutes_with(s)) {
-      // h joins the right side of the blocking composition.
-      f = std::move(factors_[blocking.front()]);
+      // h joins the right side of the blocking composition, which is dead
+      // from now on: it takes the new factor's empty lists.
+      std::swap(f, factors_[blocking.front()]);
       f.right.push_back(h);
       joins_right = true;
     } else {
@@ -147,7 +149,22 @@ class Factorisation {
     } else if (!f.right.empty()) {
       f.right_support = s;
     }
-    factors_.push_back(std::move(f));
+    ++used_;
+  }
+
+  // The factor after the last one, empty, in the room of a factor of an
+  // earlier sequence when there is one; counted once it is built.
+  Factor& new_factor() {
+    if (used_ == factors_.size()) return factors_.emplace_back();
+    Factor& f = factors_[used_];
+    f.left = GHom::id;
+    f.right.clear();
+    f.right_support.selector = true;
+    f.right_support.any = false;
+    f.right_support.vars.clear();
+    f.selector = true;
+    f.any = false;
+    return f;
   }
 
   // Sets blocking_ to the live factors that do not commute with a
@@ -160,7 +177,7 @@ class Factorisation {
       if (!(s.selector && factors_[r].selector)) blocking.push_back(r);
     };
     if (s.any) {
-      for (std::size_t id = 0; id < factors_.size(); ++id)
+      for (std::size_t id = 0; id < used_; ++id)
         if (alive_[id]) consider(static_cast<int>(id));
       return;
     }
@@ -176,7 +193,7 @@ class Factorisation {
   // Numbers the factor about to be added after those merged into it and
   // indexes it by the variables of s; the factor itself is added after.
   void index_factor(bool any, const std::vector<int>& merged, const Support& s) {
-    const int id = static_cast<int>(factors_.size());
+    const int id = static_cast<int>(used_);
     if (any) any_.push_back(id);
     parent_.push_back(id);
     alive_.push_back(true);
@@ -219,7 +236,10 @@ class Factorisation {
     return id;
   }
 
+  // The factors of the sequence are the first used_; those after keep the
+  // lists of earlier sequences' factors for the next ones.
   std::vector<Factor> factors_;
+  std::size_t used_ = 0;
   std::vector<int> parent_;
   std::vector<bool> alive_;
   // (variable, factor) pairs in increasing order: the factors that touch

@@ -110,7 +110,9 @@ BoolExpression BoolExpression::createFromP(const PBoolExpression& e, const Envir
 }
 
 BoolExpression BoolExpression::pushNegations(const BoolExpression& e) {
-  return canonicalBoolExpr(PBoolExpression::pushNegations(e.getPExpression()), e.getEnvironment());
+  const PBoolExpression pushed = PBoolExpression::pushNegations(e.getPExpression());
+  if (pushed == e.getPExpression()) return e;
+  return canonicalBoolExpr(pushed, e.getEnvironment());
 }
 
 BoolExprType BoolExpression::getType() const { return node_->expr.getType(); }

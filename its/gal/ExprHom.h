@@ -22,6 +22,13 @@ class GALOrder;
 // e is used as given: callers simplify it first (eval, pushNegations).
 GHom predicateHom(const BoolExpression& e, const GALOrder* order);
 
+// predicateHom(e, order) as the factors of its conjunction, in the
+// conjunction's order (a selector that is no conjunction is its one factor):
+// a sequence that starts with the selector takes the conjunction apart again,
+// and the factors spare it the node. A sequence factorised with them (the
+// first factor pushed first) is the one factorised with predicateHom(e, order).
+std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order);
+
 // var := value (var += value when incremental), var a variable, a constant
 // cell or an array access with a computed index. An NDEF side removes every
 // path. A value outside DDD::val_t throws std::overflow_error when applied.

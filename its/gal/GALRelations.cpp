@@ -19,10 +19,9 @@ namespace its {
 
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
-  const GHom guard = predicateHom(BoolExpression::pushNegations(t.getGuard().eval()), order);
   // The guard and the statements factorised in one pass: composing the
   // guard with the factorised statements would take them apart again.
-  HomBuilder builder(this, t.getName(), guard);
+  HomBuilder builder(this, t.getName(), predicateFactors(BoolExpression::pushNegations(t.getGuard().eval()), order));
   t.getAction().accept(builder);
   return builder.getHom();
 }

@@ -85,10 +85,19 @@ void HomBuilder::visitSyncAssign(const SyncAssignment& s) {
 
 void HomBuilder::visitSequence(const Sequence& s) {
   std::vector<GHom> steps;
-  steps.reserve(s.size() + 1);
+  // Room for the factors of `first`, which go in front.
+  steps.reserve(first.size() + s.size() + 1);
   steps.push_back(current);
   for (const Statement* statement : s) steps.push_back(translate(*statement));
-  current = compose_sequence(steps);
+  current = composeAfterFirst(steps);
+}
+
+GHom HomBuilder::composeAfterFirst(std::vector<GHom>& steps) {
+  // The steps are pushed last first, and the factors of a conjunction in
+  // their order.
+  steps.insert(steps.begin(), first.rbegin(), first.rend());
+  first.clear();
+  return compose_sequence(steps);
 }
 
 void HomBuilder::visitIte(const Ite& s) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "its/gal/Statement.h"
@@ -21,10 +22,11 @@ class HomBuilder : public StatementVisitor {
   // names it when its fixpoint statement never settles.
   HomBuilder(const GALType* type, std::string transition)
       : current(GHom::id), type(type), transition(std::move(transition)) {}
-  // The same, with `first` applied before the sequence visited next, which
-  // is then factorised once together with it.
-  HomBuilder(const GALType* type, std::string transition, const GHom& first)
-      : current(first), type(type), transition(std::move(transition)) {}
+  // The same, with the factors of the conjunction `first` (a guard's, see
+  // predicateFactors) applied before the sequence visited next, which is
+  // then factorised once together with them.
+  HomBuilder(const GALType* type, std::string transition, std::vector<GHom> first)
+      : current(GHom::id), first(std::move(first)), type(type), transition(std::move(transition)) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
   const Hom& getHom() const { return current; }
@@ -48,8 +50,13 @@ class HomBuilder : public StatementVisitor {
   GHom translate(const Statement& s) const;
   // The level of a plain variable or a constant cell.
   int levelOf(const IntExpression& cell) const;
+  // The composition of the steps of a sequence, the first applied first,
+  // after the factors of `first` when they are still to be applied (they go
+  // in front of steps).
+  GHom composeAfterFirst(std::vector<GHom>& steps);
 
   Hom current;
+  std::vector<GHom> first;
   const GALType* type;
   std::string transition;
 };

@@ -9,7 +9,10 @@
 // untouched. No constant is folded: eval() does that afterwards when the
 // caller wants it.
 
+#include <cstddef>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/IntArithmetic.h"
@@ -35,58 +38,75 @@ bool alwaysDefined(const PIntExpression& e) {
   }
 }
 
+// A part without negation comes back as the very node it is: the builders
+// keep one canonical form, so rebuilding it would only find it again in the
+// table, and most guards hold no negation at all.
+PBoolExpression pushed(const PBoolExpression& e, bool negate);
+
 class NotPusher final : public PBoolExprVisitor {
  public:
-  explicit NotPusher(bool negate) : negate_(negate) {}
+  NotPusher(const PBoolExpression& visited, bool negate) : visited_(visited), negate_(negate) {}
 
-  const PBoolExpression& result() const { return result_; }
+  const PBoolExpression& result() const { return *result_; }
 
-  void visitNot(const PBoolExpression& operand) override {
-    NotPusher inner(!negate_);
-    operand.accept(inner);
-    result_ = inner.result_;
-  }
+  void visitNot(const PBoolExpression& operand) override { result_ = pushed(operand, !negate_); }
 
-  void visitConst(bool value) override { result_ = PBoolExpression::createConstant(value != negate_); }
+  void visitConst(bool value) override { result_ = negate_ ? PBoolExpression::createConstant(!value) : visited_; }
 
-  void visitBoolNDef() override {
-    result_ = negate_ ? PBoolExpression::createConstant(true) : PBoolExpression::createBoolNDef();
-  }
+  void visitBoolNDef() override { result_ = negate_ ? PBoolExpression::createConstant(true) : visited_; }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
     if (!negate_) {
-      result_ = PBoolExpression::createComparison(kind, left, right);
+      result_ = visited_;
     } else if (isUndefined(left) || isUndefined(right)) {
       result_ = PBoolExpression::createConstant(true);
     } else if (alwaysDefined(left) && alwaysDefined(right)) {
       result_ = PBoolExpression::createComparison(dualComparison(kind), left, right);
     } else {
-      result_ = PBoolExpression::createNot(PBoolExpression::createComparison(kind, left, right));
+      result_ = PBoolExpression::createNot(visited_);
     }
   }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    NotPusher inner(negate_);
+    // Under no negation, the operands that come back as they are make no
+    // set until one changes.
+    bool changed = negate_;
+    std::size_t unchanged = 0;
     std::set<PBoolExpression> results;
     for (const PBoolExpression& e : operands) {
-      e.accept(inner);
-      results.insert(inner.result_);
+      const PBoolExpression r = pushed(e, negate_);
+      if (!changed) {
+        if (r == e) {
+          ++unchanged;
+          continue;
+        }
+        changed = true;
+        results.insert(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(unchanged));
+      }
+      results.insert(r);
+    }
+    if (!changed) {
+      result_ = visited_;
+      return;
     }
     const BoolExprType target = !negate_ ? kind : (kind == OR ? AND : OR);
     result_ = PBoolExpression::createNary(target, results);
   }
 
  private:
+  const PBoolExpression& visited_;
   bool negate_;
-  PBoolExpression result_;
+  std::optional<PBoolExpression> result_;
 };
 
-}  // namespace
-
-PBoolExpression PBoolExpression::pushNegations(const PBoolExpression& e) {
-  NotPusher pusher(false);
+PBoolExpression pushed(const PBoolExpression& e, bool negate) {
+  NotPusher pusher(e, negate);
   e.accept(pusher);
   return pusher.result();
 }
+
+}  // namespace
+
+PBoolExpression PBoolExpression::pushNegations(const PBoolExpression& e) { return pushed(e, false); }
 
 }  // namespace its

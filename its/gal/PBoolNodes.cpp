@@ -1,8 +1,11 @@
 #include "its/gal/PBoolNodes.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
@@ -94,8 +97,16 @@ namespace {
 // operands hold, so the outcome does not depend on which operand is settled
 // first.
 struct NaryWalk {
+  NaryWalk(BoolExprType kind, const std::vector<PBoolExpression>& operands) : kind(kind), operands(operands) {}
+
   BoolExprType kind;
-  std::set<PBoolExpression> kept;
+  const std::vector<PBoolExpression>& operands;
+  // Until an operand changes, the operands met so far are the ones kept, and
+  // no list is built: most nodes stay as they are. Once one changes, the
+  // operands kept in the order met, sorted and without duplicates once
+  // settled.
+  std::size_t unchanged = 0;
+  std::vector<PBoolExpression> kept;
   bool changed = false;
 
   // The constant that decides the whole node when e does: false in an AND,
@@ -104,17 +115,41 @@ struct NaryWalk {
     switch (e.getType()) {
       case BOOLCONST:
         if (e.getValue() == (kind == OR)) return e;
-        changed = true;
+        change();
         return std::nullopt;
       case BOOLNDEF:
         if (kind == AND) return PBoolExpression::createConstant(false);
-        changed = true;
+        change();
         return std::nullopt;
       default:
-        kept.insert(e);
-        if (!(e == operand)) changed = true;
+        if (!changed && e == operand) {
+          ++unchanged;
+        } else {
+          change();
+          kept.push_back(e);
+        }
         return std::nullopt;
     }
+  }
+
+  // The operands kept, in the order of a node's operands.
+  const std::vector<PBoolExpression>& settled() {
+    if (!changed) return operands;
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    return kept;
+  }
+
+  PBoolExpression rebuilt() const {
+    std::set<PBoolExpression> distinct(kept.begin(), kept.end());
+    return PBoolExpression::createNary(kind, distinct);
+  }
+
+ private:
+  void change() {
+    if (changed) return;
+    changed = true;
+    kept.assign(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(unchanged));
   }
 };
 
@@ -123,23 +158,24 @@ struct NaryWalk {
 PBoolExpression NaryBoolExpr::eval() const {
   const BoolExprType kind = getType();
   if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
-  NaryWalk walk{kind, {}};
+  NaryWalk walk(kind, operands);
   for (const PBoolExpression& operand : operands) {
     if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
   }
+  const std::vector<PBoolExpression>& kept = walk.settled();
   // Operands that all evaluate to themselves rebuild this very node: a node
   // holds two operands or more, sorted, none of its own kind.
-  const auto rebuilt = [&] { return walk.changed ? PBoolExpression::createNary(kind, walk.kept) : self(); };
-  switch (walk.kept.size()) {
+  const auto rebuilt = [&] { return walk.changed ? walk.rebuilt() : self(); };
+  switch (kept.size()) {
     case 0: return PBoolExpression::createConstant(kind == AND);
-    case 1: return *walk.kept.begin();
+    case 1: return kept.front();
     case 2: {
       // One test for a node next to its own negation. The negation of an
       // evaluated operand is a constant or a NOT, and no constant is kept:
       // unless f is a NOT, it cannot be s's negation, and building that
       // negation (a node in the table) would be wasted.
-      const PBoolExpression& f = *walk.kept.begin();
-      const PBoolExpression& s = *std::next(walk.kept.begin());
+      const PBoolExpression& f = kept[0];
+      const PBoolExpression& s = kept[1];
       if (f.getType() == NOT && PBoolExpression::createNot(s).eval() == f) {
         return PBoolExpression::createConstant(kind == OR);
       }
@@ -152,12 +188,12 @@ PBoolExpression NaryBoolExpr::eval() const {
 PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
   if (operands.empty()) return self();
   const BoolExprType kind = getType();
-  NaryWalk walk{kind, {}};
+  NaryWalk walk(kind, operands);
   for (const PBoolExpression& operand : operands) {
     if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
   }
   if (!walk.changed) return self();
-  return PBoolExpression::createNary(kind, walk.kept).eval();
+  return walk.rebuilt().eval();
 }
 
 bool NaryBoolExpr::isSupport(int p, int c) const {

@@ -1,11 +1,14 @@
 // Boolean expressions as DDD selectors.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ddd/Hash.h"
 #include "ddd/NodeImage.h"
@@ -207,9 +210,20 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    std::set<GHom> selectors;
-    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+    const std::vector<GHom> ordered = selectorsOf(operands);
+    const std::set<GHom> selectors(ordered.begin(), ordered.end());
     current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
+  }
+
+  // The selectors of the operands, each built alone, in the order of a set
+  // of them and without duplicates.
+  std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
+    std::vector<GHom> selectors;
+    selectors.reserve(operands.size());
+    for (const PBoolExpression& o : operands) selectors.push_back(sub(o));
+    std::sort(selectors.begin(), selectors.end());
+    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
+    return selectors;
   }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
@@ -278,6 +292,25 @@ class PredHomBuilder : public PBoolExprVisitor {
   const Environment& env_;
 };
 
+// The selectors of a conjunction's operands; nothing for any other kind.
+class ConjunctionSelectors : public PBoolExprVisitor {
+ public:
+  explicit ConjunctionSelectors(const PredHomBuilder& builder) : builder_(builder) {}
+
+  std::optional<std::vector<GHom>> result;
+
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    if (kind == AND) result = builder_.selectorsOf(operands);
+  }
+  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitNot(const PBoolExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+ private:
+  const PredHomBuilder& builder_;
+};
+
 GHom buildPredicateHom(const BoolExpression& e, const GALOrder* order) {
   PredHomBuilder builder(order, e.getEnvironment());
   e.getPExpression().accept(builder);
@@ -309,6 +342,29 @@ class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredica
 
 GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
   return collectedCache<PredicateHomCache>().lookup_or_compute({e, order}).second;
+}
+
+std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {
+  // Built without the memo of predicateHom: a guard is asked for once, and
+  // its parts are canonical homomorphisms anyway.
+  PredHomBuilder builder(order, e.getEnvironment());
+  ConjunctionSelectors conjunction(builder);
+  e.getPExpression().accept(conjunction);
+  if (!conjunction.result) {
+    e.getPExpression().accept(builder);
+    return {builder.result()};
+  }
+  std::vector<GHom> factors = std::move(*conjunction.result);
+  if (factors.size() == 1) return factors;
+  // A false factor among others stays inside the conjunction: the sequence
+  // would make the whole of it false at once, the conjunction keeps it as
+  // one of its factors.
+  const auto kept = std::count_if(factors.begin(), factors.end(), [](const GHom& f) { return f != GHom::id; });
+  if (kept > 1 && std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
+    return {GHom::conjunction(std::set<GHom>(factors.begin(), factors.end()))};
+  }
+  std::erase(factors, GHom::id);
+  return factors;
 }
 
 }  // namespace its

@@ -157,6 +157,7 @@ TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
     for (int b = 0; b < 3; ++b)
       for (int c = 0; c < 2; ++c) states = states + GDDD(4, a, GDDD(3, c, GDDD(2, b, GDDD(1, a + b))));
 
+  std::vector<GHom> sequences;
   for (size_t n = 1; n <= steps.size(); ++n) {
     const std::vector<GHom> prefix(steps.begin(), steps.begin() + static_cast<long>(n));
     GHom folded = GHom::id;
@@ -166,8 +167,16 @@ TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
       stepwise = step(stepwise);
     }
     const GHom sequence = compose_sequence(prefix);
+    sequences.push_back(sequence);
     EXPECT_EQ(sequence(states), stepwise) << n << " steps";
     EXPECT_EQ(folded(states), stepwise) << n << " steps";
+  }
+  // A sequence reuses the room of those built before it: built again after
+  // longer ones, each is the very same homomorphism.
+  for (size_t n = steps.size(); n >= 1; --n) {
+    EXPECT_EQ(compose_sequence(std::vector<GHom>(steps.begin(), steps.begin() + static_cast<long>(n))),
+              sequences[n - 1])
+        << n << " steps";
   }
   EXPECT_EQ(compose_sequence({}), GHom::id);
   EXPECT_EQ(compose_sequence({setVarConst(1, 1), null_hom(), incVar(2, 1)}), null_hom());

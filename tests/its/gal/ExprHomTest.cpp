@@ -22,6 +22,7 @@
 #include "StateSpace.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
+#include "ddd/HomSequence.h"
 #include "ddd/VarHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
@@ -419,6 +420,35 @@ TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
     if (s[0] + s[1] != 3) rest.insert(s);
   }
   EXPECT_EQ(sp.decode(negated(d)), rest);
+}
+
+// A sequence that starts with a guard's factors is the very homomorphism the
+// sequence that starts with the guard's selector gives, false factors and
+// constants included.
+TEST(PredicateHomTest, FactorsStartASequenceLikeTheirSelector) {
+  const StateSpace sp({"a", "b", "c", "t[0]", "t[1]", "t[2]"});
+  const its::GALOrder* o = sp.order();
+  std::vector<BoolExpression> guards{
+      its::geq(var("a"), cst(1)) && its::lt(var("b"), var("c")),
+      its::eq(var("a"), cst(2147483647)) && its::gt(var("b"), cst(0)),
+      its::eq(var("a"), cst(1)) || its::eq(var("b"), cst(2)),
+      BoolExpression(true),
+      BoolExpression(false),
+      its::eq(var("a"), var("a")) && its::eq(var("b"), var("b")),
+  };
+  RandomExpressions gen(31);
+  for (int i = 0; i < 60; ++i) guards.push_back(gen.boolean(2));
+  const std::vector<GHom> statements{incVar(0, 1), setVarConst(4, 2), incVar(1, -1)};
+  for (const BoolExpression& g : guards) {
+    const BoolExpression guard = BoolExpression::pushNegations(g.eval());
+    SCOPED_TRACE(::testing::PrintToString(guard));
+    std::vector<GHom> factors = its::predicateFactors(guard, o);
+    std::vector<GHom> steps(factors.rbegin(), factors.rend());
+    steps.insert(steps.end(), statements.begin(), statements.end());
+    std::vector<GHom> whole{its::predicateHom(guard, o)};
+    whole.insert(whole.end(), statements.begin(), statements.end());
+    EXPECT_EQ(compose_sequence(steps), compose_sequence(whole));
+  }
 }
 
 TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {

@@ -2,6 +2,8 @@
 // and negations inside wrapped integers left alone.
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NegationPushing, NegationFreeExpressionComesBackUnchanged) {
   const P e = (cmp(LT, x, 1) || cmp(EQ, y, 2)) && cmp(GT, x, y);
   EXPECT_EQ(P::pushNegations(e), e);
+}
+
+// Operands are sorted by address, so a negated one may come anywhere among
+// those without negation: each must stay.
+TEST(NegationPushing, OperandsBesideANegationAreKept) {
+  const std::vector<P> plain{cmp(LT, x, 1), cmp(GT, y, 5), cmp(EQ, x, y), cmp(NEQ, y, 2)};
+  const std::set<P> all(plain.begin(), plain.end());
+  for (const P& negated : plain) {
+    std::set<P> operands = all;
+    operands.erase(negated);
+    operands.insert(notOf(notOf(negated)));
+    std::set<P> expected = all;
+    EXPECT_EQ(P::pushNegations(P::createNary(AND, operands)), P::createNary(AND, expected));
+  }
 }
 
 TEST(NegationPushing, WrappedIntegersAreNotEntered) {

@@ -165,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
         EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); }, [] { return c; }},
         EvalCase{"OrStays", [] { return c || d; }, [] { return c || d; }},
+        // Whatever the place of the folding operand among the others (they
+        // are sorted by address), every other operand is kept.
+        EvalCase{"OneFoldingOperandAmongOthers",
+                 [] {
+                   return nary(AND, {cmp(EQ, y, x), d, cmp(LT, x, PIntExpression(1) + 2), cmp(NEQ, x, 0)});
+                 },
+                 [] {
+                   return nary(AND, {cmp(EQ, y, x), d, c, cmp(NEQ, x, 0)});
+                 }},
         EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
         EvalCase{"NotNDefIsTrue", [] { return P::createNot(N); }, [] { return T; }},
         EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
