@@ -48,9 +48,9 @@ DDDNodeTable::DDDNodeTable() {
   }
 }
 
-DDDNodeTable& DDDNodeTable::instance() {
-  // Never destroyed: nodes stay valid during the destruction of other statics.
-  static DDDNodeTable* table = new DDDNodeTable();
+DDDNodeTable& DDDNodeTable::make_instance() {
+  static DDDNodeTable* const table = new DDDNodeTable();
+  instance_.store(table, std::memory_order_release);
   return *table;
 }
 
@@ -118,16 +118,9 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   return id;
 }
 
-void DDDNodeTable::add_reference(id_t id) {
-  if (id >= reference_counts.size())
-    reference_counts.resize(
-        std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
-  ++reference_counts[id];
-}
-
-void DDDNodeTable::remove_reference(id_t id) {
-  QV_CHECK(id < reference_counts.size() && reference_counts[id] > 0);
-  --reference_counts[id];
+void DDDNodeTable::grow_references(id_t id) {
+  reference_counts.resize(
+      std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
 }
 
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
