@@ -15,13 +15,16 @@ constexpr std::size_t initial_capacity = 4096;
 constexpr DDDNodeTable::id_t first_id = 2;
 
 std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
+  // Arcs come sorted by value, so one multiply-and-fold step per arc, on a
+  // word holding its value and son, hashes them in order; the mix at the end
+  // spreads every input bit over the 32 bits the index keeps.
   std::uint64_t h = shift_mix64(var);
   for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
-    const std::uint32_t value = wang32_hash(static_cast<std::uint32_t>(static_cast<std::int32_t>(arc->first))) + 1011u;
-    const std::uint32_t son = wang32_hash(arc->second.node_id());
-    h += static_cast<std::uint64_t>(value) * son;
+    const std::uint64_t word = (std::uint64_t{static_cast<std::uint16_t>(arc->first)} << 32) | arc->second.node_id();
+    h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
   }
-  return h;
+  return avalanche64(h);
 }
 
 std::uint32_t folded(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
@@ -48,9 +51,9 @@ DDDNodeTable::DDDNodeTable() {
   }
 }
 
-DDDNodeTable& DDDNodeTable::instance() {
-  // Never destroyed: nodes stay valid during the destruction of other statics.
-  static DDDNodeTable* table = new DDDNodeTable();
+DDDNodeTable& DDDNodeTable::make_instance() {
+  static DDDNodeTable* const table = new DDDNodeTable();
+  instance_.store(table, std::memory_order_release);
   return *table;
 }
 
@@ -118,16 +121,9 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   return id;
 }
 
-void DDDNodeTable::add_reference(id_t id) {
-  if (id >= reference_counts.size())
-    reference_counts.resize(
-        std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
-  ++reference_counts[id];
-}
-
-void DDDNodeTable::remove_reference(id_t id) {
-  QV_CHECK(id < reference_counts.size() && reference_counts[id] > 0);
-  --reference_counts[id];
+void DDDNodeTable::grow_references(id_t id) {
+  reference_counts.resize(
+      std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
 }
 
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }

@@ -2,6 +2,7 @@
 // The single store of DDD nodes: hash-consing by content, ids, reference counts
 // of counted handles and the mark bits of collections.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,8 +16,13 @@ class DDDNodeTable {
  public:
   using id_t = GDDD::id_t;
 
-  // The table, made on first use together with the three terminals (ids 2, 3, 4).
-  static DDDNodeTable& instance();
+  // The table, made on first use together with the three terminals (ids 2, 3,
+  // 4), and never destroyed: nodes stay valid during the destruction of other
+  // statics. Inline, as every handle operation starts here.
+  static DDDNodeTable& instance() {
+    DDDNodeTable* const table = instance_.load(std::memory_order_acquire);
+    return table != nullptr ? *table : make_instance();
+  }
 
   // Id of the node with this variable and these arcs, storing a copy first
   // when there is none (a lookup that finds its node allocates nothing). The
@@ -30,8 +36,15 @@ class DDDNodeTable {
     return *nodes[id];
   }
 
-  void add_reference(id_t id);
-  void remove_reference(id_t id);
+  // Inline: counted handles are made and dropped all the time.
+  void add_reference(id_t id) {
+    if (id >= reference_counts.size()) grow_references(id);
+    ++reference_counts[id];
+  }
+  void remove_reference(id_t id) {
+    QV_CHECK(id < reference_counts.size() && reference_counts[id] > 0);
+    --reference_counts[id];
+  }
   // Number of counted handles on id (0 when none).
   int reference_count(id_t id) const;
   // Entries of the reference table (it grows to 3/2 of an id beyond it).
@@ -63,7 +76,12 @@ class DDDNodeTable {
   };
 
   DDDNodeTable();
+  // The first call of instance() makes the table here, out of line, so that
+  // instance() stays small enough to inline.
+  static DDDNodeTable& make_instance();
   id_t take_id();
+  // Makes room in the reference table for id.
+  void grow_references(id_t id);
   std::size_t home(std::uint32_t hash) const;
   void place(slot s);
   // Rebuilds the index with room for `expected` nodes.
@@ -79,4 +97,6 @@ class DDDNodeTable {
   std::vector<int> reference_counts;
   std::vector<bool> marks;
   std::size_t peak = 0;
+
+  static inline constinit std::atomic<DDDNodeTable*> instance_{nullptr};
 };

@@ -187,8 +187,7 @@ size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage() {
   image_cache().clear();
-  auto& table = unique_table().table;
-  for (const _GHom* h : table) {
+  for (const _GHom* h : unique_table()) {
     if (h->ref_counter != 0) {
       h->marking = true;
       h->mark();

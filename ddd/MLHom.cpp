@@ -58,8 +58,7 @@ void MLHom::mark() const {
 
 void MLHom::collect_garbage() {
   eval_cache().clear();
-  auto& table = mlhom_table().table;
-  for (const _MLHom* h : table) {
+  for (const _MLHom* h : mlhom_table()) {
     if (h->ref_counter != 0) MLHom(h).mark();
   }
   mlhom_table().sweep([](_MLHom* h) { return std::exchange(h->marking, false); });

@@ -39,8 +39,7 @@ void MLShom::mark() const {
 }
 
 void MLShom::collect_garbage() {
-  auto& table = mlshom_table().table;
-  for (const _MLShom* h : table) {
+  for (const _MLShom* h : mlshom_table()) {
     if (h->ref_counter != 0) MLShom(h).mark();
   }
   mlshom_table().sweep([](_MLShom* h) { return std::exchange(h->marking, false); });

@@ -113,9 +113,9 @@ GSDD::node_table_t& GSDD::get_unique_table() {
   // destroyed, so nodes may be looked up until the very end of the process.
   static node_table_t* table = [] {
     auto* t = new node_table_t;
-    t->table.insert(&one_terminal.node);
-    t->table.insert(&null_terminal.node);
-    t->table.insert(&top_terminal.node);
+    t->insert(&one_terminal.node);
+    t->insert(&null_terminal.node);
+    t->insert(&top_terminal.node);
     return t;
   }();
   return *table;
@@ -227,7 +227,7 @@ SDD& SDD::operator=(const GSDD& g) {
 
 // Node table statistics and collection.
 
-std::size_t GSDD::table_size() { return get_unique_table().table.size(); }
+std::size_t GSDD::table_size() { return get_unique_table().size(); }
 
 std::size_t GSDD::peak_table_size() {
   node_peak = std::max(node_peak, table_size());
@@ -244,8 +244,7 @@ void GSDD::print_statistics() {
 void GSDD::collect_garbage() {
   peak_table_size();
   clear_state_count_memo();
-  auto& table = get_unique_table().table;
-  for (const _GSDD* n : table) {
+  for (const _GSDD* n : get_unique_table()) {
     if ((n->reference_word >> 1) != 0) mark_node(n);
   }
   get_unique_table().sweep([](_GSDD* n) {
@@ -256,5 +255,5 @@ void GSDD::collect_garbage() {
 }
 
 void GSDD::for_each_node(void (*fn)(const GSDD&)) {
-  for (const _GSDD* n : get_unique_table().table) fn(GSDD(n));
+  for (const _GSDD* n : get_unique_table()) fn(GSDD(n));
 }

@@ -262,7 +262,7 @@ GSDD operator^(const GSDD& a, const GSDD& b) {
   return lookup(_SDED_Concat(a, b));
 }
 
-std::size_t _SDED::cache_size() { return operation_cache().table.size(); }
+std::size_t _SDED::cache_size() { return operation_cache().size(); }
 
 std::size_t _SDED::peak_cache_size() {
   cache_peak = std::max(cache_peak, cache_size());
@@ -282,6 +282,6 @@ void _SDED::print_statistics(bool reset) {
 
 void _SDED::collect_garbage() {
   peak_cache_size();
-  for (const _SDED* entry : operation_cache().table) delete entry;
-  operation_cache().table.clear();
+  for (const _SDED* entry : operation_cache()) delete entry;
+  operation_cache().clear();
 }

@@ -33,7 +33,7 @@ constinit sns::Identity canonical_identity(1);
 // initialiser.
 UniqueTable<_GShom>& unique_table() {
   static UniqueTable<_GShom> table;
-  static const bool seeded = table.table.insert(&canonical_identity).second;
+  static const bool seeded = table.insert(&canonical_identity);
   QV_CHECK(seeded);
   return table;
 }
@@ -116,8 +116,7 @@ void GShom::collect_garbage() {
   eval_cache().clear();
   image_cache().clear();
 
-  auto& table = unique_table().table;
-  for (const _GShom* h : table) {
+  for (const _GShom* h : unique_table()) {
     if (h->reference_count() != 0) h->set_mark();
   }
   unique_table().sweep([](const _GShom* h) {

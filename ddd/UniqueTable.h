@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "ddd/Hash.h"
 
 // GCC reads the table's key settings as possibly unset when it inlines its
@@ -39,27 +40,41 @@ struct unique_table_equal {
 template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqual = unique_table_equal<T>>
 class UniqueTable {
  public:
-  struct pointer_hash_fn {
-    // The set takes the low bits of this as the bucket; element hashes made
-    // of addresses times constants vary little there, so they are spread first.
-    std::size_t operator()(const T* p) const {
-      return is_marker(p) ? 0 : static_cast<std::size_t>(avalanche64(ElemHash()(*p)));
-    }
+  // What the set holds: a canonical object and its hash, kept so that a
+  // growth of the set never hashes an element again, and a search calls the
+  // element's equality only on a full hash match.
+  struct entry {
+    T* element;
+    std::size_t hash;
   };
-  struct pointer_equal_fn {
-    bool operator()(const T* a, const T* b) const {
-      if (a == b) return true;
-      if (is_marker(a) || is_marker(b)) return false;
-      return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
+
+  // The hash an element is placed by. The set takes its low bits as the
+  // bucket; element hashes made of addresses times constants vary little
+  // there, so they are spread first.
+  static std::size_t hash_of(const T& e) { return static_cast<std::size_t>(avalanche64(ElemHash()(e))); }
+
+  struct entry_hash_fn {
+    std::size_t operator()(const entry& e) const { return e.hash; }
+  };
+  // Every step of a probe compares entries, also with the markers of free
+  // and erased places: the test that settles nearly all of them stays small
+  // enough to inline.
+  struct entry_equal_fn {
+    bool operator()(const entry& a, const entry& b) const {
+      return a.element == b.element || (a.hash == b.hash && same_element(a.element, b.element));
     }
   };
   // Open addressing in one array: an insertion costs a probe, where a
   // compact table would move part of a group on every one.
-  using table_t = google::dense_hash_set<T*, pointer_hash_fn, pointer_equal_fn>;
+  using set_t = google::dense_hash_set<entry, entry_hash_fn, entry_equal_fn>;
 
   UniqueTable() {
-    table.set_deleted_key(nullptr);
-    table.set_empty_key(empty_marker());
+    table_.set_deleted_key(entry{nullptr, 0});
+    table_.set_empty_key(entry{empty_marker(), 0});
+    // An entry is twice a pointer, so the set is kept fuller than by default
+    // to take no more memory: a probe past a foreign entry mostly compares
+    // stored hashes and stays cheap.
+    table_.set_resizing_parameters(0.32f, 0.8f);
   }
   UniqueTable(const UniqueTable&) = delete;
   UniqueTable& operator=(const UniqueTable&) = delete;
@@ -69,23 +84,52 @@ class UniqueTable {
   // copy step may re-enter this table. When `copied` is given it tells whether
   // this call made the copy.
   const T* find_or_insert(const T& candidate, bool* copied = nullptr) {
-    if (!table.empty()) {
-      auto found = table.find(const_cast<T*>(&candidate));
-      if (found != table.end()) {
-        if (copied != nullptr) *copied = false;
-        return *found;
-      }
+    const entry key{const_cast<T*>(&candidate), hash_of(candidate)};
+    // One probe finds the canonical object or takes its place: until the
+    // copy is made, the place holds the candidate, tagged as pending.
+    auto [at, placed] = insert_entry(entry{pending(&candidate), key.hash});
+    if (!placed && !is_pending(at->element)) {
+      if (copied != nullptr) *copied = false;
+      return at->element;
     }
-    std::unique_ptr<T> copy(make_copy(candidate));
+    // Unless this call took the place, an outer call whose copy step
+    // re-entered the table holds it for an equal candidate: the copy that
+    // is made first becomes the canonical object.
+    const std::uint64_t changes = changes_;
+    std::unique_ptr<T> copy;
+    try {
+      copy.reset(make_copy(candidate));
+    } catch (...) {
+      if (placed) give_up_place(key);
+      throw;
+    }
     if (copied != nullptr) *copied = true;
-    // The copy step may have grown the table or stored an equal element
-    // itself: search again, and keep the element already present if any.
-    auto inserted = table.insert(copy.get());
-    if (!inserted.second) return *inserted.first;
+    // The copy step may have grown the table, which moves every entry.
+    if (changes_ != changes) at = table_.find(key);
+    if (!is_pending(at->element)) return at->element;
+    const_cast<entry&>(*at).element = copy.get();
     return copy.release();
   }
 
-  std::size_t size() const { return table.size(); }
+  // Stores an object made elsewhere (a static terminal, say) as the canonical
+  // one of its class; false when an equal one is there already.
+  bool insert(T* element) { return insert_entry(entry{element, hash_of(*element)}).second; }
+
+  // Removes a stored canonical object; its owner deletes it.
+  void erase(const T* element) {
+    auto found = table_.find(entry{const_cast<T*>(element), hash_of(*element)});
+    QV_CHECK(found != table_.end() && found->element == element);
+    table_.erase(found);
+    ++changes_;
+  }
+
+  // Forgets every object; their owners delete them.
+  void clear() {
+    table_.clear();
+    ++changes_;
+  }
+
+  std::size_t size() const { return table_.size(); }
 
   // The sweep of a collection: erases and deletes every element for which
   // keep(element) answers false.
@@ -97,31 +141,80 @@ class UniqueTable {
     // misses. A batch is bounded, since a sweep runs when memory is fullest.
     constexpr std::size_t batch = std::size_t{1} << 18;
     std::vector<T*> dead;
-    dead.reserve(std::min(batch, table.size()));
+    dead.reserve(std::min(batch, table_.size()));
     const auto delete_dead = [&dead] {
       std::sort(dead.begin(), dead.end(), std::less<T*>());
       for (T* element : dead) delete element;
       dead.clear();
     };
-    for (auto it = table.begin(); it != table.end(); ++it) {
-      T* element = *it;
+    for (auto it = table_.begin(); it != table_.end(); ++it) {
+      T* element = it->element;
       if (keep(element)) continue;
       // Erasing at a position leaves a deleted entry: the iteration goes on.
-      table.erase(it);
+      table_.erase(it);
       dead.push_back(element);
       if (dead.size() == batch) delete_dead();
     }
     delete_dead();
+    ++changes_;
   }
 
-  // The canonical objects; owners read, iterate, erase and clear it directly
-  // and delete the objects they erase.
-  table_t table;
+  // The canonical objects; the table may not change during an iteration,
+  // which may not run within a copy step either (it would see pending places).
+  class iterator {
+   public:
+    explicit iterator(typename set_t::const_iterator at) : at_(at) {}
+    T* operator*() const { return at_->element; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+   private:
+    typename set_t::const_iterator at_;
+  };
+  iterator begin() const { return iterator(table_.begin()); }
+  iterator end() const { return iterator(table_.end()); }
 
  private:
   // The pointers that mark free and erased places; no element lives there.
   static T* empty_marker() { return reinterpret_cast<T*>(std::uintptr_t{1}); }
   static bool is_marker(const T* p) { return p == nullptr || p == empty_marker(); }
+  static bool same_element(const T* a, const T* b) {
+    if (is_marker(a) || is_marker(b)) return false;
+    a = untagged(a);
+    b = untagged(b);
+    return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
+  }
+
+  // A pending place holds its candidate's address with the lowest bit set,
+  // which no element's address has.
+  static_assert(alignof(T) > 1);
+  static T* pending(const T* candidate) {
+    return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(candidate) | 1u);
+  }
+  static bool is_pending(const T* p) { return (reinterpret_cast<std::uintptr_t>(p) & 1u) != 0; }
+  static const T* untagged(const T* p) {
+    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{1});
+  }
+
+  // Every insertion may grow the set, which moves its entries: changes_
+  // tells a copy step that ran meanwhile from one that left them in place.
+  std::pair<typename set_t::iterator, bool> insert_entry(const entry& e) {
+    ++changes_;
+    return table_.insert(e);
+  }
+
+  // Frees the place a failed copy step held, unless an inner call has
+  // stored an equal object there meanwhile.
+  void give_up_place(const entry& key) {
+    auto at = table_.find(key);
+    if (at != table_.end() && is_pending(at->element)) {
+      table_.erase(at);
+      ++changes_;
+    }
+  }
 
   static T* make_copy(const T& e) {
     if constexpr (requires { e.clone(); }) {
@@ -130,4 +223,7 @@ class UniqueTable {
       return new T(e);
     }
   }
+
+  set_t table_;
+  std::uint64_t changes_ = 0;
 };

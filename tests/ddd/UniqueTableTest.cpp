@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -34,8 +35,8 @@ UniqueTable<Elem>& table() {
 }
 
 void clear_table() {
-  for (Elem* e : table().table) delete e;
-  table().table.clear();
+  for (Elem* e : table()) delete e;
+  table().clear();
 }
 
 // Its copy step first fills the table with other elements (enough to make it
@@ -96,19 +97,17 @@ TEST(UniqueTableHash, SpreadsElementHashesOverTheLowBitsTheSetKeeps) {
   // The set takes the low bits as the bucket. Element hashes that differ
   // only in their high bits (products of addresses, say) must still reach
   // many buckets, and distinct hashes must stay distinct.
-  const UniqueTable<Elem>::pointer_hash_fn hash;
   std::set<std::size_t> values;
   std::set<std::size_t> buckets;
   for (std::size_t i = 0; i < 256; ++i) {
-    const Elem high(0, i << 40);
-    const Elem low(0, i);
-    values.insert(hash(&high));
-    values.insert(hash(&low));
-    buckets.insert(hash(&high) & 255);
+    const std::size_t high = UniqueTable<Elem>::hash_of(Elem(0, i << 40));
+    const std::size_t low = UniqueTable<Elem>::hash_of(Elem(0, i));
+    values.insert(high);
+    values.insert(low);
+    buckets.insert(high & 255);
   }
   EXPECT_EQ(values.size(), 511u);  // 0 is in both series
   EXPECT_GT(buckets.size(), 128u);
-  EXPECT_EQ(hash(nullptr), 0u);
 }
 
 TEST_F(UniqueTableTest, CopyStepThatGrowsTheTableStillStoresTheElementOnce) {
@@ -122,9 +121,33 @@ TEST_F(UniqueTableTest, CopyStepThatStoresAnEqualElementKeepsOneCanonicalObject)
   const Elem* outer = table().find_or_insert(Reentrant(3, 40, true));
   EXPECT_EQ(table().size(), 41u);
   int equal_elements = 0;
-  for (const Elem* e : table().table) equal_elements += (typeid(*e) == typeid(Reentrant) && e->value == 3);
+  for (const Elem* e : table()) equal_elements += (typeid(*e) == typeid(Reentrant) && e->value == 3);
   EXPECT_EQ(equal_elements, 1);
   EXPECT_EQ(table().find_or_insert(Reentrant(3, 0, false)), outer);
+}
+
+// Its copy step throws while `fail` is set.
+struct Failing : Elem {
+  static inline bool fail = true;
+  using Elem::Elem;
+  Elem* clone() const override {
+    if (fail) throw std::runtime_error("no copy");
+    return new Failing(*this);
+  }
+};
+
+TEST_F(UniqueTableTest, CopyStepThatThrowsLeavesNoPlaceBehind) {
+  table().find_or_insert(Elem(1, 8));
+  Failing::fail = true;
+  EXPECT_THROW(table().find_or_insert(Failing(2, 8)), std::runtime_error);
+  EXPECT_EQ(table().size(), 1u);
+  Failing::fail = false;
+  bool copied = false;
+  const Elem* stored = table().find_or_insert(Failing(2, 8), &copied);
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(typeid(*stored), typeid(Failing));
+  EXPECT_EQ(table().find_or_insert(Failing(2, 8)), stored);
+  EXPECT_EQ(table().size(), 2u);
 }
 
 TEST_F(UniqueTableTest, LookupAfterClearMakesANewObject) {
@@ -170,6 +193,36 @@ TEST_F(UniqueTableTest, SweepOfManyBatchesKeepsEverySurvivor) {
   }
 }
 
+// Counts the calls of its hash and equality.
+struct Counted {
+  static inline int hashes = 0;
+  static inline int comparisons = 0;
+  int v;
+  std::size_t hash() const {
+    ++hashes;
+    return static_cast<std::size_t>(v) * 0x9e3779b1u;
+  }
+  bool operator==(const Counted& o) const {
+    ++comparisons;
+    return v == o.v;
+  }
+};
+
+// The table keeps each element's hash: its growth never asks an element for
+// its hash again, and a search compares an element only on a full hash match.
+TEST(UniqueTableStoredHash, GrowthAndSearchesAskNoElementAgain) {
+  UniqueTable<Counted> counted;
+  constexpr int count = 5000;
+  for (int v = 0; v < count; ++v) counted.find_or_insert(Counted{v});
+  EXPECT_EQ(Counted::hashes, count);
+  EXPECT_EQ(Counted::comparisons, 0);
+  const Counted* hit = counted.find_or_insert(Counted{1234});
+  EXPECT_EQ(hit->v, 1234);
+  EXPECT_EQ(Counted::hashes, count + 1);
+  EXPECT_EQ(Counted::comparisons, 1);
+  for (Counted* e : counted) delete e;
+}
+
 // An element type without clone() is copied by its copy constructor.
 struct Plain {
   int v;
@@ -182,7 +235,7 @@ TEST(UniqueTablePlainTest, ElementsWithoutCloneAreCopyConstructed) {
   const Plain* p = plain.find_or_insert(Plain{4});
   EXPECT_EQ(p->v, 4);
   EXPECT_EQ(plain.find_or_insert(Plain{4}), p);
-  for (Plain* e : plain.table) delete e;
+  for (Plain* e : plain) delete e;
 }
 
 }  // namespace
