@@ -15,16 +15,13 @@ constexpr std::size_t initial_capacity = 4096;
 constexpr DDDNodeTable::id_t first_id = 2;
 
 std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
-  // Arcs come sorted by value, so one multiply-and-fold step per arc, on a
-  // word holding its value and son, hashes them in order; the mix at the end
-  // spreads every input bit over the 32 bits the index keeps.
   std::uint64_t h = shift_mix64(var);
   for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
-    const std::uint64_t word = (std::uint64_t{static_cast<std::uint16_t>(arc->first)} << 32) | arc->second.node_id();
-    h = (h ^ word) * 0x9e3779b97f4a7c15ull;
-    h ^= h >> 32;
+    const std::uint32_t value = wang32_hash(static_cast<std::uint32_t>(static_cast<std::int32_t>(arc->first))) + 1011u;
+    const std::uint32_t son = wang32_hash(arc->second.node_id());
+    h += static_cast<std::uint64_t>(value) * son;
   }
-  return avalanche64(h);
+  return h;
 }
 
 std::uint32_t folded(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
