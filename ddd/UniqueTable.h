@@ -85,49 +85,35 @@ class UniqueTable {
   // this call made the copy.
   const T* find_or_insert(const T& candidate, bool* copied = nullptr) {
     const entry key{const_cast<T*>(&candidate), hash_of(candidate)};
-    // One probe finds the canonical object or takes its place: until the
-    // copy is made, the place holds the candidate, tagged as pending.
-    auto [at, placed] = insert_entry(entry{pending(&candidate), key.hash});
-    if (!placed && !is_pending(at->element)) {
-      if (copied != nullptr) *copied = false;
-      return at->element;
+    if (!table_.empty()) {
+      auto found = table_.find(key);
+      if (found != table_.end()) {
+        if (copied != nullptr) *copied = false;
+        return found->element;
+      }
     }
-    // Unless this call took the place, an outer call whose copy step
-    // re-entered the table holds it for an equal candidate: the copy that
-    // is made first becomes the canonical object.
-    const std::uint64_t changes = changes_;
-    std::unique_ptr<T> copy;
-    try {
-      copy.reset(make_copy(candidate));
-    } catch (...) {
-      if (placed) give_up_place(key);
-      throw;
-    }
+    std::unique_ptr<T> copy(make_copy(candidate));
     if (copied != nullptr) *copied = true;
-    // The copy step may have grown the table, which moves every entry.
-    if (changes_ != changes) at = table_.find(key);
-    if (!is_pending(at->element)) return at->element;
-    const_cast<entry&>(*at).element = copy.get();
+    // The copy step may have grown the table or stored an equal element
+    // itself: search again, and keep the element already present if any.
+    auto inserted = table_.insert(entry{copy.get(), key.hash});
+    if (!inserted.second) return inserted.first->element;
     return copy.release();
   }
 
   // Stores an object made elsewhere (a static terminal, say) as the canonical
   // one of its class; false when an equal one is there already.
-  bool insert(T* element) { return insert_entry(entry{element, hash_of(*element)}).second; }
+  bool insert(T* element) { return table_.insert(entry{element, hash_of(*element)}).second; }
 
   // Removes a stored canonical object; its owner deletes it.
   void erase(const T* element) {
     auto found = table_.find(entry{const_cast<T*>(element), hash_of(*element)});
     QV_CHECK(found != table_.end() && found->element == element);
     table_.erase(found);
-    ++changes_;
   }
 
   // Forgets every object; their owners delete them.
-  void clear() {
-    table_.clear();
-    ++changes_;
-  }
+  void clear() { table_.clear(); }
 
   std::size_t size() const { return table_.size(); }
 
@@ -156,11 +142,9 @@ class UniqueTable {
       if (dead.size() == batch) delete_dead();
     }
     delete_dead();
-    ++changes_;
   }
 
-  // The canonical objects; the table may not change during an iteration,
-  // which may not run within a copy step either (it would see pending places).
+  // The canonical objects; the table may not change during an iteration.
   class iterator {
    public:
     explicit iterator(typename set_t::const_iterator at) : at_(at) {}
@@ -183,37 +167,7 @@ class UniqueTable {
   static bool is_marker(const T* p) { return p == nullptr || p == empty_marker(); }
   static bool same_element(const T* a, const T* b) {
     if (is_marker(a) || is_marker(b)) return false;
-    a = untagged(a);
-    b = untagged(b);
     return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
-  }
-
-  // A pending place holds its candidate's address with the lowest bit set,
-  // which no element's address has.
-  static_assert(alignof(T) > 1);
-  static T* pending(const T* candidate) {
-    return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(candidate) | 1u);
-  }
-  static bool is_pending(const T* p) { return (reinterpret_cast<std::uintptr_t>(p) & 1u) != 0; }
-  static const T* untagged(const T* p) {
-    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{1});
-  }
-
-  // Every insertion may grow the set, which moves its entries: changes_
-  // tells a copy step that ran meanwhile from one that left them in place.
-  std::pair<typename set_t::iterator, bool> insert_entry(const entry& e) {
-    ++changes_;
-    return table_.insert(e);
-  }
-
-  // Frees the place a failed copy step held, unless an inner call has
-  // stored an equal object there meanwhile.
-  void give_up_place(const entry& key) {
-    auto at = table_.find(key);
-    if (at != table_.end() && is_pending(at->element)) {
-      table_.erase(at);
-      ++changes_;
-    }
   }
 
   static T* make_copy(const T& e) {
@@ -225,5 +179,4 @@ class UniqueTable {
   }
 
   set_t table_;
-  std::uint64_t changes_ = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <set>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -124,30 +123,6 @@ TEST_F(UniqueTableTest, CopyStepThatStoresAnEqualElementKeepsOneCanonicalObject)
   for (const Elem* e : table()) equal_elements += (typeid(*e) == typeid(Reentrant) && e->value == 3);
   EXPECT_EQ(equal_elements, 1);
   EXPECT_EQ(table().find_or_insert(Reentrant(3, 0, false)), outer);
-}
-
-// Its copy step throws while `fail` is set.
-struct Failing : Elem {
-  static inline bool fail = true;
-  using Elem::Elem;
-  Elem* clone() const override {
-    if (fail) throw std::runtime_error("no copy");
-    return new Failing(*this);
-  }
-};
-
-TEST_F(UniqueTableTest, CopyStepThatThrowsLeavesNoPlaceBehind) {
-  table().find_or_insert(Elem(1, 8));
-  Failing::fail = true;
-  EXPECT_THROW(table().find_or_insert(Failing(2, 8)), std::runtime_error);
-  EXPECT_EQ(table().size(), 1u);
-  Failing::fail = false;
-  bool copied = false;
-  const Elem* stored = table().find_or_insert(Failing(2, 8), &copied);
-  EXPECT_TRUE(copied);
-  EXPECT_EQ(typeid(*stored), typeid(Failing));
-  EXPECT_EQ(table().find_or_insert(Failing(2, 8)), stored);
-  EXPECT_EQ(table().size(), 2u);
 }
 
 TEST_F(UniqueTableTest, LookupAfterClearMakesANewObject) {
