@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -41,17 +42,25 @@ bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) 
 
 // ---- When a record is enabled ----
 
-BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
-  // A guard that fails to evaluate enables its transition (into the error).
-  if (t.get_guard() == nullptr) return true;
-  const BoolExpression holds = convertBoolExpression(*t.get_guard());
-  return withFailure ? holds || guardError(t) : holds;
+const dve2GAL::GuardForms& dve2GAL::guardForms(const dve_transition_t& t) const {
+  auto it = guardForms_.find(&t);
+  if (it != guardForms_.end()) return it->second;
+  GuardForms forms;
+  if (t.get_guard() != nullptr) {
+    forms.holds = convertBoolExpression(*t.get_guard());
+    forms.error = evaluationError(*t.get_guard());
+    // A guard that fails to evaluate enables its transition (into the error).
+    forms.allows = forms.holds || forms.error;
+  }
+  return guardForms_.emplace(&t, std::move(forms)).first->second;
 }
 
-BoolExpression dve2GAL::guardError(const dve_transition_t& t) const {
-  if (t.get_guard() == nullptr) return false;
-  return evaluationError(*t.get_guard());
+BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
+  const GuardForms& forms = guardForms(t);
+  return withFailure ? forms.allows : forms.holds;
 }
+
+BoolExpression dve2GAL::guardError(const dve_transition_t& t) const { return guardForms(t).error; }
 
 BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExpression& commit) const {
   return isCommitted(t) ? BoolExpression(true) : !commit;

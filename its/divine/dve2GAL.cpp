@@ -108,6 +108,8 @@ std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
   if (!isFalse(error) && !errorStateSlot_ && get_process_count() > 0 && get_process(0)->get_state_count() == 1) {
     // The error state needs a place for process 0's state: start again.
     errorStateSlot_ = true;
+    // Process 0's state tests now read its state: guards convert anew.
+    guardForms_.clear();
     gal = std::make_unique<its::GAL>(modelName_);
     error = addTransitions(*gal);
   }

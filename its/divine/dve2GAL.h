@@ -151,6 +151,15 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // The guard holds or (withFailure) fails to evaluate.
   its::BoolExpression guardAllows(const divine::dve_transition_t& t, bool withFailure = true) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
+  // A guard as it holds, where it fails to evaluate, and their union. Every
+  // record with the transition, and every pair on a receiver's channel, asks
+  // for them: each transition's are converted once per pass of buildGAL.
+  struct GuardForms {
+    its::BoolExpression holds = true;
+    its::BoolExpression error = false;
+    its::BoolExpression allows = true;
+  };
+  const GuardForms& guardForms(const divine::dve_transition_t& t) const;
   its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
   void buildEffects(const TransitionRecord& r, Step& step) const;
   void applyTransition(const divine::dve_transition_t& t, Step& step) const;
@@ -192,6 +201,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
+  mutable std::map<const divine::dve_transition_t*, GuardForms> guardForms_;
 
   std::ofstream nets_;
   std::streampos pinTotalPlace_;
