@@ -39,6 +39,15 @@ GHom incrAssignHom(const IntExpression& var, const IntExpression& value, const G
 // from before any of them changed.
 GHom syncAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order);
 
+// The assignments in order, each reading what the ones before it left, in one
+// walk of the DDD where the values met on the way decide each target and
+// value; `separate` is the same sequence as a composition of homomorphisms,
+// applied where they do not. The form without it builds the composition from
+// general assignments.
+GHom sequenceAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order,
+                       const GHom& separate);
+GHom sequenceAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order);
+
 // The predecessors of var := value: applied to a set of states, the states
 // whose image lies in it, where the old value of the assigned location is
 // searched among the values it takes in `potential`.

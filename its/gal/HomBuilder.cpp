@@ -1,7 +1,10 @@
 #include "its/gal/HomBuilder.h"
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ddd/HomSequence.h"
@@ -89,6 +92,7 @@ void HomBuilder::visitSequence(const Sequence& s) {
   steps.reserve(first.size() + s.size() + 1);
   steps.push_back(current);
   for (const Statement* statement : s) steps.push_back(translate(*statement));
+  if (const std::optional<std::vector<GHom>> walks = assignmentWalks(s, steps)) steps = *walks;
   current = composeAfterFirst(steps);
 }
 
@@ -98,6 +102,57 @@ GHom HomBuilder::composeAfterFirst(std::vector<GHom>& steps) {
   steps.insert(steps.begin(), first.rbegin(), first.rend());
   first.clear();
   return compose_sequence(steps);
+}
+
+// Assignments that share no level commute, and the composition keeps them as
+// separate factors; those that do, each rebuilding the nodes above what it
+// changes, become one walk when one of them is more than a constant or an
+// increment of a cell.
+std::optional<std::vector<GHom>> HomBuilder::assignmentWalks(const Sequence& s, const std::vector<GHom>& steps) const {
+  const std::size_t n = s.size();
+  if (n < 2) return std::nullopt;
+  for (const Statement* statement : s) {
+    if (statement->getType() != ASSIGN) return std::nullopt;
+  }
+  // Groups of statements linked by shared levels, by the first member.
+  std::vector<std::size_t> group(n);
+  std::map<int, std::size_t> groupOfLevel;
+  for (std::size_t i = 0; i < n; ++i) {
+    group[i] = i;
+    const std::set<int> levels = steps[i + 1].touched_variables();
+    if (levels.empty()) return std::nullopt;
+    for (const int level : levels) {
+      const auto [it, added] = groupOfLevel.emplace(level, group[i]);
+      if (added || it->second == group[i]) continue;
+      const std::size_t from = std::max(it->second, group[i]);
+      const std::size_t to = std::min(it->second, group[i]);
+      for (std::size_t& g : group) g = g == from ? to : g;
+      for (auto& [l, g] : groupOfLevel) g = g == from ? to : g;
+    }
+  }
+  std::vector<GHom> walks{steps.front()};
+  bool fused = false;
+  for (std::size_t leader = 0; leader < n; ++leader) {
+    if (group[leader] != leader) continue;
+    std::vector<std::pair<IntExpression, IntExpression>> assignments;
+    std::vector<GHom> separate;
+    bool general = false;
+    for (std::size_t i = leader; i < n; ++i) {
+      if (group[i] != leader) continue;
+      const auto& a = static_cast<const Assignment&>(*s.getStatements()[i]);
+      assignments.emplace_back(a.getLhs(), a.getRhs());
+      separate.push_back(steps[i + 1]);
+      general = general || steps[i + 1].node()->value_effect() == nullptr;
+    }
+    if (assignments.size() > 1 && general) {
+      walks.push_back(sequenceAssignHom(assignments, type->getGALOrder(), compose_sequence(separate)));
+      fused = true;
+    } else {
+      walks.insert(walks.end(), separate.begin(), separate.end());
+    }
+  }
+  if (!fused) return std::nullopt;
+  return walks;
 }
 
 void HomBuilder::visitIte(const Ite& s) {

@@ -4,6 +4,7 @@
 // statement's homomorphism; composite statements translate each statement
 // they contain with a fresh builder.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,10 @@ class HomBuilder : public StatementVisitor {
  private:
   // The homomorphism of s alone, from a fresh builder over the same type.
   GHom translate(const Statement& s) const;
+  // The steps of a sequence of assignments with those that depend on each
+  // other as one walk, or nothing when no walk is worth it; steps holds what
+  // came before, then the statements' homomorphisms.
+  std::optional<std::vector<GHom>> assignmentWalks(const Sequence& s, const std::vector<GHom>& steps) const;
   // The level of a plain variable or a constant cell.
   int levelOf(const IntExpression& cell) const;
   // The composition of the steps of a sequence, the first applied first,

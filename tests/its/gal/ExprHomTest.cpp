@@ -205,6 +205,72 @@ TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
   }
 }
 
+// The image of states under assignments applied one after the other.
+StateSet sequenceImage(const StateSpace& sp, const Pairs& pairs, const StateSet& states) {
+  StateSet result = states;
+  for (const auto& pair : pairs) result = image(sp, {pair}, false, result);
+  return result;
+}
+
+// Each assignment of the walk reads what the ones before it wrote, at the
+// level the walk stands on (x := y; y := x) and below it; targets and values
+// with computed indexes make it leave arcs to the separate assignments.
+TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther) {
+  RandomExpressions gen(41);
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet all = sp.all(3);
+    const int levels = static_cast<int>(names.size());
+    const StateSet potentialStates = StateSpace::sample(all, 0.6, gen.rng());
+    const DDD potential = sp.encode(potentialStates);
+    for (int i = 0; i < 50; ++i) {
+      Pairs pairs;
+      const int n = 2 + gen.pick(3);
+      for (int k = 0; k < n; ++k) {
+        // Often the target of an earlier assignment, read or written again.
+        const bool again = k > 0 && gen.pick(2) == 0;
+        const IntExpression target = again && gen.pick(2) ? pairs[gen.pick(k)].first : gen.target();
+        const IntExpression value = again ? pairs[gen.pick(k)].first + cst(gen.pick(2)) : gen.integer(2);
+        pairs.emplace_back(target, value);
+      }
+      std::ostringstream os;
+      for (const auto& [t, v] : pairs) os << text(t, v) << "; ";
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + os.str());
+      const StateSet from = StateSpace::sample(all, 0.4, gen.rng());
+      const GHom h = its::sequenceAssignHom(pairs, sp.order());
+      ASSERT_EQ(sp.decode(h(sp.encode(from))), sequenceImage(sp, pairs, from));
+
+      StateSet to = sequenceImage(sp, pairs, StateSpace::sample(potentialStates, 0.3, gen.rng()));
+      for (const State& s : StateSpace::sample(all, 0.1, gen.rng())) to.insert(s);
+      StateSet expected;
+      for (const State& s : potentialStates) {
+        if (!intersect(sequenceImage(sp, pairs, {s}), to).empty()) expected.insert(s);
+      }
+      const StateSet inverse = sp.decode(h.invert(potential)(sp.encode(to)));
+      ASSERT_EQ(intersect(inverse, potentialStates), expected);
+
+      std::set<int> notSkipped;
+      for (int level = 0; level < levels; ++level)
+        if (!h.skip_variable(level)) notSkipped.insert(level);
+      const std::set<int> touched = h.touched_variables();
+      if (!touched.empty()) {
+        EXPECT_EQ(touched, notSkipped);
+      }
+    }
+    GarbageCollector::collect();
+  }
+}
+
+TEST(AssignHomTest, AssignmentSequenceChecksEveryValueItWrites) {
+  const StateSpace sp({"a", "b"});
+  const DDD d = sp.encode(StateSet{{0, 32767}, {3, 1}});
+  // The first value does not fit, the last one would.
+  const GHom h = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("a"), cst(0)}}, sp.order());
+  EXPECT_THROW(h(d), std::overflow_error);
+  const GHom fits = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("b"), var("a")}}, sp.order());
+  EXPECT_EQ(sp.decode(fits(sp.encode(StateSet{{0, 32766}}))), (StateSet{{32767, 32767}}));
+}
+
 // Hand-picked cases, each checked against brute force in every order.
 TEST(ExprHomDifferentialTest, NamedCases) {
   struct Case {
