@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/DDDNode.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/FixpointControl.h"
@@ -20,21 +21,50 @@ namespace {
 // A level stops early when the observer asks: its partial results are not memoised.
 const bool saturation_level_declared = (declare_fixpoint_type(typeid(SaturationLevel)), true);
 
+// The arcs of the nodes descend is making, and the counted images of their
+// sons: below recurses into descend for the levels under n, so each call
+// works on the top of these per-thread stacks and leaves them as it found
+// them, instead of allocating two arrays per node.
+struct DescendStacks {
+  std::vector<DDD::edge_t> arcs;
+  std::vector<DDD> kept;
+};
+
+// Gives back the entries a call pushed, also when below throws.
+class DescendFrame {
+ public:
+  explicit DescendFrame(DescendStacks& stacks)
+      : stacks_(stacks), arcs_(stacks.arcs.size()), kept_(stacks.kept.size()) {}
+  ~DescendFrame() {
+    stacks_.arcs.resize(arcs_);
+    stacks_.kept.resize(kept_);
+  }
+  DescendFrame(const DescendFrame&) = delete;
+  DescendFrame& operator=(const DescendFrame&) = delete;
+
+  const DDD::edge_t* arcs() const { return stacks_.arcs.data() + arcs_; }
+  std::size_t arc_count() const { return stacks_.arcs.size() - arcs_; }
+
+ private:
+  DescendStacks& stacks_;
+  const std::size_t arcs_;
+  const std::size_t kept_;
+};
+
 // n with every son replaced by its image under below; the images are counted
 // when the plan may collect, since a collection may run while a later son is
 // saturated.
 GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   if (below == GHom::id || n.is_terminal()) return n;
-  std::vector<DDD> kept;
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(n.arc_count());
-  if (can_garbage) kept.reserve(n.arc_count());
+  thread_local DescendStacks stacks;
+  const DescendFrame frame(stacks);
   for (const DDD::edge_t* e = n.arcs_begin(); e != n.arcs_end(); ++e) {
     const GDDD image = below(e->second);
-    if (can_garbage) kept.emplace_back(image);
-    if (image != GDDD::null) arcs.emplace_back(e->first, image);
+    if (can_garbage) stacks.kept.emplace_back(image);
+    if (image != GDDD::null) stacks.arcs.emplace_back(e->first, image);
   }
-  return GDDD(n.get_variable(), arcs);
+  if (frame.arc_count() == 0) return GDDD::null;
+  return _GDDD::make_node(n.get_variable(), frame.arcs(), frame.arc_count());
 }
 
 }  // namespace
