@@ -152,7 +152,7 @@ GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   return plan->level(fixpoint, split.last, split.below_position, observed && first == split.last);
 }
 
-GDDD SaturationLevel::saturate_sons(int var, const std::map<int, DDD>& sons) const {
+GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
   // Called from an evaluation that keeps everything counted, this level
   // included (SaturationFiring marks it). The node with closed sons is this
   // level's argument as much as any: memoised as such, it is found again
