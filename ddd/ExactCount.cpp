@@ -1,6 +1,7 @@
 #include "ddd/ExactCount.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,7 +49,7 @@ class PathCounter {
     const count_t one = std::make_shared<const mpz_class>(1);
     for (const std::uint32_t n : sons_first_) {
       Sum sum;
-      const std::uint32_t* son = sons_.data() + nodes_[n].sons;
+      auto son = sons_.begin() + nodes_[n].sons;
       for (const arc_t* a = nodes_[n].node.arcs_begin(); a != nodes_[n].node.arcs_end(); ++a) {
         if (is_terminal(a->second)) {
           if (a->second == Diagram::one) sum.add(one, weight(*a));
@@ -155,9 +156,12 @@ class PathCounter {
 
   // Open addressing: each arc of a diagram of a million nodes looks its son up.
   google::dense_hash_map<key_t, std::uint32_t, node_key_hash> index_;
-  std::vector<Node> nodes_;
-  std::vector<std::uint32_t> sons_;
-  std::vector<std::uint32_t> sons_first_;
+  // In blocks: arrays that double as they grow would ask for fresh memory
+  // where blocks reuse what the diagram's operations freed, and a count is
+  // often the last thing a run does, after its largest tables are gone.
+  std::deque<Node> nodes_;
+  std::deque<std::uint32_t> sons_;
+  std::deque<std::uint32_t> sons_first_;
 };
 
 // The number of values an SDD arc stands for.
