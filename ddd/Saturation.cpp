@@ -177,6 +177,7 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
   fobs::FixObserver* observer = fobs::get_fixobserver();
   DDD prev = d;
   bool grew = true;
+  bool made = false;
   while (grew) {
     // Once a fixpoint was stopped early, this one asks whether to stop too;
     // the canonical node is only made for the observer.
@@ -189,10 +190,13 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
       const DDD cur(node.node());
       if (fixpointLoopCheck(reports, prev, cur)) return cur;
       prev = cur;
+      made = true;
     }
     fixpointCollectionStep(collects);
   }
-  return node.node();
+  // A round that adds nothing leaves the sons as they were: the node made
+  // after the last round that grew is the closed node.
+  return made ? prev : node.node();
 }
 
 GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports,
