@@ -1,11 +1,17 @@
 #include "ddd/ExactCount.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include <sparsehash/dense_hash_map>
+
 #include "ddd/Check.h"
 #include "ddd/DDD.h"
+#include "ddd/Hash.h"
 #include "ddd/IntDataSet.h"
 #include "ddd/SDD.h"
 
@@ -13,82 +19,149 @@ namespace {
 
 GDDD::id_t node_key(const GDDD& d) { return d.node_id(); }
 const void* node_key(const GSDD& s) { return s.node(); }
+// Node ids are dense; addresses need their alignment bits mixed away.
+struct node_key_hash {
+  std::size_t operator()(GDDD::id_t id) const { return id; }
+  std::size_t operator()(const void* p) const { return pointer_hash(p); }
+};
 bool is_terminal(const GDDD& d) { return d.is_terminal(); }
 bool is_terminal(const GSDD& s) { return s == GSDD::one || s == GSDD::null || s == GSDD::top; }
 
 // Counts of diagrams with a hundred thousand levels run to thousands of digits,
 // so a node's count is dropped once every arc that leads to it has been
-// summed, and the walk keeps its own stack instead of recursing level by level.
+// summed. A first walk, with its own stack rather than a recursion per level,
+// numbers the nodes, lists them sons first and records the number of each
+// arc's son; the count then runs over that list without looking nodes up.
+// Most nodes of large diagrams have one arc: such a node shares its son's
+// count instead of copying it, so that big-integer additions happen only
+// where paths meet.
 template <typename Diagram>
 class PathCounter {
  public:
   using arc_t = typename Diagram::edge_t;
-  // add_weighted(sum, arc, count): adds count times the number of values the
-  // arc stands for to sum.
-  template <typename AddWeighted>
-  mpz_class count(const Diagram& root, AddWeighted add_weighted) {
+
+  // weight(arc): the number of values the arc stands for, or nothing when
+  // that number is one.
+  template <typename Weight>
+  mpz_class count(const Diagram& root, Weight weight) {
     if (is_terminal(root)) return root == Diagram::one ? 1 : 0;
-    countParents(root);
-    const mpz_class one = 1;
-    std::vector<Frame> stack{{root, root.arcs_begin(), 0}};
-    while (true) {
-      Frame& top = stack.back();
-      if (top.arc != top.node.arcs_end()) {
-        const arc_t& arc = *top.arc++;
-        const Diagram& son = arc.second;
-        if (is_terminal(son)) {
-          if (son == Diagram::one) add_weighted(top.sum, arc, one);
+    number(root);
+    const count_t one = std::make_shared<const mpz_class>(1);
+    for (const std::uint32_t n : sons_first_) {
+      Sum sum;
+      auto son = sons_.begin() + nodes_[n].sons;
+      for (const arc_t* a = nodes_[n].node.arcs_begin(); a != nodes_[n].node.arcs_end(); ++a) {
+        if (is_terminal(a->second)) {
+          if (a->second == Diagram::one) sum.add(one, weight(*a));
           continue;
         }
-        const auto counted = nodes_.find(key(son));
-        if (counted->second.done) {
-          add_weighted(top.sum, arc, counted->second.count);
-          if (--counted->second.arcsLeft == 0) nodes_.erase(counted);
-        } else {
-          --top.arc;  // summed once the son is counted
-          stack.push_back({son, son.arcs_begin(), 0});
-        }
-        continue;
+        Node& counted = nodes_[*son++];
+        sum.add(counted.count, weight(*a));
+        if (--counted.arcsLeft == 0) counted.count.reset();
       }
-      Frame finished = std::move(stack.back());
-      stack.pop_back();
-      if (stack.empty()) return finished.sum;
-      Node& counted = nodes_.find(key(finished.node))->second;
-      counted.count = std::move(finished.sum);
-      counted.done = true;
+      nodes_[n].count = sum.result();
     }
+    return *nodes_[sons_first_.back()].count;
   }
 
  private:
-  struct Frame {
-    Diagram node;
-    const arc_t* arc;
-    mpz_class sum;
+  using count_t = std::shared_ptr<const mpz_class>;
+
+  // The count of a node while its arcs are summed: the first unweighted
+  // term is shared, and a sum is made only when a second one comes.
+  class Sum {
+   public:
+    void add(const count_t& n, const std::optional<mpz_class>& weight) {
+      if (!total_) {
+        if (!weight && !shared_) {
+          shared_ = n;
+          return;
+        }
+        total_.emplace();
+        if (shared_ && !weight) {
+          mpz_add(total_->get_mpz_t(), shared_->get_mpz_t(), n->get_mpz_t());
+          shared_.reset();
+          return;
+        }
+        if (shared_) *total_ = *std::exchange(shared_, nullptr);
+      }
+      if (weight) {
+        mpz_addmul(total_->get_mpz_t(), weight->get_mpz_t(), n->get_mpz_t());
+      } else {
+        *total_ += *n;
+      }
+    }
+    count_t result() {
+      if (total_) return std::make_shared<const mpz_class>(std::move(*total_));
+      if (shared_) return std::move(shared_);
+      return std::make_shared<const mpz_class>(0);
+    }
+
+   private:
+    count_t shared_;
+    std::optional<mpz_class> total_;
   };
-  // A node below the root: the arcs that lead to it and are not summed yet,
-  // and its count once its sons are counted.
+  static constexpr std::uint32_t unlisted = static_cast<std::uint32_t>(-1);
+  // A node of the diagram: where its sons' numbers start in sons_, the arcs
+  // that lead to it and are not summed yet, and its count once counted.
   struct Node {
-    std::size_t arcsLeft = 0;
-    bool done = false;
-    mpz_class count;
+    explicit Node(const Diagram& d) : node(d) {}
+    Diagram node;
+    std::uint32_t sons = unlisted;
+    std::uint32_t arcsLeft = 0;
+    count_t count;
   };
   using key_t = decltype(node_key(std::declval<Diagram>()));
+  // A node whose sons are listed, and the next of them to visit.
+  struct Visit {
+    std::uint32_t node;
+    std::uint32_t next;
+    std::uint32_t end;
+  };
 
-  static key_t key(const Diagram& d) { return node_key(d); }
-
-  void countParents(const Diagram& root) {
-    std::vector<Diagram> pending{root};
-    while (!pending.empty()) {
-      const Diagram d = pending.back();
-      pending.pop_back();
-      for (const arc_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-        if (is_terminal(a->second)) continue;
-        if (nodes_[key(a->second)].arcsLeft++ == 0) pending.push_back(a->second);
+  // Numbers root and the nodes below it in the order they are met, and lists
+  // them in sons_first_ with every node after its sons.
+  void number(const Diagram& root) {
+    index_.set_empty_key(key_t{});
+    nodes_.emplace_back(root);
+    std::vector<Visit> stack{listSons(0)};
+    while (!stack.empty()) {
+      Visit& top = stack.back();
+      if (top.next == top.end) {
+        sons_first_.push_back(top.node);
+        stack.pop_back();
+        continue;
       }
+      const std::uint32_t son = sons_[top.next++];
+      if (nodes_[son].sons == unlisted) stack.push_back(listSons(son));
     }
   }
 
-  std::unordered_map<key_t, Node> nodes_;
+  // Lists the numbers of the sons of node n, numbering those met first.
+  Visit listSons(std::uint32_t n) {
+    const auto begin = static_cast<std::uint32_t>(sons_.size());
+    nodes_[n].sons = begin;
+    const Diagram d = nodes_[n].node;
+    for (const arc_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+      if (is_terminal(a->second)) continue;
+      const auto [at, fresh] = index_.insert({key(a->second), static_cast<std::uint32_t>(nodes_.size())});
+      if (fresh) nodes_.emplace_back(a->second);
+      ++nodes_[at->second].arcsLeft;
+      sons_.push_back(at->second);
+    }
+    return {n, begin, static_cast<std::uint32_t>(sons_.size())};
+  }
+
+  static key_t key(const Diagram& d) { return node_key(d); }
+
+  // Open addressing: each arc of a diagram of a million nodes looks its son up.
+  google::dense_hash_map<key_t, std::uint32_t, node_key_hash> index_;
+  // In blocks: arrays that double as they grow would ask for fresh memory
+  // where blocks reuse what the diagram's operations freed, and a count is
+  // often the last thing a run does, after its largest tables are gone.
+  std::deque<Node> nodes_;
+  std::deque<std::uint32_t> sons_;
+  std::deque<std::uint32_t> sons_first_;
 };
 
 // The number of values an SDD arc stands for.
@@ -104,10 +177,12 @@ mpz_class arc_weight(const GSDD::edge_t& arc) {
 }  // namespace
 
 mpz_class exact_state_count(const GDDD& d) {
-  return PathCounter<GDDD>().count(d, [](mpz_class& sum, const GDDD::edge_t&, const mpz_class& n) { sum += n; });
+  return PathCounter<GDDD>().count(d, [](const GDDD::edge_t&) { return std::optional<mpz_class>(); });
 }
 
 mpz_class exact_state_count(const GSDD& s) {
-  return PathCounter<GSDD>().count(
-      s, [](mpz_class& sum, const GSDD::edge_t& arc, const mpz_class& n) { sum += arc_weight(arc) * n; });
+  return PathCounter<GSDD>().count(s, [](const GSDD::edge_t& arc) {
+    mpz_class weight = arc_weight(arc);
+    return weight == 1 ? std::nullopt : std::optional<mpz_class>(std::move(weight));
+  });
 }

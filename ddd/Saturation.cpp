@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/DDDNode.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/FixpointControl.h"
@@ -20,21 +21,50 @@ namespace {
 // A level stops early when the observer asks: its partial results are not memoised.
 const bool saturation_level_declared = (declare_fixpoint_type(typeid(SaturationLevel)), true);
 
+// The arcs of the nodes descend is making, and the counted images of their
+// sons: below recurses into descend for the levels under n, so each call
+// works on the top of these per-thread stacks and leaves them as it found
+// them, instead of allocating two arrays per node.
+struct DescendStacks {
+  std::vector<DDD::edge_t> arcs;
+  std::vector<DDD> kept;
+};
+
+// Gives back the entries a call pushed, also when below throws.
+class DescendFrame {
+ public:
+  explicit DescendFrame(DescendStacks& stacks)
+      : stacks_(stacks), arcs_(stacks.arcs.size()), kept_(stacks.kept.size()) {}
+  ~DescendFrame() {
+    stacks_.arcs.resize(arcs_);
+    stacks_.kept.resize(kept_);
+  }
+  DescendFrame(const DescendFrame&) = delete;
+  DescendFrame& operator=(const DescendFrame&) = delete;
+
+  const DDD::edge_t* arcs() const { return stacks_.arcs.data() + arcs_; }
+  std::size_t arc_count() const { return stacks_.arcs.size() - arcs_; }
+
+ private:
+  DescendStacks& stacks_;
+  const std::size_t arcs_;
+  const std::size_t kept_;
+};
+
 // n with every son replaced by its image under below; the images are counted
 // when the plan may collect, since a collection may run while a later son is
 // saturated.
 GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   if (below == GHom::id || n.is_terminal()) return n;
-  std::vector<DDD> kept;
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(n.arc_count());
-  if (can_garbage) kept.reserve(n.arc_count());
+  thread_local DescendStacks stacks;
+  const DescendFrame frame(stacks);
   for (const DDD::edge_t* e = n.arcs_begin(); e != n.arcs_end(); ++e) {
     const GDDD image = below(e->second);
-    if (can_garbage) kept.emplace_back(image);
-    if (image != GDDD::null) arcs.emplace_back(e->first, image);
+    if (can_garbage) stacks.kept.emplace_back(image);
+    if (image != GDDD::null) stacks.arcs.emplace_back(e->first, image);
   }
-  return GDDD(n.get_variable(), arcs);
+  if (frame.arc_count() == 0) return GDDD::null;
+  return _GDDD::make_node(n.get_variable(), frame.arcs(), frame.arc_count());
 }
 
 }  // namespace
@@ -122,7 +152,7 @@ GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   return plan->level(fixpoint, split.last, split.below_position, observed && first == split.last);
 }
 
-GDDD SaturationLevel::saturate_sons(int var, const std::map<int, DDD>& sons) const {
+GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
   // Called from an evaluation that keeps everything counted, this level
   // included (SaturationFiring marks it). The node with closed sons is this
   // level's argument as much as any: memoised as such, it is found again
@@ -147,6 +177,7 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
   fobs::FixObserver* observer = fobs::get_fixobserver();
   DDD prev = d;
   bool grew = true;
+  bool made = false;
   while (grew) {
     // Once a fixpoint was stopped early, this one asks whether to stop too;
     // the canonical node is only made for the observer.
@@ -159,10 +190,13 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
       const DDD cur(node.node());
       if (fixpointLoopCheck(reports, prev, cur)) return cur;
       prev = cur;
+      made = true;
     }
     fixpointCollectionStep(collects);
   }
-  return node.node();
+  // A round that adds nothing leaves the sons as they were: the node made
+  // after the last round that grew is the closed node.
+  return made ? prev : node.node();
 }
 
 GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports,

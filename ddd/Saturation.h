@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <memory_resource>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "ddd/LevelTerm.h"
 #include "ddd/NodeMemory.h"
 #include "ddd/SaturationPlan.h"
+#include "ddd/SonsNode.h"
 
 class SaturationLevel;
 class WritableNode;
@@ -51,8 +51,9 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // never make a node before it is closed. Made once per rest.
   GHom firing(const GHom& rest) const;
   // This level applied to the node of var whose sons, already closed by the
-  // levels below, are sons.
-  GDDD saturate_sons(int var, const std::map<int, DDD>& sons) const;
+  // levels below, are sons; they are copied before anything fires, so they
+  // need not outlive the firings below.
+  GDDD saturate_sons(int var, SonsArray sons) const;
   // The level that closes the sons of a node of var, or the identity when
   // this level closes such a node on its own (var off the order, or nothing
   // below it to fire).

@@ -1,6 +1,8 @@
 #include "ddd/SaturationFiring.h"
 
-#include <map>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "ddd/EvaluationScope.h"
 #include "ddd/Hash.h"
@@ -13,6 +15,43 @@ namespace {
 const bool firing_type_declared = (declare_fixpoint_type(typeid(SaturationFiring)), true);
 
 const SaturationLevel& level_of(const GHom& h) { return *static_cast<const SaturationLevel*>(h.node()); }
+
+// The sons a firing gathers for one node, on the top of a per-thread stack
+// shared by the firings under way: a firing recurses into the firings of the
+// nodes below between two sons, and those give the stack back as they found
+// it, so a node costs no array of its own. Given back also when a firing throws.
+class FiredSons {
+ public:
+  FiredSons() : base_(stack().size()) {}
+  ~FiredSons() { stack().resize(base_); }
+  FiredSons(const FiredSons&) = delete;
+  FiredSons& operator=(const FiredSons&) = delete;
+
+  // Adds s to the son of value v. Nothing may be gathered above these sons
+  // meanwhile: only a firing's own loop adds, between its recursions.
+  void add(int v, const GDDD& s) {
+    auto& sons = stack();
+    const auto first = sons.begin() + static_cast<std::ptrdiff_t>(base_);
+    auto at = sons.end();
+    while (at != first && std::prev(at)->first > v) --at;
+    if (at != first && std::prev(at)->first == v) {
+      std::prev(at)->second = std::prev(at)->second + s;
+    } else {
+      sons.emplace(at, v, s);
+    }
+  }
+  bool empty() const { return stack().size() == base_; }
+  // Valid until the next firing gathers sons.
+  SonsArray sons() const { return SonsArray(stack()).subspan(base_); }
+
+ private:
+  static std::vector<std::pair<int, DDD>>& stack() {
+    thread_local std::vector<std::pair<int, DDD>> sons;
+    return sons;
+  }
+
+  const std::size_t base_;
+};
 
 }  // namespace
 
@@ -67,7 +106,7 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   const Hom self{GHom(this)};
   const DDD argument(d);
   const ProtectedScope protect;
-  std::map<int, DDD> sons;
+  FiredSons sons;
   for (const DDD::edge_t* e = argument.arcs_begin(); e != argument.arcs_end(); ++e) {
     // An arc the part drops costs nothing below it; one whose value the
     // part refuses with an error is reported only where its son has an image.
@@ -76,9 +115,9 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
     if (closed == GDDD::null) continue;
     const std::optional<int> v = splits_[index].term->value_after(e->first);
     if (!v) continue;
-    auto [at, fresh] = sons.try_emplace(*v, closed);
-    if (!fresh) at->second = at->second + closed;
+    sons.add(*v, closed);
   }
   if (sons.empty()) return GDDD::null;
-  return level_of(level).saturate_sons(d.get_variable(), sons);
+  // The level copies the sons before it fires anything.
+  return level_of(level).saturate_sons(d.get_variable(), sons.sons());
 }

@@ -13,7 +13,7 @@ WritableNode::WritableNode(const GDDD& d, const GHom& below, std::span<const Lev
   }
 }
 
-WritableNode::WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, std::span<const LevelTerm> terms)
+WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms)
     : var_(var), below_(below), terms_(terms), states_(states_of(below, terms)) {
   for (const auto& [v, son] : sons) merge(v, son);
 }

@@ -17,6 +17,7 @@
 #include "ddd/DDD.h"
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
+#include "ddd/SonsNode.h"
 
 class WritableNode {
  public:
@@ -24,7 +25,7 @@ class WritableNode {
   WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms);
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
-  WritableNode(int var, const std::map<int, DDD>& sons, const GHom& below, std::span<const LevelTerm> terms);
+  WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms);
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.

@@ -29,6 +29,10 @@ GDDD chain(int levels, int width) {
 
 TEST(ExactCountTest, DDDCounts) {
   const DDD three(GDDD(4, 0, 2, GDDD::one));
+  // A node of one arc shares its son's count; summing into it must leave
+  // the son's count as it was for its other fathers.
+  const GDDD once(GDDD(1, 0, three));
+  const GDDD beside(GDDD(1, 1, three) + GDDD(1, 2, GDDD(4, 9, GDDD::one)));
   struct Case {
     const char* name;
     GDDD d;
@@ -39,6 +43,7 @@ TEST(ExactCountTest, DDDCounts) {
       {"null", GDDD::null, "0"},
       {"top", GDDD::top, "0"},
       {"shared son", GDDD(5, 0, 1, three) + GDDD(5, 2, GDDD(4, 7, GDDD::one)), "7"},
+      {"shared counts", GDDD(2, 0, once) + GDDD(2, 1, beside) + GDDD(2, 2, three), "10"},
       {"two to the 64", chain(64, 2), "18446744073709551616"},
       // Past 2^64 a long double drops the low digits: 3^60 ends in ...001.
       {"three to the 60", chain(60, 3), "42391158275216203514294433201"},
@@ -82,6 +87,11 @@ TEST(ExactCountTest, SDDCountsMultiplyTheValueSetsAlongEachPath) {
       {"DDD value", GSDD(0, six, GSDD::one), "6"},
       {"integer set value", GSDD(0, ints, GSDD::one), "3"},
       {"nested SDD value", GSDD(2, nested, GSDD(0, six, GSDD::one)), "6000"},
+      {"weighted arcs to a shared count",
+       GSDD(2, IntDataSet(std::vector<int>{0}), GSDD(1, IntDataSet(std::vector<int>{4}), GSDD(0, ints, GSDD::one))) +
+           GSDD(2, IntDataSet(std::vector<int>{1}),
+                GSDD(1, IntDataSet(std::vector<int>{1, 2}), GSDD(0, ints, GSDD::one))),
+       "9"},
       {"two arcs", GSDD(3, ints, GSDD::one) + GSDD(3, IntDataSet(std::vector<int>{2}), GSDD::one), "4"},
       {"deep DDD value", GSDD(0, DDD(chain(5000, 10)), GSDD(1, ints, GSDD::one)), "3" + std::string(5000, '0')},
   };
