@@ -123,9 +123,8 @@ class ITSModel {
   void getNamedLocals(NamedTransitions& out) const;
   // The least fixpoint of the next-state relation from the initial state,
   // computed once and kept; the first computation ends with one full garbage
-  // collection unless `finalCollection` is false: a caller about to end has
-  // no use for the memory it frees, and it costs several percent of the run.
-  State computeReachable(bool canGarbage = true, bool finalCollection = true);
+  // collection.
+  State computeReachable(bool canGarbage = true);
   // One step backwards, over the values the variables take in `reach`
   // (SDD::null: the reachable states, and then the relation is kept). Writes
   // on standard error whether the inverse of the next-state relation is exact

@@ -37,13 +37,13 @@ void ITSModel::getNamedLocals(NamedTransitions& out) const {
   if (elapse != GShom::id) out.emplace_back(elapseLabel, elapse);
 }
 
-State ITSModel::computeReachable(bool canGarbage, bool finalCollection) {
+State ITSModel::computeReachable(bool canGarbage) {
   if (reachable_ != GSDD::null) return reachable_;
   const State init = getInitialState();
   const Shom next = getNextRel();
   const Shom fix = fixpoint(next + GShom::id, canGarbage);
   reachable_ = fix(init);
-  if (finalCollection) GarbageCollector::collect();
+  GarbageCollector::collect();
   return reachable_;
 }
 

@@ -14,7 +14,6 @@
 #include "its/TypeCacher.h"
 #include "its/VariableBounds.h"
 #include "its/gal/GALType.h"
-#include "support/CollectionCounter.h"
 
 namespace galtest {
 namespace {
@@ -162,17 +161,6 @@ TEST(Analyses, ReachableStatesAreKeptAndForgottenWhenTheModelChanges) {
   GetCapturedStderr();
   const its::State z4 = m.select("z == 4", m.model.computeReachable(true));
   EXPECT_EQ(m.decode(pred(z4)).size(), 1u);
-}
-
-// Without collections inside the fixpoint, the only one is the final one, and
-// a caller about to end can go without it.
-TEST(Analyses, ReachableStatesEndWithACollectionUnlessDeclined) {
-  for (const bool finalCollection : {true, false}) {
-    LoadedModel m(counter);
-    CollectionCounter::instance().reset();
-    EXPECT_EQ(m.model.computeReachable(false, finalCollection).count_states(), 3);
-    EXPECT_EQ(CollectionCounter::instance().collections, finalCollection ? 1 : 0) << finalCollection;
-  }
 }
 
 // A value that leaves the arc range stops the computation with the
