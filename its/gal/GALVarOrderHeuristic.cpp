@@ -328,6 +328,11 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   return owned;
 }
 
+std::vector<int> galOrderPositions(const std::vector<std::string>& names,
+                                   const std::vector<constraint_t*>& constraints) {
+  return forcePositions(constraints, structuralStart(names, constraints));
+}
+
 std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::string> names = collectVarNames(gal);
   if (strategy == 10) return names;
@@ -340,7 +345,7 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
-  const std::vector<int> positions = forcePositions(constraints, structuralStart(names, constraints));
+  const std::vector<int> positions = galOrderPositions(names, constraints);
   std::vector<std::string> result(names.size());
   for (std::size_t index = 0; index < names.size(); ++index) result[positions[index]] = names[index];
   return result;
