@@ -22,66 +22,95 @@ namespace {
 // A text of an expression that does not depend on where its nodes live:
 // operands of sums, products, conjunctions and disjunctions are stored in
 // address order, which changes from run to run, so their texts are sorted.
+// Every node writes its text at the end of one string, and only the
+// operands of such nodes get strings of their own, to be sorted.
 class CanonicalText : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  explicit CanonicalText(const Environment& env) : env_(env) {}
-
-  static std::string of(const PIntExpression& e, const Environment& env) {
-    CanonicalText t(env);
+  template <typename PExpr>
+  static std::string of(const PExpr& e, const Environment& env) {
+    std::string text;
+    CanonicalText t(env, text);
     e.accept(t);
-    return t.text_;
-  }
-  static std::string of(const PBoolExpression& e, const Environment& env) {
-    CanonicalText t(env);
-    e.accept(t);
-    return t.text_;
+    return text;
   }
 
-  void visitVar(int position) override { text_ = name(position); }
-  void visitConst(int value) override { text_ = std::to_string(value); }
-  void visitNDef() override { text_ = "?"; }
-  void visitWrapBool(const PBoolExpression& operand) override { text_ = "(" + of(operand, env_) + ")"; }
+  void visitVar(int position) override { text_ += name(position); }
+  void visitConst(int value) override { text_ += std::to_string(value); }
+  void visitNDef() override { text_ += '?'; }
+  void visitWrapBool(const PBoolExpression& operand) override {
+    text_ += '(';
+    operand.accept(*this);
+    text_ += ')';
+  }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    text_ = name(arrayPosition) + "[" + of(index, env_) + "]";
+    text_ += name(arrayPosition);
+    text_ += '[';
+    index.accept(*this);
+    text_ += ']';
   }
   void visitArrayConst(int arrayPosition, const PIntExpression& cell) override {
-    text_ = name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]";
+    text_ += name(arrayPosition);
+    text_ += '[';
+    text_ += std::to_string(cell.getValue());
+    text_ += ']';
   }
-  void visitNary(IntExprType kind, const PIntExprSet& operands) override {
-    std::vector<std::string> texts;
-    for (const PIntExpression& o : operands) texts.push_back(of(o, env_));
-    text_ = joinSorted(kind, texts);
-  }
+  void visitNary(IntExprType kind, const PIntExprSet& operands) override { joinSorted(kind, operands); }
   void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    text_ = std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+    pair(kind, left, right);
   }
   void visitUnary(IntExprType kind, const PIntExpression& operand) override {
-    text_ = std::to_string(kind) + "(" + of(operand, env_) + ")";
+    text_ += std::to_string(kind);
+    text_ += '(';
+    operand.accept(*this);
+    text_ += ')';
   }
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    std::vector<std::string> texts;
-    for (const PBoolExpression& o : operands) texts.push_back(of(o, env_));
-    text_ = "b" + joinSorted(kind, texts);
+    text_ += 'b';
+    joinSorted(kind, operands);
   }
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    text_ = "b" + std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+    text_ += 'b';
+    pair(kind, left, right);
   }
-  void visitNot(const PBoolExpression& operand) override { text_ = "!(" + of(operand, env_) + ")"; }
-  void visitConst(bool value) override { text_ = value ? "true" : "false"; }
-  void visitBoolNDef() override { text_ = "b?"; }
+  void visitNot(const PBoolExpression& operand) override {
+    text_ += "!(";
+    operand.accept(*this);
+    text_ += ')';
+  }
+  void visitConst(bool value) override { text_ += value ? "true" : "false"; }
+  void visitBoolNDef() override { text_ += "b?"; }
 
  private:
-  std::string name(int position) const { return IntExpression::getVarName(env_[position]); }
+  CanonicalText(const Environment& env, std::string& text) : env_(env), text_(text) {}
 
-  static std::string joinSorted(int kind, std::vector<std::string>& texts) {
+  const std::string& name(int position) const { return IntExpression::getVarName(env_[position]); }
+
+  void pair(int kind, const PIntExpression& left, const PIntExpression& right) {
+    text_ += std::to_string(kind);
+    text_ += '(';
+    left.accept(*this);
+    text_ += ',';
+    right.accept(*this);
+    text_ += ')';
+  }
+
+  template <typename Container>
+  void joinSorted(int kind, const Container& operands) {
+    std::vector<std::string> texts;
+    texts.reserve(operands.size());
+    for (const auto& o : operands) texts.push_back(of(o, env_));
     std::sort(texts.begin(), texts.end());
-    std::string joined = std::to_string(kind) + "(";
-    for (const std::string& t : texts) joined += t + ",";
-    return joined + ")";
+    text_ += std::to_string(kind);
+    text_ += '(';
+    for (const std::string& t : texts) {
+      text_ += t;
+      text_ += ',';
+    }
+    text_ += ')';
   }
 
   const Environment& env_;
-  std::string text_;
+  std::string& text_;
 };
 
 // The computed-index array accesses of an expression, depth first: an access
