@@ -1,6 +1,5 @@
 #include "its/divine/DveVarOrder.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "its/gal/GALVarOrderHeuristic.h"
@@ -10,31 +9,29 @@ namespace dve2GAL {
 
 namespace {
 
-// The order of `sequence`, position 0 first, over the name indices.
-order_t orderOf(const std::vector<std::string>& sequence, const its::NameIndexMap& index) {
-  order_t order;
-  for (std::size_t p = 0; p < sequence.size(); ++p) order.emplace(index.at(sequence[p]), static_cast<int>(p));
-  return order;
-}
-
-// The order of the positions of the names 0, 1, ...
-order_t orderOf(const std::vector<int>& positions) {
-  order_t order;
-  for (std::size_t name = 0; name < positions.size(); ++name) order.emplace_hint(order.end(), name, positions[name]);
-  return order;
-}
-
 // The names, each at its position.
-std::vector<std::string> placed(const std::vector<std::string>& names, const order_t& order) {
+std::vector<std::string> placed(const std::vector<std::string>& names, const std::vector<int>& positions) {
   std::vector<std::string> result(names.size());
-  for (const auto& [name, position] : order)
-    result[static_cast<std::size_t>(position)] = names[static_cast<std::size_t>(name)];
+  for (std::size_t name = 0; name < names.size(); ++name)
+    result[static_cast<std::size_t>(positions[name])] = names[name];
   return result;
 }
 
-// Whether every name of `layout` is one of the index.
-bool allKnown(const std::vector<std::string>& layout, const its::NameIndexMap& index) {
-  return std::all_of(layout.begin(), layout.end(), [&](const std::string& n) { return index.count(n) != 0; });
+// The position in `layout` of each of the n names of the index, position 0
+// first; empty unless the layout names each of them exactly once.
+std::vector<int> layoutPositions(const std::vector<std::string>& layout, const its::NameIndexMap& index,
+                                 std::size_t n) {
+  if (layout.size() != n) return {};
+  std::vector<int> positions(n, -1);
+  for (std::size_t p = 0; p < layout.size(); ++p) {
+    const auto it = index.find(layout[p]);
+    if (it == index.end()) return {};
+    int& slot = positions[static_cast<std::size_t>(it->second)];
+    // A name the layout repeats leaves another out.
+    if (slot >= 0) return {};
+    slot = static_cast<int>(p);
+  }
+  return positions;
 }
 
 }  // namespace
@@ -53,16 +50,16 @@ std::vector<std::string> dveVarOrder(const its::GAL& gal, int strategy, const st
   constraints.reserve(owned.size());
   for (const auto& c : owned) constraints.push_back(c.get());
 
-  order_t best = orderOf(its::galOrderPositions(names, constraints));
-  if (layout.size() != names.size() || !allKnown(layout, index)) return placed(names, best);
-  order_t fromLayout = orderOf(layout, index);
-  // A name the layout repeats leaves another out.
+  std::vector<int> best = its::galOrderPositions(names, constraints);
+  const std::vector<int> fromLayout = layoutPositions(layout, index, names.size());
   if (fromLayout.size() != names.size()) return placed(names, best);
 
   float bestCost = totalCost(constraints, best);
-  std::vector<std::string> reversed(layout.rbegin(), layout.rend());
-  for (const order_t& start : {fromLayout, orderOf(reversed, index)}) {
-    order_t refined = force(constraints, start);
+  std::vector<int> reversed(fromLayout.size());
+  for (std::size_t name = 0; name < reversed.size(); ++name)
+    reversed[name] = static_cast<int>(reversed.size()) - 1 - fromLayout[name];
+  for (const std::vector<int>& start : {fromLayout, reversed}) {
+    std::vector<int> refined = forcePositions(constraints, start);
     const float cost = totalCost(constraints, refined);
     if (cost < bestCost) {
       bestCost = cost;
