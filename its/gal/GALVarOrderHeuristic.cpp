@@ -73,26 +73,83 @@ struct Touched {
   std::size_t size() const { return indices.size() + unknown.size(); }
 };
 
-// The heuristic's index of every variable and cell a walk reads. Plain
-// variables go through a table by global variable index, which every walk
-// over an expression's environment gives: spelling each name and hashing it
-// again costs more than the rest of the walk. Cells keep their names.
+// The heuristic's index of each plain variable by its global index, and of
+// each cell by its array's global index and its number; -1 for the others.
+struct GlobalIndices {
+  std::vector<int> variables;
+  std::vector<std::vector<int>> cells;
+};
+
+// The number of a cell name spelled as cellName spells it (name[12]), or -1.
+int cellNumber(const std::string& name, std::size_t open) {
+  const std::size_t digits = name.size() - open - 2;
+  // Past 9 digits a number may not fit; a leading zero is not cellName's.
+  if (name.back() != ']' || digits == 0 || digits > 9 || (digits > 1 && name[open + 1] == '0')) return -1;
+  int number = 0;
+  for (std::size_t i = open + 1; i < name.size() - 1; ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
+}
+
+template <typename T>
+T& grownTo(std::vector<T>& table, std::size_t at, const T& fill) {
+  if (at >= table.size()) table.resize(at + 1, fill);
+  return table[at];
+}
+
+GlobalIndices indicesByGlobal(const NameIndexMap& varToInt) {
+  GlobalIndices byGlobal;
+  for (const auto& [name, index] : varToInt) {
+    const std::size_t open = name.find('[');
+    if (open == std::string::npos) {
+      grownTo(byGlobal.variables, static_cast<std::size_t>(IntExpression::getVarIndex(name)), -1) = index;
+      continue;
+    }
+    const int cell = cellNumber(name, open);
+    if (cell < 0) continue;
+    const int array = IntExpression::getVarIndex(name.substr(0, open));
+    grownTo(grownTo(byGlobal.cells, static_cast<std::size_t>(array), {}), static_cast<std::size_t>(cell), -1) = index;
+  }
+  return byGlobal;
+}
+
+// The heuristic's index of every variable and cell a walk reads. The walk
+// gives each by global index: spelling its name and hashing it again costs
+// more than the rest of the walk, so the names are read only for what the
+// tables miss (a name of another spelling, a cell past the end of its array).
 class IndicesRead : public GetVariableVisitor {
  public:
-  IndicesRead(const Environment& env, const std::vector<int>& byGlobal, const NameIndexMap& varToInt, Touched& touched)
+  IndicesRead(const Environment& env, const GlobalIndices& byGlobal, const NameIndexMap& varToInt, Touched& touched)
       : GetVariableVisitor(env), byGlobal_(byGlobal), varToInt_(varToInt), touched_(touched) {}
 
  protected:
   void readVariable(int global) override {
-    if (global >= 0 && static_cast<std::size_t>(global) < byGlobal_.size() && byGlobal_[global] >= 0) {
-      touched_.indices.push_back(byGlobal_[global]);
+    const int index = at(byGlobal_.variables, global);
+    if (index >= 0) {
+      touched_.indices.push_back(index);
     } else {
       readName(IntExpression::getVarName(global));
     }
   }
-  void readCell(int arrayGlobal, int cell) override { readName(cellName(arrayGlobal, cell)); }
+  void readCell(int arrayGlobal, int cell) override {
+    const std::vector<int>* cells = arrayGlobal >= 0 && static_cast<std::size_t>(arrayGlobal) < byGlobal_.cells.size()
+                                        ? &byGlobal_.cells[arrayGlobal]
+                                        : nullptr;
+    const int index = cells ? at(*cells, cell) : -1;
+    if (index >= 0) {
+      touched_.indices.push_back(index);
+    } else {
+      readName(cellName(arrayGlobal, cell));
+    }
+  }
 
  private:
+  static int at(const std::vector<int>& table, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < table.size() ? table[i] : -1;
+  }
+
   void readName(const std::string& name) {
     const auto it = varToInt_.find(name);
     if (it == varToInt_.end()) {
@@ -102,23 +159,10 @@ class IndicesRead : public GetVariableVisitor {
     }
   }
 
-  const std::vector<int>& byGlobal_;
+  const GlobalIndices& byGlobal_;
   const NameIndexMap& varToInt_;
   Touched& touched_;
 };
-
-// The heuristic's index of each plain variable by its global index, -1 for
-// the other globals.
-std::vector<int> indicesByGlobal(const NameIndexMap& varToInt) {
-  std::vector<int> byGlobal;
-  for (const auto& [name, index] : varToInt) {
-    if (name.find('[') != std::string::npos) continue;
-    const int global = IntExpression::getVarIndex(name);
-    if (static_cast<std::size_t>(global) >= byGlobal.size()) byGlobal.resize(static_cast<std::size_t>(global) + 1, -1);
-    byGlobal[global] = index;
-  }
-  return byGlobal;
-}
 
 // The transitions of each label, in declaration order.
 using LabelIndex = std::unordered_map<std::string, std::vector<const GuardedAction*>>;
@@ -134,7 +178,7 @@ LabelIndex indexByLabel(const GAL& gal) {
 // calls reach (found through `labels`).
 class LocalConstraintBuilder : public StatementVisitor {
  public:
-  LocalConstraintBuilder(const LabelIndex& labels, int strategy, const std::vector<int>& byGlobal,
+  LocalConstraintBuilder(const LabelIndex& labels, int strategy, const GlobalIndices& byGlobal,
                          const NameIndexMap& varToInt)
       : labels_(labels), strategy_(strategy), byGlobal_(byGlobal), varToInt_(varToInt) {
     // Room for the reads of most transitions at once, rather than a step of
@@ -195,7 +239,7 @@ class LocalConstraintBuilder : public StatementVisitor {
 
   const LabelIndex& labels_;
   int strategy_;
-  const std::vector<int>& byGlobal_;
+  const GlobalIndices& byGlobal_;
   const NameIndexMap& varToInt_;
   Touched touched_;
   std::set<std::string> followed_;
@@ -301,7 +345,7 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   };
   // Strategy 0 follows no call.
   const LabelIndex labels = strategy == 0 ? LabelIndex() : indexByLabel(gal);
-  const std::vector<int> byGlobal = indicesByGlobal(varToInt);
+  const GlobalIndices byGlobal = indicesByGlobal(varToInt);
   for (const GuardedAction& t : gal.getTransitions()) {
     LocalConstraintBuilder builder(labels, strategy, byGlobal, varToInt);
     builder.addGuard(t.getGuard());
@@ -328,6 +372,11 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   return owned;
 }
 
+std::vector<int> galOrderPositions(const std::vector<std::string>& names,
+                                   const std::vector<constraint_t*>& constraints) {
+  return forcePositions(constraints, structuralStart(names, constraints));
+}
+
 std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::string> names = collectVarNames(gal);
   if (strategy == 10) return names;
@@ -340,7 +389,7 @@ std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
-  const std::vector<int> positions = forcePositions(constraints, structuralStart(names, constraints));
+  const std::vector<int> positions = galOrderPositions(names, constraints);
   std::vector<std::string> result(names.size());
   for (std::size_t index = 0; index < names.size(); ++index) result[positions[index]] = names[index];
   return result;

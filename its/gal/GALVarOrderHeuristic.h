@@ -42,6 +42,11 @@ std::vector<std::string> collectVarNames(const GAL& gal);
 std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, int strategy,
                                                                const NameIndexMap& varToInt);
 
+// The heuristic's refinement of constraints already built over `names` (the
+// list of collectVarNames): the position of each name, by its index.
+std::vector<int> galOrderPositions(const std::vector<std::string>& names,
+                                   const std::vector<constraint_t*>& constraints);
+
 // The names of the GAL's variables and cells, the name at position 0 first.
 std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy);
 

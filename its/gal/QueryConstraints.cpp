@@ -22,104 +22,130 @@ namespace {
 // A text of an expression that does not depend on where its nodes live:
 // operands of sums, products, conjunctions and disjunctions are stored in
 // address order, which changes from run to run, so their texts are sorted.
+// Every node writes its text at the end of one string, and only the
+// operands of such nodes get strings of their own, to be sorted.
 class CanonicalText : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  explicit CanonicalText(const Environment& env) : env_(env) {}
-
-  static std::string of(const PIntExpression& e, const Environment& env) {
-    CanonicalText t(env);
+  template <typename PExpr>
+  static std::string of(const PExpr& e, const Environment& env) {
+    std::string text;
+    CanonicalText t(env, text);
     e.accept(t);
-    return t.text_;
-  }
-  static std::string of(const PBoolExpression& e, const Environment& env) {
-    CanonicalText t(env);
-    e.accept(t);
-    return t.text_;
+    return text;
   }
 
-  void visitVar(int position) override { text_ = name(position); }
-  void visitConst(int value) override { text_ = std::to_string(value); }
-  void visitNDef() override { text_ = "?"; }
-  void visitWrapBool(const PBoolExpression& operand) override { text_ = "(" + of(operand, env_) + ")"; }
+  void visitVar(int position) override { text_ += name(position); }
+  void visitConst(int value) override { text_ += std::to_string(value); }
+  void visitNDef() override { text_ += '?'; }
+  void visitWrapBool(const PBoolExpression& operand) override {
+    text_ += '(';
+    operand.accept(*this);
+    text_ += ')';
+  }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    text_ = name(arrayPosition) + "[" + of(index, env_) + "]";
+    text_ += name(arrayPosition);
+    text_ += '[';
+    index.accept(*this);
+    text_ += ']';
   }
   void visitArrayConst(int arrayPosition, const PIntExpression& cell) override {
-    text_ = name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]";
+    text_ += name(arrayPosition);
+    text_ += '[';
+    text_ += std::to_string(cell.getValue());
+    text_ += ']';
   }
-  void visitNary(IntExprType kind, const PIntExprSet& operands) override {
-    std::vector<std::string> texts;
-    for (const PIntExpression& o : operands) texts.push_back(of(o, env_));
-    text_ = joinSorted(kind, texts);
-  }
+  void visitNary(IntExprType kind, const PIntExprSet& operands) override { joinSorted(kind, operands); }
   void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    text_ = std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+    pair(kind, left, right);
   }
   void visitUnary(IntExprType kind, const PIntExpression& operand) override {
-    text_ = std::to_string(kind) + "(" + of(operand, env_) + ")";
+    text_ += std::to_string(kind);
+    text_ += '(';
+    operand.accept(*this);
+    text_ += ')';
   }
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    std::vector<std::string> texts;
-    for (const PBoolExpression& o : operands) texts.push_back(of(o, env_));
-    text_ = "b" + joinSorted(kind, texts);
+    text_ += 'b';
+    joinSorted(kind, operands);
   }
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    text_ = "b" + std::to_string(kind) + "(" + of(left, env_) + "," + of(right, env_) + ")";
+    text_ += 'b';
+    pair(kind, left, right);
   }
-  void visitNot(const PBoolExpression& operand) override { text_ = "!(" + of(operand, env_) + ")"; }
-  void visitConst(bool value) override { text_ = value ? "true" : "false"; }
-  void visitBoolNDef() override { text_ = "b?"; }
+  void visitNot(const PBoolExpression& operand) override {
+    text_ += "!(";
+    operand.accept(*this);
+    text_ += ')';
+  }
+  void visitConst(bool value) override { text_ += value ? "true" : "false"; }
+  void visitBoolNDef() override { text_ += "b?"; }
 
  private:
-  std::string name(int position) const { return IntExpression::getVarName(env_[position]); }
+  CanonicalText(const Environment& env, std::string& text) : env_(env), text_(text) {}
 
-  static std::string joinSorted(int kind, std::vector<std::string>& texts) {
+  const std::string& name(int position) const { return IntExpression::getVarName(env_[position]); }
+
+  void pair(int kind, const PIntExpression& left, const PIntExpression& right) {
+    text_ += std::to_string(kind);
+    text_ += '(';
+    left.accept(*this);
+    text_ += ',';
+    right.accept(*this);
+    text_ += ')';
+  }
+
+  template <typename Container>
+  void joinSorted(int kind, const Container& operands) {
+    std::vector<std::string> texts;
+    texts.reserve(operands.size());
+    for (const auto& o : operands) texts.push_back(of(o, env_));
     std::sort(texts.begin(), texts.end());
-    std::string joined = std::to_string(kind) + "(";
-    for (const std::string& t : texts) joined += t + ",";
-    return joined + ")";
+    text_ += std::to_string(kind);
+    text_ += '(';
+    for (const std::string& t : texts) {
+      text_ += t;
+      text_ += ',';
+    }
+    text_ += ')';
   }
 
   const Environment& env_;
-  std::string text_;
+  std::string& text_;
 };
-
-// Operands in the order of their canonical texts.
-template <typename Expr, typename Container>
-std::vector<Expr> canonicalOrder(const Container& operands, const Environment& env) {
-  std::vector<std::pair<std::string, Expr>> keyed;
-  for (const Expr& o : operands) keyed.emplace_back(CanonicalText::of(o, env), o);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  std::vector<Expr> ordered;
-  for (auto& k : keyed) ordered.push_back(k.second);
-  return ordered;
-}
 
 // The computed-index array accesses of an expression, depth first: an access
 // comes before the accesses inside its index; an access met twice (same array,
 // equal index) is listed once. Operands of n-ary nodes are walked in the
-// order of their canonical texts, so the list is the same on every run.
+// order of their canonical texts, so the list is the same on every run. Only
+// the operands that hold an access need a place in that order, and most hold
+// none: each operand is walked where it stands, and the runs of accesses of
+// two or more operands are then rearranged, which builds no text for the
+// rest.
 class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
  public:
+  using Access = std::pair<int, PIntExpression>;
+
   explicit GetArrayVisitor(const Environment& env) : env_(env) {}
 
-  const std::vector<std::pair<int, PIntExpression>>& accesses() const { return accesses_; }
+  // Each access once, in the order first met.
+  std::vector<Access> accesses() const {
+    std::vector<Access> unique;
+    for (const Access& a : met_) {
+      if (std::find(unique.begin(), unique.end(), a) == unique.end()) unique.push_back(a);
+    }
+    return unique;
+  }
 
   void visitVar(int) override {}
   void visitConst(int) override {}
   void visitNDef() override {}
   void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    const std::pair<int, PIntExpression> access(arrayPosition, index);
-    if (std::find(accesses_.begin(), accesses_.end(), access) == accesses_.end()) {
-      accesses_.push_back(access);
-    }
+    met_.emplace_back(arrayPosition, index);
     index.accept(*this);
   }
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType, const PIntExprSet& operands) override {
-    for (const PIntExpression& o : canonicalOrder<PIntExpression>(operands, env_)) o.accept(*this);
-  }
+  void visitNary(IntExprType, const PIntExprSet& operands) override { walkCanonically<PIntExpression>(operands); }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
     right.accept(*this);
@@ -127,7 +153,7 @@ class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
   void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
-    for (const PBoolExpression& o : canonicalOrder<PBoolExpression>(operands, env_)) o.accept(*this);
+    walkCanonically<PBoolExpression>(operands);
   }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
@@ -138,8 +164,39 @@ class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override {}
 
  private:
+  // The accesses met in one operand: met_[begin, end).
+  template <typename Expr>
+  struct Run {
+    const Expr* operand;
+    std::size_t begin;
+    std::size_t end;
+  };
+
+  // Walks the operands, then puts the runs of accesses they met in the
+  // stable order of the operands' canonical texts.
+  template <typename Expr, typename Container>
+  void walkCanonically(const Container& operands) {
+    std::vector<Run<Expr>> runs;
+    for (const Expr& o : operands) {
+      const std::size_t begin = met_.size();
+      o.accept(*this);
+      if (met_.size() != begin) runs.push_back({&o, begin, met_.size()});
+    }
+    if (runs.size() < 2) return;
+    std::vector<std::pair<std::string, Run<Expr>>> keyed;
+    keyed.reserve(runs.size());
+    for (const Run<Expr>& r : runs) keyed.emplace_back(CanonicalText::of(*r.operand, env_), r);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Access> ordered;
+    ordered.reserve(met_.size() - runs.front().begin);
+    for (const auto& [text, r] : keyed) ordered.insert(ordered.end(), met_.begin() + r.begin, met_.begin() + r.end);
+    std::copy(ordered.begin(), ordered.end(), met_.begin() + runs.front().begin);
+  }
+
   const Environment& env_;
-  std::vector<std::pair<int, PIntExpression>> accesses_;
+  // Every access met, repeats included, the runs of each n-ary node already
+  // in canonical order.
+  std::vector<Access> met_;
 };
 
 // Whether an expression holds an array access with a computed index: most

@@ -505,6 +505,15 @@ float totalCost(const std::vector<constraint_t*>& constraints, const order_t& o)
   return total;
 }
 
+float totalCost(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos) {
+  float total = 0.0f;
+  for (const constraint_t* c : constraints) {
+    for (int v : c->variables) QV_CHECK(v >= 0 && static_cast<std::size_t>(v) < pos.size());
+    total += c->denseCost(c->variables, pos) * c->weight;
+  }
+  return total;
+}
+
 order_t rankByLocation(const locations_t& loc) {
   std::vector<std::pair<int, float>> ranked(loc.begin(), loc.end());
   std::sort(ranked.begin(), ranked.end(),

@@ -72,6 +72,8 @@ order_t forceStep(const std::vector<constraint_t*>& constraints, const order_t& 
 order_t forceStepOnCostly(const std::vector<constraint_t*>& constraints, const order_t& o);
 // Sum of cost x weight over the list, in list order.
 float totalCost(const std::vector<constraint_t*>& constraints, const order_t& o);
+// The same sum over dense positions, as forcePositions takes them.
+float totalCost(const std::vector<constraint_t*>& constraints, const std::vector<int>& pos);
 // Positions 0, 1, ... by increasing location (unstable sort on the location alone).
 order_t rankByLocation(const locations_t& loc);
 // Every position as a float location.

@@ -224,6 +224,7 @@ TEST(ForceTest, DenseAndMapStepsAgree) {
     std::vector<int> expectedPositions;
     for (const auto& [v, p] : expected) expectedPositions.push_back(p);
     EXPECT_EQ(forcePositions(dense.list, positions), expectedPositions);
+    EXPECT_EQ(totalCost(dense.list, positions), totalCost(dense.list, start));
   }
 }
 
@@ -232,6 +233,7 @@ TEST(ForceDeathTest, ConstraintOutsideTheOrderAborts) {
   cs.add<its::LocalityEdge>(std::set<int>{0, 7}, 0);
   EXPECT_DEATH(force(cs.list, identityOrder(3)), "Assertion");
   EXPECT_DEATH(forcePositions(cs.list, {0, 1, 2}), "Assertion");
+  EXPECT_DEATH(totalCost(cs.list, std::vector<int>{0, 1, 2}), "Assertion");
 }
 
 }  // namespace

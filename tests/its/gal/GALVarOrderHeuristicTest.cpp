@@ -166,6 +166,17 @@ TEST_F(OrderConstraintsTest, ComputedTargetContributesItsIndexNotItsCells) {
   EXPECT_EQ(cs[2]->variables, indices({"tab[1]", "i"}));
 }
 
+TEST_F(OrderConstraintsTest, ConstantIndexReadsTheCellOfThatNumber) {
+  gal.addArray("tab", std::vector<int>(12, 0));
+  gal.addArray("tab1", {0, 0});
+  gal.addVariable("x", 0);
+  gal.addTransition(transition("t", its::eq(at("tab", cst(11), 12), at("tab1", cst(1), 2)) && its::eq(var("x"), cst(0)),
+                               {assign(at("tab", cst(1), 12), cst(0))}));
+  const auto cs = build(0);
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_EQ(cs[0]->variables, indices({"tab[1]", "tab[11]", "tab1[1]", "x"}));
+}
+
 TEST_F(OrderConstraintsTest, CallsAndTheirWeightsFollowTheStrategy) {
   for (const char* v : {"a", "b", "c", "d"}) gal.addVariable(v, 0);
   gal.addTransition(transition("caller", its::eq(var("a"), cst(1)), {assign(var("b"), cst(0)), call("lab")}));

@@ -101,6 +101,26 @@ TEST_F(QueryConstraintsTest, OperandsOfSumsAreWalkedInTextOrder) {
   EXPECT_EQ(ofGuard(its::eq(cst(1), second) || its::eq(cst(1), first)), expected);
 }
 
+TEST_F(QueryConstraintsTest, NestedOperandsAreWalkedInTextOrderAndRepeatsKeepTheirFirstPlace) {
+  // Each conjunction is ordered by its own operands' texts, the disjunction
+  // by the conjunctions' texts (the s one first); the u access of the first
+  // conjunction was met already in the second. The comparison with x holds
+  // no access and takes no place.
+  gal.addArray("s", {0, 0});
+  gal.addArray("t", {0, 0});
+  gal.addArray("u", {0, 0});
+  gal.addVariable("i", 0);
+  gal.addVariable("j", 0);
+  gal.addVariable("k", 0);
+  gal.addVariable("x", 0);
+  const IntExpression u = at("u", var("j"), 2);
+  const BoolExpression first = its::eq(cst(1), u) && its::eq(cst(1), at("t", var("i"), 2));
+  const BoolExpression second =
+      its::eq(cst(1), at("s", var("k"), 2)) && its::eq(cst(1), u) && its::eq(var("x"), cst(0));
+  EXPECT_EQ(ofGuard(first || second),
+            (NamePairs{{"s[0]", "k"}, {"s[1]", "k"}, {"u[0]", "j"}, {"u[1]", "j"}, {"t[0]", "i"}, {"t[1]", "i"}}));
+}
+
 TEST_F(QueryConstraintsTest, RepeatedAccessIsHandledOnce) {
   gal.addArray("tab", {0, 0});
   gal.addVariable("i", 0);
