@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "ddd/DDDNode.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
@@ -52,6 +53,34 @@ std::vector<const std::type_info*>& fixpoint_types() {
   return types;
 }
 
+// The arcs of the node a homomorphism that skips its variable is making, on
+// the top of a per-thread stack shared by the descents under way: the image
+// of one son nests other descents, which give the stack back as they found
+// it, so a node costs no array of its own. Given back also when an image throws.
+class DescendedArcs {
+ public:
+  DescendedArcs() : base_(stack().size()) {}
+  ~DescendedArcs() { stack().resize(base_); }
+  DescendedArcs(const DescendedArcs&) = delete;
+  DescendedArcs& operator=(const DescendedArcs&) = delete;
+
+  void add(GDDD::val_t value, const GDDD& son) const { stack().emplace_back(value, son); }
+  // The node of var with the arcs added; null without any.
+  GDDD node(int var) const {
+    const std::size_t count = stack().size() - base_;
+    if (count == 0) return GDDD::null;
+    return _GDDD::make_node(var, stack().data() + base_, count);
+  }
+
+ private:
+  static std::vector<DDD::edge_t>& stack() {
+    thread_local std::vector<DDD::edge_t> arcs;
+    return arcs;
+  }
+
+  const std::size_t base_;
+};
+
 }  // namespace
 
 uint64_t _GHom::creation_counter = 0;
@@ -85,17 +114,19 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   if (d == GDDD::null) return GDDD::null;
   if (d == GDDD::top) return GDDD::top;
   if (d == GDDD::one) return eval(d);
-  const int var = d.get_variable();
+  // The node is read once: its arcs stay where they are while the sons'
+  // images are made.
+  const _GDDD& node = DDDNodeTable::instance().node(d.node_id());
+  const int var = node.variable();
   if (!skip_variable(var)) return eval(d);
   if (this == GHom::id.node()) return d;
   const GHom self(this);
-  std::vector<DDD::edge_t> arcs;
-  arcs.reserve(d.arc_count());
-  for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+  const DescendedArcs arcs;
+  for (const DDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
     const GDDD image = self(e->second);
-    if (image != GDDD::null) arcs.push_back({e->first, image});
+    if (image != GDDD::null) arcs.add(e->first, image);
   }
-  return GDDD(var, arcs);
+  return arcs.node(var);
 }
 
 GDDD _GHom::image_witness_or_descend(const GDDD& d) const {

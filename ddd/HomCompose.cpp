@@ -1,8 +1,10 @@
 #include "ddd/HomCompose.h"
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <unordered_set>
+#include <vector>
 
 #include "ddd/Hash.h"
 #include "ddd/HomSequence.h"
@@ -39,6 +41,34 @@ std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
   }
   return result;
 }
+
+// How a conjunction applies each of its terms at a node: skipped down to the
+// sons with the others that skip the node's variable, after the selector
+// that ends it, or as it is.
+enum class TermRole : unsigned char { skips, after_selector, applies };
+
+// The roles of the terms of one evaluation, on the top of a per-thread stack
+// shared by the evaluations under way: a term's application nests other
+// evaluations, which give the stack back as they found it, so an evaluation
+// costs no array of its own. Given back also when an application throws.
+class TermRoles {
+ public:
+  explicit TermRoles(std::size_t count) : base_(stack().size()) { stack().resize(base_ + count); }
+  ~TermRoles() { stack().resize(base_); }
+  TermRoles(const TermRoles&) = delete;
+  TermRoles& operator=(const TermRoles&) = delete;
+
+  // Valid until the next nested evaluation takes roles.
+  TermRole& operator[](std::size_t i) { return stack()[base_ + i]; }
+
+ private:
+  static std::vector<TermRole>& stack() {
+    thread_local std::vector<TermRole> roles;
+    return roles;
+  }
+
+  const std::size_t base_;
+};
 
 }  // namespace
 
@@ -113,32 +143,46 @@ GDDD And::eval(const GDDD& d) const {
     return result;
   }
   const int var = d.get_variable();
-  std::vector<GHom> skipping;
-  std::vector<GHom> others;
+  TermRoles roles(terms.size());
+  std::size_t skipping = 0;
+  const GHom* skipper = nullptr;
   GDDD current = d;
-  for (const GHom& t : terms) {
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    const GHom& t = terms[i];
     if (t.skip_variable(var)) {
-      skipping.push_back(t);
+      roles[i] = TermRole::skips;
+      ++skipping;
+      skipper = &t;
     } else if (const auto* c = node_as<Compose>(t); c != nullptr && c->right.is_selector()) {
       // A selector that ends a factor reduces the argument before anything else.
-      current = c->right(current);
-      others.push_back(c->left);
+      roles[i] = TermRole::after_selector;
+      if (current != GDDD::null) current = c->right(current);
     } else {
-      others.push_back(t);
+      roles[i] = TermRole::applies;
     }
   }
-  GHom skip_all = GHom::id;
-  if (skipping.size() == 1) {
-    skip_all = skipping.front();
-  } else if (skipping.size() > 1) {
+  // Every term maps the empty set to itself.
+  if (current == GDDD::null) return current;
+  if (skipping == 1) {
+    current = (*skipper)(current);
+  } else if (skipping > 1) {
     if (skipping_all == GHom::id || skipping_var != var) {
-      skipping_all = GHom(And(skipping));
+      std::vector<GHom> skipped;
+      skipped.reserve(skipping);
+      for (std::size_t i = 0; i < terms.size(); ++i)
+        if (roles[i] == TermRole::skips) skipped.push_back(terms[i]);
+      skipping_all = GHom(And(std::move(skipped)));
       skipping_var = var;
     }
-    skip_all = skipping_all;
+    current = skipping_all(current);
   }
-  current = skip_all(current);
-  for (const GHom& t : others) current = t(current);
+  for (std::size_t i = 0; i < terms.size() && current != GDDD::null; ++i) {
+    if (roles[i] == TermRole::after_selector) {
+      current = static_cast<const Compose*>(terms[i].node())->left(current);
+    } else if (roles[i] == TermRole::applies) {
+      current = terms[i](current);
+    }
+  }
   return current;
 }
 

@@ -58,7 +58,7 @@ GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   if (below == GHom::id || n.is_terminal()) return n;
   thread_local DescendStacks stacks;
   const DescendFrame frame(stacks);
-  for (const DDD::edge_t* e = n.arcs_begin(); e != n.arcs_end(); ++e) {
+  for (const DDD::edge_t *e = n.arcs_begin(), *end = n.arcs_end(); e != end; ++e) {
     const GDDD image = below(e->second);
     if (can_garbage) stacks.kept.emplace_back(image);
     if (image != GDDD::null) stacks.arcs.emplace_back(e->first, image);

@@ -107,7 +107,7 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   const DDD argument(d);
   const ProtectedScope protect;
   FiredSons sons;
-  for (const DDD::edge_t* e = argument.arcs_begin(); e != argument.arcs_end(); ++e) {
+  for (const DDD::edge_t *e = argument.arcs_begin(), *end = argument.arcs_end(); e != end; ++e) {
     // An arc the part drops costs nothing below it; one whose value the
     // part refuses with an error is reported only where its son has an image.
     if (!splits_[index].term->accepts(e->first)) continue;
