@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/DDD.h"
 #include "ddd/DED.h"
 #include "ddd/Hash.h"
@@ -19,29 +20,28 @@ bool is_one_or_top(const GDDD& d) { return d == GDDD::one || d == GDDD::top; }
 // (first) or keep_second_only (second) says so.
 template <typename Combine>
 GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
-  std::vector<DDD::edge_t> arcs;
+  const ArcFrame arcs;
   const DDD::edge_t* a = first.arcs_begin();
   const DDD::edge_t* const a_end = first.arcs_end();
   const DDD::edge_t* b = second.arcs_begin();
   const DDD::edge_t* const b_end = second.arcs_end();
-  arcs.reserve((a_end - a) + (keep_second_only ? b_end - b : 0));
   while (a != a_end && b != b_end) {
     if (a->first < b->first) {
-      if (keep_first_only) arcs.push_back(*a);
+      if (keep_first_only) arcs.add(a, a + 1);
       ++a;
     } else if (b->first < a->first) {
-      if (keep_second_only) arcs.push_back(*b);
+      if (keep_second_only) arcs.add(b, b + 1);
       ++b;
     } else {
       const GDDD son = combine(a->second, b->second);
-      if (son != GDDD::null) arcs.emplace_back(a->first, son);
+      if (son != GDDD::null) arcs.add(a->first, son);
       ++a;
       ++b;
     }
   }
-  if (keep_first_only) arcs.insert(arcs.end(), a, a_end);
-  if (keep_second_only) arcs.insert(arcs.end(), b, b_end);
-  return GDDD(first.get_variable(), arcs);
+  if (keep_first_only) arcs.add(a, a_end);
+  if (keep_second_only) arcs.add(b, b_end);
+  return arcs.node(first.get_variable());
 }
 
 GDDD add_pair(const GDDD& a, const GDDD& b) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/Check.h"
 #include "ddd/DDDNode.h"
 #include "ddd/DDDNodeTable.h"
@@ -53,34 +54,6 @@ std::vector<const std::type_info*>& fixpoint_types() {
   return types;
 }
 
-// The arcs of the node a homomorphism that skips its variable is making, on
-// the top of a per-thread stack shared by the descents under way: the image
-// of one son nests other descents, which give the stack back as they found
-// it, so a node costs no array of its own. Given back also when an image throws.
-class DescendedArcs {
- public:
-  DescendedArcs() : base_(stack().size()) {}
-  ~DescendedArcs() { stack().resize(base_); }
-  DescendedArcs(const DescendedArcs&) = delete;
-  DescendedArcs& operator=(const DescendedArcs&) = delete;
-
-  void add(GDDD::val_t value, const GDDD& son) const { stack().emplace_back(value, son); }
-  // The node of var with the arcs added; null without any.
-  GDDD node(int var) const {
-    const std::size_t count = stack().size() - base_;
-    if (count == 0) return GDDD::null;
-    return _GDDD::make_node(var, stack().data() + base_, count);
-  }
-
- private:
-  static std::vector<DDD::edge_t>& stack() {
-    thread_local std::vector<DDD::edge_t> arcs;
-    return arcs;
-  }
-
-  const std::size_t base_;
-};
-
 }  // namespace
 
 uint64_t _GHom::creation_counter = 0;
@@ -121,7 +94,7 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   if (!skip_variable(var)) return eval(d);
   if (this == GHom::id.node()) return d;
   const GHom self(this);
-  const DescendedArcs arcs;
+  const ArcFrame arcs;
   for (const DDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
     const GDDD image = self(e->second);
     if (image != GDDD::null) arcs.add(e->first, image);
@@ -232,7 +205,7 @@ void GHom::collect_garbage() {
   nodes.mark_roots();
   const auto keep = [&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
     if (!k.hom.node()->marking || !nodes.is_marked(k.argument.node_id())) return false;
-    nodes.mark(image.node_id());
+    if (!nodes.is_marked(image.node_id())) nodes.mark(image.node_id());
     return true;
   };
   kept_cache().retain(keep);

@@ -132,6 +132,17 @@ TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
   EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
 }
 
+// A conjunction remembers its last answers to skip_variable: asked in turn
+// about variables that share its memory, it still answers for each one.
+TEST(HomComposition, ConjunctionSkipsOnlyVariablesNoFactorTouches) {
+  const GHom conj = setVarConst(1, 1) & setVarConst(5, 1) & setVarConst(9, 1);
+  ASSERT_TRUE(is<And>(conj));
+  for (const int var : {1, 5, 9, 13, 2, 1, 13, 9, 17, 5, 0, -1}) {
+    SCOPED_TRACE(var);
+    EXPECT_EQ(conj.skip_variable(var), var != 1 && var != 5 && var != 9);
+  }
+}
+
 // A composition that is refactored hash-conses only the nodes of its result:
 // no plain composition of the two sides is left behind in the table.
 TEST(HomComposition, RefactoringBuildsOnlyTheNodesKept) {
