@@ -13,8 +13,8 @@
 
 class ArcFrame {
  public:
-  ArcFrame() : base_(stack().size()) {}
-  ~ArcFrame() { stack().resize(base_); }
+  ArcFrame() : arcs_(stack()), base_(arcs_.size()) {}
+  ~ArcFrame() { arcs_.resize(base_); }
   ArcFrame(const ArcFrame&) = delete;
   ArcFrame& operator=(const ArcFrame&) = delete;
 
@@ -24,9 +24,9 @@ class ArcFrame {
 
   // The node of var with the arcs added; null without any.
   GDDD node(int var) const {
-    const std::size_t count = stack().size() - base_;
+    const std::size_t count = arcs_.size() - base_;
     if (count == 0) return GDDD::null;
-    return _GDDD::make_node(var, stack().data() + base_, count);
+    return _GDDD::make_node(var, arcs_.data() + base_, count);
   }
 
  private:
@@ -35,5 +35,7 @@ class ArcFrame {
     return arcs;
   }
 
+  // The thread's stack, found once per node.
+  std::vector<DDD::edge_t>& arcs_;
   const std::size_t base_;
 };

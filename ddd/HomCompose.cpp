@@ -55,13 +55,13 @@ enum class TermRole : unsigned char { skips, after_selector, applies };
 // costs no array of its own. Given back also when an application throws.
 class TermRoles {
  public:
-  explicit TermRoles(std::size_t count) : base_(stack().size()) { stack().resize(base_ + count); }
-  ~TermRoles() { stack().resize(base_); }
+  explicit TermRoles(std::size_t count) : roles_(stack()), base_(roles_.size()) { roles_.resize(base_ + count); }
+  ~TermRoles() { roles_.resize(base_); }
   TermRoles(const TermRoles&) = delete;
   TermRoles& operator=(const TermRoles&) = delete;
 
   // Valid until the next nested evaluation takes roles.
-  TermRole& operator[](std::size_t i) { return stack()[base_ + i]; }
+  TermRole& operator[](std::size_t i) { return roles_[base_ + i]; }
 
  private:
   static std::vector<TermRole>& stack() {
@@ -69,6 +69,8 @@ class TermRoles {
     return roles;
   }
 
+  // The thread's stack, found once per evaluation.
+  std::vector<TermRole>& roles_;
   const std::size_t base_;
 };
 
