@@ -14,6 +14,7 @@
 #include "ddd/HomConstant.h"
 #include "ddd/KeptApplications.h"
 #include "ddd/MemoTable.h"
+#include "ddd/SkipAnswers.h"
 #include "ddd/UniqueTable.h"
 
 namespace {
@@ -191,6 +192,7 @@ size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage() {
   image_cache().clear();
+  forget_skip_answers();
   for (const _GHom* h : unique_table()) {
     if (h->ref_counter != 0) {
       h->marking = true;

@@ -5,6 +5,7 @@
 
 #include "ddd/Hash.h"
 #include "ddd/HomTouched.h"
+#include "ddd/SkipAnswers.h"
 
 Add::Add(const std::set<GHom>& terms) : terms(terms.begin(), terms.end()) {}
 
@@ -25,7 +26,9 @@ const Add::partition& Add::get_partition(int var) const {
   return partitions.emplace(var, std::move(p)).first->second;
 }
 
-bool Add::skip_variable(int var) const { return get_partition(var).G.empty(); }
+bool Add::skip_variable(int var) const {
+  return remembered_skip(this, var, [&] { return get_partition(var).G.empty(); });
+}
 
 bool Add::is_selector() const {
   if (!selector) selector = std::all_of(terms.begin(), terms.end(), [](const GHom& t) { return t.is_selector(); });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <unordered_set>
@@ -10,6 +9,7 @@
 
 #include "ddd/Hash.h"
 #include "ddd/HomSequence.h"
+#include "ddd/SkipAnswers.h"
 #include "ddd/ValueEffect.h"
 
 namespace {
@@ -112,16 +112,9 @@ void Compose::print(std::ostream& os) const { os << "(Compose:" << left << " & "
 // ---------------------------------------------------------------- And
 
 bool And::skip_variable(int var) const {
-  const auto ask = [&] {
+  return remembered_skip(this, var, [&] {
     return std::all_of(terms.begin(), terms.end(), [var](const GHom& t) { return t.skip_variable(var); });
-  };
-  if (var < 0 || var == std::numeric_limits<int>::max()) return ask();
-  const std::size_t slot = static_cast<std::size_t>(var) % skip_answer_slots;
-  if (skip_asked[slot] != var + 1) {
-    skip_answer[slot] = ask();
-    skip_asked[slot] = var + 1;
-  }
-  return skip_answer[slot];
+  });
 }
 
 bool And::is_selector() const {

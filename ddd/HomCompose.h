@@ -3,8 +3,6 @@
 // `Compose` is refactored into a conjunction `And` of pairwise commuting
 // factors, so that factors on different variables are applied in one descent.
 
-#include <array>
-#include <cstddef>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -60,14 +58,6 @@ class And final : public _GHom {
   // applications, which later saturation rounds find again.
   mutable int skipping_var = 0;
   mutable GHom skipping_all;
-  // Whether every term skips a variable, for the variables asked last, by
-  // variable modulo their number (0: none kept, else the variable plus one):
-  // each application to a node asks it first, and asking the terms again
-  // walks the whole tree of terms. Few per conjunction, whatever the number
-  // of variables.
-  static constexpr std::size_t skip_answer_slots = 4;
-  mutable std::array<int, skip_answer_slots> skip_asked{};
-  mutable std::array<bool, skip_answer_slots> skip_answer{};
 };
 
 // h's node as an N when it is one. N is final, so comparing the dynamic type

@@ -132,8 +132,8 @@ TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
   EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
 }
 
-// A conjunction remembers its last answers to skip_variable: asked in turn
-// about variables that share its memory, it still answers for each one.
+// A conjunction's answers to skip_variable are remembered: asked in turn
+// about variables, again and in any order, it answers for each one.
 TEST(HomComposition, ConjunctionSkipsOnlyVariablesNoFactorTouches) {
   const GHom conj = setVarConst(1, 1) & setVarConst(5, 1) & setVarConst(9, 1);
   ASSERT_TRUE(is<And>(conj));
