@@ -2,8 +2,8 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
-#include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
 #include "ddd/ValueEffect.h"
@@ -63,11 +63,16 @@ class _VarCompState : public StrongHom, public ValueEffect {
   // homomorphism per arc, and the argument itself when every arc passes.
   GDDD eval(const GDDD& d) const override {
     if (d.is_terminal()) return StrongHom::eval(d);
-    std::vector<GDDD::edge_t> kept;
-    for (const GDDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
-      if (compare(e->first, comparator, value)) kept.push_back(*e);
+    const ArcFrame kept;
+    bool all = true;
+    for (const GDDD::edge_t *e = d.arcs_begin(), *end = d.arcs_end(); e != end; ++e) {
+      if (compare(e->first, comparator, value)) {
+        kept.add(e, e + 1);
+      } else {
+        all = false;
+      }
     }
-    return kept.size() == d.arc_count() ? d : GDDD(d.get_variable(), kept);
+    return all ? d : kept.node(d.get_variable());
   }
 
   bool equals(const StrongHom& other) const override {
@@ -125,12 +130,12 @@ class _VarCompVar : public StrongHom {
   GDDD eval(const GDDD& d) const override {
     if (d.is_terminal()) return StrongHom::eval(d);
     const int v = d.get_variable();
-    std::vector<GDDD::edge_t> kept;
-    for (const GDDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
+    const ArcFrame kept;
+    for (const GDDD::edge_t *e = d.arcs_begin(), *end = d.arcs_end(); e != end; ++e) {
       const GDDD son = second_side(v, e->first)(e->second);
-      if (son != GDDD::null) kept.emplace_back(e->first, son);
+      if (son != GDDD::null) kept.add(e->first, son);
     }
-    return GDDD(v, kept);
+    return kept.node(v);
   }
 
   bool equals(const StrongHom& other) const override {
