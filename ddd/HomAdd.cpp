@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 
 #include "ddd/Hash.h"
 #include "ddd/HomTouched.h"
@@ -54,21 +55,49 @@ size_t Add::hash() const {
   return h;
 }
 
+namespace {
+
+// The union of the images of a sum's terms. Most sums meet one or two
+// distinct images at a node: those are united without a set of their own.
+class SumImages {
+ public:
+  void add(const GDDD& image) {
+    if (image == GDDD::null) return;
+    if (!more_.empty()) {
+      more_.insert(image);
+    } else if (first_ == GDDD::null || first_ == image) {
+      first_ = image;
+    } else if (second_ == GDDD::null || second_ == image) {
+      second_ = image;
+    } else {
+      more_ = {first_, second_, image};
+    }
+  }
+
+  GDDD result() const { return more_.empty() ? first_ + second_ : union_of(more_); }
+
+ private:
+  GDDD first_;
+  GDDD second_;
+  std::set<GDDD> more_;
+};
+
+}  // namespace
+
 GDDD Add::eval(const GDDD& d) const {
   if (d == GDDD::null) return GDDD::null;
-  std::set<GDDD> images;
+  SumImages images;
   if (d == GDDD::one || d == GDDD::top) {
-    for (const GHom& t : terms) images.insert(t(d));
-    return union_of(images);
+    for (const GHom& t : terms) images.add(t(d));
+    return images.result();
   }
   // The applications below may add partitions of other variables, which
   // leaves this entry in place; only a collection, which cannot start while
   // this application is open, drops it.
   const partition& p = get_partition(d.get_variable());
-  for (const GHom& g : p.G) images.insert(g(d));
-  const GDDD skipped = p.F(d);
-  if (skipped != GDDD::null) images.insert(skipped);
-  return union_of(images);
+  for (const GHom& g : p.G) images.add(g(d));
+  images.add(p.F(d));
+  return images.result();
 }
 
 void Add::mark() const {
