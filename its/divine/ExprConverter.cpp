@@ -263,8 +263,28 @@ BoolExpression ExprConverter::either(const BoolExpression& a, const BoolExpressi
   return a || b;
 }
 
+namespace {
+
+// Only a cell read, a division and a remainder can fail; most expressions
+// hold none, and their failure condition is false without building a thing.
+bool mayFail(const dve_expression_t& e) {
+  switch (e.get_operator()) {
+    case divine::T_SQUARE_BRACKETS:
+    case divine::T_FOREIGN_SQUARE_BRACKETS:
+    case divine::T_DIV:
+    case divine::T_MOD: return true;
+    default:
+      for (std::size_t i = 0; i < e.arity(); ++i)
+        if (mayFail(e.subexpr(i))) return true;
+      return false;
+  }
+}
+
+}  // namespace
+
 BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
+  if (!mayFail(e)) return false;
   const auto error = [&](const dve_expression_t& operand) { return evaluationError(operand, writes); };
   BoolExpression result = BoolExpression::createConstant(false);
   switch (e.get_operator()) {
