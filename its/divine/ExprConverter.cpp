@@ -87,9 +87,13 @@ std::string ExprConverter::variableName(std::size_t var_gid) const {
 
 BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state) const {
   if (hasSingleState(process)) return BoolExpression::createConstant(true);
-  return BoolExpression::createComparison(its::EQ,
-                                          IntExpression::createVariableByName(processStateVarName(process).getName()),
-                                          IntExpression::createConstant(static_cast<int>(state)));
+  const auto [test, added] = stateTests_.try_emplace({process, state});
+  if (added) {
+    test->second = BoolExpression::createComparison(
+        its::EQ, IntExpression::createVariableByName(processStateVarName(process).getName()),
+        IntExpression::createConstant(static_cast<int>(state)));
+  }
+  return test->second;
 }
 
 // ---- Integer expressions ----

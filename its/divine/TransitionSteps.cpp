@@ -233,18 +233,15 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
     return;
   }
   const dve_symbol_t& channel = get_symbol_table()->get_channel(sender.get_channel_gid());
+  // The values pass first in a step: each reads the state before it.
+  QV_CHECK(step.writes.empty());
   std::vector<Received> received;
   for (std::size_t k = 0; k < n; ++k) {
-    // Later values see the ones received before them.
     const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
-    step.error = either(step.error, evaluationError(sent, &step.writes));
-    IntExpression value = convertIntExpression(sent, &step.writes);
-    IntExpression plain = convertIntExpression(sent);
-    if (channel.is_typed && k < channel.item_types.size()) {
-      value = retypeItem(channel.item_types[k], value);
-      plain = retypeItem(channel.item_types[k], plain);
-    }
-    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), plain});
+    step.error = either(step.error, evaluationError(sent));
+    IntExpression value = convertIntExpression(sent);
+    if (channel.is_typed && k < channel.item_types.size()) value = retypeItem(channel.item_types[k], value);
+    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), value});
   }
   storeReceived(received, step);
 }
