@@ -265,14 +265,17 @@ BoolExpression dve2GAL::disjunction(const std::set<BoolExpression>& terms) {
 void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolExpression& taken, Step& step,
                       std::set<BoolExpression>& reachesError) const {
   step.error = readWhere(enabled, step.error.eval());
-  addDisjunct(reachesError, enabled && step.error);
+  // Most steps cannot fail: they reach no error, and their guard is the
+  // one that takes them.
+  const bool mayFail = !isFalse(step.error);
+  if (mayFail) addDisjunct(reachesError, enabled && step.error);
   if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
   // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict false
   // positive on a short literal prefix away.
   std::string name = "t";
   name += std::to_string(gal.getTransitions().size());
   its::GuardedAction t(name);
-  t.setGuard((taken && !step.error).eval());
+  t.setGuard(mayFail ? (taken && !step.error).eval() : taken);
   t.setAction(step.action);
   gal.addTransition(t);
 }
