@@ -93,6 +93,10 @@ void dve2GAL::buildRecords(const dve_transition_t& t) {
   }
 }
 
+int dve2GAL::read_file(const std::string& filename) { return read_file_with_setup(filename, false); }
+
+int dve2GAL::read_stream(std::istream& in) { return read_stream_with_setup(in, false); }
+
 // ---- The GAL ----
 
 std::unique_ptr<its::GAL> dve2GAL::buildGAL() {

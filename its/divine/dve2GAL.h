@@ -76,6 +76,11 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
 
   const std::string& getModelName() const { return modelName_; }
 
+  // Read without compacting the expressions: the translation reads their
+  // trees and never evaluates them as the explicit engine does.
+  int read_file(const std::string& filename) override;
+  int read_stream(std::istream& in) override;
+
   // ---- Translation ----
 
   // Groups the system's transitions into records; once, after the read.

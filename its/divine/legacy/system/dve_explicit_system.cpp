@@ -106,10 +106,12 @@ int dve_explicit_system_t::read_file_with_setup(const std::string& filename, boo
   return result != 0 ? result : setup_after_read(compact);
 }
 
-int dve_explicit_system_t::read_stream(std::istream& in) {
+int dve_explicit_system_t::read_stream(std::istream& in) { return read_stream_with_setup(in, true); }
+
+int dve_explicit_system_t::read_stream_with_setup(std::istream& in, bool compact) {
   clear_layout();
   const int result = dve_system_t::read_stream(in);
-  return result != 0 ? result : setup_after_read(true);
+  return result != 0 ? result : setup_after_read(compact);
 }
 
 int dve_explicit_system_t::setup_after_read(bool compact) {

@@ -69,6 +69,7 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   int read_stream(std::istream& in) override;
   int read_string(const std::string& text) override;
   int read_file_with_setup(const std::string& filename, bool compact);
+  int read_stream_with_setup(std::istream& in, bool compact);
   // Lays out the state of the system read; called again, it rebuilds
   // everything. Its fatal errors throw ERR_throw_t (the reading operations
   // return their id).
