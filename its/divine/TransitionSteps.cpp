@@ -30,6 +30,13 @@ bool isCell(const dve_expression_t& place) {
   return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
 }
 
+bool testsProcessState(const dve_expression_t& e) {
+  if (e.get_operator() == divine::T_DOT) return true;
+  for (std::size_t i = 0; i < e.arity(); ++i)
+    if (testsProcessState(e.subexpr(i))) return true;
+  return false;
+}
+
 bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) {
   const std::size_t words = std::min(a.get_allocated_4bytes_count(), b.get_allocated_4bytes_count());
   for (std::size_t w = 0; w < words; ++w)
@@ -176,9 +183,12 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
           outOfType(placeType(effect.left()), value)})
       step.error = either(step.error, fails);
     // Folded, so that an operand the explicit engine skips (the right of
-    // "1 or a[9]") is not read either.
-    const its::Assignment assignment = convertAssignment(effect);
-    assign(step.action, assignment.getLhs().eval(), assignment.getRhs().eval());
+    // "1 or a[9]") is not read either. Before the step's first write of a
+    // variable, a value that tests no process state is the one above.
+    const bool asBefore =
+        step.writes.scalars.empty() && step.writes.cells.empty() && !testsProcessState(effect.right());
+    const IntExpression rhs = asBefore ? value : convertIntExpression(effect.right()).eval();
+    assign(step.action, convertIntExpression(effect.left()).eval(), rhs);
     recordWrite(effect.left(), value, step.writes);
   }
 }
