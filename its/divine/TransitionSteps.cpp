@@ -120,13 +120,15 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
 }
 
 BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
+  const auto known = receiverErrors_.find(channel);
+  if (known != receiverErrors_.end()) return known->second;
   // A receiver whose guard fails spoils every pair on the channel.
   BoolExpression error = false;
   forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
     const BoolExpression fails = guardError(u);
     if (fails.getType() != its::BOOLCONST || fails.getValue()) error = error || (alive() && fails);
   });
-  return error.eval();
+  return receiverErrors_.emplace(channel, error.eval()).first->second;
 }
 
 BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& commit) const {

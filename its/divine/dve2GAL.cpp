@@ -104,6 +104,7 @@ std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
   // processes together, as the explicit engine reads it.
   const auto addTransitions = [&](its::GAL& gal) {
     guards_.clear();
+    receiverErrors_.clear();
     return get_system_kind() == 1 ? addRecordTransitions(gal) : addSynchronousTransitions(gal);
   };
   auto gal = std::make_unique<its::GAL>(modelName_);
