@@ -11,6 +11,7 @@
 #include "its/divine/legacy/system/dve_expression.h"
 #include "its/divine/legacy/system/dve_symbol_table.h"
 #include "its/divine/legacy/system/dve_system.h"
+#include "its/gal/IntArithmetic.h"
 
 namespace dve2GAL {
 
@@ -87,9 +88,13 @@ std::string ExprConverter::variableName(std::size_t var_gid) const {
 
 BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state) const {
   if (hasSingleState(process)) return BoolExpression::createConstant(true);
-  return BoolExpression::createComparison(its::EQ,
-                                          IntExpression::createVariableByName(processStateVarName(process).getName()),
-                                          IntExpression::createConstant(static_cast<int>(state)));
+  const auto [test, added] = stateTests_.try_emplace({process, state});
+  if (added) {
+    test->second = BoolExpression::createComparison(
+        its::EQ, IntExpression::createVariableByName(processStateVarName(process).getName()),
+        IntExpression::createConstant(static_cast<int>(state)));
+  }
+  return test->second;
 }
 
 // ---- Integer expressions ----
@@ -165,10 +170,27 @@ IntExpression ExprConverter::cellValue(std::size_t var_gid, const IntExpression&
   return value;
 }
 
+namespace {
+
+// l op r. Models spell much of their arithmetic over constants (15 * 15),
+// and a node built over two constants would be hash-consed only for the
+// evaluation to fold it: sums, differences and products of two defined
+// constants are folded at once, as evaluation folds them.
+IntExpression combine(its::IntExprType kind, const IntExpression& l, const IntExpression& r) {
+  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
+  if (foldable && l.getType() == its::CONST && r.getType() == its::CONST && l.getValue() != its::undefinedValue &&
+      r.getValue() != its::undefinedValue) {
+    const IntExpression folded = its::applyIntOp(kind, l.getValue(), r.getValue());
+    return folded;
+  }
+  return IntExpression::createBinary(kind, l, r);
+}
+
+}  // namespace
+
 IntExpression ExprConverter::intBinary(const dve_expression_t& e, its::IntExprType kind,
                                        const StepWrites* writes) const {
-  return IntExpression::createBinary(kind, convertIntExpression(e.left(), writes),
-                                     convertIntExpression(e.right(), writes));
+  return combine(kind, convertIntExpression(e.left(), writes), convertIntExpression(e.right(), writes));
 }
 
 IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
@@ -181,9 +203,7 @@ IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, con
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS: return arrayCell(e, writes);
     case T_PARENTHESIS: return convertIntExpression(e.right(), writes);
-    case T_UNARY_MINUS:
-      return IntExpression::createBinary(its::MINUS, IntExpression::createConstant(0),
-                                         convertIntExpression(e.right(), writes));
+    case T_UNARY_MINUS: return combine(its::MINUS, 0, convertIntExpression(e.right(), writes));
     case T_TILDE: return IntExpression::createUnary(its::BITCOMP, convertIntExpression(e.right(), writes));
     case T_PLUS: return intBinary(e, its::PLUS, writes);
     case T_MINUS: return intBinary(e, its::MINUS, writes);
@@ -263,8 +283,28 @@ BoolExpression ExprConverter::either(const BoolExpression& a, const BoolExpressi
   return a || b;
 }
 
+namespace {
+
+// Only a cell read, a division and a remainder can fail; most expressions
+// hold none, and their failure condition is false without building a thing.
+bool mayFail(const dve_expression_t& e) {
+  switch (e.get_operator()) {
+    case divine::T_SQUARE_BRACKETS:
+    case divine::T_FOREIGN_SQUARE_BRACKETS:
+    case divine::T_DIV:
+    case divine::T_MOD: return true;
+    default:
+      for (std::size_t i = 0; i < e.arity(); ++i)
+        if (mayFail(e.subexpr(i))) return true;
+      return false;
+  }
+}
+
+}  // namespace
+
 BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
+  if (!mayFail(e)) return false;
   const auto error = [&](const dve_expression_t& operand) { return evaluationError(operand, writes); };
   BoolExpression result = BoolExpression::createConstant(false);
   switch (e.get_operator()) {

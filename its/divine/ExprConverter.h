@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "its/Naming.h"
 #include "its/divine/ValueBounds.h"
@@ -50,6 +51,8 @@ struct StepWrites {
   std::map<std::size_t, std::vector<std::pair<its::IntExpression, its::IntExpression>>> cells;
   // Process states by process index.
   std::map<std::size_t, std::size_t> states;
+
+  bool empty() const { return scalars.empty() && cells.empty() && states.empty(); }
 };
 
 class ExprConverter {
@@ -121,6 +124,9 @@ class ExprConverter {
   // Constants by gid, inlined once.
   mutable std::map<std::size_t, its::IntExpression> constants_;
   mutable std::optional<ValueBounds> bounds_;
+  // The tests "P.state == s" by (process, state), built once: every record
+  // asks for those of its processes.
+  mutable std::map<std::pair<std::size_t, std::size_t>, its::BoolExpression> stateTests_;
 };
 
 }  // namespace dve2GAL

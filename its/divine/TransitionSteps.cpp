@@ -30,6 +30,13 @@ bool isCell(const dve_expression_t& place) {
   return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
 }
 
+bool testsProcessState(const dve_expression_t& e) {
+  if (e.get_operator() == divine::T_DOT) return true;
+  for (std::size_t i = 0; i < e.arity(); ++i)
+    if (testsProcessState(e.subexpr(i))) return true;
+  return false;
+}
+
 bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) {
   const std::size_t words = std::min(a.get_allocated_4bytes_count(), b.get_allocated_4bytes_count());
   for (std::size_t w = 0; w < words; ++w)
@@ -113,13 +120,15 @@ void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit,
 }
 
 BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
+  const auto known = receiverErrors_.find(channel);
+  if (known != receiverErrors_.end()) return known->second;
   // A receiver whose guard fails spoils every pair on the channel.
   BoolExpression error = false;
   forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
     const BoolExpression fails = guardError(u);
     if (fails.getType() != its::BOOLCONST || fails.getValue()) error = error || (alive() && fails);
   });
-  return error.eval();
+  return receiverErrors_.emplace(channel, error.eval()).first->second;
 }
 
 BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& commit) const {
@@ -176,9 +185,12 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
           outOfType(placeType(effect.left()), value)})
       step.error = either(step.error, fails);
     // Folded, so that an operand the explicit engine skips (the right of
-    // "1 or a[9]") is not read either.
-    const its::Assignment assignment = convertAssignment(effect);
-    assign(step.action, assignment.getLhs().eval(), assignment.getRhs().eval());
+    // "1 or a[9]") is not read either. Before the step's first write of a
+    // variable, a value that tests no process state is the one above.
+    const bool asBefore =
+        step.writes.scalars.empty() && step.writes.cells.empty() && !testsProcessState(effect.right());
+    const IntExpression rhs = asBefore ? value : convertIntExpression(effect.right()).eval();
+    assign(step.action, convertIntExpression(effect.left()).eval(), rhs);
     recordWrite(effect.left(), value, step.writes);
   }
 }
@@ -233,18 +245,15 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
     return;
   }
   const dve_symbol_t& channel = get_symbol_table()->get_channel(sender.get_channel_gid());
+  // The values pass first in a step: each reads the state before it.
+  QV_CHECK(step.writes.empty());
   std::vector<Received> received;
   for (std::size_t k = 0; k < n; ++k) {
-    // Later values see the ones received before them.
     const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
-    step.error = either(step.error, evaluationError(sent, &step.writes));
-    IntExpression value = convertIntExpression(sent, &step.writes);
-    IntExpression plain = convertIntExpression(sent);
-    if (channel.is_typed && k < channel.item_types.size()) {
-      value = retypeItem(channel.item_types[k], value);
-      plain = retypeItem(channel.item_types[k], plain);
-    }
-    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), plain});
+    step.error = either(step.error, evaluationError(sent));
+    IntExpression value = convertIntExpression(sent);
+    if (channel.is_typed && k < channel.item_types.size()) value = retypeItem(channel.item_types[k], value);
+    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), value});
   }
   storeReceived(received, step);
 }

@@ -93,6 +93,10 @@ void dve2GAL::buildRecords(const dve_transition_t& t) {
   }
 }
 
+int dve2GAL::read_file(const std::string& filename) { return read_file_with_setup(filename, false); }
+
+int dve2GAL::read_stream(std::istream& in) { return read_stream_with_setup(in, false); }
+
 // ---- The GAL ----
 
 std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
@@ -100,6 +104,7 @@ std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
   // processes together, as the explicit engine reads it.
   const auto addTransitions = [&](its::GAL& gal) {
     guards_.clear();
+    receiverErrors_.clear();
     return get_system_kind() == 1 ? addRecordTransitions(gal) : addSynchronousTransitions(gal);
   };
   auto gal = std::make_unique<its::GAL>(modelName_);
@@ -265,14 +270,17 @@ BoolExpression dve2GAL::disjunction(const std::set<BoolExpression>& terms) {
 void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolExpression& taken, Step& step,
                       std::set<BoolExpression>& reachesError) const {
   step.error = readWhere(enabled, step.error.eval());
-  addDisjunct(reachesError, enabled && step.error);
+  // Most steps cannot fail: they reach no error, and their guard is the
+  // one that takes them.
+  const bool mayFail = !isFalse(step.error);
+  if (mayFail) addDisjunct(reachesError, enabled && step.error);
   if (step.error.getType() == its::BOOLCONST && step.error.getValue()) return;
   // Appending (rather than "t" + string) keeps g++ 12's -Wrestrict false
   // positive on a short literal prefix away.
   std::string name = "t";
   name += std::to_string(gal.getTransitions().size());
   its::GuardedAction t(name);
-  t.setGuard((taken && !step.error).eval());
+  t.setGuard(mayFail ? (taken && !step.error).eval() : taken);
   t.setAction(step.action);
   gal.addTransition(t);
 }

@@ -76,6 +76,11 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
 
   const std::string& getModelName() const { return modelName_; }
 
+  // Read without compacting the expressions: the translation reads their
+  // trees and never evaluates them as the explicit engine does.
+  int read_file(const std::string& filename) override;
+  int read_stream(std::istream& in) override;
+
   // ---- Translation ----
 
   // Groups the system's transitions into records; once, after the read.
@@ -143,7 +148,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
                                     bool withFailures = true) const;
   its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
   // Where a receiver on the channel that could be taken fails to evaluate
-  // its guard.
+  // its guard; commit is the pass's, as every record on the channel asks.
   its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& commit) const;
   // visit(process, receiver, alive) for each receiver, alive() building where
   // it could be taken.
@@ -204,6 +209,8 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // Emptied when a pass starts: the error state's place changes what a
   // state test reads.
   mutable std::unordered_map<const divine::dve_transition_t*, GuardForms> guards_;
+  // receiverGuardError by channel, emptied with guards_.
+  mutable std::unordered_map<std::size_t, its::BoolExpression> receiverErrors_;
 
   std::ofstream nets_;
   std::streampos pinTotalPlace_;

@@ -45,10 +45,22 @@ BoolExpression canonicalBoolExpr(const PBoolExpression& expr, Environment&& env)
 
 // ---- handle ----
 
+namespace {
+
+// true and false start or end most expressions a translation builds; each is
+// hash-consed once and then shared. Never destroyed, like the table.
+const BoolExpression& constantOf(bool b) {
+  static const BoolExpression* const constants[2] = {
+      new BoolExpression(canonicalBoolExpr(PBoolExpression::createConstant(false), emptyEnvironment())),
+      new BoolExpression(canonicalBoolExpr(PBoolExpression::createConstant(true), emptyEnvironment()))};
+  return *constants[b ? 1 : 0];
+}
+
+}  // namespace
+
 BoolExpression::BoolExpression() : BoolExpression(false) {}
 
-BoolExpression::BoolExpression(bool b)
-    : BoolExpression(canonicalBoolExpr(PBoolExpression::createConstant(b), emptyEnvironment())) {}
+BoolExpression::BoolExpression(bool b) : BoolExpression(constantOf(b)) {}
 
 BoolExpression::BoolExpression(const IntExpression& e) : BoolExpression(createComparison(EQ, e, IntExpression(1))) {}
 

@@ -147,12 +147,15 @@ std::vector<int> getReindexMap(const Environment& from, const Environment& to, b
 }
 
 PIntExpression PIntExpression::reindexTo(const PIntExpression& e, const Environment& from, const Environment& to) {
+  // Operands over the environment of their whole are common: no map to build.
+  if (from == to) return e;
   bool moved = false;
   const std::vector<int> map = getReindexMap(from, to, moved);
   return moved ? e.reindex(map) : e;
 }
 
 PBoolExpression PBoolExpression::reindexTo(const PBoolExpression& e, const Environment& from, const Environment& to) {
+  if (from == to) return e;
   bool moved = false;
   const std::vector<int> map = getReindexMap(from, to, moved);
   return moved ? e.reindex(map) : e;

@@ -1,14 +1,8 @@
 #include "its/gal/ExprTypes.h"
 
-#include <sstream>
-
 namespace its {
 
-std::string toString(int value) {
-  std::ostringstream os;
-  os << value;
-  return os.str();
-}
+std::string toString(int value) { return std::to_string(value); }
 
 std::string toString(IntExprType kind) { return toString(static_cast<int>(kind)); }
 

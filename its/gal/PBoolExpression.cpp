@@ -134,7 +134,12 @@ bool PBoolExpression::getValue() const {
   return static_cast<const BoolConstExpr*>(node_)->value;
 }
 
-PBoolExpression PBoolExpression::eval() const { return node_->eval(); }
+PBoolExpression PBoolExpression::eval() const {
+  if (node_->folded) return *this;
+  PBoolExpression result = node_->eval();
+  if (result == *this) node_->folded = true;
+  return result;
+}
 
 PBoolExpression PBoolExpression::substitute(const PBinding& b) const { return node_->substitute(b); }
 

@@ -54,6 +54,9 @@ class _PBoolExpression {
   // The longest path from this node down to a leaf, counted in nodes: 1 for
   // a leaf. Set by the constructors of the nodes with operands.
   std::uint32_t height = 1;
+  // Set once eval() gave this very node: nodes never change, so it would
+  // again, and the next evaluation skips the walk over the operands.
+  mutable bool folded = false;
 };
 
 // The handle on the canonical node equal to candidate.

@@ -171,7 +171,12 @@ int PIntExpression::getVariable() const {
 
 const PIntExprSet& PIntExpression::getParams() const { return isConstant() ? emptyOperands() : node()->getParams(); }
 
-PIntExpression PIntExpression::eval() const { return isConstant() ? *this : node()->eval(); }
+PIntExpression PIntExpression::eval() const {
+  if (isConstant() || node()->folded) return *this;
+  PIntExpression result = node()->eval();
+  if (result == *this) node()->folded = true;
+  return result;
+}
 
 PIntExpression PIntExpression::substitute(const PBinding& b) const {
   return isConstant() ? *this : node()->substitute(b);

@@ -56,6 +56,8 @@ class _PIntExpression {
   // The longest path from this node down to a leaf, counted in nodes: 1 for
   // a leaf. Set by the constructors of the nodes with operands.
   std::uint32_t height = 1;
+  // Set once eval() gave this very node: see _PBoolExpression::folded.
+  mutable bool folded = false;
 };
 
 // The handle on the canonical node equal to candidate.

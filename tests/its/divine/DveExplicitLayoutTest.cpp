@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "its/divine/legacy/system/dve_explicit_system.h"
@@ -230,6 +231,29 @@ TEST(DveExplicitLayout, FailedReadLeavesNoLayout) {
   succ_container_t succs;
   EXPECT_EQ(system.generate_successors(state, succs), SUCC_DEADLOCK);
   EXPECT_TRUE(succs.empty());
+}
+
+// A reader that only walks the trees skips compaction; the layout and the
+// successors stay the same.
+TEST(DveExplicitLayout, CompactsOnlyWhenAsked) {
+  const char* const source =
+      "byte x = 2;\n"
+      "process P { state s, t; init s; trans s -> t { guard x > 1; effect x = x * 3; }; }\n"
+      "system async;\n";
+  for (const bool compact : {true, false}) {
+    SCOPED_TRACE(compact);
+    dve_explicit_system_t system;
+    std::istringstream in(source);
+    ASSERT_EQ(system.read_stream_with_setup(in, compact), 0);
+    EXPECT_EQ(system.get_transition(0)->get_guard()->get_compact() != nullptr, compact);
+    EXPECT_EQ(system.state_size(), 3u);
+    succ_container_t succs;
+    system.generate_successors(system.make_initial_state(), succs);
+    ASSERT_EQ(succs.size(), 1u);
+    bool error = false;
+    EXPECT_EQ(system.eval_on(dve_expression_t("x", &system), succs.front(), error), 6);
+    EXPECT_FALSE(error);
+  }
 }
 
 }  // namespace

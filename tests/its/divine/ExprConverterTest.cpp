@@ -88,7 +88,9 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
       {"x << 1 >> y", -1, bin(its::RSHIFT, bin(its::LSHIFT, x, num(1)), var("y"))},
       {"x / 2 % 3", -1, bin(its::MOD, bin(its::DIV, x, num(2)), num(3))},
       {"x - N", -1, bin(its::MINUS, x, num(3))},
-      {"M", -1, bin(its::MULT, num(3), num(2))},
+      // Arithmetic over two constants is folded at once.
+      {"M", -1, num(6)},
+      {"-N", -1, num(-3)},
       {"x == 1", -1, IntExpression::createWrapBool(cmp(its::EQ, x, num(1)))},
       // A state test used as a number is its truth value, as the explicit
       // engine reads it.

@@ -55,6 +55,8 @@ TEST(IntExpressionFactories, NoFoldingAndMergedEnvironments) {
   const IntExpression three = IntExpression(1) + 2;
   EXPECT_EQ(three.getType(), PLUS);
   EXPECT_TRUE(three.getEnvironment().empty());
+  // Folding is eval's, to the one word of the constant.
+  EXPECT_EQ(three.eval(), IntExpression(3));
   EXPECT_EQ(text(-x), "( 0 - ieX )");
   EXPECT_EQ((x - y).getEnvironment().size(), 2u);
   EXPECT_EQ(IntExpression::createNary(PLUS, {x, y, 4}), x + y + 4);

@@ -106,10 +106,12 @@ int dve_explicit_system_t::read_file_with_setup(const std::string& filename, boo
   return result != 0 ? result : setup_after_read(compact);
 }
 
-int dve_explicit_system_t::read_stream(std::istream& in) {
+int dve_explicit_system_t::read_stream(std::istream& in) { return read_stream_with_setup(in, true); }
+
+int dve_explicit_system_t::read_stream_with_setup(std::istream& in, bool compact) {
   clear_layout();
   const int result = dve_system_t::read_stream(in);
-  return result != 0 ? result : setup_after_read(true);
+  return result != 0 ? result : setup_after_read(compact);
 }
 
 int dve_explicit_system_t::setup_after_read(bool compact) {
@@ -158,9 +160,10 @@ void dve_explicit_system_t::setup_state_layout(bool compact) {
   const dve_process_t* property = has_property() ? get_property_process() : nullptr;
   if (property) max_enabled_ *= property->get_trans_count();
   receivers_.assign(channels_.size(), receiver_buffer_t{});
-  // Lists grow on demand: an enormous bound is not allocated up front.
+  // Lists grow on demand: an enormous bound is not allocated up front, and a
+  // reader that does not search (nor compacts) allocates none.
   constexpr std::size_t preallocated_records = 4096;
-  const std::size_t capacity = std::min(max_enabled_, preallocated_records);
+  const std::size_t capacity = compact ? std::min(max_enabled_, preallocated_records) : 0;
   query_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
   generation_list_ = std::make_unique<enabled_trans_list_t>(*this, capacity);
   process_list_ = std::make_unique<enabled_trans_list_t>(*this, 0);

@@ -68,7 +68,11 @@ class dve_explicit_system_t : public virtual explicit_system_t, public virtual d
   int read_file(const std::string& filename) override;
   int read_stream(std::istream& in) override;
   int read_string(const std::string& text) override;
+  // Without compact, for a reader of the trees: the expressions are not
+  // compacted and the successor lists are not sized up front (successors
+  // are still generated, only slower).
   int read_file_with_setup(const std::string& filename, bool compact);
+  int read_stream_with_setup(std::istream& in, bool compact);
   // Lays out the state of the system read; called again, it rebuilds
   // everything. Its fatal errors throw ERR_throw_t (the reading operations
   // return their id).
