@@ -409,7 +409,8 @@ DveModel Generator::model() {
     Process process;
     process.name = p < count ? "P" + std::to_string(p) : "Prop";
     const int states = 1 + below(3);
-    for (int s = 0; s < states; ++s) process.states.push_back("s" + std::to_string(p) + "_" + std::to_string(s));
+    const std::string prefix = "s" + std::to_string(p) + "_";
+    for (int s = 0; s < states; ++s) process.states.push_back(prefix + std::to_string(s));
     processes_.push_back(process);
   }
   if (with_property) property_ = count;
