@@ -78,7 +78,8 @@ GHom rewrite_selector_sum(const SelectorSumShape<GHom, Add>& shape) {
 }  // namespace
 
 GHom fixpoint(const GHom& h, bool can_garbage) {
-  if (typeid(*h.node()) == typeid(Fixpoint) || h == GHom::id || h.is_selector() || h.is_null_constant()) return h;
+  const _GHom& node = *h.node();
+  if (typeid(node) == typeid(Fixpoint) || h == GHom::id || h.is_selector() || h.is_null_constant()) return h;
   SelectorSumShape<GHom, Add> shape;
   if (match_selector_sum<Compose>(h, shape)) return rewrite_selector_sum(shape);
   return GHom(Fixpoint(h, can_garbage));

@@ -90,7 +90,8 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var, std:
 
 // The split of term at var, its steps appended to effects.
 std::optional<LevelTerm> split_simple(const GHom& term, int var, std::vector<const ValueEffect*>& effects) {
-  if (typeid(*term.node()) == typeid(And)) {
+  const _GHom& node = *term.node();
+  if (typeid(node) == typeid(And)) {
     if (std::optional<LevelTerm> split = split_conjunction(*static_cast<const And*>(term.node()), var, effects))
       return split;
     effects.clear();

@@ -67,7 +67,8 @@ GShom local_scc_fixpoint(const GShom& local, int var) {
 }  // namespace
 
 GShom fixpoint(const GShom& h, bool can_garbage) {
-  if (typeid(*h.node()) == typeid(sns::Fixpoint) || h == GShom::id || h.is_selector() || h == Shom::null) return h;
+  const _GShom& node = *h.node();
+  if (typeid(node) == typeid(sns::Fixpoint) || h == GShom::id || h.is_selector() || h == Shom::null) return h;
   SelectorSumShape<GShom, sns::Add> shape;
   if (match_selector_sum<sns::Compose>(h, shape)) {
     const GShom rewritten = rewrite_selector_sum(shape);
