@@ -1,5 +1,6 @@
 #include "ddd/Saturation.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -138,10 +139,11 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
 GHom SaturationLevel::firing(const GHom& rest) const {
   // Nothing to apply: the level's own memo serves.
   if (rest == GHom::id) return GHom(this);
-  const auto found = firings_.find(rest.node());
-  if (found != firings_.end()) return found->second;
+  const auto at = std::lower_bound(firings_.begin(), firings_.end(), rest.node(),
+                                   [](const auto& entry, const _GHom* part) { return entry.first < part; });
+  if (at != firings_.end() && at->first == rest.node()) return at->second;
   const GHom made(SaturationFiring(GHom(this), rest));
-  firings_.emplace(rest.node(), made);
+  firings_.emplace(at, rest.node(), made);
   return made;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
@@ -74,7 +76,10 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
 
   mutable std::pmr::unordered_map<int, std::optional<LevelTerms>> splits_;
-  mutable std::pmr::unordered_map<const _GHom*, GHom> firings_;
+  // Sorted by the part's node: a level makes few firings, looked up far more
+  // often than made, and a large model has a level per variable, for which
+  // a hash table costs its buckets besides the entries.
+  mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.
