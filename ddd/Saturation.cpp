@@ -1,5 +1,6 @@
 #include "ddd/Saturation.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -67,6 +68,13 @@ GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   return _GDDD::make_node(n.get_variable(), frame.arcs(), frame.arc_count());
 }
 
+// The first entry of a vector sorted by key whose key is not below key.
+template <typename Entries, typename Key>
+auto entry_at(Entries& entries, const Key& key) {
+  return std::lower_bound(entries.begin(), entries.end(), key,
+                          [](const auto& entry, const Key& k) { return entry.first < k; });
+}
+
 }  // namespace
 
 bool SaturationLevel::operator==(const _GHom& other) const {
@@ -94,8 +102,8 @@ GDDD SaturationLevel::eval(const GDDD& d) const {
 }
 
 std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
-  const auto found = splits_.find(var);
-  if (found != splits_.end()) return found->second;
+  const auto found = entry_at(splits_, var);
+  if (found != splits_.end() && found->first == var) return found->second;
   std::vector<LevelTerm> split;
   std::optional<LevelTerms> stored;
   const auto& terms = plan->terms();
@@ -110,7 +118,7 @@ std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var,
     std::uninitialized_copy(split.begin(), split.end(), kept);
     stored = LevelTerms(kept, split.size());
   }
-  return splits_.emplace(var, stored).first->second;
+  return splits_.emplace(entry_at(splits_, var), var, stored)->second;
 }
 
 GDDD SaturationLevel::saturate_node(const GDDD& d) const {
@@ -138,10 +146,10 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
 GHom SaturationLevel::firing(const GHom& rest) const {
   // Nothing to apply: the level's own memo serves.
   if (rest == GHom::id) return GHom(this);
-  const auto found = firings_.find(rest.node());
-  if (found != firings_.end()) return found->second;
+  const auto at = entry_at(firings_, rest.node());
+  if (at != firings_.end() && at->first == rest.node()) return at->second;
   const GHom made(SaturationFiring(GHom(this), rest));
-  firings_.emplace(rest.node(), made);
+  firings_.emplace(at, rest.node(), made);
   return made;
 }
 

@@ -9,7 +9,8 @@
 #include <memory_resource>
 #include <optional>
 #include <span>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
@@ -73,8 +74,11 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // when one of them has no simple form there.
   std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
 
-  mutable std::pmr::unordered_map<int, std::optional<LevelTerms>> splits_;
-  mutable std::pmr::unordered_map<const _GHom*, GHom> firings_;
+  // Both sorted by key: a level meets few variables and makes few firings,
+  // looked up far more often than made, and a large model has a level per
+  // variable, for which a hash table costs its buckets besides the entries.
+  mutable std::pmr::vector<std::pair<int, std::optional<LevelTerms>>> splits_;
+  mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

@@ -55,8 +55,9 @@ class FiredSons {
 
 }  // namespace
 
-SaturationFiring::SaturationFiring(const GHom& level, const GHom& rest)
-    : level(level), rest(rest), plan_(level_of(level).plan), splits_(plan_->memory()) {}
+SaturationFiring::SaturationFiring(const GHom& level, const GHom& rest) : level(level), rest(rest) {}
+
+std::pmr::memory_resource* SaturationFiring::memory() const { return level_of(level).plan->memory(); }
 
 bool SaturationFiring::operator==(const _GHom& other) const {
   const auto& o = static_cast<const SaturationFiring&>(other);
@@ -70,9 +71,9 @@ size_t SaturationFiring::hash() const {
 void SaturationFiring::mark() const {
   level.mark();
   rest.mark();
-  for (const Split& split : splits_) {
-    if (split.term) split.term->rest.mark();
-    split.sons.mark();
+  for (const Split* split = splits_ ? &*splits_ : nullptr; split != nullptr; split = split->next) {
+    if (split->term) split->term->rest.mark();
+    split->sons.mark();
   }
 }
 
@@ -84,23 +85,31 @@ GDDD SaturationFiring::eval(const GDDD& d) const {
   return fire(d);
 }
 
-std::size_t SaturationFiring::split_at(int var) const {
-  for (std::size_t i = 0; i < splits_.size(); ++i)
-    if (splits_[i].var == var) return i;
-  Split split{var, std::nullopt, GHom::id};
+const SaturationFiring::Split& SaturationFiring::split_at(int var) const {
+  if (!splits_) return splits_.emplace(make_split(var));
+  Split* split = &*splits_;
+  for (; split->var != var; split = split->next) {
+    if (split->next == nullptr) {
+      split->next = std::pmr::polymorphic_allocator<Split>(memory()).new_object<Split>(make_split(var));
+    }
+  }
+  return *split;
+}
+
+SaturationFiring::Split SaturationFiring::make_split(int var) const {
+  Split split{var, std::nullopt, GHom::id, nullptr};
   const GHom below = level_of(level).below_of(var);
   if (below != GHom::id) {
-    split.term = rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest})
-                                         : split_term(rest, var, *plan_->memory());
+    split.term =
+        rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest}) : split_term(rest, var, *memory());
     if (split.term) split.sons = level_of(below).firing(split.term->rest);
   }
-  splits_.push_back(std::move(split));
-  return splits_.size() - 1;
+  return split;
 }
 
 GDDD SaturationFiring::fire(const GDDD& d) const {
-  const std::size_t index = split_at(d.get_variable());
-  if (!splits_[index].term) return level(rest(d));
+  const Split& split = split_at(d.get_variable());
+  if (!split.term) return level(rest(d));
   // Everything used below is counted (the splits are marked with this node),
   // so a level below may collect between its rounds.
   const Hom self{GHom(this)};
@@ -110,10 +119,10 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   for (const DDD::edge_t *e = argument.arcs_begin(), *end = argument.arcs_end(); e != end; ++e) {
     // An arc the part drops costs nothing below it; one whose value the
     // part refuses with an error is reported only where its son has an image.
-    if (!splits_[index].term->accepts(e->first)) continue;
-    const GDDD closed = splits_[index].sons(e->second);
+    if (!split.term->accepts(e->first)) continue;
+    const GDDD closed = split.sons(e->second);
     if (closed == GDDD::null) continue;
-    const std::optional<int> v = splits_[index].term->value_after(e->first);
+    const std::optional<int> v = split.term->value_after(e->first);
     if (!v) continue;
     sons.add(*v, closed);
   }

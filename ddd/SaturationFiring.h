@@ -12,11 +12,10 @@
 // that node without descending, it is applied plainly and its image closed.
 
 #include <cstddef>
-#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <ostream>
-#include <vector>
+#include <type_traits>
 
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
@@ -33,7 +32,7 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
   // A copy starts with no split, in the plan's memory.
-  _GHom* clone() const override { return new (plan_->memory()) SaturationFiring(level, rest); }
+  _GHom* clone() const override { return new (memory()) SaturationFiring(level, rest); }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;
@@ -48,14 +47,19 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
     int var;
     std::optional<LevelTerm> term;
     GHom sons;
+    // The split of a variable met later, in the plan's memory; splits never
+    // move, so a firing under way keeps its own while others are added.
+    Split* next;
   };
-  // The index of var's split in splits_, which may grow during a firing.
-  std::size_t split_at(int var) const;
+  static_assert(std::is_trivially_destructible_v<Split>, "the plan's memory never destroys a split");
+  std::pmr::memory_resource* memory() const;
+  const Split& split_at(int var) const;
+  Split make_split(int var) const;
   GDDD fire(const GDDD& d) const;
 
-  // The level's plan, whose memory holds the splits: kept until they go.
-  const std::shared_ptr<const DddSaturationPlan> plan_;
-  // Few: a part is mostly met at the variable just below its level. Kept in
-  // a vector, since a large model makes a firing per level and part.
-  mutable std::pmr::vector<Split> splits_;
+  // A large model makes a firing per level and part, and a part is mostly
+  // met at one variable only, the one just below its level: that split is
+  // kept in the node, the others in a list from it. Nothing here needs a
+  // destructor, so the node holds nothing of the plan's memory but its place.
+  mutable std::optional<Split> splits_;
 };

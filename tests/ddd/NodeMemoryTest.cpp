@@ -45,6 +45,32 @@ TEST(NodeMemory, HandsOutAlignedDisjointBlocks) {
   }
 }
 
+// A piece given back (the old array of a growing cache) serves the next
+// request of its size only, once, and only when its alignment fits; the
+// pieces still in use keep their contents.
+TEST(NodeMemory, ReusesAGivenBackPieceForItsSizeOnly) {
+  NodeMemory memory;
+  void* given = memory.allocate(48, 8);
+  auto* kept = static_cast<unsigned char*>(memory.allocate(48, 8));
+  std::memset(kept, 7, 48);
+  memory.deallocate(given, 48, 8);
+  EXPECT_NE(memory.allocate(40, 8), given);
+  EXPECT_EQ(memory.allocate(48, 8), given);
+  void* fresh = memory.allocate(48, 8);
+  EXPECT_NE(fresh, given);
+  EXPECT_NE(fresh, kept);
+  std::memset(given, 9, 48);
+  for (std::size_t b = 0; b < 48; ++b) ASSERT_EQ(kept[b], 7) << "byte " << b;
+
+  // A piece aligned on 8 bytes only never serves a request for 16.
+  void* odd = memory.allocate(8, 8);
+  if (reinterpret_cast<std::uintptr_t>(odd) % 16 == 0) odd = memory.allocate(8, 8);
+  memory.deallocate(odd, 8, 8);
+  void* aligned = memory.allocate(8, 16);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 16, 0U);
+  EXPECT_NE(aligned, odd);
+}
+
 // A node may drop its owner's memory from its own destructor: what the
 // memory handed out stays readable until the collector releases it.
 TEST(NodeMemory, OutlivesItsOwnerUntilReleased) {
