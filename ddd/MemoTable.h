@@ -74,6 +74,7 @@ class MemoTable {
     std::size_t hash = 0;
     std::size_t index = 0;
     std::uint64_t generation = 0;
+    std::uint64_t stores = 0;
     bool found = false;
   };
 
@@ -81,6 +82,7 @@ class MemoTable {
     position p;
     p.hash = Hash()(k);
     p.generation = generation_;
+    p.stores = stores_;
     if (slots_.empty()) return p;
     p.index = probe(k, p.hash);
     const slot& s = slots_[p.index];
@@ -93,10 +95,13 @@ class MemoTable {
 
   // Stores v under k where the search of p ended. When an entry of k was
   // stored meanwhile (by the computation of v itself), that entry stays and
-  // the answer is false; otherwise true.
+  // the answer is false; otherwise true. When nothing at all was stored
+  // since the search, its position (even one whose entry a bounded table
+  // replaces) is still the key's, and the search is not repeated.
   bool store(const position& p, const Key& k, const Value& v) {
     std::size_t index = p.index;
-    if (p.generation != generation_ || slots_.empty() || slots_[index].has_value()) {
+    const bool unchanged = p.generation == generation_ && !slots_.empty();
+    if (!unchanged || (slots_[index].has_value() && p.stores != stores_)) {
       if (needs_room()) grow();
       index = probe(k, p.hash);
       if (slots_[index].has_value() && Equal()(slots_[index]->first, k)) return false;
@@ -107,6 +112,7 @@ class MemoTable {
     slot& s = slots_[index];
     if (!s.has_value()) ++count_;
     s.emplace(k, v);
+    ++stores_;
     return true;
   }
 
@@ -166,7 +172,8 @@ class MemoTable {
   static constexpr std::size_t window = 8;
 
   std::size_t slot_limit() const {
-    const std::size_t entries = std::min(cache_bound() == 0 ? most_ : cache_bound(), most_);
+    const std::size_t bound = cache_bound();
+    const std::size_t entries = std::min(bound == 0 ? most_ : bound, most_);
     if (!bounded_ || entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     return std::bit_ceil(entries);
   }
@@ -258,6 +265,7 @@ class MemoTable {
   std::size_t count_ = 0;
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
+  std::uint64_t stores_ = 0;
   bool bounded_;
   std::size_t most_;
 };
