@@ -185,9 +185,9 @@ class MemoTable {
   std::size_t probe(const Key& k, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     const std::size_t start = home(hash);
-    const std::size_t limit = bounded_ ? window : slots_.size();
+    const std::size_t limit = bounded_ ? std::min(window, slots_.size()) : slots_.size();
     std::size_t i = start;
-    for (std::size_t n = 0; n < limit && n < slots_.size(); ++n, i = (i + 1) & mask) {
+    for (std::size_t n = 0; n < limit; ++n, i = (i + 1) & mask) {
       if (!slots_[i].has_value() || Equal()(slots_[i]->first, k)) return i;
     }
     return start;
