@@ -170,11 +170,13 @@ class MemoTable {
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
+  static constexpr std::size_t bound_rechecks = 1024;
 
   std::size_t slot_limit() const {
+    if (!bounded_) return static_cast<std::size_t>(-1);
     const std::size_t bound = cache_bound();
     const std::size_t entries = std::min(bound == 0 ? most_ : bound, most_);
-    if (!bounded_ || entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
+    if (entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     return std::bit_ceil(entries);
   }
 
@@ -194,9 +196,19 @@ class MemoTable {
   }
 
   // Another entry would fill the table beyond three quarters, and it may grow.
-  bool needs_room() const {
+  // A table found at its bound asks for the bound again only after
+  // `bound_rechecks` stores: nearly every store of a full table comes here,
+  // and the bound follows the node count, which moves far more slowly.
+  bool needs_room() {
     if (slots_.empty()) return true;
-    return (count_ + 1) * 4 > slots_.size() * 3 && slots_.size() < slot_limit();
+    if ((count_ + 1) * 4 <= slots_.size() * 3) return false;
+    if (stores_before_recheck_ != 0) {
+      --stores_before_recheck_;
+      return false;
+    }
+    if (slots_.size() < slot_limit()) return true;
+    stores_before_recheck_ = bound_rechecks;
+    return false;
   }
 
   void set_shift() {
@@ -266,6 +278,7 @@ class MemoTable {
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t stores_ = 0;
+  std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
 };
