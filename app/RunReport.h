@@ -15,7 +15,7 @@
 
 #include "ddd/FixObserver.h"
 
-class RunReport : public fobs::FixObserver {
+class RunReport final : public fobs::FixObserver {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -37,6 +37,7 @@ class RunReport : public fobs::FixObserver {
   bool should_interrupt(const GSDD& after, const GSDD& before) override;
   bool should_interrupt(const GDDD& after, const GDDD& before) override;
   bool was_interrupted() override { return false; }
+  bool may_interrupt() const override { return false; }
   void update(const GSDD&, const GSDD&) override {}
   void update(const GDDD&, const GDDD&) override {}
   void pulse() override;

@@ -19,7 +19,7 @@ void DefaultObserver::update(const GSDD&, const GSDD&) {}
 void DefaultObserver::update(const GDDD&, const GDDD&) {}
 
 FixObserver* get_fixobserver() {
-  if (current == nullptr) current = new DefaultObserver();
+  if (current == nullptr) set_fixobserver(new DefaultObserver());
   return current;
 }
 
@@ -29,6 +29,7 @@ void set_fixobserver(FixObserver* observer) {
   if (observer == current) return;
   delete current;
   current = observer;
+  current_may_interrupt = observer != nullptr && observer->may_interrupt();
 }
 
 }  // namespace fobs

@@ -25,6 +25,9 @@ class FixObserver {
   // Must not touch diagrams: an evaluation is under way. Does nothing by
   // default.
   virtual void pulse() {}
+  // false for an observer whose was_interrupted() is always false, so that
+  // memoised applications need not ask it. Read once, on registration.
+  virtual bool may_interrupt() const { return true; }
 };
 
 // Never interrupts.
@@ -42,6 +45,11 @@ FixObserver* get_fixobserver();
 // Registers observer, which the registry then owns, destroying the previous
 // one; registering the current observer again keeps it.
 void set_fixobserver(FixObserver* observer);
+
+// The current observer's was_interrupted(), without a call when it never
+// interrupts.
+inline bool current_may_interrupt = false;
+inline bool was_interrupted() { return current_may_interrupt && get_fixobserver()->was_interrupted(); }
 
 // Counts one homomorphism application and pulses the current observer at
 // every 4096th: an increment and a test on the hot path, nothing more.

@@ -263,14 +263,13 @@ void forget_applications() {
 
 void declare_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }
 
-bool mayCacheFixpointResult(const GHom& h) {
-  // Without an interruption every result may be stored: the type test,
-  // which compares type names, is only needed once a fixpoint stopped early.
-  if (!fobs::get_fixobserver()->was_interrupted()) return true;
+bool is_declared_fixpoint(const GHom& h) {
+  // The type test compares type names: it is only made once a fixpoint
+  // stopped early.
   const _GHom& node = *h.node();
   const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {
-    if (*t == type) return false;
+    if (*t == type) return true;
   }
-  return true;
+  return false;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ddd/DDD.h"
+#include "ddd/FixObserver.h"
 
 class _GHom;
 class MLHom;
@@ -233,4 +234,7 @@ GDDD apply_through_cache(const GHom& h, const GDDD& d);
 // observer reports an interruption, applications of homomorphisms of those
 // types are not memoised, so a partial result is never reused.
 void declare_fixpoint_type(const std::type_info& type);
-bool mayCacheFixpointResult(const GHom& h);
+bool is_declared_fixpoint(const GHom& h);
+// Asked after every memoised application: inline, so that it costs one test
+// while no observer can interrupt.
+inline bool mayCacheFixpointResult(const GHom& h) { return !fobs::was_interrupted() || !is_declared_fixpoint(h); }

@@ -74,6 +74,7 @@ class MemoTable {
     std::size_t hash = 0;
     std::size_t index = 0;
     std::uint64_t generation = 0;
+    std::uint64_t stores = 0;
     bool found = false;
   };
 
@@ -81,6 +82,7 @@ class MemoTable {
     position p;
     p.hash = Hash()(k);
     p.generation = generation_;
+    p.stores = stores_;
     if (slots_.empty()) return p;
     p.index = probe(k, p.hash);
     const slot& s = slots_[p.index];
@@ -93,10 +95,13 @@ class MemoTable {
 
   // Stores v under k where the search of p ended. When an entry of k was
   // stored meanwhile (by the computation of v itself), that entry stays and
-  // the answer is false; otherwise true.
+  // the answer is false; otherwise true. When nothing at all was stored
+  // since the search, its position (even one whose entry a bounded table
+  // replaces) is still the key's, and the search is not repeated.
   bool store(const position& p, const Key& k, const Value& v) {
     std::size_t index = p.index;
-    if (p.generation != generation_ || slots_.empty() || slots_[index].has_value()) {
+    const bool unchanged = p.generation == generation_ && !slots_.empty();
+    if (!unchanged || (slots_[index].has_value() && p.stores != stores_)) {
       if (needs_room()) grow();
       index = probe(k, p.hash);
       if (slots_[index].has_value() && Equal()(slots_[index]->first, k)) return false;
@@ -107,6 +112,7 @@ class MemoTable {
     slot& s = slots_[index];
     if (!s.has_value()) ++count_;
     s.emplace(k, v);
+    ++stores_;
     return true;
   }
 
@@ -164,10 +170,13 @@ class MemoTable {
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
+  static constexpr std::size_t bound_rechecks = 1024;
 
   std::size_t slot_limit() const {
-    const std::size_t entries = std::min(cache_bound() == 0 ? most_ : cache_bound(), most_);
-    if (!bounded_ || entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
+    if (!bounded_) return static_cast<std::size_t>(-1);
+    const std::size_t bound = cache_bound();
+    const std::size_t entries = std::min(bound == 0 ? most_ : bound, most_);
+    if (entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     return std::bit_ceil(entries);
   }
 
@@ -178,18 +187,28 @@ class MemoTable {
   std::size_t probe(const Key& k, std::size_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     const std::size_t start = home(hash);
-    const std::size_t limit = bounded_ ? window : slots_.size();
+    const std::size_t limit = bounded_ ? std::min(window, slots_.size()) : slots_.size();
     std::size_t i = start;
-    for (std::size_t n = 0; n < limit && n < slots_.size(); ++n, i = (i + 1) & mask) {
+    for (std::size_t n = 0; n < limit; ++n, i = (i + 1) & mask) {
       if (!slots_[i].has_value() || Equal()(slots_[i]->first, k)) return i;
     }
     return start;
   }
 
   // Another entry would fill the table beyond three quarters, and it may grow.
-  bool needs_room() const {
+  // A table found at its bound asks for the bound again only after
+  // `bound_rechecks` stores: nearly every store of a full table comes here,
+  // and the bound follows the node count, which moves far more slowly.
+  bool needs_room() {
     if (slots_.empty()) return true;
-    return (count_ + 1) * 4 > slots_.size() * 3 && slots_.size() < slot_limit();
+    if ((count_ + 1) * 4 <= slots_.size() * 3) return false;
+    if (stores_before_recheck_ != 0) {
+      --stores_before_recheck_;
+      return false;
+    }
+    if (slots_.size() < slot_limit()) return true;
+    stores_before_recheck_ = bound_rechecks;
+    return false;
   }
 
   void set_shift() {
@@ -258,6 +277,8 @@ class MemoTable {
   std::size_t count_ = 0;
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
+  std::uint64_t stores_ = 0;
+  std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
 };

@@ -142,7 +142,7 @@ void declare_sdd_fixpoint_type(const std::type_info& type) { fixpoint_types().pu
 bool mayCacheFixpointResult(const GShom& h) {
   // Without an interruption every result may be stored: the type test,
   // which compares type names, is only needed once a fixpoint stopped early.
-  if (!fobs::get_fixobserver()->was_interrupted()) return true;
+  if (!fobs::was_interrupted()) return true;
   const _GShom& node = *h.node();
   const std::type_info& type = typeid(node);
   for (const std::type_info* t : fixpoint_types()) {

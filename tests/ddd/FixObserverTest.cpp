@@ -53,4 +53,32 @@ TEST(FixObserverTest, ApplicationsPulseTheObserver) {
   fobs::set_fixobserver(new fobs::DefaultObserver());
 }
 
+struct StoppedObserver : fobs::DefaultObserver {
+  bool was_interrupted() override { return true; }
+};
+
+// An observer that says it never interrupts is not asked; any other is, so
+// that one which stopped a fixpoint is heard at once.
+struct QuietObserver : StoppedObserver {
+  bool may_interrupt() const override { return false; }
+};
+
+TEST(FixObserverTest, InterruptionIsAskedOfObserversThatMayInterrupt) {
+  const struct {
+    fobs::FixObserver* observer;
+    bool interrupted;
+  } cases[] = {
+      {new fobs::DefaultObserver(), false},
+      {new StoppedObserver(), true},
+      {new QuietObserver(), false},
+      {new StoppedObserver(), true},
+  };
+  for (const auto& c : cases) {
+    fobs::set_fixobserver(c.observer);
+    EXPECT_EQ(fobs::was_interrupted(), c.interrupted);
+  }
+  fobs::set_fixobserver(new fobs::DefaultObserver());
+  EXPECT_FALSE(fobs::was_interrupted());
+}
+
 }  // namespace
