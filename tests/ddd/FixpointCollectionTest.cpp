@@ -211,7 +211,8 @@ TEST(FixpointObserver, SddInterruptionStopsEarlyAndIsNotMemoised) {
   System sys{2, 1, 25, {{0, 0}}, {}};
   for (int v = 0; v < 20; ++v) sys.rules.push_back({{{0, 0}, {1, v}}, {{1, v + 1}}});
   const Shom fix = fixpoint(fixtest::sdd_relation(sys) + localApply(varGeqConst(0, 0), 0), false);
-  ASSERT_EQ(typeid(*fix.node()), typeid(sns::Fixpoint));
+  const auto& fixNode = *fix.node();
+  ASSERT_EQ(typeid(fixNode), typeid(sns::Fixpoint));
   const SDD start = fixtest::sdd_states(sys, sys.initial);
   auto* observer = new InterruptingObserver(3);
   fobs::set_fixobserver(observer);

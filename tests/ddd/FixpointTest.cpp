@@ -23,7 +23,8 @@ TEST(FixpointConstruction, ReturnsTrivialArgumentsUnchanged) {
   const GHom null_constant(GDDD::null);
   for (const GHom& h : {GHom::id, selector, null_constant}) EXPECT_EQ(fixpoint(h, true), h);
   const GHom fix = fixpoint(incVar(0, 1) + GHom::id, false);
-  EXPECT_EQ(typeid(*fix.node()), typeid(Fixpoint));
+  const auto& fixNode = *fix.node();
+  EXPECT_EQ(typeid(fixNode), typeid(Fixpoint));
   EXPECT_EQ(fixpoint(fix, true), fix);
 }
 
@@ -48,7 +49,8 @@ TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
   const GHom rewritten = fixpoint(h, true);
   const std::string note = testing::internal::GetCapturedStderr();
   EXPECT_EQ(note, "Hit Full ! (commute/partial/dont) 1/0/1\n");
-  EXPECT_NE(typeid(*rewritten.node()), typeid(Fixpoint));
+  const auto& rewrittenNode = *rewritten.node();
+  EXPECT_NE(typeid(rewrittenNode), typeid(Fixpoint));
 
   // The rewritten sum has the same least fixpoint.
   const DDD start = fixtest::ddd_of({{1, 1}, {0, 1}, {1, 0}}, 0, 2, 0);
@@ -65,7 +67,8 @@ TEST(FixpointConstruction, SelectorWithoutKnownVariablesIsNotRewritten) {
   testing::internal::CaptureStdout();
   const GHom result = fixpoint(h, false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(typeid(*result.node()), typeid(Fixpoint));
+  const auto& resultNode = *result.node();
+  EXPECT_EQ(typeid(resultNode), typeid(Fixpoint));
 }
 
 TEST(FixpointEvaluation, AppliesArgumentOnceToOne) {
@@ -219,7 +222,8 @@ TEST(FixpointInverse, IsTheBackwardClosureWithinThePotential) {
     }
 
     const Hom closure = fixpoint(fixtest::ddd_relation(sys) + GHom::id, false);
-    ASSERT_EQ(typeid(*closure.node()), typeid(Fixpoint));
+    const auto& closureNode = *closure.node();
+    ASSERT_EQ(typeid(closureNode), typeid(Fixpoint));
     const DDD potential = fixtest::ddd_states(sys, reachable);
     const Hom inverse = closure.invert(potential);
     EXPECT_EQ(fixtest::decode(inverse(fixtest::ddd_states(sys, targets)) * potential), backward);
@@ -232,7 +236,8 @@ TEST(FixpointWitness, SccShortcutWritesItsNoteOnlyWhenCollecting) {
     SCOPED_TRACE(can_garbage);
     const int var = can_garbage ? 50 : 51;
     const Hom scc = fixpoint(((incVar(var, 1) & varLtConst(var, 3)) + GHom::id) * GHom::id, can_garbage);
-    ASSERT_EQ(typeid(*scc.node()), typeid(Fixpoint));
+    const auto& sccNode = *scc.node();
+    ASSERT_EQ(typeid(sccNode), typeid(Fixpoint));
     testing::internal::CaptureStderr();
     const GDDD witness = scc.image_witness(d);
     const std::string err = testing::internal::GetCapturedStderr();

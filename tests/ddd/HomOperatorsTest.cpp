@@ -28,7 +28,8 @@ std::string text(const GHom& h) {
 
 template <typename Node>
 bool is(const GHom& h) {
-  return typeid(*h.node()) == typeid(Node);
+  const auto& node = *h.node();
+  return typeid(node) == typeid(Node);
 }
 
 const GHom null_hom() { return GHom(GDDD::null); }

@@ -21,7 +21,8 @@ TEST(SFixpointConstruction, ReturnsTrivialArgumentsUnchanged) {
   const GShom selector = localApply(varEqConst(0, 1), 0);
   for (const GShom& h : {GShom::id, selector, GShom(Shom::null)}) EXPECT_EQ(fixpoint(h, true), h);
   const GShom fix = fixpoint(localApply(incVar(0, 1), 0) + localApply(incVar(0, 1), 1), false);
-  EXPECT_EQ(typeid(*fix.node()), typeid(sns::Fixpoint));
+  const auto& fixNode = *fix.node();
+  EXPECT_EQ(typeid(fixNode), typeid(sns::Fixpoint));
   EXPECT_EQ(fixpoint(fix, true), fix);
 }
 
@@ -33,7 +34,8 @@ TEST(SFixpointConstruction, LocalApplicationIsClosedInsideTheValueSets) {
   EXPECT_EQ(local->var, 4);
   EXPECT_EQ(local->h, fixpoint(h, true));
   const GShom plain = fixpoint(localApply(incVar(0, 2) & varLtConst(0, 3), 4), false);
-  EXPECT_EQ(typeid(*plain.node()), typeid(sns::Fixpoint));
+  const auto& plainNode = *plain.node();
+  EXPECT_EQ(typeid(plainNode), typeid(sns::Fixpoint));
 }
 
 TEST(SFixpointConstruction, SelectorComposedWithSumSplitsTheCommutingTerms) {
@@ -123,7 +125,8 @@ TEST(RecFireSat, FiresOtherBelowTheTopAndClosesWithTheSum) {
   const Shom sum = fixtest::sdd_relation(sys) + GShom::id;
   const Shom other = localApply(setVarConst(0, 2), 2) & localApply(varEqConst(0, 0), 1);
   const Shom fire = recFireSat(sum, other);
-  EXPECT_EQ(typeid(*fire.node()), typeid(sns::RecFireSat));
+  const auto& fireNode = *fire.node();
+  EXPECT_EQ(typeid(fireNode), typeid(sns::RecFireSat));
   EXPECT_EQ(recFireSat(other, sum), other & sum);
   const SDD initial = fixtest::sdd_states(sys, sys.initial);
   const Shom expected = fixpoint(sum, false) & other;
@@ -135,7 +138,8 @@ TEST(SFixpointWitness, SccShortcutFindsAComponentAtTheLevel) {
   sys.rules.push_back({{{0, 0}, {1, 1}}, {{0, 1}, {1, 2}}});
   sys.rules.push_back({{{1, 1}}, {{1, 0}}});
   const Shom scc = fixpoint((fixtest::sdd_relation(sys) + GShom::id) * GShom::id, false);
-  ASSERT_EQ(typeid(*scc.node()), typeid(sns::Fixpoint));
+  const auto& sccNode = *scc.node();
+  ASSERT_EQ(typeid(sccNode), typeid(sns::Fixpoint));
   const SDD d = fixtest::sdd_states(sys, sys.initial);
   testing::internal::CaptureStderr();
   const GSDD witness = scc.image_witness(d);

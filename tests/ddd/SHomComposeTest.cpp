@@ -37,7 +37,8 @@ GShom local(const GHom& h, int var) { return localApply(h, var); }
 
 template <typename T>
 bool is_a(const GShom& h) {
-  return typeid(*h.node()) == typeid(T);
+  const auto& node = *h.node();
+  return typeid(node) == typeid(T);
 }
 
 }  // namespace
