@@ -19,8 +19,8 @@ class ArcFrame {
   ArcFrame& operator=(const ArcFrame&) = delete;
 
   // Arcs are added in strictly increasing value order, none with a null son.
-  void add(GDDD::val_t value, const GDDD& son) const { stack().emplace_back(value, son); }
-  void add(const DDD::edge_t* first, const DDD::edge_t* last) const { stack().insert(stack().end(), first, last); }
+  void add(GDDD::val_t value, const GDDD& son) const { arcs_.emplace_back(value, son); }
+  void add(const DDD::edge_t* first, const DDD::edge_t* last) const { arcs_.insert(arcs_.end(), first, last); }
 
   // The node of var with the arcs added; null without any.
   GDDD node(int var) const {
