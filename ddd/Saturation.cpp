@@ -1,13 +1,14 @@
 #include "ddd/Saturation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "ddd/DDDNode.h"
+#include "ddd/ArcFrame.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/FixpointControl.h"
@@ -22,34 +23,27 @@ namespace {
 // A level stops early when the observer asks: its partial results are not memoised.
 const bool saturation_level_declared = (declare_fixpoint_type(typeid(SaturationLevel)), true);
 
-// The arcs of the nodes descend is making, and the counted images of their
-// sons: below recurses into descend for the levels under n, so each call
-// works on the top of these per-thread stacks and leaves them as it found
-// them, instead of allocating two arrays per node.
-struct DescendStacks {
-  std::vector<DDD::edge_t> arcs;
-  std::vector<DDD> kept;
-};
-
-// Gives back the entries a call pushed, also when below throws.
-class DescendFrame {
+// The counted images of the sons of the nodes descend is making: below
+// recurses into descend for the levels under n, so each call keeps its
+// images on the top of this per-thread stack and gives them back as it
+// found it, also when below throws.
+class KeptImages {
  public:
-  explicit DescendFrame(DescendStacks& stacks)
-      : stacks_(stacks), arcs_(stacks.arcs.size()), kept_(stacks.kept.size()) {}
-  ~DescendFrame() {
-    stacks_.arcs.resize(arcs_);
-    stacks_.kept.resize(kept_);
-  }
-  DescendFrame(const DescendFrame&) = delete;
-  DescendFrame& operator=(const DescendFrame&) = delete;
+  KeptImages() : kept_(stack()), base_(kept_.size()) {}
+  ~KeptImages() { kept_.resize(base_); }
+  KeptImages(const KeptImages&) = delete;
+  KeptImages& operator=(const KeptImages&) = delete;
 
-  const DDD::edge_t* arcs() const { return stacks_.arcs.data() + arcs_; }
-  std::size_t arc_count() const { return stacks_.arcs.size() - arcs_; }
+  void add(const GDDD& image) const { kept_.emplace_back(image); }
 
  private:
-  DescendStacks& stacks_;
-  const std::size_t arcs_;
-  const std::size_t kept_;
+  static std::vector<DDD>& stack() {
+    thread_local std::vector<DDD> kept;
+    return kept;
+  }
+
+  std::vector<DDD>& kept_;
+  const std::size_t base_;
 };
 
 // n with every son replaced by its image under below; the images are counted
@@ -57,15 +51,14 @@ class DescendFrame {
 // saturated.
 GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   if (below == GHom::id || n.is_terminal()) return n;
-  thread_local DescendStacks stacks;
-  const DescendFrame frame(stacks);
+  const ArcFrame arcs;
+  const KeptImages kept;
   for (const DDD::edge_t *e = n.arcs_begin(), *end = n.arcs_end(); e != end; ++e) {
     const GDDD image = below(e->second);
-    if (can_garbage) stacks.kept.emplace_back(image);
-    if (image != GDDD::null) stacks.arcs.emplace_back(e->first, image);
+    if (can_garbage) kept.add(image);
+    if (image != GDDD::null) arcs.add(e->first, image);
   }
-  if (frame.arc_count() == 0) return GDDD::null;
-  return _GDDD::make_node(n.get_variable(), frame.arcs(), frame.arc_count());
+  return arcs.node(n.get_variable());
 }
 
 // The first entry of a vector sorted by key whose key is not below key.
