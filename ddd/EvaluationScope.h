@@ -10,16 +10,9 @@
 // `ProtectedScope`, that its own application is safe. A fixpoint may collect
 // only when every scope on the stack is protected.
 
-#include "ddd/FixObserver.h"
-
 class EvaluationScope {
  public:
-  // Every application opens one: it is also where long computations tell
-  // the fixpoint observer that they are still running.
-  EvaluationScope() {
-    ++open_;
-    fobs::count_application();
-  }
+  EvaluationScope() { ++open_; }
   ~EvaluationScope() { --open_; }
   EvaluationScope(const EvaluationScope&) = delete;
   EvaluationScope& operator=(const EvaluationScope&) = delete;

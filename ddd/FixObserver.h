@@ -20,7 +20,8 @@ class FixObserver {
   // Progress notice from a fixpoint that may be stopped.
   virtual void update(const GSDD& after, const GSDD& before) = 0;
   virtual void update(const GDDD& after, const GDDD& before) = 0;
-  // Called every few thousand homomorphism applications, so that an observer
+  // Called every few thousand computed homomorphism applications (memoised
+  // ones cost next to nothing and are not counted), so that an observer
   // that watches the clock hears from a long step between iteration ends too.
   // Must not touch diagrams: an evaluation is under way. Does nothing by
   // default.
@@ -51,7 +52,7 @@ void set_fixobserver(FixObserver* observer);
 inline bool current_may_interrupt = false;
 inline bool was_interrupted() { return current_may_interrupt && get_fixobserver()->was_interrupted(); }
 
-// Counts one homomorphism application and pulses the current observer at
+// Counts one computed homomorphism application and pulses the current observer at
 // every 4096th: an increment and a test on the hot path, nothing more.
 inline unsigned application_count = 0;
 void pulse_fixobserver();

@@ -1,5 +1,6 @@
 #include "ddd/Hom.h"
 
+#include <cstddef>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -28,8 +29,16 @@ HomTable& unique_table() {
   return table;
 }
 
+// The argument's part of an application's hash: its id as it is. The table
+// multiplies the key's hash by a Fibonacci constant and keeps the top bits,
+// which spreads runs of ids by itself; another mix of the id would only
+// lengthen every search, every growth and every collection of the table.
+struct ArgumentId {
+  std::size_t operator()(const GDDD& d) const { return d.node_id(); }
+};
+
 // Memo tables of applications and of image witnesses.
-using HomMemo = ApplicationMemo<GHom, GDDD, GDDD>;
+using HomMemo = ApplicationMemo<GHom, GDDD, GDDD, ArgumentId>;
 
 HomMemo& eval_cache() {
   static HomMemo table;
@@ -37,7 +46,7 @@ HomMemo& eval_cache() {
 }
 
 // Unbounded: see ddd/KeptApplications.h.
-using KeptMemo = MemoTable<application_key<GHom, GDDD>, GDDD, application_key_hash<GHom, GDDD>>;
+using KeptMemo = MemoTable<application_key<GHom, GDDD>, GDDD, application_key_hash<GHom, GDDD, ArgumentId>>;
 
 KeptMemo& kept_cache() {
   static KeptMemo table;
@@ -53,6 +62,20 @@ HomMemo& image_cache() {
 std::vector<const std::type_info*>& fixpoint_types() {
   static std::vector<const std::type_info*> types;
   return types;
+}
+
+// h(d), memoised, for h not immediate and d not null: the path of every
+// application and of every son a skipping descent meets. Only a computed
+// image counts for the observer's pulse; a memoised one costs a search.
+GDDD memoised_application(const GHom& h, const GDDD& d) {
+  const EvaluationScope scope;
+  HomMemo& memo = eval_cache();
+  const auto position = memo.find({h, d});
+  if (position.found) return memo.value(position);
+  fobs::count_application();
+  const GDDD image = h.node()->eval_or_descend(d);
+  if (mayCacheFixpointResult(h)) memo.store(position, {h, d}, image);
+  return image;
 }
 
 }  // namespace
@@ -96,8 +119,9 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   if (this == GHom::id.node()) return d;
   const GHom self(this);
   const ArcFrame arcs;
+  // Sons are never null: the application's own checks are left out.
   for (const DDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
-    const GDDD image = self(e->second);
+    const GDDD image = immediate ? self(e->second) : memoised_application(self, e->second);
     if (image != GDDD::null) arcs.add(e->first, image);
   }
   return arcs.node(var);
@@ -127,16 +151,18 @@ GHom::GHom(const _GHom& candidate) : concret_(unique_table().find_or_insert(cand
 GHom::GHom(const GDDD& d) : GHom(Constant(d)) {}
 
 GDDD GHom::operator()(const GDDD& d) const {
-  const EvaluationScope scope;
-  if (concret_->immediate) return concret_->eval(d);
+  if (concret_->immediate) {
+    const EvaluationScope scope;
+    fobs::count_application();
+    return concret_->eval(d);
+  }
   if (d == GDDD::null) return GDDD::null;
-  return memoised(
-      eval_cache(), {*this, d}, [&] { return concret_->eval_or_descend(d); },
-      [&] { return mayCacheFixpointResult(*this); });
+  return memoised_application(*this, d);
 }
 
 GDDD GHom::eval_or_descend(const GDDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concret_->eval_or_descend(d);
 }
 
@@ -148,11 +174,17 @@ GDDD GHom::image_witness(const GDDD& d) const {
 GDDD GHom::image_witness_cached(const GDDD& d) const {
   const EvaluationScope scope;
   return memoised(
-      image_cache(), {*this, d}, [&] { return concret_->image_witness_or_descend(d); }, [] { return true; });
+      image_cache(), {*this, d},
+      [&] {
+        fobs::count_application();
+        return concret_->image_witness_or_descend(d);
+      },
+      [] { return true; });
 }
 
 GDDD GHom::image_witness_or_descend(const GDDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concret_->image_witness_or_descend(d);
 }
 

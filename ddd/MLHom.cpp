@@ -1,6 +1,7 @@
 #include "ddd/MLHom.h"
 
 #include "ddd/EvaluationScope.h"
+#include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
 #include "ddd/MLHomNodes.h"
 #include "ddd/MemoTable.h"
@@ -40,11 +41,17 @@ MLHom::MLHom(int var, int value, const MLHom& lower)
 MLHom::result_t MLHom::operator()(const GDDD& d) const {
   const EvaluationScope scope;
   return memoised(
-      eval_cache(), {*this, d}, [&] { return concret->eval(d); }, [] { return true; });
+      eval_cache(), {*this, d},
+      [&] {
+        fobs::count_application();
+        return concret->eval(d);
+      },
+      [] { return true; });
 }
 
 MLHom::result_t MLHom::eval(const GDDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concret->eval(d);
 }
 

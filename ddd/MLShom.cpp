@@ -1,6 +1,7 @@
 #include "ddd/MLShom.h"
 
 #include "ddd/EvaluationScope.h"
+#include "ddd/FixObserver.h"
 #include "ddd/Hash.h"
 #include "ddd/MLShomNodes.h"
 #include "ddd/UniqueTable.h"
@@ -29,6 +30,7 @@ MLShom::MLShom(int var, const DataSet& values, const MLShom& lower)
 
 MLShom::result_t MLShom::operator()(const GSDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concret->eval(d);
 }
 

@@ -67,12 +67,21 @@ GShom GShom::make_identity() { return GShom(sns::Identity(1)); }
 
 size_t GShom::hash() const { return pointer_hash(concrete_); }
 
+// Only computed images count for the observer's pulse; a memoised one costs
+// a search.
 GSDD GShom::operator()(const GSDD& d) const {
   const EvaluationScope scope;
-  if (concrete_->immediate()) return concrete_->eval_or_descend(d);
+  if (concrete_->immediate()) {
+    fobs::count_application();
+    return concrete_->eval_or_descend(d);
+  }
   if (d == SDD::null) return SDD::null;
   return memoised(
-      eval_cache(), {*this, d}, [&] { return concrete_->eval_or_descend(d); },
+      eval_cache(), {*this, d},
+      [&] {
+        fobs::count_application();
+        return concrete_->eval_or_descend(d);
+      },
       [&] { return mayCacheFixpointResult(*this); });
 }
 
@@ -80,16 +89,23 @@ GSDD GShom::image_witness(const GSDD& d) const {
   const EvaluationScope scope;
   if (d == SDD::null) return SDD::null;
   return memoised(
-      image_cache(), {*this, d}, [&] { return concrete_->image_witness_or_descend(d); }, [] { return true; });
+      image_cache(), {*this, d},
+      [&] {
+        fobs::count_application();
+        return concrete_->image_witness_or_descend(d);
+      },
+      [] { return true; });
 }
 
 GSDD GShom::eval_or_descend(const GSDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concrete_->eval_or_descend(d);
 }
 
 GSDD GShom::image_witness_or_descend(const GSDD& d) const {
   const EvaluationScope scope;
+  fobs::count_application();
   return concrete_->image_witness_or_descend(d);
 }
 
