@@ -24,6 +24,15 @@ struct skip_answer {
 
 inline std::array<skip_answer, std::size_t{1} << 12> skip_answers{};
 
+// ask() for h and var, remembered in slot. Out of line: a remembered answer,
+// the common case, then costs its caller no registers saved for ask().
+template <typename Ask>
+[[gnu::noinline]] bool remember_skip(std::size_t slot, const _GHom* h, int var, Ask ask) {
+  const bool skips = ask();
+  skip_answers[slot] = {h, var, skips};
+  return skips;
+}
+
 // Whether h skips var: remembered, or ask() (which may remember others).
 template <typename Ask>
 bool remembered_skip(const _GHom* h, int var, Ask ask) {
@@ -31,9 +40,7 @@ bool remembered_skip(const _GHom* h, int var, Ask ask) {
       (pointer_hash(h) ^ static_cast<std::size_t>(static_cast<std::uint64_t>(var) * 0x9e3779b97f4a7c15ull >> 32)) &
       (skip_answers.size() - 1);
   if (skip_answers[slot].hom == h && skip_answers[slot].var == var) return skip_answers[slot].skips;
-  const bool skips = ask();
-  skip_answers[slot] = {h, var, skips};
-  return skips;
+  return remember_skip(slot, h, var, ask);
 }
 
 inline void forget_skip_answers() { skip_answers.fill({}); }
