@@ -120,11 +120,15 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   const GHom self(this);
   const ArcFrame arcs;
   // Sons are never null: the application's own checks are left out.
+  bool unchanged = true;
   for (const DDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
     const GDDD image = immediate ? self(e->second) : memoised_application(self, e->second);
+    unchanged = unchanged && image == e->second;
     if (image != GDDD::null) arcs.add(e->first, image);
   }
-  return arcs.node(var);
+  // Every son its own image (a selector that keeps all it sees): the node is
+  // its own image, found without a search of the node table.
+  return unchanged ? d : arcs.node(var);
 }
 
 GDDD _GHom::image_witness_or_descend(const GDDD& d) const {
