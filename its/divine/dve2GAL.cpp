@@ -210,6 +210,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
     }
     commit = commit.eval();
   }
+  const BoolExpression uncommitted = (!commit).eval();
   std::set<BoolExpression> reachesError;
   // Where some system step is enabled: elsewhere the property moves alone.
   std::set<BoolExpression> someStep;
@@ -227,12 +228,11 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
             get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size <= 0) {
           continue;
         }
-        BoolExpression enabled = recordEnabled(r, commit);
-        BoolExpression taken = recordEnabled(r, commit, false);
+        auto [enabled, taken] = recordEnabled(r, uncommitted);
         // Each system step once, with the first property step.
         if (r.property == nullptr || r.property == propertyTransitions_.front()) addDisjunct(someStep, enabled);
         Step step;
-        step.error = recordGuardError(r, commit);
+        step.error = recordGuardError(r, uncommitted);
         if (r.property != nullptr) {
           const BoolExpression at = stateGuard(r.property->get_process_gid(), r.property->get_state1_lid());
           enabled = enabled && at && guardAllows(*r.property);

@@ -142,18 +142,33 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // keeps the GAL guard small; `enabled` holds them.
   void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
                std::set<its::BoolExpression>& reachesError) const;
-  // Where the system part of r is enabled: its guards hold, or (withFailures)
-  // a guard fails to evaluate.
-  its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit,
-                                    bool withFailures = true) const;
-  its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  // A conjunction gathered term by term and built once: each "&&" would
+  // rebuild the whole conjunction. Constant terms decide or drop out at once.
+  class Conjunction {
+   public:
+    void add(const its::BoolExpression& term);
+    its::BoolExpression build() const;
+
+   private:
+    std::set<its::BoolExpression> terms_;
+    bool false_ = false;
+  };
+  // Where the system part of a record is enabled (its guards hold or fail
+  // to evaluate) and where it is taken (its guards hold).
+  struct Enabling {
+    its::BoolExpression enabled;
+    its::BoolExpression taken;
+  };
+  // uncommitted holds where no process sits in a committed state.
+  Enabling recordEnabled(const TransitionRecord& r, const its::BoolExpression& uncommitted) const;
+  its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& uncommitted) const;
   // Where a receiver on the channel that could be taken fails to evaluate
-  // its guard; commit is the pass's, as every record on the channel asks.
-  its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& commit) const;
+  // its guard; uncommitted is the pass's, as every record on the channel asks.
+  its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& uncommitted) const;
   // visit(process, receiver, alive) for each receiver, alive() building where
   // it could be taken.
   template <typename Visit>
-  void forEachReceiver(std::size_t channel, const its::BoolExpression& commit, Visit visit) const;
+  void forEachReceiver(std::size_t channel, const its::BoolExpression& uncommitted, Visit visit) const;
   // The guard holds or (withFailure) fails to evaluate.
   its::BoolExpression guardAllows(const divine::dve_transition_t& t, bool withFailure = true) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
@@ -165,7 +180,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
     its::BoolExpression allows;
   };
   const GuardForms& guardForms(const divine::dve_transition_t& t) const;
-  its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
+  its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& uncommitted) const;
   void buildEffects(const TransitionRecord& r, Step& step) const;
   void applyTransition(const divine::dve_transition_t& t, Step& step) const;
   void passValues(const divine::dve_transition_t& sender, const divine::dve_transition_t& receiver, Step& step) const;
