@@ -51,6 +51,7 @@ dve2GAL::~dve2GAL() = default;
 
 void dve2GAL::groupTransitions() {
   property_ = has_property();
+  placeLayoutItems();
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
     if (t.get_sync_mode() == divine::SYNC_EXCLAIM) senders_[t.get_channel_gid()].push_back(&t);

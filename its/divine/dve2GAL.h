@@ -212,6 +212,8 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void computeDependencies(TransitionRecord& r) const;
   void markExpression(const divine::dve_expression_t& e, TransitionRecord& r, std::vector<int32_t>& set) const;
   void markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const;
+  // Places every layout item in the state, before the records mark theirs.
+  void placeLayoutItems();
   // The node number of every state position, 0 for a position without one.
   std::vector<std::size_t> positionNodes() const;
 
@@ -221,6 +223,15 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
+  // Where each layout item starts in the state and how long it is, by kind
+  // and index: every record marks the positions it reads and writes.
+  struct ItemPlace {
+    std::size_t position;
+    std::size_t length;
+    const divine::layout_item_t* item;
+  };
+  std::map<std::pair<int32_t, std::uint64_t>, ItemPlace> itemPlaces_;
+  std::size_t stateLength_ = 0;
   // Emptied when a pass starts: the error state's place changes what a
   // state test reads.
   mutable std::unordered_map<const divine::dve_transition_t*, GuardForms> guards_;
