@@ -282,8 +282,8 @@ void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolEx
   name += std::to_string(gal.getTransitions().size());
   its::GuardedAction t(name);
   t.setGuard(mayFail ? (taken && !step.error).eval() : taken);
-  t.setAction(step.action);
-  gal.addTransition(t);
+  t.setAction(std::move(step.action));
+  gal.addTransition(std::move(t));
 }
 
 void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) const {
@@ -295,8 +295,8 @@ void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) con
     const int value = name == slot ? static_cast<int>(get_process(0)->get_state_count()) : 0;
     addAssignment(action, IntExpression::createVariable(its::VarName(name)), value);
   }
-  t.setAction(action);
-  gal.addTransition(t);
+  t.setAction(std::move(action));
+  gal.addTransition(std::move(t));
 }
 
 }  // namespace dve2GAL

@@ -139,7 +139,8 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // is enabled and fails in reachesError. Where a DVE guard fails to
   // evaluate, the step is enabled (into the error state) and fails: `taken`
   // may leave those places out, as the failure excludes them anyway, which
-  // keeps the GAL guard small; `enabled` holds them.
+  // keeps the GAL guard small; `enabled` holds them. The transition takes
+  // over the step's statements.
   void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
                std::set<its::BoolExpression>& reachesError) const;
   // A conjunction gathered term by term and built once: each "&&" would
