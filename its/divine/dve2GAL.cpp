@@ -230,8 +230,10 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
           continue;
         }
         auto [enabled, taken] = recordEnabled(r, uncommitted);
-        // Each system step once, with the first property step.
-        if (r.property == nullptr || r.property == propertyTransitions_.front()) addDisjunct(someStep, enabled);
+        // Each system step once, with the first property step; only a
+        // property asks where none is enabled.
+        if (property_ && (r.property == nullptr || r.property == propertyTransitions_.front()))
+          addDisjunct(someStep, enabled);
         Step step;
         step.error = recordGuardError(r, uncommitted);
         if (r.property != nullptr) {
