@@ -126,17 +126,14 @@ dve2GAL::Enabling dve2GAL::recordEnabled(const TransitionRecord& r, const BoolEx
 // them: by process, then in each process's order of receptions.
 template <typename Visit>
 void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& uncommitted, Visit visit) const {
-  for (std::size_t p = 0; p < get_process_count(); ++p) {
-    const divine::dve_process_t& process = *get_process(p);
-    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
-      const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
-      if (u.get_channel_gid() != channel) continue;
-      // Where u could be taken, built only for the receivers that need it.
-      const auto alive = [&] {
-        return stateGuard(p, u.get_state1_lid()) && committedAllows(u, uncommitted) && guardAllows(u);
-      };
-      visit(p, u, alive);
-    }
+  const auto found = receivers_.find(channel);
+  if (found == receivers_.end()) return;
+  for (const auto& [p, u] : found->second) {
+    // Where u could be taken, built only for the receivers that need it.
+    const auto alive = [&, p = p, u = u] {
+      return stateGuard(p, u->get_state1_lid()) && committedAllows(*u, uncommitted) && guardAllows(*u);
+    };
+    visit(p, *u, alive);
   }
 }
 

@@ -60,6 +60,14 @@ void dve2GAL::groupTransitions() {
     if (property_ && t.get_process_gid() == get_property_gid() && t.get_sync_mode() == divine::SYNC_NO_SYNC)
       propertyTransitions_.push_back(&t);
   }
+  // Every record on a channel looks at its receivers.
+  for (std::size_t p = 0; p < get_process_count(); ++p) {
+    const dve_process_t& process = *get_process(p);
+    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
+      const dve_transition_t* u = process.get_transition(divine::SYNC_ASK, k);
+      receivers_[u->get_channel_gid()].emplace_back(p, u);
+    }
+  }
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
     if (t.get_sync_mode() == divine::SYNC_EXCLAIM) continue;

@@ -221,6 +221,10 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   bool property_ = false;
   RecordMap records_;
   std::map<std::uint64_t, std::vector<const divine::dve_transition_t*>> senders_;
+  // The receivers of each channel with their process, in the order the
+  // explicit engine collects them: by process, then in each process's order
+  // of receptions.
+  std::map<std::uint64_t, std::vector<std::pair<std::size_t, const divine::dve_transition_t*>>> receivers_;
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
