@@ -122,8 +122,7 @@ dve2GAL::Enabling dve2GAL::recordEnabled(const TransitionRecord& r, const BoolEx
   return {whereEnabled, enabled == taken ? whereEnabled : with(taken)};
 }
 
-// The receivers of a channel, in the order the explicit engine collects
-// them: by process, then in each process's order of receptions.
+// The receivers of a channel, in the order the explicit engine collects them.
 template <typename Visit>
 void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& uncommitted, Visit visit) const {
   const auto found = receivers_.find(channel);
