@@ -86,13 +86,24 @@ std::string ExprConverter::variableName(std::size_t var_gid) const {
   return processName(static_cast<std::size_t>(var.process_gid)) + "." + var.name;
 }
 
+IntExpression ExprConverter::scalarVariable(std::size_t var_gid) const {
+  const auto [known, added] = scalars_.try_emplace(var_gid);
+  if (added) known->second = IntExpression::createVariableByName(variableName(var_gid));
+  return known->second;
+}
+
+IntExpression ExprConverter::processStateVariable(std::size_t process) const {
+  const auto [known, added] = stateVariables_.try_emplace(process);
+  if (added) known->second = IntExpression::createVariableByName(processStateVarName(process).getName());
+  return known->second;
+}
+
 BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state) const {
   if (hasSingleState(process)) return BoolExpression::createConstant(true);
   const auto [test, added] = stateTests_.try_emplace({process, state});
   if (added) {
-    test->second = BoolExpression::createComparison(
-        its::EQ, IntExpression::createVariableByName(processStateVarName(process).getName()),
-        IntExpression::createConstant(static_cast<int>(state)));
+    test->second = BoolExpression::createComparison(its::EQ, processStateVariable(process),
+                                                    IntExpression::createConstant(static_cast<int>(state)));
   }
   return test->second;
 }
@@ -136,7 +147,7 @@ IntExpression ExprConverter::variable(const dve_symbol_table_t& table, std::size
     const auto written = writes->scalars.find(var_gid);
     if (written != writes->scalars.end()) return written->second;
   }
-  return IntExpression::createVariable(its::VarName(variableName(var_gid)));
+  return scalarVariable(var_gid);
 }
 
 IntExpression ExprConverter::arrayCell(const dve_expression_t& e, const StepWrites* writes) const {
@@ -258,8 +269,8 @@ const ValueBounds& ExprConverter::bounds() const {
 BoolExpression ExprConverter::outside(const IntExpression& value, int lo, int hi) const {
   const std::optional<Interval> known = bounds().of(value);
   BoolExpression result = false;
-  if (!known || known->lo < lo) result = result || its::lt(value, lo);
-  if (!known || known->hi > hi) result = result || its::gt(value, hi);
+  if (!known || known->lo < lo) result = its::lt(value, lo);
+  if (!known || known->hi > hi) result = either(result, its::gt(value, hi));
   return result.eval();
 }
 

@@ -98,6 +98,11 @@ class ExprConverter {
   its::VarName processStateVarName(std::size_t process) const;
   // "x" for a global variable, "P.x" for a variable of process P.
   std::string variableName(std::size_t var_gid) const;
+  // The GAL variables of a scalar (by gid) and of a process's state, built
+  // once: many expressions read each, and a name costs a string built, split
+  // and looked up.
+  its::IntExpression scalarVariable(std::size_t var_gid) const;
+  its::IntExpression processStateVariable(std::size_t process) const;
 
  private:
   const divine::dve_symbol_table_t& symbols(const divine::dve_expression_t& e) const;
@@ -127,6 +132,8 @@ class ExprConverter {
   // The tests "P.state == s" by (process, state), built once: every record
   // asks for those of its processes.
   mutable std::map<std::pair<std::size_t, std::size_t>, its::BoolExpression> stateTests_;
+  mutable std::map<std::size_t, its::IntExpression> scalars_;
+  mutable std::map<std::size_t, its::IntExpression> stateVariables_;
 };
 
 }  // namespace dve2GAL

@@ -1,5 +1,6 @@
 #include "its/divine/FixedValues.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ its::BoolExpression readWhere(const its::BoolExpression& condition, const its::B
   condition.getPExpression().accept(visitor);
   its::BoolExpression read = e;
   for (const auto& [name, value] : visitor.fixed()) {
+    // Most failures read few of the variables the guard fixes.
+    const its::Environment& reads = read.getEnvironment();
+    if (!std::binary_search(reads.begin(), reads.end(), its::IntExpression::getVarIndex(name))) continue;
     read = read.substitute(
         its::Binding::create(its::IntExpression::createVariableByName(name), its::IntExpression(value)));
   }

@@ -31,21 +31,27 @@ int dve2GAL::stateLength() const {
   return static_cast<int>(length);
 }
 
-void dve2GAL::markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const {
+void dve2GAL::placeLayoutItems() {
+  itemPlaces_.clear();
   std::size_t position = 0;
   for (const divine::layout_item_t& item : get_layout()) {
     const std::size_t length = itemLength(item);
-    if (item.kind != kind || item.index != index) {
-      position += length;
-      continue;
-    }
-    QV_CHECK(position + length <= set.size());
-    if (kind == divine::LAYOUT_VARIABLE && item.array_length != 0 && cell >= 0) {
-      if (static_cast<std::uint64_t>(cell) < item.array_length) set[position + static_cast<std::size_t>(cell)] = 1;
-    } else {
-      for (std::size_t i = 0; i < length; ++i) set[position + i] = 1;
-    }
-    return;
+    // The first item of a kind and index is the one marked.
+    itemPlaces_.try_emplace({item.kind, item.index}, ItemPlace{position, length, &item});
+    position += length;
+  }
+  stateLength_ = position;
+}
+
+void dve2GAL::markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const {
+  const auto found = itemPlaces_.find({kind, index});
+  if (found == itemPlaces_.end()) return;
+  const auto& [position, length, item] = found->second;
+  QV_CHECK(position + length <= set.size());
+  if (kind == divine::LAYOUT_VARIABLE && item->array_length != 0 && cell >= 0) {
+    if (static_cast<std::uint64_t>(cell) < item->array_length) set[position + static_cast<std::size_t>(cell)] = 1;
+  } else {
+    for (std::size_t i = 0; i < length; ++i) set[position + i] = 1;
   }
 }
 
@@ -89,9 +95,8 @@ void dve2GAL::markExpression(const dve_expression_t& e, TransitionRecord& r, std
 
 void dve2GAL::computeDependencies(TransitionRecord& r) const {
   const dve_transition_t& t = *r.transition;
-  const auto length = static_cast<std::size_t>(stateLength());
-  r.readSet.assign(length, 0);
-  r.writeSet.assign(length, 0);
+  r.readSet.assign(stateLength_, 0);
+  r.writeSet.assign(stateLength_, 0);
   const auto markValues = [&](const dve_transition_t& of, std::vector<int32_t>& set) {
     for (std::size_t k = 0; k < of.get_sync_expr_list_size(); ++k)
       markExpression(of.get_sync_expr_list_item(k), r, set);

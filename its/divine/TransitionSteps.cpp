@@ -54,7 +54,7 @@ const dve2GAL::GuardForms& dve2GAL::guardForms(const dve_transition_t& t) const 
   const BoolExpression holds = convertBoolExpression(*t.get_guard());
   const BoolExpression fails = evaluationError(*t.get_guard());
   // A guard that fails to evaluate enables its transition (into the error).
-  return guards_.emplace(&t, GuardForms{holds, fails, holds || fails}).first->second;
+  return guards_.emplace(&t, GuardForms{holds, fails, either(holds, fails)}).first->second;
 }
 
 BoolExpression dve2GAL::guardAllows(const dve_transition_t& t, bool withFailure) const {
@@ -68,88 +68,106 @@ BoolExpression dve2GAL::guardError(const dve_transition_t& t) const {
   return guardForms(t).fails;
 }
 
-BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExpression& commit) const {
-  return isCommitted(t) ? BoolExpression(true) : !commit;
+BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExpression& uncommitted) const {
+  return isCommitted(t) ? BoolExpression(true) : uncommitted;
 }
 
-BoolExpression dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& commit,
-                                      bool withFailures) const {
+void dve2GAL::Conjunction::add(const BoolExpression& term) {
+  if (term.getType() != its::BOOLCONST) {
+    terms_.insert(term);
+  } else if (!term.getValue()) {
+    false_ = true;
+  }
+}
+
+BoolExpression dve2GAL::Conjunction::build() const {
+  if (false_) return false;
+  if (terms_.empty()) return true;
+  return BoolExpression::createNary(its::AND, terms_).eval();
+}
+
+dve2GAL::Enabling dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& uncommitted) const {
   const dve_transition_t& t = *r.transition;
-  // Gathered and built once: each "&&" would rebuild the whole conjunction.
-  std::set<BoolExpression> conjuncts;
+  Conjunction common;
   // u's process sits in u's source state and the committed-state rule lets u go.
   const auto requireAlive = [&](const dve_transition_t& u) {
-    conjuncts.insert(stateGuard(u.get_process_gid(), u.get_state1_lid()));
-    conjuncts.insert(committedAllows(u, commit));
+    common.add(stateGuard(u.get_process_gid(), u.get_state1_lid()));
+    common.add(committedAllows(u, uncommitted));
   };
   requireAlive(t);
-  conjuncts.insert(guardAllows(t, withFailures));
   if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_EXCLAIM_BUFFER) {
     const int slots = get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size;
-    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots));
+    common.add(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), slots));
   } else if (r.synchronised == 0 && t.get_sync_mode() == divine::SYNC_ASK_BUFFER) {
-    conjuncts.insert(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0));
+    common.add(its::neq(IntExpression::createVariable(channelCountVarName(t.get_channel_gid())), 0));
   }
+  // The guards, with (enabled) and without (taken) their failures.
+  std::vector<BoolExpression> enabled{guardAllows(t)};
+  std::vector<BoolExpression> taken{guardAllows(t, false)};
   if (r.synchronised != 0) {
     // The sender is taken when its guard allows it or when a receiver on its
     // channel failed to evaluate its guard (not for a conflict with its
     // partner, which only spoils a pair the sender takes).
     requireAlive(*r.partner);
-    conjuncts.insert(withFailures ? guardAllows(*r.partner) || receiverGuardError(r.partner->get_channel_gid(), commit)
-                                  : guardAllows(*r.partner, false));
+    enabled.push_back(either(guardAllows(*r.partner), receiverGuardError(r.partner->get_channel_gid(), uncommitted)));
+    taken.push_back(guardAllows(*r.partner, false));
   }
-  return BoolExpression::createNary(its::AND, conjuncts).eval();
+  const auto with = [&common](const std::vector<BoolExpression>& guards) {
+    Conjunction all = common;
+    for (const BoolExpression& g : guards) all.add(g);
+    return all.build();
+  };
+  const BoolExpression whereEnabled = with(enabled);
+  // Most guards cannot fail: the step is then taken wherever it is enabled.
+  return {whereEnabled, enabled == taken ? whereEnabled : with(taken)};
 }
 
-// The receivers of a channel, in the order the explicit engine collects
-// them: by process, then in each process's order of receptions.
+// The receivers of a channel, in the order the explicit engine collects them.
 template <typename Visit>
-void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& commit, Visit visit) const {
-  for (std::size_t p = 0; p < get_process_count(); ++p) {
-    const divine::dve_process_t& process = *get_process(p);
-    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
-      const dve_transition_t& u = *process.get_transition(divine::SYNC_ASK, k);
-      if (u.get_channel_gid() != channel) continue;
-      // Where u could be taken, built only for the receivers that need it.
-      const auto alive = [&] {
-        return stateGuard(p, u.get_state1_lid()) && committedAllows(u, commit) && guardAllows(u);
-      };
-      visit(p, u, alive);
-    }
+void dve2GAL::forEachReceiver(std::size_t channel, const BoolExpression& uncommitted, Visit visit) const {
+  const auto found = receivers_.find(channel);
+  if (found == receivers_.end()) return;
+  for (const auto& [p, u] : found->second) {
+    // Where u could be taken, built only for the receivers that need it.
+    const auto alive = [&, p = p, u = u] {
+      return stateGuard(p, u->get_state1_lid()) && committedAllows(*u, uncommitted) && guardAllows(*u);
+    };
+    visit(p, *u, alive);
   }
 }
 
-BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& commit) const {
+BoolExpression dve2GAL::receiverGuardError(std::size_t channel, const BoolExpression& uncommitted) const {
   const auto known = receiverErrors_.find(channel);
   if (known != receiverErrors_.end()) return known->second;
   // A receiver whose guard fails spoils every pair on the channel.
   BoolExpression error = false;
-  forEachReceiver(channel, commit, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
+  forEachReceiver(channel, uncommitted, [&](std::size_t, const dve_transition_t& u, const auto& alive) {
     const BoolExpression fails = guardError(u);
-    if (fails.getType() != its::BOOLCONST || fails.getValue()) error = error || (alive() && fails);
+    if (fails.getType() != its::BOOLCONST || fails.getValue()) error = either(error, alive() && fails);
   });
   return receiverErrors_.emplace(channel, error.eval()).first->second;
 }
 
-BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& commit) const {
+BoolExpression dve2GAL::recordGuardError(const TransitionRecord& r, const BoolExpression& uncommitted) const {
   const dve_transition_t& t = *r.transition;
   if (r.synchronised == 0) return guardError(t);
   const dve_transition_t& sender = *r.partner;
-  BoolExpression error = guardError(sender) || receiverGuardError(sender.get_channel_gid(), commit);
+  BoolExpression error = either(guardError(sender), receiverGuardError(sender.get_channel_gid(), uncommitted));
   bool reached = false;
-  forEachReceiver(sender.get_channel_gid(), commit, [&](std::size_t p, const dve_transition_t& u, const auto& alive) {
-    // Partners that may write one global spoil this pair and the sender's
-    // later ones; a property process that receives is not checked.
-    if (reached) return;
-    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
-    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
-    if (&u == &t) {
-      reached = true;
-      if (overlap) error = true;
-    } else if (overlap) {
-      error = error || alive();
-    }
-  });
+  forEachReceiver(sender.get_channel_gid(), uncommitted,
+                  [&](std::size_t p, const dve_transition_t& u, const auto& alive) {
+                    // Partners that may write one global spoil this pair and the sender's
+                    // later ones; a property process that receives is not checked.
+                    if (reached) return;
+                    const bool checked = p != sender.get_process_gid() && !(property_ && p == get_property_gid());
+                    const bool overlap = checked && masksOverlap(sender.get_glob_mask(), u.get_glob_mask());
+                    if (&u == &t) {
+                      reached = true;
+                      if (overlap) error = true;
+                    } else if (overlap) {
+                      error = either(error, alive());
+                    }
+                  });
   return error.eval();
 }
 
@@ -173,7 +191,7 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
   const std::size_t process = t.get_process_gid();
   step.writes.states[process] = t.get_state2_lid();
   if (!hasSingleState(process) && t.get_state1_lid() != t.get_state2_lid()) {
-    assign(step.action, IntExpression::createVariable(processStateVarName(process)),
+    assign(step.action, processStateVariable(process),
            IntExpression::createConstant(static_cast<int>(t.get_state2_lid())));
   }
   for (std::size_t k = 0; k < t.get_effect_count(); ++k) {
@@ -225,10 +243,8 @@ std::vector<its::SyncAssignment::Pair> dve2GAL::finalWrites(const StepWrites& wr
     if (!(folded == target)) pairs.emplace_back(target, folded);
   };
   for (const auto& [process, state] : writes.states)
-    if (!hasSingleState(process))
-      add(IntExpression::createVariable(processStateVarName(process)), static_cast<int>(state));
-  for (const auto& [var, value] : writes.scalars)
-    add(IntExpression::createVariable(its::VarName(variableName(var))), value);
+    if (!hasSingleState(process)) add(processStateVariable(process), static_cast<int>(state));
+  for (const auto& [var, value] : writes.scalars) add(scalarVariable(var), value);
   // Every cell of a written array: its last write where an index meets it.
   for (const auto& [var, cells] : writes.cells) {
     const int size = static_cast<int>(get_symbol_table()->get_variable(var).array_size);

@@ -51,6 +51,7 @@ dve2GAL::~dve2GAL() = default;
 
 void dve2GAL::groupTransitions() {
   property_ = has_property();
+  placeLayoutItems();
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
     if (t.get_sync_mode() == divine::SYNC_EXCLAIM) senders_[t.get_channel_gid()].push_back(&t);
@@ -58,6 +59,14 @@ void dve2GAL::groupTransitions() {
     // synchronisation; it may also receive, as a pair of its own.
     if (property_ && t.get_process_gid() == get_property_gid() && t.get_sync_mode() == divine::SYNC_NO_SYNC)
       propertyTransitions_.push_back(&t);
+  }
+  // Every record on a channel looks at its receivers.
+  for (std::size_t p = 0; p < get_process_count(); ++p) {
+    const dve_process_t& process = *get_process(p);
+    for (std::size_t k = 0; k < process.get_trans_count(divine::SYNC_ASK); ++k) {
+      const dve_transition_t* u = process.get_transition(divine::SYNC_ASK, k);
+      receivers_[u->get_channel_gid()].emplace_back(p, u);
+    }
   }
   for (std::size_t i = 0; i < get_trans_count(); ++i) {
     const dve_transition_t& t = *get_transition(i);
@@ -210,6 +219,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
     }
     commit = commit.eval();
   }
+  const BoolExpression uncommitted = (!commit).eval();
   std::set<BoolExpression> reachesError;
   // Where some system step is enabled: elsewhere the property moves alone.
   std::set<BoolExpression> someStep;
@@ -227,12 +237,13 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
             get_symbol_table()->get_channel(t.get_channel_gid()).buffer_size <= 0) {
           continue;
         }
-        BoolExpression enabled = recordEnabled(r, commit);
-        BoolExpression taken = recordEnabled(r, commit, false);
-        // Each system step once, with the first property step.
-        if (r.property == nullptr || r.property == propertyTransitions_.front()) addDisjunct(someStep, enabled);
+        auto [enabled, taken] = recordEnabled(r, uncommitted);
+        // Each system step once, with the first property step; only a
+        // property asks where none is enabled.
+        if (property_ && (r.property == nullptr || r.property == propertyTransitions_.front()))
+          addDisjunct(someStep, enabled);
         Step step;
-        step.error = recordGuardError(r, commit);
+        step.error = recordGuardError(r, uncommitted);
         if (r.property != nullptr) {
           const BoolExpression at = stateGuard(r.property->get_process_gid(), r.property->get_state1_lid());
           enabled = enabled && at && guardAllows(*r.property);
@@ -281,8 +292,8 @@ void dve2GAL::addStep(its::GAL& gal, const BoolExpression& enabled, const BoolEx
   name += std::to_string(gal.getTransitions().size());
   its::GuardedAction t(name);
   t.setGuard(mayFail ? (taken && !step.error).eval() : taken);
-  t.setAction(step.action);
-  gal.addTransition(t);
+  t.setAction(std::move(step.action));
+  gal.addTransition(std::move(t));
 }
 
 void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) const {
@@ -294,8 +305,8 @@ void dve2GAL::addErrorTransition(its::GAL& gal, const BoolExpression& where) con
     const int value = name == slot ? static_cast<int>(get_process(0)->get_state_count()) : 0;
     addAssignment(action, IntExpression::createVariable(its::VarName(name)), value);
   }
-  t.setAction(action);
-  gal.addTransition(t);
+  t.setAction(std::move(action));
+  gal.addTransition(std::move(t));
 }
 
 }  // namespace dve2GAL

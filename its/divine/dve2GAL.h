@@ -139,21 +139,37 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // is enabled and fails in reachesError. Where a DVE guard fails to
   // evaluate, the step is enabled (into the error state) and fails: `taken`
   // may leave those places out, as the failure excludes them anyway, which
-  // keeps the GAL guard small; `enabled` holds them.
+  // keeps the GAL guard small; `enabled` holds them. The transition takes
+  // over the step's statements.
   void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
                std::set<its::BoolExpression>& reachesError) const;
-  // Where the system part of r is enabled: its guards hold, or (withFailures)
-  // a guard fails to evaluate.
-  its::BoolExpression recordEnabled(const TransitionRecord& r, const its::BoolExpression& commit,
-                                    bool withFailures = true) const;
-  its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& commit) const;
+  // A conjunction gathered term by term and built once: each "&&" would
+  // rebuild the whole conjunction. Constant terms decide or drop out at once.
+  class Conjunction {
+   public:
+    void add(const its::BoolExpression& term);
+    its::BoolExpression build() const;
+
+   private:
+    std::set<its::BoolExpression> terms_;
+    bool false_ = false;
+  };
+  // Where the system part of a record is enabled (its guards hold or fail
+  // to evaluate) and where it is taken (its guards hold).
+  struct Enabling {
+    its::BoolExpression enabled;
+    its::BoolExpression taken;
+  };
+  // uncommitted holds where no process sits in a committed state.
+  Enabling recordEnabled(const TransitionRecord& r, const its::BoolExpression& uncommitted) const;
+  its::BoolExpression recordGuardError(const TransitionRecord& r, const its::BoolExpression& uncommitted) const;
   // Where a receiver on the channel that could be taken fails to evaluate
-  // its guard; commit is the pass's, as every record on the channel asks.
-  its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& commit) const;
+  // its guard; uncommitted is the pass's, as every record on the channel asks.
+  its::BoolExpression receiverGuardError(std::size_t channel, const its::BoolExpression& uncommitted) const;
   // visit(process, receiver, alive) for each receiver, alive() building where
   // it could be taken.
   template <typename Visit>
-  void forEachReceiver(std::size_t channel, const its::BoolExpression& commit, Visit visit) const;
+  void forEachReceiver(std::size_t channel, const its::BoolExpression& uncommitted, Visit visit) const;
   // The guard holds or (withFailure) fails to evaluate.
   its::BoolExpression guardAllows(const divine::dve_transition_t& t, bool withFailure = true) const;
   its::BoolExpression guardError(const divine::dve_transition_t& t) const;
@@ -165,7 +181,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
     its::BoolExpression allows;
   };
   const GuardForms& guardForms(const divine::dve_transition_t& t) const;
-  its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& commit) const;
+  its::BoolExpression committedAllows(const divine::dve_transition_t& t, const its::BoolExpression& uncommitted) const;
   void buildEffects(const TransitionRecord& r, Step& step) const;
   void applyTransition(const divine::dve_transition_t& t, Step& step) const;
   void passValues(const divine::dve_transition_t& sender, const divine::dve_transition_t& receiver, Step& step) const;
@@ -197,15 +213,30 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void computeDependencies(TransitionRecord& r) const;
   void markExpression(const divine::dve_expression_t& e, TransitionRecord& r, std::vector<int32_t>& set) const;
   void markDependency(std::uint64_t index, int32_t kind, int64_t cell, std::vector<int32_t>& set) const;
+  // Places every layout item in the state, before the records mark theirs.
+  void placeLayoutItems();
   // The node number of every state position, 0 for a position without one.
   std::vector<std::size_t> positionNodes() const;
 
   bool property_ = false;
   RecordMap records_;
   std::map<std::uint64_t, std::vector<const divine::dve_transition_t*>> senders_;
+  // The receivers of each channel with their process, in the order the
+  // explicit engine collects them: by process, then in each process's order
+  // of receptions.
+  std::map<std::uint64_t, std::vector<std::pair<std::size_t, const divine::dve_transition_t*>>> receivers_;
   std::vector<const divine::dve_transition_t*> propertyTransitions_;
   std::string modelName_ = "divine";
   std::vector<std::string> galVariableNames_;
+  // Where each layout item starts in the state and how long it is, by kind
+  // and index: every record marks the positions it reads and writes.
+  struct ItemPlace {
+    std::size_t position;
+    std::size_t length;
+    const divine::layout_item_t* item;
+  };
+  std::map<std::pair<int32_t, std::uint64_t>, ItemPlace> itemPlaces_;
+  std::size_t stateLength_ = 0;
   // Emptied when a pass starts: the error state's place changes what a
   // state test reads.
   mutable std::unordered_map<const divine::dve_transition_t*, GuardForms> guards_;
