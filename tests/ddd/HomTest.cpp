@@ -99,6 +99,11 @@ TEST(HomApplication, TerminalsAndSkippedNodes) {
   const GDDD d = chain(1, 5) + chain(3, 7) + chain(2, 5);
   EXPECT_EQ(varEqConst(2, 5)(d), chain(1, 5) + chain(2, 5));
   EXPECT_EQ(varEqConst(2, 6)(d), GDDD::null);
+  // A son that loses some of its arcs changes the node; when every son is its
+  // own image, so is the node.
+  const GDDD kept = chain(1, 5) + chain(3, 5);
+  EXPECT_EQ(varEqConst(2, 5)(kept + chain(1, 6)), kept);
+  EXPECT_EQ(varEqConst(2, 5)(kept), kept);
 }
 
 TEST(HomApplication, ImmediateHomsSeeEveryArgument) {
