@@ -39,7 +39,10 @@ void expect_retain_keeps(bool bounded, int count, const std::function<bool(int)>
   MemoTable<int, int, Hash> table(bounded);
   fill(table, count);
   std::vector<bool> stored(count);
-  for (int k = 0; k < count; ++k) stored[k] = table.find(k).found;
+  for (int k = 0; k < count; ++k) {
+    stored[k] = table.find(k).found;
+    ASSERT_TRUE(stored[k] || bounded) << "an unbounded table lost key " << k << " while growing";
+  }
   table.retain([&](int k, int v) {
     EXPECT_EQ(v, 10 * k);
     return keep(k);
@@ -93,9 +96,9 @@ TEST_F(BoundedMemoTable, ShrinksToALowerBoundWhenEmptiedAndKeepsAllWithoutBound)
 }
 
 TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
-  const std::vector<std::function<bool(int)>> keeps = {[](int) { return true; }, [](int) { return false; },
-                                                       [](int k) { return k % 2 == 0; },
-                                                       [](int k) { return k % 3 != 1; }, [](int k) { return k > 30; }};
+  const std::vector<std::function<bool(int)>> keeps = {
+      [](int) { return true; },         [](int) { return false; },    [](int k) { return k % 2 == 0; },
+      [](int k) { return k % 3 != 1; }, [](int k) { return k > 30; }, [](int k) { return k != 9; }};
   set_cache_entries(64);
   for (const auto& keep : keeps) {
     for (const int count : {20, 48, 200}) {
