@@ -33,6 +33,7 @@
 template <typename Key, typename Value, typename = void>
 class memo_slot {
  public:
+  static constexpr bool zero_is_empty = false;
   bool has_value() const { return entry_.has_value(); }
   std::pair<Key, Value>* operator->() { return &*entry_; }
   const std::pair<Key, Value>* operator->() const { return &*entry_; }
@@ -43,10 +44,24 @@ class memo_slot {
   std::optional<std::pair<Key, Value>> entry_;
 };
 
+// A key that also has is_empty(), true of empty_key() and of the key whose
+// bytes are all zero, is tested with it alone. When key and value are plain
+// bytes, a slot of zero bytes is then empty: the table's arrays come zeroed,
+// without a pass to fill them.
 template <typename Key, typename Value>
 class memo_slot<Key, Value, std::void_t<decltype(Key::empty_key())>> {
+  static constexpr bool has_is_empty = requires(const Key& k) { k.is_empty(); };
+
  public:
-  bool has_value() const { return !(entry_.first == Key::empty_key()); }
+  static constexpr bool zero_is_empty =
+      has_is_empty && std::is_trivially_copyable_v<Key> && std::is_trivially_copyable_v<Value>;
+  bool has_value() const {
+    if constexpr (has_is_empty) {
+      return !entry_.first.is_empty();
+    } else {
+      return !(entry_.first == Key::empty_key());
+    }
+  }
   std::pair<Key, Value>* operator->() { return &entry_; }
   const std::pair<Key, Value>* operator->() const { return &entry_; }
   void emplace(const Key& k, const Value& v) { entry_ = {k, v}; }
@@ -159,7 +174,7 @@ class MemoTable {
 
  private:
   using slot = memo_slot<Key, Value>;
-  using slot_array = std::vector<slot, HugePageAllocator<slot>>;
+  using slot_array = std::vector<slot, HugePageAllocator<slot, slot::zero_is_empty>>;
 
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
@@ -335,6 +350,7 @@ struct application_key {
   static application_key empty_key() {
     return {HomHandle(static_cast<decltype(HomHandle().node())>(nullptr)), Argument()};
   }
+  bool is_empty() const { return hom.node() == nullptr; }
 };
 
 template <typename HomHandle, typename Argument, typename ArgumentHash = std::hash<Argument>>
