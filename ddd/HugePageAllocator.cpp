@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -10,15 +11,16 @@ constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 bool is_large(std::size_t bytes) { return bytes >= huge_page; }
 
+std::size_t rounded(std::size_t bytes) { return (bytes + huge_page - 1) / huge_page * huge_page; }
+
 }  // namespace
 
 void* allocate_large_array(std::size_t bytes) {
   if (!is_large(bytes)) return ::operator new(bytes);
-  const std::size_t rounded = (bytes + huge_page - 1) / huge_page * huge_page;
-  void* p = std::aligned_alloc(huge_page, rounded);
+  void* p = std::aligned_alloc(huge_page, rounded(bytes));
   if (p == nullptr) throw std::bad_alloc();
   // Only advice: without huge pages the array works the same.
-  madvise(p, rounded, MADV_HUGEPAGE);
+  madvise(p, rounded(bytes), MADV_HUGEPAGE);
   return p;
 }
 
@@ -27,5 +29,34 @@ void release_large_array(void* p, std::size_t bytes) noexcept {
     ::operator delete(p);
   } else {
     std::free(p);
+  }
+}
+
+void* allocate_zeroed_array(std::size_t bytes) {
+  if (!is_large(bytes)) {
+    void* p = std::calloc(bytes, 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  // Mapped with a huge page to spare, then trimmed to an aligned start.
+  const std::size_t size = rounded(bytes);
+  void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+  if (aligned != start) munmap(mapped, aligned - start);
+  if (aligned + size != start + size + huge_page) {
+    munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
+  }
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, size, MADV_HUGEPAGE);
+  return p;
+}
+
+void release_zeroed_array(void* p, std::size_t bytes) noexcept {
+  if (!is_large(bytes)) {
+    std::free(p);
+  } else {
+    munmap(p, rounded(bytes));
   }
 }

@@ -33,6 +33,7 @@
 template <typename Key, typename Value, typename = void>
 class memo_slot {
  public:
+  static constexpr bool zero_is_empty = false;
   bool has_value() const { return entry_.has_value(); }
   std::pair<Key, Value>* operator->() { return &*entry_; }
   const std::pair<Key, Value>* operator->() const { return &*entry_; }
@@ -43,10 +44,24 @@ class memo_slot {
   std::optional<std::pair<Key, Value>> entry_;
 };
 
+// A key that also has is_empty(), true of empty_key() and of the key whose
+// bytes are all zero, is tested with it alone. When key and value are plain
+// bytes, a slot of zero bytes is then empty: the table's arrays come zeroed,
+// without a pass to fill them.
 template <typename Key, typename Value>
 class memo_slot<Key, Value, std::void_t<decltype(Key::empty_key())>> {
+  static constexpr bool has_is_empty = requires(const Key& k) { k.is_empty(); };
+
  public:
-  bool has_value() const { return !(entry_.first == Key::empty_key()); }
+  static constexpr bool zero_is_empty =
+      has_is_empty && std::is_trivially_copyable_v<Key> && std::is_trivially_copyable_v<Value>;
+  bool has_value() const {
+    if constexpr (has_is_empty) {
+      return !entry_.first.is_empty();
+    } else {
+      return !(entry_.first == Key::empty_key());
+    }
+  }
   std::pair<Key, Value>* operator->() { return &entry_; }
   const std::pair<Key, Value>* operator->() const { return &entry_; }
   void emplace(const Key& k, const Value& v) { entry_ = {k, v}; }
@@ -142,13 +157,7 @@ class MemoTable {
     if (slots_.size() > slot_limit() || free == slots_.size()) {
       rebuild(slots_.size() > slot_limit() ? slot_limit() : slots_.size(), keep);
     } else {
-      for (slot& s : slots_) {
-        if (s.has_value() && !keep(s->first, s->second)) {
-          s.reset();
-          --count_;
-        }
-      }
-      close_gaps(free);
+      drop_and_close_gaps(free, keep);
     }
     ++generation_;
   }
@@ -165,7 +174,7 @@ class MemoTable {
 
  private:
   using slot = memo_slot<Key, Value>;
-  using slot_array = std::vector<slot, HugePageAllocator<slot>>;
+  using slot_array = std::vector<slot, HugePageAllocator<slot, slot::zero_is_empty>>;
 
   static constexpr std::size_t initial_slots = 64;
   // The slots a search of a bounded table looks at.
@@ -191,6 +200,19 @@ class MemoTable {
     std::size_t i = start;
     for (std::size_t n = 0; n < limit; ++n, i = (i + 1) & mask) {
       if (!slots_[i].has_value() || Equal()(slots_[i]->first, k)) return i;
+    }
+    return start;
+  }
+
+  // probe() for a key known to be absent, as when entries move to a new
+  // array: the first free slot on its way, else the key's first slot.
+  std::size_t free_slot(std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::size_t start = home(hash);
+    const std::size_t limit = bounded_ ? std::min(window, slots_.size()) : slots_.size();
+    std::size_t i = start;
+    for (std::size_t n = 0; n < limit; ++n, i = (i + 1) & mask) {
+      if (!slots_[i].has_value()) return i;
     }
     return start;
   }
@@ -223,7 +245,11 @@ class MemoTable {
   }
 
   // Moves the entries keep() accepts into a new array of `size` slots; a
-  // bounded table may drop an entry whose window is full.
+  // bounded table may drop an entry whose window is full. Keys are distinct,
+  // so an entry only needs the first free slot on its way. A first slot is
+  // the top bits of the mixed hash, so in a larger or smaller array entries
+  // keep the order of their first slots: taken in the order of the old
+  // array, they fill the new one nearly in order.
   template <typename Keep>
   void rebuild(std::size_t size, Keep keep) {
     slot_array old(size);
@@ -232,7 +258,7 @@ class MemoTable {
     count_ = 0;
     for (slot& s : old) {
       if (!s.has_value() || !keep(s->first, s->second)) continue;
-      slot& target = slots_[probe(s->first, Hash()(s->first))];
+      slot& target = slots_[free_slot(Hash()(s->first))];
       if (!target.has_value()) ++count_;
       target = std::move(s);
     }
@@ -245,21 +271,36 @@ class MemoTable {
     return i;
   }
 
-  // After entries were removed, moves each remaining one to the first free
-  // slot on its way from its first slot, so that no search stops at a hole
-  // before it. `free` was free before the removals: no run of occupied
-  // slots crosses it, so going round from it every entry's way lies in the
-  // part already settled. An entry only moves closer to its first slot, and
-  // so stays within a bounded table's window.
-  void close_gaps(std::size_t free) {
+  // Drops every entry keep() refuses, and moves each remaining one that a
+  // dropped or moved entry preceded in its run of occupied slots to the first
+  // free slot on its way from its first slot, so that no search stops at a
+  // hole before it. `free` is free: no run crosses it, so going round from
+  // it every entry's way lies in the part already settled. A run that lost
+  // nothing is left as it is, without hashing its keys: its entries' ways
+  // all lie within it. An entry only moves closer to its first slot, and so
+  // stays within a bounded table's window.
+  template <typename Keep>
+  void drop_and_close_gaps(std::size_t free, Keep keep) {
     const std::size_t mask = slots_.size() - 1;
+    bool holes = false;
     for (std::size_t n = 1, j = (free + 1) & mask; n < slots_.size(); ++n, j = (j + 1) & mask) {
-      if (!slots_[j].has_value()) continue;
-      std::size_t i = home(Hash()(slots_[j]->first));
+      slot& s = slots_[j];
+      if (!s.has_value()) {
+        holes = false;
+        continue;
+      }
+      if (!keep(s->first, s->second)) {
+        s.reset();
+        --count_;
+        holes = true;
+        continue;
+      }
+      if (!holes) continue;
+      std::size_t i = home(Hash()(s->first));
       while (i != j && slots_[i].has_value()) i = (i + 1) & mask;
       if (i == j) continue;
-      slots_[i] = std::move(slots_[j]);
-      slots_[j].reset();
+      slots_[i] = std::move(s);
+      s.reset();
     }
   }
 
@@ -309,6 +350,7 @@ struct application_key {
   static application_key empty_key() {
     return {HomHandle(static_cast<decltype(HomHandle().node())>(nullptr)), Argument()};
   }
+  bool is_empty() const { return hom.node() == nullptr; }
 };
 
 template <typename HomHandle, typename Argument, typename ArgumentHash = std::hash<Argument>>

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "ddd/CacheSettings.h"
+#include "ddd/HugePageAllocator.h"
 
 namespace {
 
@@ -39,7 +42,10 @@ void expect_retain_keeps(bool bounded, int count, const std::function<bool(int)>
   MemoTable<int, int, Hash> table(bounded);
   fill(table, count);
   std::vector<bool> stored(count);
-  for (int k = 0; k < count; ++k) stored[k] = table.find(k).found;
+  for (int k = 0; k < count; ++k) {
+    stored[k] = table.find(k).found;
+    ASSERT_TRUE(stored[k] || bounded) << "an unbounded table lost key " << k << " while growing";
+  }
   table.retain([&](int k, int v) {
     EXPECT_EQ(v, 10 * k);
     return keep(k);
@@ -93,9 +99,9 @@ TEST_F(BoundedMemoTable, ShrinksToALowerBoundWhenEmptiedAndKeepsAllWithoutBound)
 }
 
 TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
-  const std::vector<std::function<bool(int)>> keeps = {[](int) { return true; }, [](int) { return false; },
-                                                       [](int k) { return k % 2 == 0; },
-                                                       [](int k) { return k % 3 != 1; }, [](int k) { return k > 30; }};
+  const std::vector<std::function<bool(int)>> keeps = {
+      [](int) { return true; },         [](int) { return false; },    [](int k) { return k % 2 == 0; },
+      [](int k) { return k % 3 != 1; }, [](int k) { return k > 30; }, [](int k) { return k != 9; }};
   set_cache_entries(64);
   for (const auto& keep : keeps) {
     for (const int count : {20, 48, 200}) {
@@ -108,6 +114,56 @@ TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
   // Arrays of megabytes come from another allocation than small ones.
   set_cache_entries(0);
   expect_retain_keeps<std::hash<int>>(true, 1 << 18, keeps[2]);
+}
+
+// A key whose empty slots are zero bytes: its tables take zeroed arrays
+// and never fill them.
+struct ZeroEmptyKey {
+  const int* base;
+  int offset;
+
+  bool operator==(const ZeroEmptyKey&) const = default;
+  static ZeroEmptyKey empty_key() { return {nullptr, -1}; }
+  bool is_empty() const { return base == nullptr; }
+};
+
+struct ZeroEmptyKeyHash {
+  std::size_t operator()(const ZeroEmptyKey& k) const { return static_cast<std::size_t>(k.offset / 3); }
+};
+
+TEST(ZeroedArrays, ComeZeroedAgainAfterAReleasedOneWasWritten) {
+  // Below and above the size that takes huge pages.
+  for (const std::size_t bytes : {std::size_t{96}, std::size_t{3} << 20, std::size_t{4} << 20}) {
+    for (int round = 0; round < 2; ++round) {
+      auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes));
+      ASSERT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; })) << bytes << " bytes";
+      std::memset(p, 0xab, bytes);
+      release_zeroed_array(p, bytes);
+    }
+  }
+}
+
+TEST(ZeroEmptyMemoTable, KeysStayFoundThroughGrowthRetainAndClear) {
+  static const int base = 0;
+  MemoTable<ZeroEmptyKey, int, ZeroEmptyKeyHash> table;
+  const int count = 1 << 18;
+  const auto fill_all = [&] {
+    for (int k = 0; k < count; ++k) table.store(table.find({&base, k}), {&base, k}, k);
+  };
+  fill_all();
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(count));
+  table.retain([](const ZeroEmptyKey& k, int v) { return k.offset == v && k.offset % 2 == 0; });
+  for (int k = 0; k < count; ++k) {
+    const auto p = table.find({&base, k});
+    ASSERT_EQ(p.found, k % 2 == 0) << "key " << k;
+    if (p.found) {
+      ASSERT_EQ(table.value(p), k);
+    }
+  }
+  table.clear();
+  EXPECT_FALSE(table.find({&base, 0}).found);
+  fill_all();
+  EXPECT_EQ(table.size(), static_cast<std::size_t>(count));
 }
 
 }  // namespace
