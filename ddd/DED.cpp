@@ -16,8 +16,10 @@ struct binary_key {
   _DED::operation op;
 
   bool operator==(const binary_key&) const = default;
-  // No operation is numbered 0.
+  // No operation is numbered 0: a key without one, all zero bytes, marks an
+  // empty slot, so the table's arrays need no filling.
   static binary_key empty_key() { return {0, 0, _DED::operation{}}; }
+  bool is_empty() const { return op == _DED::operation{}; }
 };
 
 std::uint64_t w(std::uint32_t id) { return wang32_hash(id); }
