@@ -9,8 +9,10 @@
 // (its target's index, or the value it writes, read below), the arcs in
 // question take the separate assignments instead.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -25,6 +27,7 @@
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
@@ -64,7 +67,10 @@ class _SequenceAssign : public _GHom {
   _GHom* clone() const override { return new _SequenceAssign(*this); }
   void mark() const override {
     separate_.mark();
-    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
+    steps_.forEach([](const ArcStep& step) {
+      step.below.mark();
+      for (const auto& [k, next] : step.afterCopy) next.below.mark();
+    });
   }
 
   GDDD eval(const GDDD& d) const override {
@@ -79,7 +85,7 @@ class _SequenceAssign : public _GHom {
       const ArcStep& step = stepOf(level, entry, a->first);
       if (step.carried) {
         image.add_arc(step.value, step.below(a->second));
-      } else {
+      } else if (!step.copied || !copyBelow(step, entry, a->second, image)) {
         left.push_back(*a);
       }
     }
@@ -99,41 +105,108 @@ class _SequenceAssign : public _GHom {
   }
 
  private:
-  // The sequence on an arc: whether the walk carries it out there, the arc's
-  // new value and what goes on below.
-  struct ArcStep {
+  // What the sequence does on an arc once the level's value is settled:
+  // whether the walk carries it out there, the arc's new value and what goes
+  // on below.
+  struct Continuation {
     bool carried = false;
     GDDD::val_t value = 0;
     GHom below = GHom::id;
   };
 
+  // The sequence on an arc. Besides carrying it out or leaving it to the
+  // separate assignments, an arc may copy to this level a value read below
+  // only (b[2] = c[3] with c[3] lower): the paths below are then split by that
+  // value, and the statements after the copy go on from each new value.
+  struct ArcStep : Continuation {
+    bool copied = false;
+    // The copied value, the statement after the copy, and the statements
+    // before it, which go below.
+    IntExpression source;
+    std::size_t next = 0;
+    Pairs before;
+    // The rest of the sequence from each copied value.
+    mutable std::map<GDDD::val_t, Continuation> afterCopy;
+  };
+
   const ArcStep& stepOf(int level, const IntExpression& entry, GDDD::val_t c) const {
     return steps_.get(level, c, [&] {
       ArcStep step;
-      std::int64_t current = c;
       Pairs rest;
-      for (auto [var, value] : assignments_) {
-        const IntExpression here(static_cast<int>(current));
-        if (value.isSupport(entry)) value = substituteValue(value, entry, here);
-        if (var.getType() == ARRAY && var.isSupport(entry)) var = substituteInIndex(var, entry, here, order_);
-        if (var.getType() == NDEF || value.getType() == NDEF) return step;
-        if (var == entry) {
-          if (value.getType() != CONST) return step;
-          current = value.getValue();
-          if (current < std::numeric_limits<GDDD::val_t>::min() || current > std::numeric_limits<GDDD::val_t>::max()) {
-            throw std::overflow_error(assignment_overflow_message);
-          }
-          continue;
-        }
-        // The target's index or the value may still read this level.
-        if ((var.getType() == ARRAY && var.isSupport(entry)) || value.isSupport(entry)) return step;
-        rest.emplace_back(var, value);
+      static_cast<Continuation&>(step) = walk(entry, c, 0, rest, &step);
+      if (step.carried || step.next == 0) return step;
+      // The statements before the copy run after it below: they must not
+      // write what it reads.
+      for (const auto& [var, value] : rest) {
+        if (var.getType() == ARRAY || step.source.isSupport(var)) return step;
       }
-      step.carried = true;
-      step.value = static_cast<GDDD::val_t>(current);
-      step.below = sequenceAssignHom(rest, order_);
+      step.copied = true;
+      step.before = std::move(rest);
       return step;
     });
+  }
+
+  // Carries out the statements from `first` on an arc whose level holds
+  // `current`, the statements to go below gathered in rest. Stops, not
+  // carried, where a statement needs more than the arc; when that statement
+  // copies a value read below only, `copy` (if given) receives the value and
+  // the position after it.
+  Continuation walk(const IntExpression& entry, std::int64_t current, std::size_t first, Pairs& rest,
+                    ArcStep* copy) const {
+    Continuation step;
+    for (std::size_t i = first; i < assignments_.size(); ++i) {
+      auto [var, value] = assignments_[i];
+      const IntExpression here(static_cast<int>(current));
+      if (value.isSupport(entry)) value = substituteValue(value, entry, here);
+      if (var.getType() == ARRAY && var.isSupport(entry)) var = substituteInIndex(var, entry, here, order_);
+      if (var.getType() == NDEF || value.getType() == NDEF) return step;
+      if (var == entry) {
+        if (value.getType() != CONST) {
+          if (copy != nullptr && !value.isSupport(entry)) {
+            copy->source = value;
+            copy->next = i + 1;
+          }
+          return step;
+        }
+        current = checkedValue(value.getValue());
+        continue;
+      }
+      // The target's index or the value may still read this level.
+      if ((var.getType() == ARRAY && var.isSupport(entry)) || value.isSupport(entry)) return step;
+      rest.emplace_back(var, value);
+    }
+    step.carried = true;
+    step.value = static_cast<GDDD::val_t>(current);
+    step.below = sequenceAssignHom(rest, order_);
+    return step;
+  }
+
+  static std::int64_t checkedValue(std::int64_t v) {
+    if (v < std::numeric_limits<GDDD::val_t>::min() || v > std::numeric_limits<GDDD::val_t>::max()) {
+      throw std::overflow_error(assignment_overflow_message);
+    }
+    return v;
+  }
+
+  // The copying arc to son, split by the copied value, added to image; false,
+  // adding nothing, when the rest of the sequence needs the separate
+  // assignments for some value.
+  bool copyBelow(const ArcStep& step, const IntExpression& entry, const GDDD& son, NodeImage& image) const {
+    const EvalResult parts = partialEvaluateCached(step.source, order_, son);
+    std::vector<const Continuation*> next;
+    next.reserve(parts.size());
+    for (const auto& [k, paths] : parts) {
+      const GDDD::val_t v = static_cast<GDDD::val_t>(checkedValue(k.getValue()));
+      auto it = step.afterCopy.find(v);
+      if (it == step.afterCopy.end()) {
+        Pairs rest = step.before;
+        it = step.afterCopy.emplace(v, walk(entry, v, step.next, rest, nullptr)).first;
+      }
+      if (!it->second.carried) return false;
+      next.push_back(&it->second);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) image.add_arc(next[i]->value, next[i]->below(parts[i].second));
+    return true;
   }
 
   std::set<int> levels() const {
