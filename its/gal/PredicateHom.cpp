@@ -216,11 +216,16 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   // The selectors of the operands, each built alone, in the order of a set
-  // of them and without duplicates.
+  // of them and without duplicates. A disjunction among the operands of a
+  // conjunction is evaluated along the diagram: the first variable it meets
+  // settles it or leaves the rest of it to the sons, in one walk, where a sum
+  // of selectors inside the conjunction would walk once per operand and unite
+  // images that mostly overlap. (A disjunction on its own stays a sum, whose
+  // terms the saturation fires apart, each at its own levels.)
   std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
     std::vector<GHom> selectors;
     selectors.reserve(operands.size());
-    for (const PBoolExpression& o : operands) selectors.push_back(sub(o));
+    for (const PBoolExpression& o : operands) selectors.push_back(o.getType() == OR ? evaluated(o) : sub(o));
     std::sort(selectors.begin(), selectors.end());
     selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
     return selectors;
