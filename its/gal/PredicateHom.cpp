@@ -53,18 +53,26 @@ class _Predicate : public _GHom {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
     NodeImage image(var);
+    // Where every arc keeps its son, the image is d itself, already a node.
+    bool unchanged = true;
     forEachArc(d, [&](const ArcStep& step, GDDD::val_t value, const GDDD& son) {
       switch (step.kind) {
-        case ArcStep::drops: break;
+        case ArcStep::drops: unchanged = false; break;
         case ArcStep::keeps: image.add_arc(value, son); break;
         case ArcStep::resolves:
+          unchanged = false;
           for (const GDDD& g : resolveIndex(step.predicate, GDDD(var, value, son))) image.add(g);
           break;
-        case ArcStep::goesBelow: image.add_arc(value, step.below(son)); break;
+        case ArcStep::goesBelow: {
+          const GDDD below = step.below(son);
+          unchanged = unchanged && below == son;
+          image.add_arc(value, below);
+          break;
+        }
       }
       return false;
     });
-    return image.result();
+    return unchanged ? d : image.result();
   }
 
   GDDD image_witness(const GDDD& d) const override {
