@@ -61,7 +61,7 @@ class _Predicate : public _GHom {
         case ArcStep::keeps: image.add_arc(value, son); break;
         case ArcStep::resolves:
           unchanged = false;
-          for (const GDDD& g : resolveIndex(step.predicate, GDDD(var, value, son))) image.add(g);
+          resolveIndex(step.predicate, var, value, son, image);
           break;
         case ArcStep::goesBelow: {
           const GDDD below = step.below(son);
@@ -161,13 +161,29 @@ class _Predicate : public _GHom {
 
   // p still reads the level through an array access with a computed index:
   // the paths are split by the index value and each part tested on its own.
-  std::vector<GDDD> resolveIndex(const BoolExpression& p, const GDDD& arc) const {
-    std::vector<GDDD> parts;
+  // An index read below splits the son, and each part goes on from this arc
+  // with the index known; one that reads this level splits the arc.
+  void resolveIndex(const BoolExpression& p, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
+    const IntExpression& entry = order_->getVar(var);
     const IntExpression index = p.getFirstArrayIndex();
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
-      parts.push_back(predicateHom(substituteValue(p, index, k), order_)(paths));
+    if (index.isSupport(entry)) {
+      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(var, value, son))) {
+        image.add(predicateHom(substituteValue(p, index, k), order_)(paths));
+      }
+      return;
     }
-    return parts;
+    for (const auto& [k, paths] : partialEvaluateCached(index, order_, son)) {
+      const BoolExpression known = substituteValue(p, index, k);
+      const BoolExpression here = known.isSupport(entry) ? substituteValue(known, entry, IntExpression(value)) : known;
+      // Undefined, the part is dropped like a false one.
+      if (here.getType() == BOOLCONST) {
+        if (here.getValue()) image.add_arc(value, paths);
+      } else if (here.isSupport(entry)) {
+        image.add(predicateHom(known, order_)(GDDD(var, value, paths)));
+      } else if (here.getType() != BOOLNDEF) {
+        image.add_arc(value, predicateHom(here, order_)(paths));
+      }
+    }
   }
 
   std::set<int> levels() const {
