@@ -244,8 +244,9 @@ class PredHomBuilder : public PBoolExprVisitor {
   // conjunction is evaluated along the diagram: the first variable it meets
   // settles it or leaves the rest of it to the sons, in one walk, where a sum
   // of selectors inside the conjunction would walk once per operand and unite
-  // images that mostly overlap. (A disjunction on its own stays a sum, whose
-  // terms the saturation fires apart, each at its own levels.)
+  // images that mostly overlap. A disjunction on its own, such as a whole
+  // guard, stays a sum: evaluated along the diagram, those cost more than the
+  // sums they replace.
   std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
     std::vector<GHom> selectors;
     selectors.reserve(operands.size());
