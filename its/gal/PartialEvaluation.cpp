@@ -1,6 +1,7 @@
 #include "its/gal/PartialEvaluation.h"
 
 #include <cstdint>
+#include <span>
 #include <tuple>
 
 #include "ddd/Hash.h"
@@ -41,6 +42,16 @@ void addValue(EvalResult& result, const IntExpression& value, const GDDD& d) {
   result.emplace_back(value, d);
 }
 
+// The plain variable, with a level of its own, that is all the expression
+// reads; the constant 0 otherwise.
+IntExpression onlyVariable(const IntExpression& expr, const GALOrder* order) {
+  const Environment& env = expr.getEnvironment();
+  if (env.size() != 1) return 0;
+  const std::span<const int> levels = order->levelsOf(env.front());
+  if (levels.size() != 1) return 0;
+  return order->getVar(levels.front());
+}
+
 }  // namespace
 
 std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
@@ -64,6 +75,15 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
     return result;
   }
   if (d == GDDD::one) return result;
+  if (const IntExpression x = onlyVariable(expr, order); x.getType() == VAR && !(x == expr)) {
+    // Split the paths by the variable itself, whatever else the expression
+    // computes from it: "c - (x > 2)" for every c and k shares the walk.
+    for (const auto& [k, paths] : partialEvaluateCached(x, order, d)) {
+      const IntExpression v = substituteValue(expr, x, k).eval();
+      if (v.getType() == CONST) addValue(result, v, paths);
+    }
+    return result;
+  }
   const int var = d.get_variable();
   // A level outside the order holds nothing the expression can read.
   const bool known = var >= 0 && var < order->size();
@@ -75,16 +95,16 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
     work.clear();
     for (const WorkItem& item : pass) {
       for (const GDDD::edge_t* arc = item.dd.arcs_begin(); arc != item.dd.arcs_end(); ++arc) {
-        const GDDD one_arc(var, arc->first, arc->second);
         IntExpression x = item.current;
         const bool reads = known && x.isSupport(entry);
         if (reads) x = substituteValue(x, entry, IntExpression(arc->first));
         if (x.getType() == CONST) {
-          addValue(result, x, one_arc);
+          addValue(result, x, GDDD(var, arc->first, arc->second));
         } else if (reads && x.isSupport(entry)) {
           // An array access whose index is not known yet may read this level:
           // resolve the index on the paths below this arc first.
           const IntExpression index = x.getFirstArrayIndex();
+          const GDDD one_arc(var, arc->first, arc->second);
           for (const auto& [k, paths] : partialEvaluateCached(index, order, one_arc)) {
             addEvalResult(work, item.first, substituteValue(x, index, k), paths);
           }

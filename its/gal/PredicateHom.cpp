@@ -53,18 +53,26 @@ class _Predicate : public _GHom {
     if (const auto settled = atTerminal(d)) return *settled;
     const int var = d.get_variable();
     NodeImage image(var);
+    // Where every arc keeps its son, the image is d itself, already a node.
+    bool unchanged = true;
     forEachArc(d, [&](const ArcStep& step, GDDD::val_t value, const GDDD& son) {
       switch (step.kind) {
-        case ArcStep::drops: break;
+        case ArcStep::drops: unchanged = false; break;
         case ArcStep::keeps: image.add_arc(value, son); break;
         case ArcStep::resolves:
-          for (const GDDD& g : resolveIndex(step.predicate, GDDD(var, value, son))) image.add(g);
+          unchanged = false;
+          resolveIndex(step.predicate, var, value, son, image);
           break;
-        case ArcStep::goesBelow: image.add_arc(value, step.below(son)); break;
+        case ArcStep::goesBelow: {
+          const GDDD below = step.below(son);
+          unchanged = unchanged && below == son;
+          image.add_arc(value, below);
+          break;
+        }
       }
       return false;
     });
-    return image.result();
+    return unchanged ? d : image.result();
   }
 
   GDDD image_witness(const GDDD& d) const override {
@@ -153,13 +161,29 @@ class _Predicate : public _GHom {
 
   // p still reads the level through an array access with a computed index:
   // the paths are split by the index value and each part tested on its own.
-  std::vector<GDDD> resolveIndex(const BoolExpression& p, const GDDD& arc) const {
-    std::vector<GDDD> parts;
+  // An index read below splits the son, and each part goes on from this arc
+  // with the index known; one that reads this level splits the arc.
+  void resolveIndex(const BoolExpression& p, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
+    const IntExpression& entry = order_->getVar(var);
     const IntExpression index = p.getFirstArrayIndex();
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc)) {
-      parts.push_back(predicateHom(substituteValue(p, index, k), order_)(paths));
+    if (index.isSupport(entry)) {
+      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(var, value, son))) {
+        image.add(predicateHom(substituteValue(p, index, k), order_)(paths));
+      }
+      return;
     }
-    return parts;
+    for (const auto& [k, paths] : partialEvaluateCached(index, order_, son)) {
+      const BoolExpression known = substituteValue(p, index, k);
+      const BoolExpression here = known.isSupport(entry) ? substituteValue(known, entry, IntExpression(value)) : known;
+      // Undefined, the part is dropped like a false one.
+      if (here.getType() == BOOLCONST) {
+        if (here.getValue()) image.add_arc(value, paths);
+      } else if (here.isSupport(entry)) {
+        image.add(predicateHom(known, order_)(GDDD(var, value, paths)));
+      } else if (here.getType() != BOOLNDEF) {
+        image.add_arc(value, predicateHom(here, order_)(paths));
+      }
+    }
   }
 
   std::set<int> levels() const {
@@ -216,11 +240,17 @@ class PredHomBuilder : public PBoolExprVisitor {
   }
 
   // The selectors of the operands, each built alone, in the order of a set
-  // of them and without duplicates.
+  // of them and without duplicates. A disjunction among the operands of a
+  // conjunction is evaluated along the diagram: the first variable it meets
+  // settles it or leaves the rest of it to the sons, in one walk, where a sum
+  // of selectors inside the conjunction would walk once per operand and unite
+  // images that mostly overlap. A disjunction on its own, such as a whole
+  // guard, stays a sum: evaluated along the diagram, those cost more than the
+  // sums they replace.
   std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
     std::vector<GHom> selectors;
     selectors.reserve(operands.size());
-    for (const PBoolExpression& o : operands) selectors.push_back(sub(o));
+    for (const PBoolExpression& o : operands) selectors.push_back(o.getType() == OR ? evaluated(o) : sub(o));
     std::sort(selectors.begin(), selectors.end());
     selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
     return selectors;

@@ -5,12 +5,15 @@
 // for the whole sequence, each arc sees the statements in turn: a statement
 // that writes the arc's level with a value known there changes the arc's
 // value, which the later statements then read; the others go on below with
-// the arc's value substituted. Where a statement needs more than the arc
-// (its target's index, or the value it writes, read below), the arcs in
-// question take the separate assignments instead.
+// the arc's value substituted. Where a statement needs a value read below
+// (the value it writes to this level, or its target's index), the paths below
+// are split by that value and the walk goes on with each; where it needs
+// more, the arcs in question take the separate assignments instead.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -25,6 +28,7 @@
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
@@ -64,7 +68,10 @@ class _SequenceAssign : public _GHom {
   _GHom* clone() const override { return new _SequenceAssign(*this); }
   void mark() const override {
     separate_.mark();
-    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
+    steps_.forEach([](const ArcStep& step) {
+      step.below.mark();
+      for (const auto& [k, next] : step.afterSplit) next.below.mark();
+    });
   }
 
   GDDD eval(const GDDD& d) const override {
@@ -79,7 +86,7 @@ class _SequenceAssign : public _GHom {
       const ArcStep& step = stepOf(level, entry, a->first);
       if (step.carried) {
         image.add_arc(step.value, step.below(a->second));
-      } else {
+      } else if (!step.split || !splitBelow(step, entry, a->second, image)) {
         left.push_back(*a);
       }
     }
@@ -99,41 +106,135 @@ class _SequenceAssign : public _GHom {
   }
 
  private:
-  // The sequence on an arc: whether the walk carries it out there, the arc's
-  // new value and what goes on below.
-  struct ArcStep {
+  // What the sequence does on an arc once the level's value is settled:
+  // whether the walk carries it out there, the arc's new value and what goes
+  // on below.
+  struct Continuation {
     bool carried = false;
     GDDD::val_t value = 0;
     GHom below = GHom::id;
   };
 
+  // The sequence on an arc. Besides carrying it out or leaving it to the
+  // separate assignments, an arc may stop at a statement that needs a value
+  // read below only: a copy to this level (b[2] = c[3] with c[3] lower), or a
+  // target whose index is read below and may designate this level
+  // (clear[on[0]] = 1 at clear[2]). The paths below are then split by that
+  // value, and the sequence goes on from the statement with each value.
+  struct ArcStep : Continuation {
+    bool split = false;
+    // What the paths are split by: the copied value or the target's index.
+    IntExpression source;
+    // For an index: the target and the value it is assigned, and the level's
+    // value at that statement.
+    bool byIndex = false;
+    IntExpression target;
+    IntExpression written;
+    GDDD::val_t at = 0;
+    // The statement after the one stopped at, and the statements before it,
+    // which go below.
+    std::size_t next = 0;
+    Pairs before;
+    // The rest of the sequence from each value split by.
+    mutable std::map<int, Continuation> afterSplit;
+  };
+
   const ArcStep& stepOf(int level, const IntExpression& entry, GDDD::val_t c) const {
     return steps_.get(level, c, [&] {
       ArcStep step;
-      std::int64_t current = c;
       Pairs rest;
-      for (auto [var, value] : assignments_) {
-        const IntExpression here(static_cast<int>(current));
-        if (value.isSupport(entry)) value = substituteValue(value, entry, here);
-        if (var.getType() == ARRAY && var.isSupport(entry)) var = substituteInIndex(var, entry, here, order_);
-        if (var.getType() == NDEF || value.getType() == NDEF) return step;
-        if (var == entry) {
-          if (value.getType() != CONST) return step;
-          current = value.getValue();
-          if (current < std::numeric_limits<GDDD::val_t>::min() || current > std::numeric_limits<GDDD::val_t>::max()) {
-            throw std::overflow_error(assignment_overflow_message);
-          }
-          continue;
-        }
-        // The target's index or the value may still read this level.
-        if ((var.getType() == ARRAY && var.isSupport(entry)) || value.isSupport(entry)) return step;
-        rest.emplace_back(var, value);
+      static_cast<Continuation&>(step) = walk(entry, c, assignments_, 0, rest, &step);
+      if (step.carried || step.next == 0) return step;
+      // The statements before the split run after it below: they must not
+      // write what it reads.
+      for (const auto& [var, value] : rest) {
+        if (var.getType() == ARRAY || step.source.isSupport(var)) return step;
       }
-      step.carried = true;
-      step.value = static_cast<GDDD::val_t>(current);
-      step.below = sequenceAssignHom(rest, order_);
+      step.split = true;
+      step.before = std::move(rest);
       return step;
     });
+  }
+
+  // Carries out the statements of `list` from `first` on an arc whose level
+  // holds `current`, the statements to go below gathered in rest. Stops, not
+  // carried, where a statement needs more than the arc; when the arc may go
+  // on once the paths below are split by a value they read, `stop` (if
+  // given) receives what to split by and where to go on.
+  Continuation walk(const IntExpression& entry, std::int64_t current, const Pairs& list, std::size_t first, Pairs& rest,
+                    ArcStep* stop) const {
+    Continuation step;
+    for (std::size_t i = first; i < list.size(); ++i) {
+      auto [var, value] = list[i];
+      const IntExpression here(static_cast<int>(current));
+      if (value.isSupport(entry)) value = substituteValue(value, entry, here);
+      if (var.getType() == ARRAY && var.isSupport(entry)) var = substituteInIndex(var, entry, here, order_);
+      if (var.getType() == NDEF || value.getType() == NDEF) return step;
+      if (var == entry) {
+        if (value.getType() != CONST) {
+          if (stop != nullptr && !value.isSupport(entry)) {
+            stop->source = value;
+            stop->next = i + 1;
+          }
+          return step;
+        }
+        current = checkedValue(value.getValue());
+        continue;
+      }
+      // The target's index or the value may still read this level.
+      if (value.isSupport(entry)) return step;
+      if (var.getType() == ARRAY && var.isSupport(entry)) {
+        const IntExpression index = var.getFirstArrayIndex();
+        if (stop != nullptr && !index.isSupport(entry)) {
+          stop->source = index;
+          stop->byIndex = true;
+          stop->target = var;
+          stop->written = value;
+          stop->at = static_cast<GDDD::val_t>(current);
+          stop->next = i + 1;
+        }
+        return step;
+      }
+      rest.emplace_back(var, value);
+    }
+    step.carried = true;
+    step.value = static_cast<GDDD::val_t>(current);
+    step.below = sequenceAssignHom(rest, order_);
+    return step;
+  }
+
+  static std::int64_t checkedValue(std::int64_t v) {
+    if (v < std::numeric_limits<GDDD::val_t>::min() || v > std::numeric_limits<GDDD::val_t>::max()) {
+      throw std::overflow_error(assignment_overflow_message);
+    }
+    return v;
+  }
+
+  // The rest of the sequence on the paths where what the step splits by is k.
+  Continuation continueWith(const ArcStep& step, const IntExpression& entry, int k) const {
+    Pairs rest = step.before;
+    if (!step.byIndex) return walk(entry, checkedValue(k), assignments_, step.next, rest, nullptr);
+    Pairs list{{withIndex(step.target, IntExpression(k), order_), step.written}};
+    list.insert(list.end(), assignments_.begin() + static_cast<std::ptrdiff_t>(step.next), assignments_.end());
+    return walk(entry, step.at, list, 0, rest, nullptr);
+  }
+
+  // The arc to son, split by what the step reads below, added to image;
+  // false, adding nothing, when the rest of the sequence needs the separate
+  // assignments for some value.
+  bool splitBelow(const ArcStep& step, const IntExpression& entry, const GDDD& son, NodeImage& image) const {
+    const EvalResult parts = partialEvaluateCached(step.source, order_, son);
+    std::vector<const Continuation*> next;
+    next.reserve(parts.size());
+    for (const auto& [k, paths] : parts) {
+      const int v = k.getValue();
+      auto it = step.afterSplit.find(v);
+      if (it == step.afterSplit.end()) it = step.afterSplit.emplace(v, continueWith(step, entry, v)).first;
+      if (!it->second.carried) return false;
+      next.push_back(&it->second);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) image.add_arc(next[i]->value, next[i]->below(parts[i].second));
+    return true;
   }
 
   std::set<int> levels() const {

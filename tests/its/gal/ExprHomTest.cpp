@@ -214,7 +214,8 @@ StateSet sequenceImage(const StateSpace& sp, const Pairs& pairs, const StateSet&
 
 // Each assignment of the walk reads what the ones before it wrote, at the
 // level the walk stands on (x := y; y := x) and below it; targets and values
-// with computed indexes make it leave arcs to the separate assignments.
+// with computed indexes split the paths below or leave arcs to the separate
+// assignments.
 TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther) {
   RandomExpressions gen(41);
   for (const auto& names : orders()) {
@@ -256,6 +257,36 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
       if (!touched.empty()) {
         EXPECT_EQ(touched, notSkipped);
       }
+    }
+    GarbageCollector::collect();
+  }
+}
+
+// Statements that need a value read further down (a copy to the level the
+// walk stands on, a target whose index lies below) split the paths below by
+// that value; statements before them that write what it reads must not run
+// first, and an index outside the array drops the path.
+TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
+  struct Case {
+    const char* name;
+    Pairs pairs;
+  };
+  const Case cases[] = {
+      {"copy, then read the copy", {{var("a"), var("c")}, {var("b"), var("a") + cst(1)}}},
+      {"copy of a shifted value", {{var("a"), var("b") - cst(1)}, {var("t[0]"), var("a")}}},
+      {"indexed target, then its index", {{at("t", var("b"), 3), cst(1)}, {var("b"), cst(0)}}},
+      {"indexed target past the array", {{at("t", var("a") + cst(1), 3), var("c")}, {var("a"), cst(2)}}},
+      {"indexed target after a write", {{var("c"), cst(1)}, {at("t", var("a"), 3), var("b")}}},
+      {"index written before", {{var("a"), cst(2)}, {at("t", var("a"), 3), cst(0)}}},
+      {"copied value written before", {{var("b"), cst(0)}, {var("a"), var("b") + var("c")}}},
+  };
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const StateSet all = sp.all(3);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + c.name);
+      const GHom h = its::sequenceAssignHom(c.pairs, sp.order());
+      ASSERT_EQ(sp.decode(h(sp.encode(all))), sequenceImage(sp, c.pairs, all));
     }
     GarbageCollector::collect();
   }
