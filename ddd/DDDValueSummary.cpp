@@ -1,0 +1,80 @@
+#include "ddd/DDDValueSummary.h"
+
+#include <cstddef>
+#include <limits>
+
+#include <sparsehash/dense_hash_map>
+
+#include "ddd/DDDNode.h"
+#include "ddd/DDDNodeTable.h"
+#include "ddd/GCHook.h"
+#include "ddd/GarbageCollector.h"
+#include "ddd/Hash.h"
+
+namespace {
+
+// A key packs a node id over a variable: mixed, since the table masks low bits.
+struct key_hash {
+  std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(avalanche64(key)); }
+};
+
+using summary_table = google::dense_hash_map<std::uint64_t, value_summary, key_hash>;
+
+// Past this many entries the table starts again: it only saves walks.
+constexpr std::size_t max_entries = std::size_t{1} << 22;
+
+// Node ids are handed out again after a collection.
+class ClearSummaries final : public GCHook {
+ public:
+  explicit ClearSummaries(summary_table& table) : table_(table) {}
+  void before_collection() override { table_.clear(); }
+  void after_collection() override {}
+
+ private:
+  summary_table& table_;
+};
+
+summary_table& summaries() {
+  static summary_table& table = []() -> summary_table& {
+    auto* made = new summary_table;
+    made->set_empty_key(std::numeric_limits<std::uint64_t>::max());
+    GarbageCollector::add_hook(new ClearSummaries(*made));
+    return *made;
+  }();
+  return table;
+}
+
+value_summary summarise(const GDDD& d, int var) {
+  if (d == GDDD::null) return {0, false};
+  if (d.is_terminal()) return {0, true};
+  // Nodes are read from the table directly: a walk reads a node per call.
+  const _GDDD& node = DDDNodeTable::instance().node(d.node_id());
+  value_summary s{0, false};
+  if (node.variable() == var) {
+    // The variable's own nodes are summed up from their arcs, not remembered.
+    for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
+      if (e->first >= 0 && e->first < 64) {
+        s.small_values |= std::uint64_t{1} << e->first;
+      } else {
+        s.others = true;
+      }
+    }
+    return s;
+  }
+  const std::uint64_t key = (std::uint64_t{d.node_id()} << 32) | static_cast<std::uint32_t>(var);
+  if (const auto found = summaries().find(key); found != summaries().end()) return found->second;
+  // Once a path has another value, no more is learnt from the rest.
+  for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end && !s.others; ++e) {
+    const value_summary below = summarise(e->second, var);
+    s.small_values |= below.small_values;
+    s.others = below.others;
+  }
+  summary_table& table = summaries();
+  if (table.size() >= max_entries) table.clear();
+  table.insert({key, s});
+  return s;
+}
+
+}  // namespace
+
+value_summary values_of(const GDDD& d, int var) { return summarise(d, var); }
