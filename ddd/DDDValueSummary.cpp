@@ -18,7 +18,9 @@ struct key_hash {
   std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(avalanche64(key)); }
 };
 
-using summary_table = google::dense_hash_map<std::uint64_t, value_summary, key_hash>;
+// By node and variable: the small values the variable takes below a node that
+// a walk went through entirely.
+using summary_table = google::dense_hash_map<std::uint64_t, std::uint64_t, key_hash>;
 
 // Past this many entries the table starts again: it only saves walks.
 constexpr std::size_t max_entries = std::size_t{1} << 22;
@@ -44,37 +46,41 @@ summary_table& summaries() {
   return table;
 }
 
-value_summary summarise(const GDDD& d, int var) {
-  if (d == GDDD::null) return {0, false};
-  if (d.is_terminal()) return {0, true};
+// False with the small values var takes on d's paths in taken, when no path
+// answers yes; true at the first that does.
+bool walk(const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
+  taken = 0;
+  if (d == GDDD::null) return false;
+  if (d.is_terminal()) return true;
   // Nodes are read from the table directly: a walk reads a node per call.
   const _GDDD& node = DDDNodeTable::instance().node(d.node_id());
-  value_summary s{0, false};
   if (node.variable() == var) {
-    // The variable's own nodes are summed up from their arcs, not remembered.
+    // The variable's own nodes are read from their arcs, not remembered.
     for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
-      if (e->first >= 0 && e->first < 64) {
-        s.small_values |= std::uint64_t{1} << e->first;
-      } else {
-        s.others = true;
-      }
+      if (e->first < 0 || e->first >= 64) return true;
+      taken |= std::uint64_t{1} << e->first;
     }
-    return s;
+    return (taken & values) != 0;
   }
   const std::uint64_t key = (std::uint64_t{d.node_id()} << 32) | static_cast<std::uint32_t>(var);
-  if (const auto found = summaries().find(key); found != summaries().end()) return found->second;
-  // Once a path has another value, no more is learnt from the rest.
-  for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end && !s.others; ++e) {
-    const value_summary below = summarise(e->second, var);
-    s.small_values |= below.small_values;
-    s.others = below.others;
+  if (const auto found = summaries().find(key); found != summaries().end()) {
+    taken = found->second;
+    return (taken & values) != 0;
+  }
+  for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
+    std::uint64_t below = 0;
+    if (walk(e->second, var, values, below)) return true;
+    taken |= below;
   }
   summary_table& table = summaries();
   if (table.size() >= max_entries) table.clear();
-  table.insert({key, s});
-  return s;
+  table.insert({key, taken});
+  return false;
 }
 
 }  // namespace
 
-value_summary values_of(const GDDD& d, int var) { return summarise(d, var); }
+bool may_take(const GDDD& d, int var, std::uint64_t values) {
+  std::uint64_t taken = 0;
+  return walk(d, var, values, taken);
+}

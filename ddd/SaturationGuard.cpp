@@ -45,8 +45,7 @@ std::vector<term_guard> first_guards(const GHom& h) {
 
 bool may_pass(std::span<const term_guard> guards, const GDDD& d) {
   for (const term_guard& guard : guards) {
-    const value_summary values = values_of(d, guard.var);
-    if (!values.others && (values.small_values & guard.passing) == 0) return false;
+    if (!may_take(d, guard.var, guard.passing)) return false;
   }
   return true;
 }

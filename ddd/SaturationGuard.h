@@ -1,7 +1,7 @@
 #pragma once
 // The guards on one variable that a saturation term checks before it changes
 // anything: where no path of a node passes one of them, the term maps the
-// node to the empty set, which a summary of the node's values
+// node to the empty set, which a walk over the node's values
 // (ddd/DDDValueSummary.h) tells without applying the term. Most terms of a
 // level find nothing to fire on most nodes, and applying one descends to its
 // guard's variable through nodes its memo has not seen.

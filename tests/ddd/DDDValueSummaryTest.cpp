@@ -1,4 +1,4 @@
-// The summary of the values a variable takes on a DDD's paths.
+// Whether a variable may take some small values on a DDD's paths.
 
 #include <gtest/gtest.h>
 
@@ -18,48 +18,52 @@ std::uint64_t bits(std::initializer_list<int> values) {
   return b;
 }
 
-struct SummaryCase {
+struct TakeCase {
   std::string name;
   GDDD d;
   int var;
-  // Only asked for without others.
-  std::uint64_t small_values;
-  bool others;
+  std::uint64_t values;
+  bool may;
 };
 
-TEST(DDDValueSummary, GathersTheValuesOfEveryPath) {
+TEST(DDDValueSummary, AnswersFromEveryPath) {
   // Variable 1 takes 2 and 5 under 0 = 0, 63 under 0 = 1; variable 2 is 0.
   const GDDD low(2, 0, GDDD::one);
   const GDDD under_zero = GDDD(1, 2, low) + GDDD(1, 5, low);
   const GDDD d = GDDD(0, 0, under_zero) + GDDD(0, 1, GDDD(1, 63, low));
-  const std::vector<SummaryCase> cases = {
-      {"values below the top", d, 1, bits({2, 5, 63}), false},
-      {"values at the top", d, 0, bits({0, 1}), false},
-      {"one shared son", d, 2, bits({0}), false},
-      {"value past the small ones", GDDD(0, 0, GDDD(1, 64, low)), 1, 0, true},
-      {"negative value", GDDD(0, 0, GDDD(1, -1, low)) + d, 1, 0, true},
-      {"variable on no path", d, 7, 0, true},
-      {"empty set", GDDD::null, 1, 0, false},
-      {"terminal", GDDD::one, 1, 0, true},
+  const GDDD negative = GDDD(0, 0, GDDD(1, -1, low)) + d;
+  const std::vector<TakeCase> cases = {
+      {"a value on one path", d, 1, bits({5}), true},
+      {"a value on the last path", d, 1, bits({63}), true},
+      {"values on no path", d, 1, bits({0, 1, 3, 62}), false},
+      {"values at the top", d, 0, bits({1}), true},
+      {"values missing at the top", d, 0, bits({2}), false},
+      {"a shared son", d, 2, bits({1}), false},
+      {"a value past the small ones", GDDD(0, 0, GDDD(1, 64, low)), 1, bits({0}), true},
+      {"a negative value", negative, 1, bits({0}), true},
+      {"a variable on no path", d, 7, bits({0}), true},
+      {"no values asked", d, 1, 0, false},
+      {"the empty set", GDDD::null, 1, bits({0}), false},
+      {"a terminal", GDDD::one, 1, bits({0}), true},
   };
-  for (const SummaryCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const value_summary s = values_of(c.d, c.var);
-    EXPECT_EQ(s.others, c.others);
-    if (!c.others) {
-      EXPECT_EQ(s.small_values, c.small_values);
+  // Twice: the second time answers from what the first remembered.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const TakeCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(may_take(c.d, c.var, c.values), c.may);
     }
   }
 }
 
 TEST(DDDValueSummary, StaysRightWhenACollectionHandsItsIdsOutAgain) {
+  const DDD narrow(GDDD(3, 20, GDDD::one));
   GarbageCollector::collect();
-  const GDDD wide(3, 0, 9, GDDD::one);
-  EXPECT_EQ(values_of(wide, 3).small_values, bits({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  const GDDD above(2, 0, GDDD(3, 0, 9, GDDD::one));
+  EXPECT_FALSE(may_take(above, 3, bits({20})));
   GarbageCollector::collect();
-  const GDDD narrow(3, 4, GDDD::one);
-  ASSERT_EQ(narrow.node_id(), wide.node_id());
-  EXPECT_EQ(values_of(narrow, 3).small_values, bits({4}));
+  const GDDD above_narrow(2, 0, narrow);
+  ASSERT_EQ(above_narrow.node_id(), above.node_id());
+  EXPECT_TRUE(may_take(above_narrow, 3, bits({20})));
 }
 
 }  // namespace
