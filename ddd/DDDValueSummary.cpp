@@ -48,7 +48,7 @@ summary_table& summaries() {
 
 // False with the small values var takes on d's paths in taken, when no path
 // answers yes; true at the first that does.
-bool walk(const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
+bool walk(summary_table& table, const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
   taken = 0;
   if (d == GDDD::null) return false;
   if (d.is_terminal()) return true;
@@ -63,16 +63,15 @@ bool walk(const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
     return (taken & values) != 0;
   }
   const std::uint64_t key = (std::uint64_t{d.node_id()} << 32) | static_cast<std::uint32_t>(var);
-  if (const auto found = summaries().find(key); found != summaries().end()) {
+  if (const auto found = table.find(key); found != table.end()) {
     taken = found->second;
     return (taken & values) != 0;
   }
   for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
     std::uint64_t below = 0;
-    if (walk(e->second, var, values, below)) return true;
+    if (walk(table, e->second, var, values, below)) return true;
     taken |= below;
   }
-  summary_table& table = summaries();
   if (table.size() >= max_entries) table.clear();
   table.insert({key, taken});
   return false;
@@ -82,5 +81,5 @@ bool walk(const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
 
 bool may_take(const GDDD& d, int var, std::uint64_t values) {
   std::uint64_t taken = 0;
-  return walk(d, var, values, taken);
+  return walk(summaries(), d, var, values, taken);
 }
