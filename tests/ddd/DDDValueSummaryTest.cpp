@@ -57,13 +57,17 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
 
 TEST(DDDValueSummary, StaysRightWhenACollectionHandsItsIdsOutAgain) {
   const DDD narrow(GDDD(3, 20, GDDD::one));
-  GarbageCollector::collect();
   const GDDD above(2, 0, GDDD(3, 0, 9, GDDD::one));
   EXPECT_FALSE(may_take(above, 3, bits({20})));
   GarbageCollector::collect();
-  const GDDD above_narrow(2, 0, narrow);
-  ASSERT_EQ(above_narrow.node_id(), above.node_id());
-  EXPECT_TRUE(may_take(above_narrow, 3, bits({20})));
+  // New nodes take the freed ids, above's among them sooner or later.
+  bool reused = false;
+  for (int v = 0; v <= 32767 && !reused; ++v) {
+    const GDDD d(2, static_cast<DDD::val_t>(v), narrow);
+    ASSERT_TRUE(may_take(d, 3, bits({20})));
+    reused = d.node_id() == above.node_id();
+  }
+  EXPECT_TRUE(reused);
 }
 
 }  // namespace
