@@ -22,8 +22,9 @@ struct key_hash {
 // a walk went through entirely.
 using summary_table = google::dense_hash_map<std::uint64_t, std::uint64_t, key_hash>;
 
-// Past this many entries the table starts again: it only saves walks.
-constexpr std::size_t max_entries = std::size_t{1} << 22;
+// Past a million entries the table starts again, so that it stays within some
+// tens of megabytes: it only saves walks.
+constexpr std::size_t max_entries = std::size_t{1} << 20;
 
 // Node ids are handed out again after a collection.
 class ClearSummaries final : public GCHook {
