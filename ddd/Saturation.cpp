@@ -117,6 +117,10 @@ std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var,
 std::span<const term_guard> SaturationLevel::guards_of(std::uint32_t i) const {
   while (first + guards_.size() <= i) {
     const std::vector<term_guard> made = first_guards(plan->terms()[first + guards_.size()]);
+    if (made.empty()) {
+      guards_.emplace_back();
+      continue;
+    }
     term_guard* kept = std::pmr::polymorphic_allocator<term_guard>(plan->memory()).allocate(made.size());
     std::uninitialized_copy(made.begin(), made.end(), kept);
     guards_.emplace_back(kept, made.size());
@@ -235,7 +239,8 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, 
       DDD& fired = seen[i - first];
       const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
       fired = cur;
-      // A term none of whose images passes its guards costs a summary, not a descent.
+      // A term whose guards no path passes costs a walk over the node's values,
+      // not the descent that would find its image empty.
       if (may_pass(guards_of(i), fresh)) cur = cur + terms[i](fresh);
     }
     if (fixpointLoopCheck(reports, prev, cur)) break;
