@@ -7,12 +7,18 @@
 
 #include "ddd/ArcFrame.h"
 #include "ddd/DDD.h"
+#include "ddd/DDDNode.h"
+#include "ddd/DDDNodeTable.h"
 #include "ddd/DED.h"
 #include "ddd/Hash.h"
 
 namespace {
 
 bool is_one_or_top(const GDDD& d) { return d == GDDD::one || d == GDDD::top; }
+
+// The node of a handle that is no terminal, read from the table at once: the
+// operations read a node's variable and arcs together, once per operand.
+const _GDDD& node_of(const GDDD& d) { return DDDNodeTable::instance().node(d.node_id()); }
 
 // Walks the arcs of two nodes of one variable together, in value order: a
 // value both carry keeps combine(first's son, second's son) unless that is
@@ -21,10 +27,12 @@ bool is_one_or_top(const GDDD& d) { return d == GDDD::one || d == GDDD::top; }
 template <typename Combine>
 GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
   const ArcFrame arcs;
-  const DDD::edge_t* a = first.arcs_begin();
-  const DDD::edge_t* const a_end = first.arcs_end();
-  const DDD::edge_t* b = second.arcs_begin();
-  const DDD::edge_t* const b_end = second.arcs_end();
+  const _GDDD& first_node = node_of(first);
+  const _GDDD& second_node = node_of(second);
+  const DDD::edge_t* a = first_node.arcs_begin();
+  const DDD::edge_t* const a_end = first_node.arcs_end();
+  const DDD::edge_t* b = second_node.arcs_begin();
+  const DDD::edge_t* const b_end = second_node.arcs_end();
   while (a != a_end && b != b_end) {
     if (a->first < b->first) {
       if (keep_first_only) arcs.add(a, a + 1);
@@ -41,7 +49,7 @@ GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, boo
   }
   if (keep_first_only) arcs.add(a, a_end);
   if (keep_second_only) arcs.add(b, b_end);
-  return arcs.node(first.get_variable());
+  return arcs.node(first_node.variable());
 }
 
 GDDD add_pair(const GDDD& a, const GDDD& b) {
@@ -120,7 +128,7 @@ GDDD operator+(const GDDD& a, const GDDD& b) {
   if (a == b || b == GDDD::null) return a;
   if (a == GDDD::null) return b;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (a.get_variable() != b.get_variable()) return GDDD::top;
+  if (node_of(a).variable() != node_of(b).variable()) return GDDD::top;
   if (b < a) return _DED::lookup(_DED::operation::add, b, a, &add_pair);
   return _DED::lookup(_DED::operation::add, a, b, &add_pair);
 }
@@ -129,7 +137,7 @@ GDDD operator*(const GDDD& a, const GDDD& b) {
   if (a == b) return a;
   if (a == GDDD::null || b == GDDD::null) return GDDD::null;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (a.get_variable() != b.get_variable()) return GDDD::null;
+  if (node_of(a).variable() != node_of(b).variable()) return GDDD::null;
   // One entry for a * b and b * a: the operand with the smaller hash first.
   if (b.hash() < a.hash()) return _DED::lookup(_DED::operation::mult, b, a, &mult_pair);
   return _DED::lookup(_DED::operation::mult, a, b, &mult_pair);
@@ -141,7 +149,7 @@ GDDD operator-(const GDDD& a, const GDDD& b) {
   if (a == GDDD::null) return GDDD::null;
   if (b == GDDD::null) return a;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (a.get_variable() != b.get_variable()) return a;
+  if (node_of(a).variable() != node_of(b).variable()) return a;
   return _DED::lookup(_DED::operation::minus, a, b, &minus_pair);
 }
 

@@ -114,6 +114,20 @@ std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var,
   return splits_.emplace(entry_at(splits_, var), var, stored)->second;
 }
 
+std::span<const term_guard> SaturationLevel::guards_of(std::uint32_t i) const {
+  while (first + guards_.size() <= i) {
+    const std::vector<term_guard> made = first_guards(plan->terms()[first + guards_.size()]);
+    if (made.empty()) {
+      guards_.emplace_back();
+      continue;
+    }
+    term_guard* kept = std::pmr::polymorphic_allocator<term_guard>(plan->memory()).allocate(made.size());
+    std::uninitialized_copy(made.begin(), made.end(), kept);
+    guards_.emplace_back(kept, made.size());
+  }
+  return guards_[i - first];
+}
+
 GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   if (d == GDDD::one || d == GDDD::top) return fire_on_terminal(d);
   const bool collects = plan->can_garbage();
@@ -225,7 +239,9 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, 
       DDD& fired = seen[i - first];
       const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
       fired = cur;
-      cur = cur + terms[i](fresh);
+      // A term whose guards no path passes costs a walk over the node's values,
+      // not the descent that would find its image empty.
+      if (may_pass(guards_of(i), fresh)) cur = cur + terms[i](fresh);
     }
     if (fixpointLoopCheck(reports, prev, cur)) break;
     fixpointCollectionStep(collects);

@@ -15,6 +15,7 @@
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
 #include "ddd/NodeMemory.h"
+#include "ddd/SaturationGuard.h"
 #include "ddd/SaturationPlan.h"
 #include "ddd/SonsNode.h"
 
@@ -35,7 +36,8 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
       : _GHom(0, true),
         SaturationLevelKey{fixpoint, std::move(plan), first, position, observed},
         splits_(this->plan->memory()),
-        firings_(this->plan->memory()) {}
+        firings_(this->plan->memory()),
+        guards_(this->plan->memory()) {}
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
@@ -73,12 +75,16 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // The terms [first, last) split at var, made once per variable; nothing
   // when one of them has no simple form there.
   std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
+  // The first guards of term i, made once.
+  std::span<const term_guard> guards_of(std::uint32_t i) const;
 
   // Both sorted by key: a level meets few variables and makes few firings,
   // looked up far more often than made, and a large model has a level per
   // variable, for which a hash table costs its buckets besides the entries.
   mutable std::pmr::vector<std::pair<int, std::optional<LevelTerms>>> splits_;
   mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
+  // By term from first on; the guards themselves lie in the plan's memory.
+  mutable std::pmr::vector<std::span<const term_guard>> guards_;
 };
 
 // The saturation of d by the plan's terms; the root of a fixpoint's evaluation.

@@ -1,0 +1,86 @@
+#include "ddd/DDDValueSummary.h"
+
+#include <cstddef>
+#include <limits>
+
+#include <sparsehash/dense_hash_map>
+
+#include "ddd/DDDNode.h"
+#include "ddd/DDDNodeTable.h"
+#include "ddd/GCHook.h"
+#include "ddd/GarbageCollector.h"
+#include "ddd/Hash.h"
+
+namespace {
+
+// A key packs a node id over a variable: mixed, since the table masks low bits.
+struct key_hash {
+  std::size_t operator()(std::uint64_t key) const { return static_cast<std::size_t>(avalanche64(key)); }
+};
+
+// By node and variable: the small values the variable takes below a node that
+// a walk went through entirely.
+using summary_table = google::dense_hash_map<std::uint64_t, std::uint64_t, key_hash>;
+
+// Past a million entries the table starts again, so that it stays within some
+// tens of megabytes: it only saves walks.
+constexpr std::size_t max_entries = std::size_t{1} << 20;
+
+// Node ids are handed out again after a collection.
+class ClearSummaries final : public GCHook {
+ public:
+  explicit ClearSummaries(summary_table& table) : table_(table) {}
+  void before_collection() override { table_.clear(); }
+  void after_collection() override {}
+
+ private:
+  summary_table& table_;
+};
+
+summary_table& summaries() {
+  static summary_table& table = []() -> summary_table& {
+    auto* made = new summary_table;
+    made->set_empty_key(std::numeric_limits<std::uint64_t>::max());
+    GarbageCollector::add_hook(new ClearSummaries(*made));
+    return *made;
+  }();
+  return table;
+}
+
+// False with the small values var takes on d's paths in taken, when no path
+// answers yes; true at the first that does.
+bool walk(summary_table& table, const GDDD& d, int var, std::uint64_t values, std::uint64_t& taken) {
+  taken = 0;
+  if (d == GDDD::null) return false;
+  if (d.is_terminal()) return true;
+  // Nodes are read from the table directly: a walk reads a node per call.
+  const _GDDD& node = DDDNodeTable::instance().node(d.node_id());
+  if (node.variable() == var) {
+    // The variable's own nodes are read from their arcs, not remembered.
+    for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
+      if (e->first < 0 || e->first >= 64) return true;
+      taken |= std::uint64_t{1} << e->first;
+    }
+    return (taken & values) != 0;
+  }
+  const std::uint64_t key = (std::uint64_t{d.node_id()} << 32) | static_cast<std::uint32_t>(var);
+  if (const auto found = table.find(key); found != table.end()) {
+    taken = found->second;
+    return (taken & values) != 0;
+  }
+  for (const GDDD::edge_t *e = node.arcs_begin(), *end = node.arcs_end(); e != end; ++e) {
+    std::uint64_t below = 0;
+    if (walk(table, e->second, var, values, below)) return true;
+    taken |= below;
+  }
+  if (table.size() >= max_entries) table.clear();
+  table.insert({key, taken});
+  return false;
+}
+
+}  // namespace
+
+bool may_take(const GDDD& d, int var, std::uint64_t values) {
+  std::uint64_t taken = 0;
+  return walk(summaries(), d, var, values, taken);
+}
