@@ -199,15 +199,13 @@ GDDD And::eval(const GDDD& d) const {
 }
 
 bool And::selects_first(std::size_t i) const {
-  if (first_selectors.empty()) {
-    first_selectors.reserve(terms.size());
-    for (const GHom& t : terms) {
-      // No variable touched means any variable.
-      const std::size_t read = t.is_selector() ? t.touched_variables().size() : 0;
-      first_selectors.push_back(read >= 1 && read <= 2);
-    }
+  if (first_selectors.empty()) first_selectors.resize(terms.size(), unknown_selector);
+  if (first_selectors[i] == unknown_selector) {
+    // No variable touched means any variable.
+    const std::size_t read = terms[i].is_selector() ? terms[i].touched_variables().size() : 0;
+    first_selectors[i] = read >= 1 && read <= 2 ? 1 : 0;
   }
-  return first_selectors[i];
+  return first_selectors[i] == 1;
 }
 
 void And::mark() const {

@@ -61,9 +61,11 @@ class And final : public _GHom {
   mutable int skipping_var = 0;
   mutable GHom skipping_all;
   // Which terms, applied to a node whose variable they touch, go before the
-  // others: selectors that read one or two variables. Worked out at the
-  // first evaluation, since it asks each term for its variables.
-  mutable std::vector<bool> first_selectors;
+  // others: selectors that read one or two variables (1), or not (0). Worked
+  // out for a term when it first applies, since it asks for its variables:
+  // many conjunctions skip most of their terms at every node they meet.
+  static constexpr unsigned char unknown_selector = 2;
+  mutable std::vector<unsigned char> first_selectors;
 };
 
 // h's node as an N when it is one. N is final, so comparing the dynamic type
