@@ -45,9 +45,9 @@ std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
 }
 
 // How a conjunction applies each of its terms at a node: skipped down to the
-// sons with the others that skip the node's variable, after the selector
-// that ends it, or as it is.
-enum class TermRole : unsigned char { skips, after_selector, applies };
+// sons with the others that skip the node's variable, first as a selector,
+// after the selector that ends it, or as it is.
+enum class TermRole : unsigned char { skips, selects, after_selector, applies };
 
 // The roles of the terms of one evaluation, on the top of a per-thread stack
 // shared by the evaluations under way: a term's application nests other
@@ -157,6 +157,14 @@ GDDD And::eval(const GDDD& d) const {
       roles[i] = TermRole::skips;
       ++skipping;
       skipper = &t;
+    } else if (selects_first(i)) {
+      // A guard on this variable's values, or a comparison with one other
+      // variable, drops arcs before the terms that skip the variable descend
+      // into their sons. A selector that reads more levels, an expression
+      // evaluated along the diagram, waits for them to reduce the paths it
+      // walks: per node it costs more than it would save them.
+      roles[i] = TermRole::selects;
+      if (current != GDDD::null) current = t(current);
     } else if (const auto* c = node_as<Compose>(t); c != nullptr && c->right.is_selector()) {
       // A selector that ends a factor reduces the argument before anything else.
       roles[i] = TermRole::after_selector;
@@ -188,6 +196,16 @@ GDDD And::eval(const GDDD& d) const {
     }
   }
   return current;
+}
+
+bool And::selects_first(std::size_t i) const {
+  if (first_selectors.empty()) first_selectors.resize(terms.size(), unknown_selector);
+  if (first_selectors[i] == unknown_selector) {
+    // No variable touched means any variable.
+    const std::size_t read = terms[i].is_selector() ? terms[i].touched_variables().size() : 0;
+    first_selectors[i] = read >= 1 && read <= 2 ? 1 : 0;
+  }
+  return first_selectors[i] == 1;
 }
 
 void And::mark() const {

@@ -51,6 +51,8 @@ class And final : public _GHom {
   const std::vector<GHom> terms;
 
  private:
+  bool selects_first(std::size_t i) const;
+
   // The conjunction of the terms that skip a variable, kept for the variable
   // met last: evaluations come in runs on the nodes of one variable, and
   // joining those terms anew costs a unique-table lookup every time. Marked
@@ -58,6 +60,12 @@ class And final : public _GHom {
   // applications, which later saturation rounds find again.
   mutable int skipping_var = 0;
   mutable GHom skipping_all;
+  // Which terms, applied to a node whose variable they touch, go before the
+  // others: selectors that read one or two variables (1), or not (0). Worked
+  // out for a term when it first applies, since it asks for its variables:
+  // many conjunctions skip most of their terms at every node they meet.
+  static constexpr unsigned char unknown_selector = 2;
+  mutable std::vector<unsigned char> first_selectors;
 };
 
 // h's node as an N when it is one. N is final, so comparing the dynamic type

@@ -144,6 +144,32 @@ TEST(HomComposition, ConjunctionSkipsOnlyVariablesNoFactorTouches) {
   }
 }
 
+// A conjunction applies the selectors that read the node's variable, alone
+// or with one other, before the terms that skip that variable, and the
+// others after them: either way its image is that of its terms applied one
+// by one, also where a selector drops every arc.
+TEST(HomComposition, ConjunctionWithSelectorsFirstAgreesWithStepwiseApplication) {
+  const GHom wide = GHom::add({varEqConst(4, 0), varEqConst(2, 1), varEqConst(1, 2)});
+  const std::vector<std::vector<GHom>> cases = {
+      {varEqConst(4, 1), incVar(3, 1), setVarConst(1, 0)},
+      {varCompVar(4, 0, 2), setVarConst(3, 2), incVar(1, 1)},
+      {varLtConst(4, 2), varCompVar(4, 4, 1), setVarConst(3, 0), incVar(2, 1)},
+      {wide, setVarConst(3, 1), varEqConst(4, 2)},
+      {varEqConst(4, 7), incVar(3, 1), setVarConst(1, 0)},
+      {incVar(3, 1), varEqConst(2, 1), varEqConst(4, 0), varCompVar(2, 0, 1)},
+  };
+  GDDD states = GDDD::null;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int c = 0; c < 2; ++c) states = states + GDDD(4, a, GDDD(3, c, GDDD(2, b, GDDD(1, (a + b) % 3))));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    GDDD stepwise = states;
+    for (const GHom& term : cases[i]) stepwise = term(stepwise);
+    EXPECT_EQ(GHom(And(cases[i]))(states), stepwise);
+  }
+}
+
 // A composition that is refactored hash-conses only the nodes of its result:
 // no plain composition of the two sides is left behind in the table.
 TEST(HomComposition, RefactoringBuildsOnlyTheNodesKept) {
