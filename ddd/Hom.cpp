@@ -78,6 +78,29 @@ GDDD memoised_application(const GHom& h, const GDDD& d) {
   return image;
 }
 
+// h(d) for a node d of var with the single arc `arc`, when h skips var: the
+// arc put above the image of its son. Down a run of such nodes the images are
+// made without a memo search: the run's first node is memoised by the caller
+// and the node that ends the run by this descent, so a node of the run
+// reached again from elsewhere costs a walk down the run, never a computation
+// below it. Nearly every node of a run is reached through its parent alone,
+// and a search per node found almost nothing.
+GDDD descend_run(const _GHom& h, int var, const DDD::edge_t& arc, const GDDD& d) {
+  const GDDD& son = arc.second;
+  GDDD image;
+  const _GDDD* next = son.is_terminal() ? nullptr : &DDDNodeTable::instance().node(son.node_id());
+  if (next != nullptr && next->arc_count() == 1 && h.skip_variable(next->variable())) {
+    image = descend_run(h, next->variable(), *next->arcs_begin(), son);
+  } else {
+    const GHom self(&h);
+    image = h.is_immediate() ? self(son) : memoised_application(self, son);
+  }
+  // The son its own image: so is the node, found without a search of the
+  // node table.
+  if (image == son) return d;
+  return GDDD(var, arc.first, image);
+}
+
 }  // namespace
 
 uint64_t _GHom::creation_counter = 0;
@@ -117,6 +140,7 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   const int var = node.variable();
   if (!skip_variable(var)) return eval(d);
   if (this == GHom::id.node()) return d;
+  if (node.arc_count() == 1) return descend_run(*this, var, *node.arcs_begin(), d);
   const GHom self(this);
   const ArcFrame arcs;
   // Sons are never null: the application's own checks are left out.
