@@ -78,6 +78,61 @@ GDDD memoised_application(const GHom& h, const GDDD& d) {
   return image;
 }
 
+// The arcs of a run's nodes, top down, with their variables, on a per-thread
+// stack that nested runs share and give back as they found it. Copied while
+// the run is walked: nothing is read from the nodes once the image below them
+// is being made.
+class RunFrame {
+ public:
+  RunFrame() : arcs_(stack()), base_(arcs_.size()) {}
+  ~RunFrame() { arcs_.resize(base_); }
+  RunFrame(const RunFrame&) = delete;
+  RunFrame& operator=(const RunFrame&) = delete;
+
+  void push(const _GDDD& node) const { arcs_.emplace_back(node.variable(), node.arcs_begin()->first); }
+  // The arcs put above image, from the bottom up.
+  GDDD above(GDDD image) const {
+    for (std::size_t i = arcs_.size(); i-- > base_;) image = GDDD(arcs_[i].first, arcs_[i].second, image);
+    return image;
+  }
+
+ private:
+  static std::vector<std::pair<int, DDD::val_t>>& stack() {
+    thread_local std::vector<std::pair<int, DDD::val_t>> arcs;
+    return arcs;
+  }
+
+  std::vector<std::pair<int, DDD::val_t>>& arcs_;
+  const std::size_t base_;
+};
+
+// h(d) for a node d with a single arc whose variable h skips: the arc put
+// above the image of its son. Down a run of such nodes the images are made
+// without a memo search: the run's first node is memoised by the caller and
+// the node that ends the run here, so a node of the run reached again from
+// elsewhere costs a walk down the run, never a computation below it. Nearly
+// every node of a run is reached through its parent alone, and a search per
+// node found almost nothing.
+GDDD descend_run(const _GHom& h, const _GDDD& node, const GDDD& d) {
+  const DDDNodeTable& table = DDDNodeTable::instance();
+  const RunFrame run;
+  run.push(node);
+  GDDD end = node.arcs_begin()->second;
+  while (!end.is_terminal()) {
+    const _GDDD& next = table.node(end.node_id());
+    if (next.arc_count() != 1 || !h.skip_variable(next.variable())) break;
+    run.push(next);
+    end = next.arcs_begin()->second;
+  }
+  const GHom self(&h);
+  const GDDD image = h.is_immediate() ? self(end) : memoised_application(self, end);
+  // The end its own image: so is every node of the run, found without a
+  // search of the node table.
+  if (image == end) return d;
+  if (image == GDDD::null) return GDDD::null;
+  return run.above(image);
+}
+
 }  // namespace
 
 uint64_t _GHom::creation_counter = 0;
@@ -117,6 +172,7 @@ GDDD _GHom::eval_or_descend(const GDDD& d) const {
   const int var = node.variable();
   if (!skip_variable(var)) return eval(d);
   if (this == GHom::id.node()) return d;
+  if (node.arc_count() == 1) return descend_run(*this, node, d);
   const GHom self(this);
   const ArcFrame arcs;
   // Sons are never null: the application's own checks are left out.

@@ -35,8 +35,8 @@ class memo_slot {
  public:
   static constexpr bool zero_is_empty = false;
   bool has_value() const { return entry_.has_value(); }
-  std::pair<Key, Value>* operator->() { return &*entry_; }
-  const std::pair<Key, Value>* operator->() const { return &*entry_; }
+  const Key& key() const { return entry_->first; }
+  const Value& value() const { return entry_->second; }
   void emplace(const Key& k, const Value& v) { entry_.emplace(k, v); }
   void reset() { entry_.reset(); }
 
@@ -47,7 +47,9 @@ class memo_slot {
 // A key that also has is_empty(), true of empty_key() and of the key whose
 // bytes are all zero, is tested with it alone. When key and value are plain
 // bytes, a slot of zero bytes is then empty: the table's arrays come zeroed,
-// without a pass to fill them.
+// without a pass to fill them. The value may sit in the key's tail padding
+// (a homomorphism's address and a node id leave four bytes unused), so that
+// more entries share a cache line.
 template <typename Key, typename Value>
 class memo_slot<Key, Value, std::void_t<decltype(Key::empty_key())>> {
   static constexpr bool has_is_empty = requires(const Key& k) { k.is_empty(); };
@@ -57,18 +59,22 @@ class memo_slot<Key, Value, std::void_t<decltype(Key::empty_key())>> {
       has_is_empty && std::is_trivially_copyable_v<Key> && std::is_trivially_copyable_v<Value>;
   bool has_value() const {
     if constexpr (has_is_empty) {
-      return !entry_.first.is_empty();
+      return !key_.is_empty();
     } else {
-      return !(entry_.first == Key::empty_key());
+      return !(key_ == Key::empty_key());
     }
   }
-  std::pair<Key, Value>* operator->() { return &entry_; }
-  const std::pair<Key, Value>* operator->() const { return &entry_; }
-  void emplace(const Key& k, const Value& v) { entry_ = {k, v}; }
-  void reset() { entry_ = {Key::empty_key(), Value()}; }
+  const Key& key() const { return key_; }
+  const Value& value() const { return value_; }
+  void emplace(const Key& k, const Value& v) {
+    key_ = k;
+    value_ = v;
+  }
+  void reset() { emplace(Key::empty_key(), Value()); }
 
  private:
-  std::pair<Key, Value> entry_{Key::empty_key(), Value()};
+  [[no_unique_address]] Key key_ = Key::empty_key();
+  Value value_ = Value();
 };
 
 template <typename Key, typename Value, typename Hash = std::hash<Key>, typename Equal = std::equal_to<Key>>
@@ -101,12 +107,12 @@ class MemoTable {
     if (slots_.empty()) return p;
     p.index = probe(k, p.hash);
     const slot& s = slots_[p.index];
-    p.found = s.has_value() && Equal()(s->first, k);
+    p.found = s.has_value() && Equal()(s.key(), k);
     return p;
   }
 
   // The value of a found position.
-  const Value& value(const position& p) const { return slots_[p.index]->second; }
+  const Value& value(const position& p) const { return slots_[p.index].value(); }
 
   // Stores v under k where the search of p ended. When an entry of k was
   // stored meanwhile (by the computation of v itself), that entry stays and
@@ -119,7 +125,7 @@ class MemoTable {
     if (!unchanged || (slots_[index].has_value() && p.stores != stores_)) {
       if (needs_room()) grow();
       index = probe(k, p.hash);
-      if (slots_[index].has_value() && Equal()(slots_[index]->first, k)) return false;
+      if (slots_[index].has_value() && Equal()(slots_[index].key(), k)) return false;
     } else if (needs_room()) {
       grow();
       index = probe(k, p.hash);
@@ -199,7 +205,7 @@ class MemoTable {
     const std::size_t limit = bounded_ ? std::min(window, slots_.size()) : slots_.size();
     std::size_t i = start;
     for (std::size_t n = 0; n < limit; ++n, i = (i + 1) & mask) {
-      if (!slots_[i].has_value() || Equal()(slots_[i]->first, k)) return i;
+      if (!slots_[i].has_value() || Equal()(slots_[i].key(), k)) return i;
     }
     return start;
   }
@@ -257,8 +263,8 @@ class MemoTable {
     set_shift();
     count_ = 0;
     for (slot& s : old) {
-      if (!s.has_value() || !keep(s->first, s->second)) continue;
-      slot& target = slots_[free_slot(Hash()(s->first))];
+      if (!s.has_value() || !keep(s.key(), s.value())) continue;
+      slot& target = slots_[free_slot(Hash()(s.key()))];
       if (!target.has_value()) ++count_;
       target = std::move(s);
     }
@@ -289,14 +295,14 @@ class MemoTable {
         holes = false;
         continue;
       }
-      if (!keep(s->first, s->second)) {
+      if (!keep(s.key(), s.value())) {
         s.reset();
         --count_;
         holes = true;
         continue;
       }
       if (!holes) continue;
-      std::size_t i = home(Hash()(s->first));
+      std::size_t i = home(Hash()(s.key()));
       while (i != j && slots_[i].has_value()) i = (i + 1) & mask;
       if (i == j) continue;
       slots_[i] = std::move(s);

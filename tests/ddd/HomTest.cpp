@@ -12,6 +12,7 @@
 #include "ddd/HomConstant.h"
 #include "ddd/StrongHom.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/HomTestUtil.h"
 
 namespace {
 
@@ -104,6 +105,38 @@ TEST(HomApplication, TerminalsAndSkippedNodes) {
   const GDDD kept = chain(1, 5) + chain(3, 5);
   EXPECT_EQ(varEqConst(2, 5)(kept + chain(1, 6)), kept);
   EXPECT_EQ(varEqConst(2, 5)(kept), kept);
+}
+
+// A selector of the bottom variable skips every node above it: runs of
+// single-arc nodes are rebuilt above their ends' images, also where a node of
+// a run is reached from another parent, or was met on its own before.
+TEST(HomApplication, SkippedRunsOfSingleArcNodes) {
+  const std::vector<int> vars = {1, 2, 3, 4, 5};
+  const std::vector<StateSet> cases = {
+      {{1, 1, 1, 1, 1}},
+      {{1, 7, 7, 7, 1}, {2, 7, 7, 7, 2}, {3, 8, 7, 7, 1}},
+      {{1, 2, 3, 4, 1}, {1, 2, 3, 4, 2}, {5, 3, 3, 4, 1}, {6, 2, 3, 4, 2}},
+      {{1, 1, 1, 1, 1}, {1, 1, 2, 1, 1}, {1, 1, 2, 2, 2}, {2, 1, 2, 1, 1}},
+  };
+  for (const StateSet& states : cases) {
+    for (const int value : {1, 2, 3}) {
+      SCOPED_TRACE(testing::PrintToString(states) + " var 5 = " + std::to_string(value));
+      StateSet expected;
+      for (const State& s : states) {
+        if (s[4] == value) expected.insert(s);
+      }
+      const GHom select = varEqConst(5, value);
+      const GDDD d = to_ddd(vars, states);
+      // A node inside the runs, memoised on its own first.
+      const GDDD inner = d.arcs_begin()->second.arcs_begin()->second;
+      StateSet inner_expected;
+      for (const State& s : to_states(inner)) {
+        if (s[2] == value) inner_expected.insert(s);
+      }
+      EXPECT_EQ(to_states(select(inner)), inner_expected);
+      EXPECT_EQ(to_states(select(d)), expected);
+    }
+  }
 }
 
 TEST(HomApplication, ImmediateHomsSeeEveryArgument) {
