@@ -112,13 +112,15 @@ class RunFrame {
 // the node that ends the run here, so a node of the run reached again from
 // elsewhere costs a walk down the run, never a computation below it. Nearly
 // every node of a run is reached through its parent alone, and a search per
-// node found almost nothing.
+// node found almost nothing. A long run is cut every `run_limit` nodes, so
+// that such a walk stays short: the node that ends a piece is memoised.
 GDDD descend_run(const _GHom& h, const _GDDD& node, const GDDD& d) {
+  constexpr std::size_t run_limit = 64;
   const DDDNodeTable& table = DDDNodeTable::instance();
   const RunFrame run;
   run.push(node);
   GDDD end = node.arcs_begin()->second;
-  while (!end.is_terminal()) {
+  for (std::size_t length = 1; length < run_limit && !end.is_terminal(); ++length) {
     const _GDDD& next = table.node(end.node_id());
     if (next.arc_count() != 1 || !h.skip_variable(next.variable())) break;
     run.push(next);

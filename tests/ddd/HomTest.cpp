@@ -139,6 +139,20 @@ TEST(HomApplication, SkippedRunsOfSingleArcNodes) {
   }
 }
 
+// A run longer than one walk goes is walked in pieces and rebuilt whole.
+TEST(HomApplication, LongRunsOfSkippedNodes) {
+  GDDD d = GDDD(0, 1, GDDD::one) + GDDD(0, 2, GDDD::one);
+  GDDD expected(0, 2, GDDD::one);
+  for (int var = 1; var <= 150; ++var) {
+    const auto value = static_cast<DDD::val_t>(var % 7);
+    d = GDDD(var, value, d);
+    expected = GDDD(var, value, expected);
+  }
+  EXPECT_EQ(varEqConst(0, 2)(d), expected);
+  EXPECT_EQ(varEqConst(0, 2)(expected), expected);
+  EXPECT_EQ(varEqConst(0, 3)(d), GDDD::null);
+}
+
 TEST(HomApplication, ImmediateHomsSeeEveryArgument) {
   const GDDD d = chain(1, 2);
   const GHom constant(d);
