@@ -5,37 +5,23 @@
 // it, so a node costs no array of its own. Given back also when a son's
 // computation throws.
 
-#include <cstddef>
-#include <vector>
-
 #include "ddd/DDD.h"
 #include "ddd/DDDNode.h"
+#include "ddd/StackFrame.h"
 
 class ArcFrame {
  public:
-  ArcFrame() : arcs_(stack()), base_(arcs_.size()) {}
-  ~ArcFrame() { arcs_.resize(base_); }
-  ArcFrame(const ArcFrame&) = delete;
-  ArcFrame& operator=(const ArcFrame&) = delete;
-
   // Arcs are added in strictly increasing value order, none with a null son.
-  void add(GDDD::val_t value, const GDDD& son) const { arcs_.emplace_back(value, son); }
-  void add(const DDD::edge_t* first, const DDD::edge_t* last) const { arcs_.insert(arcs_.end(), first, last); }
+  void add(GDDD::val_t value, const GDDD& son) const { arcs_.push(value, son); }
+  void add(const DDD::edge_t* first, const DDD::edge_t* last) const { arcs_.push_range(first, last); }
 
   // The node of var with the arcs added; null without any.
   GDDD node(int var) const {
-    const std::size_t count = arcs_.size() - base_;
-    if (count == 0) return GDDD::null;
-    return _GDDD::make_node(var, arcs_.data() + base_, count);
+    const auto arcs = arcs_.items();
+    if (arcs.empty()) return GDDD::null;
+    return _GDDD::make_node(var, arcs.data(), arcs.size());
   }
 
  private:
-  static std::vector<DDD::edge_t>& stack() {
-    thread_local std::vector<DDD::edge_t> arcs;
-    return arcs;
-  }
-
-  // The thread's stack, found once per node.
-  std::vector<DDD::edge_t>& arcs_;
-  const std::size_t base_;
+  stack_frame<DDD::edge_t> arcs_;
 };

@@ -16,6 +16,7 @@
 #include "ddd/KeptApplications.h"
 #include "ddd/MemoTable.h"
 #include "ddd/SkipAnswers.h"
+#include "ddd/StackFrame.h"
 #include "ddd/UniqueTable.h"
 
 namespace {
@@ -84,26 +85,16 @@ GDDD memoised_application(const GHom& h, const GDDD& d) {
 // is being made.
 class RunFrame {
  public:
-  RunFrame() : arcs_(stack()), base_(arcs_.size()) {}
-  ~RunFrame() { arcs_.resize(base_); }
-  RunFrame(const RunFrame&) = delete;
-  RunFrame& operator=(const RunFrame&) = delete;
-
-  void push(const _GDDD& node) const { arcs_.emplace_back(node.variable(), node.arcs_begin()->first); }
+  void push(const _GDDD& node) const { arcs_.push(node.variable(), node.arcs_begin()->first); }
   // The arcs put above image, from the bottom up.
   GDDD above(GDDD image) const {
-    for (std::size_t i = arcs_.size(); i-- > base_;) image = GDDD(arcs_[i].first, arcs_[i].second, image);
+    const auto arcs = arcs_.items();
+    for (auto a = arcs.rbegin(); a != arcs.rend(); ++a) image = GDDD(a->first, a->second, image);
     return image;
   }
 
  private:
-  static std::vector<std::pair<int, DDD::val_t>>& stack() {
-    thread_local std::vector<std::pair<int, DDD::val_t>> arcs;
-    return arcs;
-  }
-
-  std::vector<std::pair<int, DDD::val_t>>& arcs_;
-  const std::size_t base_;
+  stack_frame<std::pair<int, DDD::val_t>> arcs_;
 };
 
 // h(d) for a node d with a single arc whose variable h skips: the arc put

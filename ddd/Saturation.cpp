@@ -16,6 +16,7 @@
 #include "ddd/KeptApplications.h"
 #include "ddd/SaturationFiring.h"
 #include "ddd/SonsNode.h"
+#include "ddd/StackFrame.h"
 #include "ddd/WritableNode.h"
 
 namespace {
@@ -29,21 +30,10 @@ const bool saturation_level_declared = (declare_fixpoint_type(typeid(SaturationL
 // found it, also when below throws.
 class KeptImages {
  public:
-  KeptImages() : kept_(stack()), base_(kept_.size()) {}
-  ~KeptImages() { kept_.resize(base_); }
-  KeptImages(const KeptImages&) = delete;
-  KeptImages& operator=(const KeptImages&) = delete;
-
-  void add(const GDDD& image) const { kept_.emplace_back(image); }
+  void add(const GDDD& image) const { kept_.push(image); }
 
  private:
-  static std::vector<DDD>& stack() {
-    thread_local std::vector<DDD> kept;
-    return kept;
-  }
-
-  std::vector<DDD>& kept_;
-  const std::size_t base_;
+  stack_frame<DDD> kept_;
 };
 
 // n with every son replaced by its image under below; the images are counted

@@ -1,0 +1,36 @@
+#pragma once
+// The top of a per-thread stack of T, shared by the computations under way:
+// a computation nests others, each of which gives the stack back as it found
+// it, also when it throws, so that none needs an array of its own.
+
+#include <cstddef>
+#include <span>
+#include <utility>
+#include <vector>
+
+template <typename T>
+class stack_frame {
+ public:
+  stack_frame() : items_(stack()), base_(items_.size()) {}
+  ~stack_frame() { items_.resize(base_); }
+  stack_frame(const stack_frame&) = delete;
+  stack_frame& operator=(const stack_frame&) = delete;
+
+  template <typename... Args>
+  void push(Args&&... args) const {
+    items_.emplace_back(std::forward<Args>(args)...);
+  }
+  void push_range(const T* first, const T* last) const { items_.insert(items_.end(), first, last); }
+  // The items this frame pushed, oldest first.
+  std::span<const T> items() const { return {items_.data() + base_, items_.size() - base_}; }
+
+ private:
+  static std::vector<T>& stack() {
+    thread_local std::vector<T> items;
+    return items;
+  }
+
+  // The thread's stack, found once per frame.
+  std::vector<T>& items_;
+  const std::size_t base_;
+};
