@@ -10,6 +10,7 @@
 #include "ddd/Hash.h"
 #include "ddd/HomSequence.h"
 #include "ddd/SkipAnswers.h"
+#include "ddd/StackFrame.h"
 #include "ddd/ValueEffect.h"
 
 namespace {
@@ -55,23 +56,13 @@ enum class TermRole : unsigned char { skips, selects, after_selector, applies };
 // costs no array of its own. Given back also when an application throws.
 class TermRoles {
  public:
-  explicit TermRoles(std::size_t count) : roles_(stack()), base_(roles_.size()) { roles_.resize(base_ + count); }
-  ~TermRoles() { roles_.resize(base_); }
-  TermRoles(const TermRoles&) = delete;
-  TermRoles& operator=(const TermRoles&) = delete;
+  explicit TermRoles(std::size_t count) { roles_.grow(count); }
 
   // Valid until the next nested evaluation takes roles.
-  TermRole& operator[](std::size_t i) { return roles_[base_ + i]; }
+  TermRole& operator[](std::size_t i) { return roles_[i]; }
 
  private:
-  static std::vector<TermRole>& stack() {
-    thread_local std::vector<TermRole> roles;
-    return roles;
-  }
-
-  // The thread's stack, found once per evaluation.
-  std::vector<TermRole>& roles_;
-  const std::size_t base_;
+  stack_frame<TermRole> roles_;
 };
 
 }  // namespace

@@ -21,6 +21,10 @@ class stack_frame {
     items_.emplace_back(std::forward<Args>(args)...);
   }
   void push_range(const T* first, const T* last) const { items_.insert(items_.end(), first, last); }
+  // Pushes count default items.
+  void grow(std::size_t count) const { items_.resize(items_.size() + count); }
+  // The item this frame pushed i-th; valid until a nested frame pushes.
+  T& operator[](std::size_t i) const { return items_[base_ + i]; }
   // The items this frame pushed, oldest first.
   std::span<const T> items() const { return {items_.data() + base_, items_.size() - base_}; }
 
