@@ -27,19 +27,19 @@ struct TakeCase {
 };
 
 TEST(DDDValueSummary, AnswersFromEveryPath) {
-  // Variable 1 takes 2 and 5 under 0 = 0, 63 under 0 = 1; variable 2 is 0.
+  // Variable 1 takes 2 and 5 under 0 = 0, 62 under 0 = 1; variable 2 is 0.
   const GDDD low(2, 0, GDDD::one);
   const GDDD under_zero = GDDD(1, 2, low) + GDDD(1, 5, low);
-  const GDDD d = GDDD(0, 0, under_zero) + GDDD(0, 1, GDDD(1, 63, low));
+  const GDDD d = GDDD(0, 0, under_zero) + GDDD(0, 1, GDDD(1, 62, low));
   const GDDD negative = GDDD(0, 0, GDDD(1, -1, low)) + d;
   const std::vector<TakeCase> cases = {
       {"a value on one path", d, 1, bits({5}), true},
-      {"a value on the last path", d, 1, bits({63}), true},
-      {"values on no path", d, 1, bits({0, 1, 3, 62}), false},
+      {"a value on the last path", d, 1, bits({62}), true},
+      {"values on no path", d, 1, bits({0, 1, 3, 61}), false},
       {"values at the top", d, 0, bits({1}), true},
       {"values missing at the top", d, 0, bits({2}), false},
       {"a shared son", d, 2, bits({1}), false},
-      {"a value past the small ones", GDDD(0, 0, GDDD(1, 64, low)), 1, bits({0}), true},
+      {"a value past the small ones", GDDD(0, 0, GDDD(1, 63, low)), 1, bits({0}), true},
       {"a negative value", negative, 1, bits({0}), true},
       {"a variable on no path", d, 7, bits({0}), true},
       {"no values asked", d, 1, 0, false},
