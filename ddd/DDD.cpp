@@ -33,13 +33,7 @@ GDDD::GDDD(int var, val_t low, val_t high, const GDDD& son) : concrete(null_id) 
   concrete = _GDDD::make_node(var, arcs).concrete;
 }
 
-int GDDD::get_variable() const { return DDDNodeTable::instance().node(concrete).variable(); }
-
-std::uint16_t GDDD::arc_count() const { return DDDNodeTable::instance().node(concrete).arc_count(); }
-
-const GDDD::edge_t* GDDD::arcs_begin() const { return DDDNodeTable::instance().node(concrete).arcs_begin(); }
-
-const GDDD::edge_t* GDDD::arcs_end() const { return DDDNodeTable::instance().node(concrete).arcs_end(); }
+const GDDD::node_header& GDDD::checked_header() const { return DDDNodeTable::instance().node(concrete); }
 
 void GDDD::mark() const { DDDNodeTable::instance().mark(concrete); }
 

@@ -50,11 +50,14 @@ class GDDD {
   bool operator<(const GDDD& other) const { return concrete < other.concrete; }
 
   // 1 for one, 0 for null, -1 for top; any int for a node with arcs.
-  int get_variable() const;
-  std::uint16_t arc_count() const;
+  int get_variable() const { return header().var; }
+  std::uint16_t arc_count() const { return header().count; }
   // The arcs, valid until a collection frees the node.
-  const edge_t* arcs_begin() const;
-  const edge_t* arcs_end() const;
+  const edge_t* arcs_begin() const { return reinterpret_cast<const edge_t*>(&header() + 1); }
+  const edge_t* arcs_end() const {
+    const node_header& h = header();
+    return reinterpret_cast<const edge_t*>(&h + 1) + h.count;
+  }
   bool is_terminal() const { return concrete == one_id || concrete == null_id || concrete == top_id; }
 
   id_t node_id() const { return concrete; }
@@ -100,6 +103,24 @@ class GDDD {
 
   struct from_id_tag {};
   constexpr GDDD(id_t id, from_id_tag) noexcept : concrete(id) {}
+
+  // The fields every node starts with; its arcs follow it in the same block.
+  struct node_header {
+    std::int32_t var;
+    std::uint16_t count;
+  };
+  // The node table publishes its nodes by id here (null for a free id), so
+  // that reading a node costs no call: every walk over arcs reads nodes.
+  static inline const node_header* const* published_nodes_ = nullptr;
+  static inline std::size_t published_count_ = 0;
+  const node_header& header() const {
+    if (concrete < published_count_ && published_nodes_[concrete] != nullptr) [[likely]]
+      return *published_nodes_[concrete];
+    return checked_header();
+  }
+  // Out of line: makes the table on first use, and stops on an id that names
+  // no live node.
+  const node_header& checked_header() const;
 
   id_t concrete;
 };

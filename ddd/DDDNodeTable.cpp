@@ -35,9 +35,8 @@ bool same_node(const _GDDD& n, int var, const DDD::edge_t* arcs, std::size_t cou
 DDDNodeTable::DDDNodeTable() {
   nodes.reserve(initial_capacity);
   nodes.assign(first_id, nullptr);
+  publish();
   reference_counts.resize(initial_capacity);
-  marks.reserve(initial_capacity);
-  marks.assign(first_id, false);
   rebuild_index(initial_capacity, {});
   // The terminals come first and keep the ids GDDD knows them by.
   static const int terminal_variables[] = {1, 0, -1};
@@ -58,14 +57,18 @@ DDDNodeTable::id_t DDDNodeTable::take_id() {
   if (!free_ids.empty()) {
     const id_t id = free_ids.back();
     free_ids.pop_back();
-    marks[id] = false;
     return id;
   }
   if (nodes.size() > std::numeric_limits<id_t>::max())
     throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
   nodes.push_back(nullptr);
-  marks.push_back(false);
+  publish();
   return static_cast<id_t>(nodes.size() - 1);
+}
+
+void DDDNodeTable::publish() const {
+  GDDD::published_nodes_ = nodes.data();
+  GDDD::published_count_ = nodes.size();
 }
 
 std::size_t DDDNodeTable::home(std::uint32_t hash) const {
@@ -95,7 +98,8 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   const std::size_t mask = index.size() - 1;
   std::size_t i = home(hash);
   for (; index[i].id != 0; i = (i + 1) & mask) {
-    if (index[i].hash == hash && same_node(*nodes[index[i].id], var, arcs, arc_count)) return index[i].id;
+    if (index[i].hash == hash && same_node(static_cast<const _GDDD&>(*nodes[index[i].id]), var, arcs, arc_count))
+      return index[i].id;
   }
   const _GDDD* copy = _GDDD::create(var, arcs, arc_count);
   id_t id;
@@ -125,7 +129,12 @@ void DDDNodeTable::grow_references(id_t id) {
 
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
 
+void DDDNodeTable::cover_marks() {
+  if (marks.size() < nodes.size()) marks.resize(nodes.size(), false);
+}
+
 void DDDNodeTable::mark(id_t id) {
+  cover_marks();
   // An explicit stack: the depth of a DDD is not bounded by the call stack.
   std::vector<id_t> pending{id};
   while (!pending.empty()) {
@@ -142,6 +151,7 @@ void DDDNodeTable::mark(id_t id) {
 }
 
 void DDDNodeTable::mark_roots() {
+  cover_marks();
   for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) marks[id] = true;
   const std::size_t counted = std::min(reference_counts.size(), nodes.size());
   for (std::size_t id = first_id; id < counted; ++id) {
@@ -161,7 +171,7 @@ void DDDNodeTable::sweep() {
       live.push_back(s);
       marks[s.id] = false;
     } else {
-      _GDDD::destroy(const_cast<_GDDD*>(nodes[s.id]));
+      _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(nodes[s.id])));
       nodes[s.id] = nullptr;
       free_ids.push_back(s.id);
     }

@@ -9,8 +9,7 @@
 
 #include "ddd/Check.h"
 #include "ddd/DDD.h"
-
-class _GDDD;
+#include "ddd/DDDNode.h"
 
 class DDDNodeTable {
  public:
@@ -33,7 +32,7 @@ class DDDNodeTable {
   // The node of a live id (inline: every walk over arcs reads nodes).
   const _GDDD& node(id_t id) const {
     QV_CHECK(id >= 2 && id < nodes.size() && nodes[id] != nullptr);
-    return *nodes[id];
+    return static_cast<const _GDDD&>(*nodes[id]);
   }
 
   // Inline: counted handles are made and dropped all the time.
@@ -80,6 +79,10 @@ class DDDNodeTable {
   // instance() stays small enough to inline.
   static DDDNodeTable& make_instance();
   id_t take_id();
+  // Hands the handles the current address and length of nodes.
+  void publish() const;
+  // Gives every id a mark bit.
+  void cover_marks();
   // Makes room in the reference table for id.
   void grow_references(id_t id);
   std::size_t home(std::uint32_t hash) const;
@@ -88,13 +91,15 @@ class DDDNodeTable {
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
 
   // Nodes by id; ids 0 and 1 are never used, freed slots hold null.
-  std::vector<const _GDDD*> nodes;
+  std::vector<const GDDD::node_header*> nodes;
   std::vector<slot> index;
   unsigned shift = 64;
   std::size_t count = 0;
   // Freed ids, the one freed last at the back.
   std::vector<id_t> free_ids;
   std::vector<int> reference_counts;
+  // Mark bits by id, sized to the ids only when a collection starts: making
+  // a node does not touch them, and a freed id leaves its bit clear.
   std::vector<bool> marks;
   std::size_t peak = 0;
 
