@@ -1,6 +1,7 @@
 #include "ddd/DDDNodeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 
@@ -14,10 +15,22 @@ constexpr std::size_t initial_capacity = 4096;
 // Ids 0 and 1 are reserved: 0 marks an empty index slot.
 constexpr DDDNodeTable::id_t first_id = 2;
 
+std::uint32_t value_mix(int value) { return wang32_hash(static_cast<std::uint32_t>(value)) + 1011u; }
+
+// The mixes of the small values that most arcs carry, looked up rather than
+// computed: a node's hash then costs one mix per arc instead of two.
+constexpr int tabled_values = 256;
+constexpr std::array<std::uint32_t, tabled_values> small_value_mixes = [] {
+  std::array<std::uint32_t, tabled_values> mixes{};
+  for (int v = 0; v < tabled_values; ++v) mixes[v] = wang32_hash(static_cast<std::uint32_t>(v)) + 1011u;
+  return mixes;
+}();
+
 std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
   std::uint64_t h = shift_mix64(var);
   for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
-    const std::uint32_t value = wang32_hash(static_cast<std::uint32_t>(static_cast<std::int32_t>(arc->first))) + 1011u;
+    const int v = arc->first;
+    const std::uint32_t value = v >= 0 && v < tabled_values ? small_value_mixes[v] : value_mix(v);
     const std::uint32_t son = wang32_hash(arc->second.node_id());
     h += static_cast<std::uint64_t>(value) * son;
   }
