@@ -42,28 +42,19 @@ void GDDD::collect_garbage() {
   DDDNodeTable::instance().sweep();
 }
 
-DDD::DDD() : GDDD() { DDDNodeTable::instance().add_reference(node_id()); }
+DDD::DDD(int var, val_t value, const GDDD& son) : GDDD(var, value, son) { take_reference(); }
 
-DDD::DDD(const DDD& other) : GDDD(other), DataSet() { DDDNodeTable::instance().add_reference(node_id()); }
+DDD::DDD(int var, val_t low, val_t high, const GDDD& son) : GDDD(var, low, high, son) { take_reference(); }
 
-DDD::DDD(const GDDD& other) : GDDD(other) { DDDNodeTable::instance().add_reference(node_id()); }
+void DDD::take_reference_slowly() { DDDNodeTable::instance().add_reference(node_id()); }
 
-DDD::DDD(int var, val_t value, const GDDD& son) : GDDD(var, value, son) {
-  DDDNodeTable::instance().add_reference(node_id());
-}
-
-DDD::DDD(int var, val_t low, val_t high, const GDDD& son) : GDDD(var, low, high, son) {
-  DDDNodeTable::instance().add_reference(node_id());
-}
-
-DDD::~DDD() { DDDNodeTable::instance().remove_reference(node_id()); }
+void DDD::drop_reference_slowly() { DDDNodeTable::instance().remove_reference(node_id()); }
 
 DDD& DDD::operator=(const GDDD& other) {
   // Release before taking: the count of a self-assignment ends where it started.
-  DDDNodeTable& table = DDDNodeTable::instance();
-  table.remove_reference(node_id());
+  drop_reference();
   GDDD::operator=(other);
-  table.add_reference(node_id());
+  take_reference();
   return *this;
 }
 

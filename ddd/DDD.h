@@ -129,12 +129,12 @@ class GDDD {
 // value set for SDD arcs.
 class DDD : public GDDD, public DataSet {
  public:
-  DDD();
-  DDD(const DDD& other);
-  DDD(const GDDD& other);
+  DDD() : GDDD() { take_reference(); }
+  DDD(const DDD& other) : GDDD(other), DataSet() { take_reference(); }
+  DDD(const GDDD& other) : GDDD(other) { take_reference(); }
   DDD(int var, val_t value, const GDDD& son = GDDD::one);
   DDD(int var, val_t low, val_t high, const GDDD& son);
-  ~DDD() override;
+  ~DDD() override { drop_reference(); }
 
   DDD& operator=(const DDD& other);
   DDD& operator=(const GDDD& other);
@@ -151,6 +151,30 @@ class DDD : public GDDD, public DataSet {
   std::size_t hash_value() const override;
   void print(std::ostream& os) const override;
   void mark() const override;
+
+ private:
+  friend class DDDNodeTable;
+
+  // The node table publishes its reference counts by id here, so that making
+  // and dropping a counted handle, which happens all the time, costs no call.
+  static inline int* published_references_ = nullptr;
+  static inline std::size_t published_reference_count_ = 0;
+  void take_reference() {
+    if (node_id() < published_reference_count_) [[likely]]
+      ++published_references_[node_id()];
+    else
+      take_reference_slowly();
+  }
+  void drop_reference() {
+    if (node_id() < published_reference_count_ && published_references_[node_id()] > 0) [[likely]]
+      --published_references_[node_id()];
+    else
+      drop_reference_slowly();
+  }
+  // Out of line: make the table on first use or the room for the id, and
+  // stop on a count that would go below zero.
+  void take_reference_slowly();
+  void drop_reference_slowly();
 };
 
 // Set algebra. Operands of incompatible shape give GDDD::top, which later

@@ -50,6 +50,7 @@ DDDNodeTable::DDDNodeTable() {
   nodes.assign(first_id, nullptr);
   publish();
   reference_counts.resize(initial_capacity);
+  publish_references();
   rebuild_index(initial_capacity, {});
   // The terminals come first and keep the ids GDDD knows them by.
   static const int terminal_variables[] = {1, 0, -1};
@@ -138,6 +139,12 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
 void DDDNodeTable::grow_references(id_t id) {
   reference_counts.resize(
       std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
+  publish_references();
+}
+
+void DDDNodeTable::publish_references() {
+  DDD::published_references_ = reference_counts.data();
+  DDD::published_reference_count_ = reference_counts.size();
 }
 
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }

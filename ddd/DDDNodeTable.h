@@ -85,6 +85,8 @@ class DDDNodeTable {
   void cover_marks();
   // Makes room in the reference table for id.
   void grow_references(id_t id);
+  // Hands the counted handles the current address and length of reference_counts.
+  void publish_references();
   std::size_t home(std::uint32_t hash) const;
   void place(slot s);
   // Rebuilds the index with room for `expected` nodes.
