@@ -46,8 +46,7 @@ bool same_node(const _GDDD& n, int var, const DDD::edge_t* arcs, std::size_t cou
 }  // namespace
 
 DDDNodeTable::DDDNodeTable() {
-  nodes.reserve(initial_capacity);
-  nodes.assign(first_id, nullptr);
+  nodes.assign(initial_capacity, nullptr);
   publish();
   reference_counts.resize(initial_capacity);
   publish_references();
@@ -73,11 +72,15 @@ DDDNodeTable::id_t DDDNodeTable::take_id() {
     free_ids.pop_back();
     return id;
   }
-  if (nodes.size() > std::numeric_limits<id_t>::max())
-    throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
-  nodes.push_back(nullptr);
+  if (next_id == nodes.size()) grow_nodes();
+  return static_cast<id_t>(next_id++);
+}
+
+void DDDNodeTable::grow_nodes() {
+  constexpr std::size_t id_count = std::size_t{std::numeric_limits<id_t>::max()} + 1;
+  if (nodes.size() == id_count) throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
+  nodes.resize(std::min(2 * nodes.size(), id_count), nullptr);
   publish();
-  return static_cast<id_t>(nodes.size() - 1);
 }
 
 void DDDNodeTable::publish() const {
@@ -150,7 +153,7 @@ void DDDNodeTable::publish_references() {
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
 
 void DDDNodeTable::cover_marks() {
-  if (marks.size() < nodes.size()) marks.resize(nodes.size(), false);
+  if (marks.size() < next_id) marks.resize(next_id, false);
 }
 
 void DDDNodeTable::mark(id_t id) {
@@ -173,7 +176,7 @@ void DDDNodeTable::mark(id_t id) {
 void DDDNodeTable::mark_roots() {
   cover_marks();
   for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) marks[id] = true;
-  const std::size_t counted = std::min(reference_counts.size(), nodes.size());
+  const std::size_t counted = std::min(reference_counts.size(), next_id);
   for (std::size_t id = first_id; id < counted; ++id) {
     if (reference_counts[id] != 0 && !marks[id]) mark(static_cast<id_t>(id));
   }

@@ -79,6 +79,9 @@ class DDDNodeTable {
   // instance() stays small enough to inline.
   static DDDNodeTable& make_instance();
   id_t take_id();
+  // Doubles the room for ids (out of line: the common take_id stays light).
+  // Throws std::overflow_error when every 32-bit id is taken.
+  [[gnu::noinline]] void grow_nodes();
   // Hands the handles the current address and length of nodes.
   void publish() const;
   // Gives every id a mark bit.
@@ -92,8 +95,11 @@ class DDDNodeTable {
   // Rebuilds the index with room for `expected` nodes.
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
 
-  // Nodes by id; ids 0 and 1 are never used, freed slots hold null.
+  // Nodes by id; ids 0 and 1 are never used, freed slots and the room for
+  // ids not given yet hold null.
   std::vector<const GDDD::node_header*> nodes;
+  // The first id never given; ids below it are live or free.
+  std::size_t next_id = 2;
   std::vector<slot> index;
   unsigned shift = 64;
   std::size_t count = 0;
