@@ -153,7 +153,8 @@ void DDDNodeTable::publish_references() {
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
 
 void DDDNodeTable::cover_marks() {
-  if (marks.size() < next_id) marks.resize(next_id, false);
+  const std::size_t words = (next_id + 63) / 64;
+  if (marks.size() < words) marks.resize(words, 0);
 }
 
 void DDDNodeTable::mark(id_t id) {
@@ -163,22 +164,22 @@ void DDDNodeTable::mark(id_t id) {
   while (!pending.empty()) {
     const id_t current = pending.back();
     pending.pop_back();
-    if (marks[current]) continue;
-    marks[current] = true;
+    if (marked(current)) continue;
+    set_mark(current);
     const _GDDD& n = node(current);
     for (const DDD::edge_t* arc = n.arcs_end(); arc != n.arcs_begin();) {
       --arc;
-      if (!marks[arc->second.node_id()]) pending.push_back(arc->second.node_id());
+      if (!marked(arc->second.node_id())) pending.push_back(arc->second.node_id());
     }
   }
 }
 
 void DDDNodeTable::mark_roots() {
   cover_marks();
-  for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) marks[id] = true;
+  for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) set_mark(id);
   const std::size_t counted = std::min(reference_counts.size(), next_id);
   for (std::size_t id = first_id; id < counted; ++id) {
-    if (reference_counts[id] != 0 && !marks[id]) mark(static_cast<id_t>(id));
+    if (reference_counts[id] != 0 && !marked(static_cast<id_t>(id))) mark(static_cast<id_t>(id));
   }
 }
 
@@ -190,15 +191,15 @@ void DDDNodeTable::sweep() {
   std::vector<slot> live;
   for (const slot& s : index) {
     if (s.id == 0) continue;
-    if (marks[s.id]) {
+    if (marked(s.id)) {
       live.push_back(s);
-      marks[s.id] = false;
     } else {
       _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(nodes[s.id])));
       nodes[s.id] = nullptr;
       free_ids.push_back(s.id);
     }
   }
+  std::fill(marks.begin(), marks.end(), 0);
   count = live.size();
   rebuild_index(std::max(initial_capacity, 2 * count), live);
 }

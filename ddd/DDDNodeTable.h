@@ -51,7 +51,7 @@ class DDDNodeTable {
 
   // Marks id and every node below it for the collection in progress.
   void mark(id_t id);
-  bool is_marked(id_t id) const { return id < marks.size() && marks[id]; }
+  bool is_marked(id_t id) const { return id / 64 < marks.size() && marked(id); }
   // Marks the terminals, the counted nodes and everything below them.
   void mark_roots();
   // Frees every node not marked and not reached by mark_roots(), and clears
@@ -86,6 +86,8 @@ class DDDNodeTable {
   void publish() const;
   // Gives every id a mark bit.
   void cover_marks();
+  bool marked(id_t id) const { return (marks[id / 64] >> (id % 64)) & 1; }
+  void set_mark(id_t id) { marks[id / 64] |= std::uint64_t{1} << (id % 64); }
   // Makes room in the reference table for id.
   void grow_references(id_t id);
   // Hands the counted handles the current address and length of reference_counts.
@@ -106,9 +108,10 @@ class DDDNodeTable {
   // Freed ids, the one freed last at the back.
   std::vector<id_t> free_ids;
   std::vector<int> reference_counts;
-  // Mark bits by id, sized to the ids only when a collection starts: making
-  // a node does not touch them, and a freed id leaves its bit clear.
-  std::vector<bool> marks;
+  // Mark bits by id, 64 to a word, sized to the ids only when a collection
+  // starts: making a node does not touch them, and a sweep clears them all
+  // word by word.
+  std::vector<std::uint64_t> marks;
   std::size_t peak = 0;
 
   static inline constinit std::atomic<DDDNodeTable*> instance_{nullptr};
