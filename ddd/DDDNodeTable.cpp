@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "ddd/Check.h"
@@ -46,7 +47,9 @@ bool same_node(const _GDDD& n, int var, const DDD::edge_t* arcs, std::size_t cou
 }  // namespace
 
 DDDNodeTable::DDDNodeTable() {
-  nodes.assign(initial_capacity, nullptr);
+  nodes = std::make_unique_for_overwrite<const GDDD::node_header*[]>(initial_capacity);
+  node_room = initial_capacity;
+  nodes[0] = nodes[1] = nullptr;
   publish();
   reference_counts.resize(initial_capacity);
   publish_references();
@@ -72,20 +75,29 @@ DDDNodeTable::id_t DDDNodeTable::take_id() {
     free_ids.pop_back();
     return id;
   }
-  if (next_id == nodes.size()) grow_nodes();
-  return static_cast<id_t>(next_id++);
+  if (next_id == node_room) grow_nodes();
+  nodes[next_id] = nullptr;
+  const id_t id = static_cast<id_t>(next_id++);
+  GDDD::published_count_ = next_id;
+  return id;
 }
 
 void DDDNodeTable::grow_nodes() {
   constexpr std::size_t id_count = std::size_t{std::numeric_limits<id_t>::max()} + 1;
-  if (nodes.size() == id_count) throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
-  nodes.resize(std::min(2 * nodes.size(), id_count), nullptr);
+  if (node_room == id_count) throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
+  // Left uninitialised: the room beyond the ids given is neither read nor
+  // touched, so it costs no memory until ids reach it.
+  const std::size_t room = std::min(2 * node_room, id_count);
+  auto larger = std::make_unique_for_overwrite<const GDDD::node_header*[]>(room);
+  std::copy(nodes.get(), nodes.get() + next_id, larger.get());
+  nodes = std::move(larger);
+  node_room = room;
   publish();
 }
 
 void DDDNodeTable::publish() const {
-  GDDD::published_nodes_ = nodes.data();
-  GDDD::published_count_ = nodes.size();
+  GDDD::published_nodes_ = nodes.get();
+  GDDD::published_count_ = next_id;
 }
 
 std::size_t DDDNodeTable::home(std::uint32_t hash) const {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -31,7 +32,7 @@ class DDDNodeTable {
 
   // The node of a live id (inline: every walk over arcs reads nodes).
   const _GDDD& node(id_t id) const {
-    QV_CHECK(id >= 2 && id < nodes.size() && nodes[id] != nullptr);
+    QV_CHECK(id >= 2 && id < next_id && nodes[id] != nullptr);
     return static_cast<const _GDDD&>(*nodes[id]);
   }
 
@@ -97,9 +98,10 @@ class DDDNodeTable {
   // Rebuilds the index with room for `expected` nodes.
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
 
-  // Nodes by id; ids 0 and 1 are never used, freed slots and the room for
-  // ids not given yet hold null.
-  std::vector<const GDDD::node_header*> nodes;
+  // Nodes by id, in room for node_room ids; ids 0 and 1 are never used,
+  // freed ids hold null.
+  std::unique_ptr<const GDDD::node_header*[]> nodes;
+  std::size_t node_room = 0;
   // The first id never given; ids below it are live or free.
   std::size_t next_id = 2;
   std::vector<slot> index;
