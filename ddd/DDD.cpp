@@ -33,13 +33,7 @@ GDDD::GDDD(int var, val_t low, val_t high, const GDDD& son) : concrete(null_id) 
   concrete = _GDDD::make_node(var, arcs).concrete;
 }
 
-int GDDD::get_variable() const { return DDDNodeTable::instance().node(concrete).variable(); }
-
-std::uint16_t GDDD::arc_count() const { return DDDNodeTable::instance().node(concrete).arc_count(); }
-
-const GDDD::edge_t* GDDD::arcs_begin() const { return DDDNodeTable::instance().node(concrete).arcs_begin(); }
-
-const GDDD::edge_t* GDDD::arcs_end() const { return DDDNodeTable::instance().node(concrete).arcs_end(); }
+const GDDD::node_header& GDDD::checked_header() const { return DDDNodeTable::instance().node(concrete); }
 
 void GDDD::mark() const { DDDNodeTable::instance().mark(concrete); }
 
@@ -48,28 +42,19 @@ void GDDD::collect_garbage() {
   DDDNodeTable::instance().sweep();
 }
 
-DDD::DDD() : GDDD() { DDDNodeTable::instance().add_reference(node_id()); }
+DDD::DDD(int var, val_t value, const GDDD& son) : GDDD(var, value, son) { take_reference(); }
 
-DDD::DDD(const DDD& other) : GDDD(other), DataSet() { DDDNodeTable::instance().add_reference(node_id()); }
+DDD::DDD(int var, val_t low, val_t high, const GDDD& son) : GDDD(var, low, high, son) { take_reference(); }
 
-DDD::DDD(const GDDD& other) : GDDD(other) { DDDNodeTable::instance().add_reference(node_id()); }
+void DDD::take_reference_slowly() { DDDNodeTable::instance().add_reference(node_id()); }
 
-DDD::DDD(int var, val_t value, const GDDD& son) : GDDD(var, value, son) {
-  DDDNodeTable::instance().add_reference(node_id());
-}
-
-DDD::DDD(int var, val_t low, val_t high, const GDDD& son) : GDDD(var, low, high, son) {
-  DDDNodeTable::instance().add_reference(node_id());
-}
-
-DDD::~DDD() { DDDNodeTable::instance().remove_reference(node_id()); }
+void DDD::drop_reference_slowly() { DDDNodeTable::instance().remove_reference(node_id()); }
 
 DDD& DDD::operator=(const GDDD& other) {
   // Release before taking: the count of a self-assignment ends where it started.
-  DDDNodeTable& table = DDDNodeTable::instance();
-  table.remove_reference(node_id());
+  drop_reference();
   GDDD::operator=(other);
-  table.add_reference(node_id());
+  take_reference();
   return *this;
 }
 

@@ -50,11 +50,14 @@ class GDDD {
   bool operator<(const GDDD& other) const { return concrete < other.concrete; }
 
   // 1 for one, 0 for null, -1 for top; any int for a node with arcs.
-  int get_variable() const;
-  std::uint16_t arc_count() const;
+  int get_variable() const { return header().var; }
+  std::uint16_t arc_count() const { return header().count; }
   // The arcs, valid until a collection frees the node.
-  const edge_t* arcs_begin() const;
-  const edge_t* arcs_end() const;
+  const edge_t* arcs_begin() const { return reinterpret_cast<const edge_t*>(&header() + 1); }
+  const edge_t* arcs_end() const {
+    const node_header& h = header();
+    return reinterpret_cast<const edge_t*>(&h + 1) + h.count;
+  }
   bool is_terminal() const { return concrete == one_id || concrete == null_id || concrete == top_id; }
 
   id_t node_id() const { return concrete; }
@@ -101,6 +104,24 @@ class GDDD {
   struct from_id_tag {};
   constexpr GDDD(id_t id, from_id_tag) noexcept : concrete(id) {}
 
+  // The fields every node starts with; its arcs follow it in the same block.
+  struct node_header {
+    std::int32_t var;
+    std::uint16_t count;
+  };
+  // The node table publishes its nodes by id here (null for a free id), so
+  // that reading a node costs no call: every walk over arcs reads nodes.
+  static inline const node_header* const* published_nodes_ = nullptr;
+  static inline std::size_t published_count_ = 0;
+  const node_header& header() const {
+    if (concrete < published_count_ && published_nodes_[concrete] != nullptr) [[likely]]
+      return *published_nodes_[concrete];
+    return checked_header();
+  }
+  // Out of line: makes the table on first use, and stops on an id that names
+  // no live node.
+  const node_header& checked_header() const;
+
   id_t concrete;
 };
 
@@ -108,12 +129,12 @@ class GDDD {
 // value set for SDD arcs.
 class DDD : public GDDD, public DataSet {
  public:
-  DDD();
-  DDD(const DDD& other);
-  DDD(const GDDD& other);
+  DDD() : GDDD() { take_reference(); }
+  DDD(const DDD& other) : GDDD(other), DataSet() { take_reference(); }
+  DDD(const GDDD& other) : GDDD(other) { take_reference(); }
   DDD(int var, val_t value, const GDDD& son = GDDD::one);
   DDD(int var, val_t low, val_t high, const GDDD& son);
-  ~DDD() override;
+  ~DDD() override { drop_reference(); }
 
   DDD& operator=(const DDD& other);
   DDD& operator=(const GDDD& other);
@@ -130,6 +151,30 @@ class DDD : public GDDD, public DataSet {
   std::size_t hash_value() const override;
   void print(std::ostream& os) const override;
   void mark() const override;
+
+ private:
+  friend class DDDNodeTable;
+
+  // The node table publishes its reference counts by id here, so that making
+  // and dropping a counted handle, which happens all the time, costs no call.
+  static inline int* published_references_ = nullptr;
+  static inline std::size_t published_reference_count_ = 0;
+  void take_reference() {
+    if (node_id() < published_reference_count_) [[likely]]
+      ++published_references_[node_id()];
+    else
+      take_reference_slowly();
+  }
+  void drop_reference() {
+    if (node_id() < published_reference_count_ && published_references_[node_id()] > 0) [[likely]]
+      --published_references_[node_id()];
+    else
+      drop_reference_slowly();
+  }
+  // Out of line: make the table on first use or the room for the id, and
+  // stop on a count that would go below zero.
+  void take_reference_slowly();
+  void drop_reference_slowly();
 };
 
 // Set algebra. Operands of incompatible shape give GDDD::top, which later

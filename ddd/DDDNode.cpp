@@ -70,6 +70,7 @@ void give_block(void* block, std::size_t arcs) {
 }  // namespace
 
 _GDDD* _GDDD::create(int var, const DDD::edge_t* first, std::size_t arcs) {
+  static_assert(sizeof(_GDDD) == sizeof(node_header), "handles find the arcs right after the header");
   _GDDD* node = new (take_block(arcs)) _GDDD(var, static_cast<std::uint16_t>(arcs));
   std::uninitialized_copy(first, first + arcs, const_cast<DDD::edge_t*>(node->arcs_begin()));
   return node;

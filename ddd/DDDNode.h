@@ -10,7 +10,7 @@
 
 #include "ddd/DDD.h"
 
-class _GDDD {
+class _GDDD : public GDDD::node_header {
  public:
   static constexpr std::size_t max_arcs = 0xFFFF;
 
@@ -30,10 +30,7 @@ class _GDDD {
   static void destroy(_GDDD* node);
 
  private:
-  _GDDD(int v, std::uint16_t n) : var(v), count(n) {}
-
-  std::int32_t var;
-  std::uint16_t count;
+  _GDDD(int v, std::uint16_t n) : node_header{v, n} {}
 };
 
 static_assert(sizeof(_GDDD) % alignof(DDD::edge_t) == 0, "arcs must follow the header aligned");

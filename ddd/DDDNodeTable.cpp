@@ -1,7 +1,9 @@
 #include "ddd/DDDNodeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "ddd/Check.h"
@@ -14,10 +16,22 @@ constexpr std::size_t initial_capacity = 4096;
 // Ids 0 and 1 are reserved: 0 marks an empty index slot.
 constexpr DDDNodeTable::id_t first_id = 2;
 
+std::uint32_t value_mix(int value) { return wang32_hash(static_cast<std::uint32_t>(value)) + 1011u; }
+
+// The mixes of the small values that most arcs carry, looked up rather than
+// computed: a node's hash then costs one mix per arc instead of two.
+constexpr int tabled_values = 256;
+constexpr std::array<std::uint32_t, tabled_values> small_value_mixes = [] {
+  std::array<std::uint32_t, tabled_values> mixes{};
+  for (int v = 0; v < tabled_values; ++v) mixes[v] = wang32_hash(static_cast<std::uint32_t>(v)) + 1011u;
+  return mixes;
+}();
+
 std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
   std::uint64_t h = shift_mix64(var);
   for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
-    const std::uint32_t value = wang32_hash(static_cast<std::uint32_t>(static_cast<std::int32_t>(arc->first))) + 1011u;
+    const int v = arc->first;
+    const std::uint32_t value = v >= 0 && v < tabled_values ? small_value_mixes[v] : value_mix(v);
     const std::uint32_t son = wang32_hash(arc->second.node_id());
     h += static_cast<std::uint64_t>(value) * son;
   }
@@ -33,11 +47,12 @@ bool same_node(const _GDDD& n, int var, const DDD::edge_t* arcs, std::size_t cou
 }  // namespace
 
 DDDNodeTable::DDDNodeTable() {
-  nodes.reserve(initial_capacity);
-  nodes.assign(first_id, nullptr);
+  nodes = std::make_unique_for_overwrite<const GDDD::node_header*[]>(initial_capacity);
+  node_room = initial_capacity;
+  nodes[0] = nodes[1] = nullptr;
+  publish();
   reference_counts.resize(initial_capacity);
-  marks.reserve(initial_capacity);
-  marks.assign(first_id, false);
+  publish_references();
   rebuild_index(initial_capacity, {});
   // The terminals come first and keep the ids GDDD knows them by.
   static const int terminal_variables[] = {1, 0, -1};
@@ -58,14 +73,31 @@ DDDNodeTable::id_t DDDNodeTable::take_id() {
   if (!free_ids.empty()) {
     const id_t id = free_ids.back();
     free_ids.pop_back();
-    marks[id] = false;
     return id;
   }
-  if (nodes.size() > std::numeric_limits<id_t>::max())
-    throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
-  nodes.push_back(nullptr);
-  marks.push_back(false);
-  return static_cast<id_t>(nodes.size() - 1);
+  if (next_id == node_room) grow_nodes();
+  nodes[next_id] = nullptr;
+  const id_t id = static_cast<id_t>(next_id++);
+  GDDD::published_count_ = next_id;
+  return id;
+}
+
+void DDDNodeTable::grow_nodes() {
+  constexpr std::size_t id_count = std::size_t{std::numeric_limits<id_t>::max()} + 1;
+  if (node_room == id_count) throw std::overflow_error("DDD node table is full: every 32-bit node id is in use");
+  // Left uninitialised: the room beyond the ids given is neither read nor
+  // touched, so it costs no memory until ids reach it.
+  const std::size_t room = std::min(2 * node_room, id_count);
+  auto larger = std::make_unique_for_overwrite<const GDDD::node_header*[]>(room);
+  std::copy(nodes.get(), nodes.get() + next_id, larger.get());
+  nodes = std::move(larger);
+  node_room = room;
+  publish();
+}
+
+void DDDNodeTable::publish() const {
+  GDDD::published_nodes_ = nodes.get();
+  GDDD::published_count_ = next_id;
 }
 
 std::size_t DDDNodeTable::home(std::uint32_t hash) const {
@@ -95,7 +127,8 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   const std::size_t mask = index.size() - 1;
   std::size_t i = home(hash);
   for (; index[i].id != 0; i = (i + 1) & mask) {
-    if (index[i].hash == hash && same_node(*nodes[index[i].id], var, arcs, arc_count)) return index[i].id;
+    if (index[i].hash == hash && same_node(static_cast<const _GDDD&>(*nodes[index[i].id]), var, arcs, arc_count))
+      return index[i].id;
   }
   const _GDDD* copy = _GDDD::create(var, arcs, arc_count);
   id_t id;
@@ -121,31 +154,44 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
 void DDDNodeTable::grow_references(id_t id) {
   reference_counts.resize(
       std::max<std::size_t>(static_cast<std::size_t>(id) * 3 / 2, static_cast<std::size_t>(id) + 1));
+  publish_references();
+}
+
+void DDDNodeTable::publish_references() {
+  DDD::published_references_ = reference_counts.data();
+  DDD::published_reference_count_ = reference_counts.size();
 }
 
 int DDDNodeTable::reference_count(id_t id) const { return id < reference_counts.size() ? reference_counts[id] : 0; }
 
+void DDDNodeTable::cover_marks() {
+  const std::size_t words = (next_id + 63) / 64;
+  if (marks.size() < words) marks.resize(words, 0);
+}
+
 void DDDNodeTable::mark(id_t id) {
+  cover_marks();
   // An explicit stack: the depth of a DDD is not bounded by the call stack.
   std::vector<id_t> pending{id};
   while (!pending.empty()) {
     const id_t current = pending.back();
     pending.pop_back();
-    if (marks[current]) continue;
-    marks[current] = true;
+    if (marked(current)) continue;
+    set_mark(current);
     const _GDDD& n = node(current);
     for (const DDD::edge_t* arc = n.arcs_end(); arc != n.arcs_begin();) {
       --arc;
-      if (!marks[arc->second.node_id()]) pending.push_back(arc->second.node_id());
+      if (!marked(arc->second.node_id())) pending.push_back(arc->second.node_id());
     }
   }
 }
 
 void DDDNodeTable::mark_roots() {
-  for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) marks[id] = true;
-  const std::size_t counted = std::min(reference_counts.size(), nodes.size());
+  cover_marks();
+  for (id_t id : {GDDD::one_id, GDDD::null_id, GDDD::top_id}) set_mark(id);
+  const std::size_t counted = std::min(reference_counts.size(), next_id);
   for (std::size_t id = first_id; id < counted; ++id) {
-    if (reference_counts[id] != 0 && !marks[id]) mark(static_cast<id_t>(id));
+    if (reference_counts[id] != 0 && !marked(static_cast<id_t>(id))) mark(static_cast<id_t>(id));
   }
 }
 
@@ -157,15 +203,15 @@ void DDDNodeTable::sweep() {
   std::vector<slot> live;
   for (const slot& s : index) {
     if (s.id == 0) continue;
-    if (marks[s.id]) {
+    if (marked(s.id)) {
       live.push_back(s);
-      marks[s.id] = false;
     } else {
-      _GDDD::destroy(const_cast<_GDDD*>(nodes[s.id]));
+      _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(nodes[s.id])));
       nodes[s.id] = nullptr;
       free_ids.push_back(s.id);
     }
   }
+  std::fill(marks.begin(), marks.end(), 0);
   count = live.size();
   rebuild_index(std::max(initial_capacity, 2 * count), live);
 }

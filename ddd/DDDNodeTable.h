@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/DDD.h"
-
-class _GDDD;
+#include "ddd/DDDNode.h"
 
 class DDDNodeTable {
  public:
@@ -32,8 +32,8 @@ class DDDNodeTable {
 
   // The node of a live id (inline: every walk over arcs reads nodes).
   const _GDDD& node(id_t id) const {
-    QV_CHECK(id >= 2 && id < nodes.size() && nodes[id] != nullptr);
-    return *nodes[id];
+    QV_CHECK(id >= 2 && id < next_id && nodes[id] != nullptr);
+    return static_cast<const _GDDD&>(*nodes[id]);
   }
 
   // Inline: counted handles are made and dropped all the time.
@@ -52,7 +52,7 @@ class DDDNodeTable {
 
   // Marks id and every node below it for the collection in progress.
   void mark(id_t id);
-  bool is_marked(id_t id) const { return id < marks.size() && marks[id]; }
+  bool is_marked(id_t id) const { return id / 64 < marks.size() && marked(id); }
   // Marks the terminals, the counted nodes and everything below them.
   void mark_roots();
   // Frees every node not marked and not reached by mark_roots(), and clears
@@ -80,22 +80,40 @@ class DDDNodeTable {
   // instance() stays small enough to inline.
   static DDDNodeTable& make_instance();
   id_t take_id();
+  // Doubles the room for ids (out of line: the common take_id stays light).
+  // Throws std::overflow_error when every 32-bit id is taken.
+  [[gnu::noinline]] void grow_nodes();
+  // Hands the handles the current address and length of nodes.
+  void publish() const;
+  // Gives every id a mark bit.
+  void cover_marks();
+  bool marked(id_t id) const { return (marks[id / 64] >> (id % 64)) & 1; }
+  void set_mark(id_t id) { marks[id / 64] |= std::uint64_t{1} << (id % 64); }
   // Makes room in the reference table for id.
   void grow_references(id_t id);
+  // Hands the counted handles the current address and length of reference_counts.
+  void publish_references();
   std::size_t home(std::uint32_t hash) const;
   void place(slot s);
   // Rebuilds the index with room for `expected` nodes.
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
 
-  // Nodes by id; ids 0 and 1 are never used, freed slots hold null.
-  std::vector<const _GDDD*> nodes;
+  // Nodes by id, in room for node_room ids; ids 0 and 1 are never used,
+  // freed ids hold null.
+  std::unique_ptr<const GDDD::node_header*[]> nodes;
+  std::size_t node_room = 0;
+  // The first id never given; ids below it are live or free.
+  std::size_t next_id = 2;
   std::vector<slot> index;
   unsigned shift = 64;
   std::size_t count = 0;
   // Freed ids, the one freed last at the back.
   std::vector<id_t> free_ids;
   std::vector<int> reference_counts;
-  std::vector<bool> marks;
+  // Mark bits by id, 64 to a word, sized to the ids only when a collection
+  // starts: making a node does not touch them, and a sweep clears them all
+  // word by word.
+  std::vector<std::uint64_t> marks;
   std::size_t peak = 0;
 
   static inline constinit std::atomic<DDDNodeTable*> instance_{nullptr};

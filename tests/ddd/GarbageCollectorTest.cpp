@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,33 @@ TEST(GarbageCollectorTest, HooksRunInRegistrationOrderAroundTheTableSteps) {
   const std::vector<std::string> expected{"h1 before, nodes 6, cache 1", "h2 before, nodes 6, cache 1",
                                           "h1 after, nodes 3", "h2 after, nodes 3"};
   EXPECT_EQ(events(), expected);
+}
+
+TEST(GarbageCollectorDeathTest, ReadingAFreedNodeOrCountingBelowZeroStops) {
+  // Handles read nodes and counts inline; a freed id or a count that would
+  // go below zero must still reach the checks, not stale memory.
+  EXPECT_DEATH(
+      {
+        const GDDD freed = chain(3, 9);
+        GarbageCollector::collect();
+        (void)freed.get_variable();
+      },
+      "Assertion");
+  EXPECT_DEATH(
+      {
+        const GDDD freed = chain(3, 9);
+        GarbageCollector::collect();
+        (void)freed.arcs_begin();
+      },
+      "Assertion");
+  EXPECT_DEATH(
+      {
+        alignas(DDD) unsigned char room[sizeof(DDD)];
+        DDD* counted = new (room) DDD(chain(3, 9));
+        counted->~DDD();
+        counted->~DDD();
+      },
+      "Assertion");
 }
 
 std::size_t scripted_answer = 0;
