@@ -239,8 +239,21 @@ class _SequenceAssign : public _GHom {
     }
     step.carried = true;
     step.value = static_cast<GDDD::val_t>(current);
-    step.below = sequenceAssignHom(rest, order_);
+    step.below = restHom(rest);
     return step;
+  }
+
+  // What goes below: a constant for a cell with a level of its own is set
+  // there directly, without the general assignment's walk.
+  GHom restHom(const Pairs& rest) const {
+    if (rest.size() == 1 && rest[0].second.getType() == CONST) {
+      const std::int64_t value = rest[0].second.getValue();
+      const int level = levelOfCell(rest[0].first);
+      if (level >= 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        return setVarConst(level, static_cast<int>(value));
+      }
+    }
+    return sequenceAssignHom(rest, order_);
   }
 
   static std::int64_t checkedValue(std::int64_t v) {
