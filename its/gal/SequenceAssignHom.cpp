@@ -26,6 +26,7 @@
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
 #include "its/gal/AssignSupport.h"
+#include "its/gal/CellSplit.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
@@ -70,6 +71,7 @@ class _SequenceAssign : public _GHom {
     separate_.mark();
     steps_.forEach([](const ArcStep& step) {
       step.below.mark();
+      step.sharedRest.mark();
       for (const auto& [k, next] : step.afterSplit) next.below.mark();
     });
   }
@@ -135,6 +137,11 @@ class _SequenceAssign : public _GHom {
     // which go below.
     std::size_t next = 0;
     Pairs before;
+    // For a copy from a cell with a level of its own: that level, and the
+    // rest of the sequence below when it is the same for every value and
+    // leaves the levels above the cell alone; -1 otherwise.
+    int cell = -1;
+    GHom sharedRest = GHom::id;
     // The rest of the sequence from each value split by.
     mutable std::map<int, Continuation> afterSplit;
   };
@@ -152,8 +159,41 @@ class _SequenceAssign : public _GHom {
       }
       step.split = true;
       step.before = std::move(rest);
+      if (!step.byIndex) shareRest(step, level, entry);
       return step;
     });
+  }
+
+  // Sets the step's cell and shared rest when the copied value comes from a
+  // cell below that the rest (as for the value 0) leaves alone above it.
+  void shareRest(ArcStep& step, int level, const IntExpression& entry) const {
+    const int cell = levelOfCell(step.source);
+    if (cell < 0 || cell >= level) return;
+    const Continuation& probe = continuation(step, entry, 0);
+    if (!probe.carried) return;
+    for (int l = cell + 1; l < level; ++l) {
+      if (!probe.below.skip_variable(l)) return;
+    }
+    step.cell = cell;
+    step.sharedRest = probe.below;
+  }
+
+  // The level of a variable or a cell with a constant index; -1 for anything
+  // else or a cell the order lacks.
+  int levelOfCell(const IntExpression& e) const {
+    if (e.getType() != VAR && e.getType() != CONSTARRAY) return -1;
+    const Environment& env = e.getEnvironment();
+    if (env.size() != 1) return -1;
+    for (const int level : order_->levelsOf(env.front())) {
+      if (order_->getVar(level) == e) return level;
+    }
+    return -1;
+  }
+
+  const Continuation& continuation(const ArcStep& step, const IntExpression& entry, int v) const {
+    auto it = step.afterSplit.find(v);
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(v, continueWith(step, entry, v)).first;
+    return it->second;
   }
 
   // Carries out the statements of `list` from `first` on an arc whose level
@@ -199,8 +239,21 @@ class _SequenceAssign : public _GHom {
     }
     step.carried = true;
     step.value = static_cast<GDDD::val_t>(current);
-    step.below = sequenceAssignHom(rest, order_);
+    step.below = restHom(rest);
     return step;
+  }
+
+  // What goes below: a constant for a cell with a level of its own is set
+  // there directly, without the general assignment's walk.
+  GHom restHom(const Pairs& rest) const {
+    if (rest.size() == 1 && rest[0].second.getType() == CONST) {
+      const std::int64_t value = rest[0].second.getValue();
+      const int level = levelOfCell(rest[0].first);
+      if (level >= 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+        return setVarConst(level, static_cast<int>(value));
+      }
+    }
+    return sequenceAssignHom(rest, order_);
   }
 
   static std::int64_t checkedValue(std::int64_t v) {
@@ -223,17 +276,31 @@ class _SequenceAssign : public _GHom {
   // false, adding nothing, when the rest of the sequence needs the separate
   // assignments for some value.
   bool splitBelow(const ArcStep& step, const IntExpression& entry, const GDDD& son, NodeImage& image) const {
+    if (step.cell >= 0 && splitSharing(step, entry, son, image)) return true;
     const EvalResult parts = partialEvaluateCached(step.source, order_, son);
     std::vector<const Continuation*> next;
     next.reserve(parts.size());
     for (const auto& [k, paths] : parts) {
-      const int v = k.getValue();
-      auto it = step.afterSplit.find(v);
-      if (it == step.afterSplit.end()) it = step.afterSplit.emplace(v, continueWith(step, entry, v)).first;
-      if (!it->second.carried) return false;
-      next.push_back(&it->second);
+      const Continuation& c = continuation(step, entry, k.getValue());
+      if (!c.carried) return false;
+      next.push_back(&c);
     }
     for (std::size_t i = 0; i < parts.size(); ++i) image.add_arc(next[i]->value, next[i]->below(parts[i].second));
+    return true;
+  }
+
+  // The same with the shared rest applied in the walk that splits the paths
+  // by the copied cell; false, adding nothing, when some value's rest differs.
+  bool splitSharing(const ArcStep& step, const IntExpression& entry, const GDDD& son, NodeImage& image) const {
+    const CellSplit parts = splitByCell(son, step.cell, step.sharedRest);
+    std::vector<const Continuation*> next;
+    next.reserve(parts.size());
+    for (const auto& [v, rest] : parts) {
+      const Continuation& c = continuation(step, entry, v);
+      if (!c.carried || c.below != step.sharedRest) return false;
+      next.push_back(&c);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) image.add_arc(next[i]->value, parts[i].second);
     return true;
   }
 

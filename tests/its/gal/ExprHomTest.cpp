@@ -265,7 +265,9 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
 // Statements that need a value read further down (a copy to the level the
 // walk stands on, a target whose index lies below) split the paths below by
 // that value; statements before them that write what it reads must not run
-// first, and an index outside the array drops the path.
+// first, and an index outside the array drops the path. A rest that is the
+// same for every value is applied in the walk that splits; one that differs
+// by value, or writes a level above the copied cell, is applied to each part.
 TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
   struct Case {
     const char* name;
@@ -279,6 +281,9 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
       {"indexed target after a write", {{var("c"), cst(1)}, {at("t", var("a"), 3), var("b")}}},
       {"index written before", {{var("a"), cst(2)}, {at("t", var("a"), 3), cst(0)}}},
       {"copied value written before", {{var("b"), cst(0)}, {var("a"), var("b") + var("c")}}},
+      {"copy, then clear its source", {{var("a"), var("c")}, {var("c"), cst(0)}}},
+      {"copy between cells, then clear", {{var("t[0]"), var("t[2]")}, {var("t[2]"), cst(0)}, {var("b"), cst(1)}}},
+      {"copy, then copy back", {{var("a"), var("c")}, {var("c"), var("a") + cst(1)}}},
   };
   for (const auto& names : orders()) {
     const StateSpace sp(names);
