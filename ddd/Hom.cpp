@@ -30,16 +30,8 @@ HomTable& unique_table() {
   return table;
 }
 
-// The argument's part of an application's hash: its id as it is. The table
-// multiplies the key's hash by a Fibonacci constant and keeps the top bits,
-// which spreads runs of ids by itself; another mix of the id would only
-// lengthen every search, every growth and every collection of the table.
-struct ArgumentId {
-  std::size_t operator()(const GDDD& d) const { return d.node_id(); }
-};
-
 // Memo tables of applications and of image witnesses.
-using HomMemo = ApplicationMemo<GHom, GDDD, GDDD, ArgumentId>;
+using HomMemo = ApplicationMemo<GHom, GDDD, GDDD>;
 
 HomMemo& eval_cache() {
   static HomMemo table;
@@ -47,7 +39,7 @@ HomMemo& eval_cache() {
 }
 
 // Unbounded: see ddd/KeptApplications.h.
-using KeptMemo = MemoTable<application_key<GHom, GDDD>, GDDD, application_key_hash<GHom, GDDD, ArgumentId>>;
+using KeptMemo = MemoTable<application_key<GHom, GDDD>, GDDD, application_key_hash<GHom, GDDD>>;
 
 KeptMemo& kept_cache() {
   static KeptMemo table;
