@@ -62,13 +62,13 @@ std::vector<const std::type_info*>& fixpoint_types() {
 // image counts for the observer's pulse; a memoised one costs a search.
 GDDD memoised_application(const GHom& h, const GDDD& d) {
   const EvaluationScope scope;
-  HomMemo& memo = eval_cache();
-  const auto position = memo.find({h, d});
-  if (position.found) return memo.value(position);
-  fobs::count_application();
-  const GDDD image = h.node()->eval_or_descend(d);
-  if (mayCacheFixpointResult(h)) memo.store(position, {h, d}, image);
-  return image;
+  return memoised(
+      eval_cache(), {h, d},
+      [&] {
+        fobs::count_application();
+        return h.node()->eval_or_descend(d);
+      },
+      [&] { return mayCacheFixpointResult(h); });
 }
 
 // The arcs of a run's nodes, top down, with their variables, on a per-thread
