@@ -5,10 +5,9 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "ddd/CollectedCache.h"
 #include "ddd/DDDNode.h"
 #include "ddd/DDDNodeTable.h"
-#include "ddd/GCHook.h"
-#include "ddd/GarbageCollector.h"
 #include "ddd/Hash.h"
 
 namespace {
@@ -19,7 +18,10 @@ struct key_hash {
 };
 
 // By node and variable: the small values the variable takes below a node.
-using summary_table = google::dense_hash_map<std::uint64_t, std::uint64_t, key_hash>;
+// Emptied before every collection: node ids are handed out again after one.
+struct summary_table : google::dense_hash_map<std::uint64_t, std::uint64_t, key_hash> {
+  summary_table() { set_empty_key(std::numeric_limits<std::uint64_t>::max()); }
+};
 
 // Past a million entries the table starts again, so that it stays within some
 // tens of megabytes: it only saves walks.
@@ -34,27 +36,6 @@ constexpr std::uint64_t partial = std::uint64_t{1} << small_values;
 void remember(summary_table& table, std::uint64_t key, std::uint64_t summary) {
   if (table.size() >= max_entries) table.clear();
   table[key] = summary;
-}
-
-// Node ids are handed out again after a collection.
-class ClearSummaries final : public GCHook {
- public:
-  explicit ClearSummaries(summary_table& table) : table_(table) {}
-  void before_collection() override { table_.clear(); }
-  void after_collection() override {}
-
- private:
-  summary_table& table_;
-};
-
-summary_table& summaries() {
-  static summary_table& table = []() -> summary_table& {
-    auto* made = new summary_table;
-    made->set_empty_key(std::numeric_limits<std::uint64_t>::max());
-    GarbageCollector::add_hook(new ClearSummaries(*made));
-    return *made;
-  }();
-  return table;
 }
 
 // False with the small values var takes on d's paths in taken, when no path
@@ -100,5 +81,5 @@ bool walk(summary_table& table, const GDDD& d, int var, std::uint64_t values, st
 
 bool may_take(const GDDD& d, int var, std::uint64_t values) {
   std::uint64_t taken = 0;
-  return walk(summaries(), d, var, values, taken);
+  return walk(collected_cache<summary_table>(), d, var, values, taken);
 }

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "ddd/Check.h"
+#include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
 #include "its/Naming.h"
-#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -112,7 +112,7 @@ class IndexSubstitutionCache : public OperationCache<IndexKey, IntExpression, Su
 
 IntExpression substituteInIndex(const IntExpression& target, const IntExpression& var, const IntExpression& value,
                                 const GALOrder* order) {
-  return collectedCache<IndexSubstitutionCache>().lookup_or_compute({target, var, value, order}).second;
+  return collected_cache<IndexSubstitutionCache>().lookup_or_compute({target, var, value, order}).second;
 }
 
 }  // namespace its

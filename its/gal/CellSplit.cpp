@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <map>
 
+#include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
-#include "its/gal/CollectedCache.h"
 
 namespace its {
 namespace {
@@ -61,7 +61,7 @@ CellSplit split(const SplitKey& k) {
 }  // namespace
 
 CellSplit splitByCell(const GDDD& d, int level, const GHom& h) {
-  return collectedCache<CellSplitCache>().lookup_or_compute({d, level, h}).second;
+  return collected_cache<CellSplitCache>().lookup_or_compute({d, level, h}).second;
 }
 
 }  // namespace its

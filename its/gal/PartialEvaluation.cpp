@@ -4,8 +4,8 @@
 #include <span>
 #include <tuple>
 
+#include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
-#include "its/gal/CollectedCache.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/SubstitutionCache.h"
 
@@ -59,7 +59,7 @@ std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
          wang32_hash(k.dd.node_id());
 }
 
-ExprEvalCache& exprEvalCache() { return collectedCache<ExprEvalCache>(); }
+ExprEvalCache& exprEvalCache() { return collected_cache<ExprEvalCache>(); }
 
 EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d) {
   return exprEvalCache().lookup_or_compute(EvalKey{e, order, d}).second;

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/NodeImage.h"
 #include "ddd/OperationCache.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
-#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
@@ -371,7 +371,7 @@ class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredica
 }  // namespace
 
 GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
-  return collectedCache<PredicateHomCache>().lookup_or_compute({e, order}).second;
+  return collected_cache<PredicateHomCache>().lookup_or_compute({e, order}).second;
 }
 
 std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
+#include "ddd/CollectedCache.h"
 #include "its/gal/Binding.h"
-#include "its/gal/CollectedCache.h"
 #include "its/gal/ExprNodes.h"
 #include "its/gal/SubstitutionCache.h"
 
@@ -96,9 +96,9 @@ BoolExpression BoolSubstitution::operator()(const SubstitutionKey<BoolExpression
   return k.expression.node_->substitute(k.binding);
 }
 
-IntSubstitutionCache& IntExpression::substitutionCache() { return collectedCache<IntSubstitutionCache>(); }
+IntSubstitutionCache& IntExpression::substitutionCache() { return collected_cache<IntSubstitutionCache>(); }
 
-BoolSubstitutionCache& BoolExpression::substitutionCache() { return collectedCache<BoolSubstitutionCache>(); }
+BoolSubstitutionCache& BoolExpression::substitutionCache() { return collected_cache<BoolSubstitutionCache>(); }
 
 IntExpression IntExpression::substitute(const Binding& b) const {
   return substitutionCache().lookup_or_compute({*this, b}).second;
@@ -120,11 +120,11 @@ BoolExpression BoolValueSubstitution::operator()(const ValueSubstitutionKey<Bool
 
 IntExpression substituteValue(const IntExpression& e, const IntExpression& var, const IntExpression& value) {
   if (e.isConstant()) return e;
-  return collectedCache<IntValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
+  return collected_cache<IntValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
 }
 
 BoolExpression substituteValue(const BoolExpression& e, const IntExpression& var, const IntExpression& value) {
-  return collectedCache<BoolValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
+  return collected_cache<BoolValueSubstitutionCache>().lookup_or_compute({e, var, value}).second;
 }
 
 }  // namespace its
