@@ -16,14 +16,14 @@ constexpr std::size_t initial_capacity = 4096;
 // Ids 0 and 1 are reserved: 0 marks an empty index slot.
 constexpr DDDNodeTable::id_t first_id = 2;
 
-std::uint32_t value_mix(int value) { return wang32_hash(static_cast<std::uint32_t>(value)) + 1011u; }
+constexpr std::uint32_t value_mix(int value) { return wang32_hash(static_cast<std::uint32_t>(value)) + 1011u; }
 
 // The mixes of the small values that most arcs carry, looked up rather than
 // computed: a node's hash then costs one mix per arc instead of two.
 constexpr int tabled_values = 256;
 constexpr std::array<std::uint32_t, tabled_values> small_value_mixes = [] {
   std::array<std::uint32_t, tabled_values> mixes{};
-  for (int v = 0; v < tabled_values; ++v) mixes[v] = wang32_hash(static_cast<std::uint32_t>(v)) + 1011u;
+  for (int v = 0; v < tabled_values; ++v) mixes[v] = value_mix(v);
   return mixes;
 }();
 
