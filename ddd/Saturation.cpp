@@ -51,6 +51,29 @@ GDDD descend(const GHom& below, const GDDD& n, bool can_garbage) {
   return arcs.node(n.get_variable());
 }
 
+// descend(below, n), given closed, a node of n's variable that holds no
+// path n lacks and whose sons below closed already: a son that closed holds
+// unchanged is kept, and one that grew is closed from what closed held for
+// its value. In a run of rounds, the node of the round before is closed so.
+GDDD descend_over(const GHom& below, const GDDD& n, const GDDD& closed, bool can_garbage) {
+  if (closed == GDDD::null || closed.is_terminal() || below == GHom::id || n.is_terminal() ||
+      closed.get_variable() != n.get_variable())
+    return descend(below, n, can_garbage);
+  const auto& level = static_cast<const SaturationLevel&>(*below.node());
+  const ArcFrame arcs;
+  const KeptImages kept;
+  const DDD::edge_t* c = closed.arcs_begin();
+  const DDD::edge_t* const closed_end = closed.arcs_end();
+  for (const DDD::edge_t *e = n.arcs_begin(), *end = n.arcs_end(); e != end; ++e) {
+    while (c != closed_end && c->first < e->first) ++c;
+    const bool known = c != closed_end && c->first == e->first;
+    const GDDD image = known ? level.saturate_over(c->second, e->second) : below(e->second);
+    if (can_garbage) kept.add(image);
+    if (image != GDDD::null) arcs.add(e->first, image);
+  }
+  return arcs.node(n.get_variable());
+}
+
 // The first entry of a vector sorted by key whose key is not below key.
 template <typename Entries, typename Key>
 auto entry_at(Entries& entries, const Key& key) {
@@ -81,7 +104,16 @@ void SaturationLevel::print(std::ostream& os) const {
 
 GDDD SaturationLevel::eval(const GDDD& d) const {
   if (d == GDDD::null) return GDDD::null;
-  return apply_kept(GHom(this), d, [&] { return saturate_node(d); });
+  return apply_kept(GHom(this), d, [&] { return saturate_node(d, GDDD::null); });
+}
+
+GDDD SaturationLevel::saturate_over(const GDDD& closed, const GDDD& d) const {
+  if (d == closed) return d;
+  if (d.is_terminal() || closed.is_terminal() || closed.get_variable() != d.get_variable()) return GHom(this)(d);
+  // An application of this level as eval's, under its own scope.
+  const EvaluationScope scope;
+  fobs::count_application();
+  return apply_kept(GHom(this), d, [&] { return saturate_node(d, closed); });
 }
 
 std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
@@ -118,13 +150,14 @@ std::span<const term_guard> SaturationLevel::guards_of(std::uint32_t i) const {
   return guards_[i - first];
 }
 
-GDDD SaturationLevel::saturate_node(const GDDD& d) const {
+GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) const {
   if (d == GDDD::one || d == GDDD::top) return fire_on_terminal(d);
   const bool collects = plan->can_garbage();
   // Everything this evaluation uses is counted, so a collection may run
   // between its steps when the plan allows it.
   const Hom self{GHom(this)};
   const DDD argument(d);
+  const DDD closed(closed_part);
   const ProtectedScope protect;
   const auto split = plan->split_at(d.get_variable(), position);
   const std::uint32_t last = split.last;
@@ -132,12 +165,12 @@ GDDD SaturationLevel::saturate_node(const GDDD& d) const {
   // The outermost level checks with the observer as a collecting fixpoint
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
-  if (first == last) return descend(below, argument, collects);
+  if (first == last) return descend_over(below, argument, closed, collects);
   if (const std::optional<LevelTerms> terms = split_terms(d.get_variable(), last)) {
-    WritableNode node(argument, below, *terms);
+    WritableNode node(argument, closed, below, *terms);
     return saturate_in_place(node, argument, reports, collects);
   }
-  return saturate_by_rounds(argument, below, last, reports, collects);
+  return saturate_by_rounds(argument, closed, below, last, reports, collects);
 }
 
 GHom SaturationLevel::firing(const GHom& rest) const {
@@ -174,7 +207,7 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);
     }
-    return saturate_by_rounds(node, below, last, reports, collects);
+    return saturate_by_rounds(node, DDD(GDDD::null), below, last, reports, collects);
   });
 }
 
@@ -204,31 +237,40 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
   return made ? prev : node.node();
 }
 
-GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports,
-                                         bool collects) const {
+GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last,
+                                         bool reports, bool collects) const {
   const auto& terms = plan->terms();
+  // Close the sons, fire the level's terms on the node, and again until
+  // nothing changes. (Closing each image before it joins the node does more
+  // work on the models we measured.)
+  //
+  // Terms are linear and the node only grows, so a round need fire only on
+  // what the node gained since the round before: on long runs of rounds a
+  // term that adds one value per round then costs one arc, not the whole
+  // node. Every term of a round fires on that one difference; giving each
+  // term the part it has not seen, images of the terms before it included,
+  // costs a difference per term and made more nodes than the rounds it saves.
+  // Where a level closes in a round or two the difference costs more than it
+  // saves, so the first rounds fire on the whole node; a node whose part
+  // closed is known fires on the rest from the start.
+  //
+  // The sons too are closed from what the round before closed: a son that
+  // grew is closed from its former self, as the nodes below are.
+  constexpr int whole_rounds = 2;
   DDD cur = argument;
-  // Saturate the sons, fire the level's terms one after the other on the
-  // growing node, and again until nothing changes. (Saturating each image
-  // before it joins the node does more work on the models we measured.)
-  // Terms are linear and the node only grows, so a term may fire on the part
-  // of the node it has not seen yet only. That pays on long runs of rounds
-  // (a term that adds one value per round then costs one arc per round, not
-  // the whole node) but costs a difference per term where few rounds close
-  // the level: the first rounds fire on the whole node.
-  constexpr int whole_rounds = 4;
-  std::vector<DDD> seen(last - first, DDD(GDDD::null));
+  DDD fired = closed;
+  DDD sons_closed = closed;
   DDD prev;
   int round = 0;
   do {
     prev = cur;
-    cur = descend(below, cur, collects);
+    cur = descend_over(below, cur, sons_closed, collects);
+    sons_closed = cur;
     if (fixpointStepCheck(reports, prev, cur)) break;
-    const bool frontier = ++round > whole_rounds;
+    const bool frontier = closed != GDDD::null || ++round > whole_rounds;
+    const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
+    fired = cur;
     for (std::uint32_t i = first; i < last; ++i) {
-      DDD& fired = seen[i - first];
-      const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
-      fired = cur;
       // A term whose guards no path passes costs a walk over the node's values,
       // not the descent that would find its image empty.
       if (may_pass(guards_of(i), fresh)) cur = cur + terms[i](fresh);

@@ -57,6 +57,11 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // levels below, are sons; they are copied before anything fires, so they
   // need not outlive the firings below.
   GDDD saturate_sons(int var, SonsArray sons) const;
+  // This level applied to d, where closed is an image of this level (so a
+  // node it need not fire on again) whose paths d holds, as a node closed by
+  // an earlier round holds in the node that round grew from it: only what d
+  // adds to closed is fired and closed.
+  GDDD saturate_over(const GDDD& closed, const GDDD& d) const;
   // The level that closes the sons of a node of var, or the identity when
   // this level closes such a node on its own (var off the order, or nothing
   // below it to fire).
@@ -66,12 +71,15 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // Stored in the plan's memory, like every cache of the level.
   using LevelTerms = std::span<const LevelTerm>;
 
-  GDDD saturate_node(const GDDD& d) const;
+  // closed as for saturate_over, or null.
+  GDDD saturate_node(const GDDD& d, const GDDD& closed) const;
   GHom below_at(const DddSaturationPlan::split& split) const;
   // The level closed on a writable node, when every term is simple there.
   GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
-  // The level closed by firing the terms on the whole canonical node.
-  GDDD saturate_by_rounds(const DDD& argument, const Hom& below, std::uint32_t last, bool reports, bool collects) const;
+  // The level closed by firing the terms on the whole canonical node, or on
+  // what argument adds to closed (null when nothing of it is known closed).
+  GDDD saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last, bool reports,
+                          bool collects) const;
   // The terms [first, last) split at var, made once per variable; nothing
   // when one of them has no simple form there.
   std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;

@@ -5,10 +5,20 @@
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
 
-WritableNode::WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms)
+WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms)
     : var_(d.get_variable()), below_(below), terms_(terms), states_(states_of(below, terms)) {
+  if (closed != GDDD::null) {
+    for (const DDD::edge_t* c = closed.arcs_begin(); c != closed.arcs_end(); ++c) sons_.emplace(c->first, c->second);
+  }
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
-    const GDDD son = below_ == GHom::id ? e->second : below_(e->second);
+    const auto known = sons_.find(e->first);
+    if (known != sons_.end() && known->second == e->second) continue;
+    GDDD son = e->second;
+    if (below_ != GHom::id) {
+      son = known == sons_.end()
+                ? below_(e->second)
+                : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(known->second, e->second);
+    }
     if (son != GDDD::null) merge(e->first, son);
   }
 }

@@ -21,8 +21,11 @@
 
 class WritableNode {
  public:
-  // d's sons closed by below; every term pending on every arc it keeps.
-  WritableNode(const GDDD& d, const GHom& below, std::span<const LevelTerm> terms);
+  // d's sons closed by below; every term pending on every arc it keeps. When
+  // closed is not null, it is a node of d's variable whose paths d holds and
+  // which the level closing this node maps to itself: its sons are taken as
+  // they are, closed, and only what d adds to them is closed and pending.
+  WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms);
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
   WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms);

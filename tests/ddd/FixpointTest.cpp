@@ -148,6 +148,11 @@ std::vector<ShapeCase> shape_cases() {
        counters + (incVar(2, 1) & varLtConst(2, 3) & varEqConst(1, 1) & incVar(0, -1) & varGtConst(0, 0)) +
            (setVarConst(1, 1) & varEqConst(1, 0)),
        {path3(0, 0, 0) + path3(0, 1, 2)}},
+      {"a son that an upper term grows after the level below closed it",
+       bounded_inc(0, 3) + (setVarConst(0, 0) & varEqConst(0, 3) & varEqConst(1, 1)) +
+           (setVarConst(0, 0) & incVar(2, 1) & varLtConst(2, 2) & varLtVar(2, 0)) +
+           (setVarConst(1, 1) & varEqConst(1, 0) & varLtVar(2, 0)),
+       {path3(0, 0, 0), path3(0, 0, 0) + path3(1, 1, 1)}},
       {"a path that skips a level", counters, {path3(0, 0, 0) + GDDD(2, 1, GDDD(0, 0))}},
       {"paths in two orders",
        bounded_inc(0, 2) + bounded_inc(1, 2),
