@@ -7,17 +7,18 @@
 
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms)
     : var_(d.get_variable()), below_(below), terms_(terms), states_(states_of(below, terms)) {
-  if (closed != GDDD::null) {
-    for (const DDD::edge_t* c = closed.arcs_begin(); c != closed.arcs_end(); ++c) sons_.emplace(c->first, c->second);
-  }
+  // closed's arcs, all of them among d's, are met in the same order.
+  const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
+  const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
-    const auto known = sons_.find(e->first);
-    if (known != sons_.end() && known->second == e->second) continue;
+    while (c != closed_end && c->first < e->first) ++c;
     GDDD son = e->second;
-    if (below_ != GHom::id) {
-      son = known == sons_.end()
-                ? below_(e->second)
-                : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(known->second, e->second);
+    if (c != closed_end && c->first == e->first) {
+      sons_.emplace(c->first, c->second);
+      if (c->second == e->second) continue;
+      if (below_ != GHom::id) son = static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, son);
+    } else if (below_ != GHom::id) {
+      son = below_(son);
     }
     if (son != GDDD::null) merge(e->first, son);
   }
