@@ -244,31 +244,26 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed,
   // nothing changes. (Closing each image before it joins the node does more
   // work on the models we measured.)
   //
-  // Terms are linear and the node only grows, so a round need fire only on
-  // what the node gained since the round before: on long runs of rounds a
-  // term that adds one value per round then costs one arc, not the whole
-  // node. Every term of a round fires on that one difference; giving each
-  // term the part it has not seen, images of the terms before it included,
-  // costs a difference per term and made more nodes than the rounds it saves.
-  // Where a level closes in a round or two the difference costs more than it
-  // saves, so the first rounds fire on the whole node; a node whose part
-  // closed is known fires on the rest from the start.
+  // Terms are linear and the node only grows, so a round fires only on what
+  // the node gained since the round before (the first, on all of it that is
+  // not known closed): a term that adds one value per round then costs one
+  // arc, not the whole node. Every term of a round fires on that one
+  // difference; giving each term the part it has not seen, images of the
+  // terms before it included, costs a difference per term and made more
+  // nodes than the rounds it saves.
   //
   // The sons too are closed from what the round before closed: a son that
   // grew is closed from its former self, as the nodes below are.
-  constexpr int whole_rounds = 2;
   DDD cur = argument;
   DDD fired = closed;
   DDD sons_closed = closed;
   DDD prev;
-  int round = 0;
   do {
     prev = cur;
     cur = descend_over(below, cur, sons_closed, collects);
     sons_closed = cur;
     if (fixpointStepCheck(reports, prev, cur)) break;
-    const bool frontier = closed != GDDD::null || ++round > whole_rounds;
-    const DDD fresh = frontier && fired != GDDD::null ? cur - fired : cur;
+    const DDD fresh = fired != GDDD::null ? cur - fired : cur;
     fired = cur;
     for (std::uint32_t i = first; i < last; ++i) {
       // A term whose guards no path passes costs a walk over the node's values,
