@@ -12,14 +12,16 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
   for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) {
     while (c != closed_end && c->first < e->first) ++c;
-    GDDD son = e->second;
     if (c != closed_end && c->first == e->first) {
-      sons_.emplace(c->first, c->second);
-      if (c->second == e->second) continue;
-      if (below_ != GHom::id) son = static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, son);
-    } else if (below_ != GHom::id) {
-      son = below_(son);
+      // The son closed from closed's holds it: only the difference is pending.
+      const GDDD son = below_ == GHom::id
+                           ? e->second
+                           : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, e->second);
+      sons_.emplace(e->first, son);
+      if (son != c->second) add_pending(e->first, son - c->second);
+      continue;
     }
+    const GDDD son = below_ == GHom::id ? e->second : below_(e->second);
     if (son != GDDD::null) merge(e->first, son);
   }
 }
@@ -65,12 +67,16 @@ bool WritableNode::merge(int v, const GDDD& s) {
     if (added == GDDD::null) return false;
     at->second = at->second + added;
   }
+  add_pending(v, added);
+  return true;
+}
+
+void WritableNode::add_pending(int v, const GDDD& added) {
   for (std::size_t i = 0; i < terms_.size(); ++i) {
     if (!terms_[i].accepts(v)) continue;
     auto [pending, first] = states_[i].pending.try_emplace(v, added);
     if (!first) pending->second = pending->second + added;
   }
-  return true;
 }
 
 GDDD WritableNode::node() const { return sons_node(var_, sons_); }

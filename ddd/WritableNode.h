@@ -39,6 +39,9 @@ class WritableNode {
  private:
   // Adds s, closed below, to the son of value v.
   bool merge(int v, const GDDD& s);
+  // Makes added, new in the son of value v, pending for every term that
+  // takes v.
+  void add_pending(int v, const GDDD& added);
 
   const int var_;
   const GHom below_;
