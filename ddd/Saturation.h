@@ -57,10 +57,9 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // levels below, are sons; they are copied before anything fires, so they
   // need not outlive the firings below.
   GDDD saturate_sons(int var, SonsArray sons) const;
-  // This level applied to d, where closed is an image of this level (so a
-  // node it need not fire on again) whose paths d holds, as a node closed by
-  // an earlier round holds in the node that round grew from it: only what d
-  // adds to closed is fired and closed.
+  // This level applied to d, given closed, an image of this level all of
+  // whose paths d holds (a node an earlier round closed, and d what it grew
+  // into): only what d adds to closed is fired and closed.
   GDDD saturate_over(const GDDD& closed, const GDDD& d) const;
   // The level that closes the sons of a node of var, or the identity when
   // this level closes such a node on its own (var off the order, or nothing
