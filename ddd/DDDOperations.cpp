@@ -23,7 +23,10 @@ const _GDDD& node_of(const GDDD& d) { return DDDNodeTable::instance().node(d.nod
 // Walks the arcs of two nodes of one variable together, in value order: a
 // value both carry keeps combine(first's son, second's son) unless that is
 // null; a value only one of them carries keeps its arc when keep_first_only
-// (first) or keep_second_only (second) says so.
+// (first) or keep_second_only (second) says so. A result with the arcs of an
+// operand is that operand: nearly half the unions of a saturation add a
+// subset of the other operand, and answering the operand spares the search
+// of the node table.
 template <typename Combine>
 GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
   const ArcFrame arcs;
@@ -33,22 +36,40 @@ GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, boo
   const DDD::edge_t* const a_end = first_node.arcs_end();
   const DDD::edge_t* b = second_node.arcs_begin();
   const DDD::edge_t* const b_end = second_node.arcs_end();
+  bool is_first = true;
+  bool is_second = true;
   while (a != a_end && b != b_end) {
     if (a->first < b->first) {
       if (keep_first_only) arcs.add(a, a + 1);
+      is_first = is_first && keep_first_only;
+      is_second = is_second && !keep_first_only;
       ++a;
     } else if (b->first < a->first) {
       if (keep_second_only) arcs.add(b, b + 1);
+      is_first = is_first && !keep_second_only;
+      is_second = is_second && keep_second_only;
       ++b;
     } else {
       const GDDD son = combine(a->second, b->second);
       if (son != GDDD::null) arcs.add(a->first, son);
+      is_first = is_first && son == a->second;
+      is_second = is_second && son == b->second;
       ++a;
       ++b;
     }
   }
-  if (keep_first_only) arcs.add(a, a_end);
-  if (keep_second_only) arcs.add(b, b_end);
+  if (a != a_end) {
+    if (keep_first_only) arcs.add(a, a_end);
+    is_first = is_first && keep_first_only;
+    is_second = is_second && !keep_first_only;
+  }
+  if (b != b_end) {
+    if (keep_second_only) arcs.add(b, b_end);
+    is_first = is_first && !keep_second_only;
+    is_second = is_second && keep_second_only;
+  }
+  if (is_first) return first;
+  if (is_second) return second;
   return arcs.node(first_node.variable());
 }
 
