@@ -73,15 +73,22 @@ GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, boo
   return arcs.node(first_node.variable());
 }
 
+// The operators look a pair of nodes up before reading either: a hit spares
+// both reads. So the computations meet the pairs of different variables.
+bool same_variable(const GDDD& a, const GDDD& b) { return node_of(a).variable() == node_of(b).variable(); }
+
 GDDD add_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return GDDD::top;
   return merge_arcs(a, b, true, true, [](const GDDD& x, const GDDD& y) { return x + y; });
 }
 
 GDDD mult_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return GDDD::null;
   return merge_arcs(a, b, false, false, [](const GDDD& x, const GDDD& y) { return x * y; });
 }
 
 GDDD minus_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return a;
   return merge_arcs(a, b, true, false, [](const GDDD& x, const GDDD& y) { return x - y; });
 }
 
@@ -149,7 +156,6 @@ GDDD operator+(const GDDD& a, const GDDD& b) {
   if (a == b || b == GDDD::null) return a;
   if (a == GDDD::null) return b;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return GDDD::top;
   if (b < a) return _DED::lookup(_DED::operation::add, b, a, &add_pair);
   return _DED::lookup(_DED::operation::add, a, b, &add_pair);
 }
@@ -158,7 +164,6 @@ GDDD operator*(const GDDD& a, const GDDD& b) {
   if (a == b) return a;
   if (a == GDDD::null || b == GDDD::null) return GDDD::null;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return GDDD::null;
   // One entry for a * b and b * a: the operand with the smaller hash first.
   if (b.hash() < a.hash()) return _DED::lookup(_DED::operation::mult, b, a, &mult_pair);
   return _DED::lookup(_DED::operation::mult, a, b, &mult_pair);
@@ -170,7 +175,6 @@ GDDD operator-(const GDDD& a, const GDDD& b) {
   if (a == GDDD::null) return GDDD::null;
   if (b == GDDD::null) return a;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return a;
   return _DED::lookup(_DED::operation::minus, a, b, &minus_pair);
 }
 
