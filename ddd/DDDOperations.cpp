@@ -26,9 +26,13 @@ const _GDDD& node_of(const GDDD& d) { return DDDNodeTable::instance().node(d.nod
 // (first) or keep_second_only (second) says so. A result with the arcs of an
 // operand is that operand: nearly half the unions of a saturation add a
 // subset of the other operand, and answering the operand spares the search
-// of the node table.
+// of the node table. A result that is a node made just now is cached only
+// when keep_new: its operands met for the first time, and the unions of a
+// saturation seldom meet again (a few in a hundred, against one in ten for
+// the other results), so their entries would only grow the cache.
 template <typename Combine>
-GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
+_DED::computed_t merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only,
+                            bool keep_new, Combine combine) {
   const ArcFrame arcs;
   const _GDDD& first_node = node_of(first);
   const _GDDD& second_node = node_of(second);
@@ -68,37 +72,40 @@ GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, boo
     is_first = is_first && !keep_second_only;
     is_second = is_second && keep_second_only;
   }
-  if (is_first) return first;
-  if (is_second) return second;
-  return arcs.node(first_node.variable());
+  if (is_first) return {first, true};
+  if (is_second) return {second, true};
+  DDDNodeTable& table = DDDNodeTable::instance();
+  const std::size_t nodes = table.size();
+  const GDDD result = arcs.node(first_node.variable());
+  return {result, keep_new || table.size() == nodes};
 }
 
 // The operators look a pair of nodes up before reading either: a hit spares
 // both reads. So the computations meet the pairs of different variables.
 bool same_variable(const GDDD& a, const GDDD& b) { return node_of(a).variable() == node_of(b).variable(); }
 
-GDDD add_pair(const GDDD& a, const GDDD& b) {
-  if (!same_variable(a, b)) return GDDD::top;
-  return merge_arcs(a, b, true, true, [](const GDDD& x, const GDDD& y) { return x + y; });
+_DED::computed_t add_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {GDDD::top, true};
+  return merge_arcs(a, b, true, true, false, [](const GDDD& x, const GDDD& y) { return x + y; });
 }
 
-GDDD mult_pair(const GDDD& a, const GDDD& b) {
-  if (!same_variable(a, b)) return GDDD::null;
-  return merge_arcs(a, b, false, false, [](const GDDD& x, const GDDD& y) { return x * y; });
+_DED::computed_t mult_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {GDDD::null, true};
+  return merge_arcs(a, b, false, false, true, [](const GDDD& x, const GDDD& y) { return x * y; });
 }
 
-GDDD minus_pair(const GDDD& a, const GDDD& b) {
-  if (!same_variable(a, b)) return a;
-  return merge_arcs(a, b, true, false, [](const GDDD& x, const GDDD& y) { return x - y; });
+_DED::computed_t minus_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {a, true};
+  return merge_arcs(a, b, true, false, true, [](const GDDD& x, const GDDD& y) { return x - y; });
 }
 
-GDDD concat_pair(const GDDD& a, const GDDD& b) {
+_DED::computed_t concat_pair(const GDDD& a, const GDDD& b) {
   std::vector<DDD::edge_t> arcs;
   arcs.reserve(a.arc_count());
   for (const DDD::edge_t* arc = a.arcs_begin(); arc != a.arcs_end(); ++arc) {
     arcs.emplace_back(arc->first, arc->second ^ b);
   }
-  return GDDD(a.get_variable(), arcs);
+  return {GDDD(a.get_variable(), arcs), true};
 }
 
 GDDD union_of_nodes(std::vector<GDDD>& nodes);

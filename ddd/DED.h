@@ -18,10 +18,16 @@ class _DED {
  public:
   enum class operation : std::uint32_t { add = 1, mult, minus, concat };
 
-  using binary_fn = GDDD (*)(const GDDD&, const GDDD&);
+  // A computed result, and whether the cache keeps it.
+  struct computed_t {
+    GDDD result;
+    bool keep;
+  };
+  using binary_fn = computed_t (*)(const GDDD&, const GDDD&);
   using nary_fn = GDDD (*)(const std::vector<GDDD>&);
 
-  // The cached result of op on a and b, computed by compute(a, b) on a miss.
+  // The cached result of op on a and b, computed by compute(a, b) on a miss
+  // and kept when compute says so.
   // Union and intersection are symmetric: the caller orders their operands.
   static GDDD lookup(operation op, const GDDD& a, const GDDD& b, binary_fn compute);
   // The cached union of three or more operands in increasing ids, computed by
