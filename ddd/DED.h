@@ -2,9 +2,11 @@
 // The DDD operation cache: the results of unions, intersections, differences,
 // concatenations and homomorphism applications that the shortcut rules of the
 // operators (ddd/DDD.h) leave to compute, so each distinct operation is
-// computed once while its entry stays. Entries are stored by value, keyed by
-// the operation and its operands; the cache is bounded (ddd/CacheSettings.h)
-// and holds plain handles, so a collection empties it first.
+// computed once while its entry stays (a set operation may decline to keep a
+// result it expects no one to ask for again). Entries are stored by value,
+// keyed by the operation and its operands; the cache is bounded
+// (ddd/CacheSettings.h) and holds plain handles, so a collection empties it
+// first.
 
 #include <cstddef>
 #include <cstdint>
