@@ -23,9 +23,16 @@ const _GDDD& node_of(const GDDD& d) { return DDDNodeTable::instance().node(d.nod
 // Walks the arcs of two nodes of one variable together, in value order: a
 // value both carry keeps combine(first's son, second's son) unless that is
 // null; a value only one of them carries keeps its arc when keep_first_only
-// (first) or keep_second_only (second) says so.
+// (first) or keep_second_only (second) says so. A result with the arcs of an
+// operand is that operand: nearly half the unions of a saturation add a
+// subset of the other operand, and answering the operand spares the search
+// of the node table. A result that is a node made just now is cached only
+// when keep_new: its operands met for the first time, and the unions of a
+// saturation seldom meet again (a few in a hundred, against one in ten for
+// the other results), so their entries would only grow the cache.
 template <typename Combine>
-GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only, Combine combine) {
+_DED::computed_t merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, bool keep_second_only,
+                            bool keep_new, Combine combine) {
   const ArcFrame arcs;
   const _GDDD& first_node = node_of(first);
   const _GDDD& second_node = node_of(second);
@@ -33,44 +40,72 @@ GDDD merge_arcs(const GDDD& first, const GDDD& second, bool keep_first_only, boo
   const DDD::edge_t* const a_end = first_node.arcs_end();
   const DDD::edge_t* b = second_node.arcs_begin();
   const DDD::edge_t* const b_end = second_node.arcs_end();
+  bool is_first = true;
+  bool is_second = true;
   while (a != a_end && b != b_end) {
     if (a->first < b->first) {
       if (keep_first_only) arcs.add(a, a + 1);
+      is_first = is_first && keep_first_only;
+      is_second = is_second && !keep_first_only;
       ++a;
     } else if (b->first < a->first) {
       if (keep_second_only) arcs.add(b, b + 1);
+      is_first = is_first && !keep_second_only;
+      is_second = is_second && keep_second_only;
       ++b;
     } else {
       const GDDD son = combine(a->second, b->second);
       if (son != GDDD::null) arcs.add(a->first, son);
+      is_first = is_first && son == a->second;
+      is_second = is_second && son == b->second;
       ++a;
       ++b;
     }
   }
-  if (keep_first_only) arcs.add(a, a_end);
-  if (keep_second_only) arcs.add(b, b_end);
-  return arcs.node(first_node.variable());
+  if (a != a_end) {
+    if (keep_first_only) arcs.add(a, a_end);
+    is_first = is_first && keep_first_only;
+    is_second = is_second && !keep_first_only;
+  }
+  if (b != b_end) {
+    if (keep_second_only) arcs.add(b, b_end);
+    is_first = is_first && !keep_second_only;
+    is_second = is_second && keep_second_only;
+  }
+  if (is_first) return {first, true};
+  if (is_second) return {second, true};
+  DDDNodeTable& table = DDDNodeTable::instance();
+  const std::size_t nodes = table.size();
+  const GDDD result = arcs.node(first_node.variable());
+  return {result, keep_new || table.size() == nodes};
 }
 
-GDDD add_pair(const GDDD& a, const GDDD& b) {
-  return merge_arcs(a, b, true, true, [](const GDDD& x, const GDDD& y) { return x + y; });
+// The operators look a pair of nodes up before reading either: a hit spares
+// both reads. So the computations meet the pairs of different variables.
+bool same_variable(const GDDD& a, const GDDD& b) { return node_of(a).variable() == node_of(b).variable(); }
+
+_DED::computed_t add_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {GDDD::top, true};
+  return merge_arcs(a, b, true, true, false, [](const GDDD& x, const GDDD& y) { return x + y; });
 }
 
-GDDD mult_pair(const GDDD& a, const GDDD& b) {
-  return merge_arcs(a, b, false, false, [](const GDDD& x, const GDDD& y) { return x * y; });
+_DED::computed_t mult_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {GDDD::null, true};
+  return merge_arcs(a, b, false, false, true, [](const GDDD& x, const GDDD& y) { return x * y; });
 }
 
-GDDD minus_pair(const GDDD& a, const GDDD& b) {
-  return merge_arcs(a, b, true, false, [](const GDDD& x, const GDDD& y) { return x - y; });
+_DED::computed_t minus_pair(const GDDD& a, const GDDD& b) {
+  if (!same_variable(a, b)) return {a, true};
+  return merge_arcs(a, b, true, false, true, [](const GDDD& x, const GDDD& y) { return x - y; });
 }
 
-GDDD concat_pair(const GDDD& a, const GDDD& b) {
+_DED::computed_t concat_pair(const GDDD& a, const GDDD& b) {
   std::vector<DDD::edge_t> arcs;
   arcs.reserve(a.arc_count());
   for (const DDD::edge_t* arc = a.arcs_begin(); arc != a.arcs_end(); ++arc) {
     arcs.emplace_back(arc->first, arc->second ^ b);
   }
-  return GDDD(a.get_variable(), arcs);
+  return {GDDD(a.get_variable(), arcs), true};
 }
 
 GDDD union_of_nodes(std::vector<GDDD>& nodes);
@@ -128,7 +163,6 @@ GDDD operator+(const GDDD& a, const GDDD& b) {
   if (a == b || b == GDDD::null) return a;
   if (a == GDDD::null) return b;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return GDDD::top;
   if (b < a) return _DED::lookup(_DED::operation::add, b, a, &add_pair);
   return _DED::lookup(_DED::operation::add, a, b, &add_pair);
 }
@@ -137,7 +171,6 @@ GDDD operator*(const GDDD& a, const GDDD& b) {
   if (a == b) return a;
   if (a == GDDD::null || b == GDDD::null) return GDDD::null;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return GDDD::null;
   // One entry for a * b and b * a: the operand with the smaller hash first.
   if (b.hash() < a.hash()) return _DED::lookup(_DED::operation::mult, b, a, &mult_pair);
   return _DED::lookup(_DED::operation::mult, a, b, &mult_pair);
@@ -149,7 +182,6 @@ GDDD operator-(const GDDD& a, const GDDD& b) {
   if (a == GDDD::null) return GDDD::null;
   if (b == GDDD::null) return a;
   if (is_one_or_top(a) || is_one_or_top(b)) return GDDD::top;
-  if (node_of(a).variable() != node_of(b).variable()) return a;
   return _DED::lookup(_DED::operation::minus, a, b, &minus_pair);
 }
 

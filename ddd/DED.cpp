@@ -83,7 +83,17 @@ GDDD lookup_in(Table& table, const typename Table::key_type& key, Compute comput
 }  // namespace
 
 GDDD _DED::lookup(operation op, const GDDD& a, const GDDD& b, binary_fn compute) {
-  return lookup_in(cache().binary, binary_key{a.node_id(), b.node_id(), op}, [&] { return compute(a, b); });
+  cache_state& c = cache();
+  const binary_key key{a.node_id(), b.node_id(), op};
+  const auto position = c.binary.find(key);
+  if (position.found) {
+    ++c.hits;
+    return c.binary.value(position);
+  }
+  ++c.misses;
+  const computed_t computed = compute(a, b);
+  if (computed.keep) c.binary.store(position, key, computed.result);
+  return computed.result;
 }
 
 GDDD _DED::lookup(const std::vector<GDDD>& operands, nary_fn compute) {

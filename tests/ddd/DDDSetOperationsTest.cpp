@@ -194,6 +194,14 @@ TEST(DDDSetOperationsPropertyTest, OperationsAgreeWithExplicitSets) {
     EXPECT_EQ(decode(da - db), expected);
     EXPECT_EQ(da - db, encode(expected, 2));
     EXPECT_EQ((da - db) + (da * db), da);
+    // Results that are one of the operands, on either side.
+    const DDD both(da + db);
+    const DDD common(da * db);
+    EXPECT_EQ(da + common, da);
+    EXPECT_EQ(common + da, da);
+    EXPECT_EQ(both * da, da);
+    EXPECT_EQ(da * both, da);
+    EXPECT_EQ(da - (db - da), da);
 
     // An n-ary union, its operands meeting under the same values.
     std::set<GDDD> operands{da, db};

@@ -27,7 +27,7 @@ GDDD chain(int depth, DDD::val_t value) {
 TEST(GarbageCollectorTest, CollectionWithoutRootsKeepsOnlyTheTerminals) {
   const GDDD a = chain(5, 1);
   const GDDD b = chain(5, 2);
-  EXPECT_NE(a + b, GDDD::top);
+  EXPECT_EQ(a - b, a);
   EXPECT_GT(_DED::cache_size(), 0u);
   GarbageCollector::collect();
   EXPECT_EQ(node_count(), 3u);
