@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeapSettings.h"
 #include "app/Interruption.h"
 #include "app/RunReport.h"
 #include "app/reach/ReachOptions.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     case ReachOptions::Action::Count: break;
   }
   if (options.cacheEntries) set_cache_entries(*options.cacheEntries);
+  keepHeapForTheRun();
   // Homomorphisms recurse a few frames per level of the diagram: models with
   // tens of thousands of variables need far more than the main thread's stack.
   int status = kMalformed;

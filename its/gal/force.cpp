@@ -203,6 +203,12 @@ class FlatConstraints {
       vars_.insert(vars_.end(), c->variables.begin(), c->variables.end());
       starts_.push_back(vars_.size());
       const Entry& e = entries_.back();
+      if (e.kind == Kind::query) {
+        // costAndPropose reads a query's two positions unchecked.
+        QV_CHECK(e.first >= 0 && static_cast<std::size_t>(e.first) < n);
+        QV_CHECK(e.second >= 0 && static_cast<std::size_t>(e.second) < n);
+        for (int v : c->variables) QV_CHECK(v == e.first || v == e.second);
+      }
       onlySpans_ = onlySpans_ && e.kind == Kind::locality && !usesSquaredCost(e.first) && !c->variables.empty();
     }
   }
@@ -257,13 +263,23 @@ class FlatConstraints {
   float costAndPropose(std::size_t k, const std::vector<int>& pos, std::vector<float>& scratch, Add add) const {
     const Entry& e = entries_[k];
     const std::span<const int> vars = of(k);
-    if ((e.kind != Kind::locality && e.kind != Kind::composite) || vars.empty()) {
+    // The variables were checked against the order's size on construction.
+    const int* at = pos.data();
+    if (e.kind == Kind::query) {
+      // queryCost and forQueryProposal, without a check per read: queries
+      // are the most numerous constraints of models with many reads.
+      const int pa = at[e.first];
+      const int pb = at[e.second];
+      const float atA = static_cast<float>(pa < pb ? pa : pb);
+      const float atB = static_cast<float>(pa < pb ? pb : pa);
+      for (int v : vars) add(v, v == e.first ? atA : atB);
+      return pa < pb ? 0.0f : static_cast<float>(pa - pb);
+    }
+    if (e.kind == Kind::other || vars.empty()) {
       const float c = cost(k, pos);
       propose(k, pos, scratch, add);
       return c;
     }
-    // The variables were checked against the order's size on construction.
-    const int* at = pos.data();
     float c;
     float centre;
     float sum = 0.0f;
