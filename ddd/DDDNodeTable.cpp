@@ -120,7 +120,7 @@ void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& 
   // At most seven tenths full: linear probing slows down sharply beyond.
   std::size_t capacity = 1024;
   while (capacity * 7 < expected * 10) capacity *= 2;
-  index.assign(capacity, slot{0, 0});
+  slot_array(capacity).swap(index);
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
   for (const slot& s : live) place(s);
@@ -146,7 +146,7 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   ++count;
   index[i] = slot{id, hash};
   if (count * 10 > index.size() * 7) {
-    std::vector<slot> old;
+    slot_array old;
     old.swap(index);
     rebuild_index(2 * count, {});
     for (const slot& s : old)
