@@ -16,24 +16,28 @@ constexpr std::size_t initial_capacity = 4096;
 // Ids 0 and 1 are reserved: 0 marks an empty index slot.
 constexpr DDDNodeTable::id_t first_id = 2;
 
-constexpr std::uint32_t value_mix(int value) { return wang32_hash(static_cast<std::uint32_t>(value)) + 1011u; }
+// An odd 64-bit multiplier per arc value. An arc adds its son's id times its
+// value's multiplier: one product per arc, and the products of different
+// values do not cancel as plain sums of ids would.
+constexpr std::uint64_t value_multiplier(int value) {
+  return avalanche64(static_cast<std::uint32_t>(value) + 0x9e3779b9ull) | 1u;
+}
 
-// The mixes of the small values that most arcs carry, looked up rather than
-// computed: a node's hash then costs one mix per arc instead of two.
+// The multipliers of the small values that most arcs carry, looked up rather
+// than computed.
 constexpr int tabled_values = 256;
-constexpr std::array<std::uint32_t, tabled_values> small_value_mixes = [] {
-  std::array<std::uint32_t, tabled_values> mixes{};
-  for (int v = 0; v < tabled_values; ++v) mixes[v] = value_mix(v);
-  return mixes;
+constexpr std::array<std::uint64_t, tabled_values> small_value_multipliers = [] {
+  std::array<std::uint64_t, tabled_values> multipliers{};
+  for (int v = 0; v < tabled_values; ++v) multipliers[v] = value_multiplier(v);
+  return multipliers;
 }();
 
 std::uint64_t node_hash(int var, const DDD::edge_t* arcs, std::size_t count) {
-  std::uint64_t h = shift_mix64(var);
+  std::uint64_t h = static_cast<std::uint32_t>(var) * 0x9e3779b97f4a7c15ull;
   for (const DDD::edge_t* arc = arcs; arc != arcs + count; ++arc) {
     const int v = arc->first;
-    const std::uint32_t value = v >= 0 && v < tabled_values ? small_value_mixes[v] : value_mix(v);
-    const std::uint32_t son = wang32_hash(arc->second.node_id());
-    h += static_cast<std::uint64_t>(value) * son;
+    const std::uint64_t multiplier = v >= 0 && v < tabled_values ? small_value_multipliers[v] : value_multiplier(v);
+    h += multiplier * arc->second.node_id();
   }
   return h;
 }
@@ -116,7 +120,7 @@ void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& 
   // At most seven tenths full: linear probing slows down sharply beyond.
   std::size_t capacity = 1024;
   while (capacity * 7 < expected * 10) capacity *= 2;
-  index.assign(capacity, slot{0, 0});
+  slot_array(capacity).swap(index);
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
   for (const slot& s : live) place(s);
@@ -142,7 +146,7 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   ++count;
   index[i] = slot{id, hash};
   if (count * 10 > index.size() * 7) {
-    std::vector<slot> old;
+    slot_array old;
     old.swap(index);
     rebuild_index(2 * count, {});
     for (const slot& s : old)

@@ -11,6 +11,7 @@
 #include "ddd/Check.h"
 #include "ddd/DDD.h"
 #include "ddd/DDDNode.h"
+#include "ddd/HugePageAllocator.h"
 
 class DDDNodeTable {
  public:
@@ -74,6 +75,10 @@ class DDDNodeTable {
     id_t id;
     std::uint32_t hash;
   };
+  // Zeroed (all slots empty) without a write, and on huge pages once it is
+  // large: every search starts with a random read of it, and a miss in the
+  // address translation costs as much as the read itself.
+  using slot_array = std::vector<slot, HugePageAllocator<slot, true>>;
 
   DDDNodeTable();
   // The first call of instance() makes the table here, out of line, so that
@@ -104,7 +109,7 @@ class DDDNodeTable {
   std::size_t node_room = 0;
   // The first id never given; ids below it are live or free.
   std::size_t next_id = 2;
-  std::vector<slot> index;
+  slot_array index;
   unsigned shift = 64;
   std::size_t count = 0;
   // Freed ids, the one freed last at the back.
