@@ -1,11 +1,18 @@
 #include "ddd/NodeImage.h"
 
+#include "ddd/DDDNode.h"
+
 void NodeImage::add_arc(GDDD::val_t value, const GDDD& son) {
   if (son == GDDD::null) return;
-  if (arcs_.empty() || arcs_.back().first < value) {
-    arcs_.emplace_back(value, son);
-  } else if (arcs_.back().first == value) {
-    arcs_.back().second = arcs_.back().second + son;
+  if (arc_count_ == 0 || arcs_[arc_count_ - 1].first < value) {
+    arcs_.push(value, son);
+    ++arc_count_;
+  } else if (arcs_[arc_count_ - 1].first == value) {
+    // The union may push on the arc stack and move it: the last arc is read
+    // before it and found again after it.
+    const GDDD kept = arcs_[arc_count_ - 1].second;
+    const GDDD united = kept + son;
+    arcs_[arc_count_ - 1].second = united;
   } else {
     others_.insert(GDDD(var_, value, son));
   }
@@ -21,7 +28,7 @@ void NodeImage::add(const GDDD& image) {
 }
 
 GDDD NodeImage::result() {
-  const GDDD kept(var_, arcs_);
+  const GDDD kept = arc_count_ == 0 ? GDDD::null : _GDDD::make_node(var_, &arcs_[0], arc_count_);
   if (others_.empty()) return kept;
   others_.insert(kept);
   return union_of(others_);

@@ -7,13 +7,18 @@
 // union.
 
 #include <set>
-#include <vector>
 
 #include "ddd/DDD.h"
+#include "ddd/StackFrame.h"
 
 class NodeImage {
  public:
+  // The arcs go on the per-thread arc stack, which the images of the sons,
+  // made between two arcs, give back as they found it: an image costs no
+  // array of its own, and lives on the stack of the walk that makes it.
   explicit NodeImage(int var) : var_(var) {}
+  NodeImage(const NodeImage&) = delete;
+  NodeImage& operator=(const NodeImage&) = delete;
 
   // Adds the arc value -> son to the image. Arcs that come in increasing
   // value order, the same value again included, are the cheap case.
@@ -26,6 +31,7 @@ class NodeImage {
 
  private:
   int var_;
-  std::vector<GDDD::edge_t> arcs_;
+  stack_frame<GDDD::edge_t> arcs_;
+  std::size_t arc_count_ = 0;
   std::set<GDDD> others_;
 };

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "ddd/ArcFrame.h"
 #include "ddd/Hash.h"
@@ -172,15 +173,40 @@ class _VarCompVar : public StrongHom {
        << " ]";
   }
 
+  void mark() const override {
+    for (const auto* side : {&after_left_, &after_right_}) {
+      for (const GHom& h : *side) h.mark();
+    }
+  }
+
   const int left;
   const int right;
   const int comparator;
 
  private:
+  // Values below this bound keep their second side here: every arc of every
+  // node at the first side asks for one, and building it is a unique-table
+  // search.
+  static constexpr int kept_values = 1024;
+
   GHom second_side(int v, int x) const {
-    if (v == left) return GHom(_VarCompState(right, x, mirrored(comparator)));
+    const bool from_left = v == left;
+    if (x < 0 || x >= kept_values) return build_second_side(from_left, x);
+    std::vector<GHom>& kept = from_left ? after_left_ : after_right_;
+    if (static_cast<size_t>(x) >= kept.size()) kept.resize(static_cast<size_t>(x) + 1, GHom::id);
+    // The identity marks a value not asked for yet: a second side never is one.
+    if (kept[x] == GHom::id) kept[x] = build_second_side(from_left, x);
+    return kept[x];
+  }
+
+  GHom build_second_side(bool from_left, int x) const {
+    if (from_left) return GHom(_VarCompState(right, x, mirrored(comparator)));
     return GHom(_VarCompState(left, x, comparator));
   }
+
+  // The second sides met so far, by value, after the left or the right side.
+  mutable std::vector<GHom> after_left_;
+  mutable std::vector<GHom> after_right_;
 };
 
 GHom var_comp_var(int left, int right, int comparator) { return GHom(_VarCompVar(left, right, comparator)); }

@@ -1,12 +1,14 @@
 #include "its/gal/CellSplit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
+#include "ddd/StackFrame.h"
 
 namespace its {
 namespace {
@@ -34,6 +36,13 @@ struct ComputeSplit {
 
 class CellSplitCache : public OperationCache<SplitKey, CellSplit, ComputeSplit, SplitKeyHash> {};
 
+// An arc of the node split, with below it the part of its son where the cell
+// holds `cell`.
+struct Piece {
+  GDDD::val_t cell;
+  GDDD::edge_t arc;
+};
+
 CellSplit split(const SplitKey& k) {
   const GDDD& d = k.dd;
   CellSplit result;
@@ -48,13 +57,27 @@ CellSplit split(const SplitKey& k) {
     }
     return result;
   }
-  // The arcs are visited in increasing order, so each value's arcs are too.
-  std::map<GDDD::val_t, std::vector<GDDD::edge_t>> arcsOf;
+  // Gathered on the shared stack, which the splits of the sons have given
+  // back by the time their pieces are pushed: a split costs no map of arrays.
+  const stack_frame<Piece> pieces;
+  std::size_t count = 0;
   for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-    for (const auto& [v, image] : splitByCell(a->second, k.level, k.h)) arcsOf[v].emplace_back(a->first, image);
+    for (const auto& [v, image] : splitByCell(a->second, k.level, k.h)) {
+      pieces.push(Piece{v, {a->first, image}});
+      ++count;
+    }
   }
-  result.reserve(arcsOf.size());
-  for (const auto& [v, arcs] : arcsOf) result.emplace_back(v, GDDD(var, arcs));
+  if (count == 0) return result;
+  Piece* const first = &pieces[0];
+  std::sort(first, first + count, [](const Piece& a, const Piece& b) {
+    return a.cell < b.cell || (a.cell == b.cell && a.arc.first < b.arc.first);
+  });
+  for (Piece* p = first; p != first + count;) {
+    const ArcFrame arcs;
+    const GDDD::val_t cell = p->cell;
+    for (; p != first + count && p->cell == cell; ++p) arcs.add(p->arc.first, p->arc.second);
+    result.emplace_back(cell, arcs.node(var));
+  }
   return result;
 }
 

@@ -114,6 +114,10 @@ std::optional<std::vector<GHom>> HomBuilder::assignmentWalks(const Sequence& s, 
   for (const Statement* statement : s) {
     if (statement->getType() != ASSIGN) return std::nullopt;
   }
+  // Only a general assignment is fused: most sequences hold none, and are
+  // spared the grouping.
+  const auto general = [](const GHom& step) { return step.node()->value_effect() == nullptr; };
+  if (std::none_of(steps.begin() + 1, steps.end(), general)) return std::nullopt;
   // Groups of statements linked by shared levels, by the first member.
   std::vector<std::size_t> group(n);
   std::map<int, std::size_t> groupOfLevel;
@@ -136,15 +140,13 @@ std::optional<std::vector<GHom>> HomBuilder::assignmentWalks(const Sequence& s, 
     if (group[leader] != leader) continue;
     std::vector<std::pair<IntExpression, IntExpression>> assignments;
     std::vector<GHom> separate;
-    bool general = false;
     for (std::size_t i = leader; i < n; ++i) {
       if (group[i] != leader) continue;
       const auto& a = static_cast<const Assignment&>(*s.getStatements()[i]);
       assignments.emplace_back(a.getLhs(), a.getRhs());
       separate.push_back(steps[i + 1]);
-      general = general || steps[i + 1].node()->value_effect() == nullptr;
     }
-    if (assignments.size() > 1 && general) {
+    if (assignments.size() > 1 && std::any_of(separate.begin(), separate.end(), general)) {
       walks.push_back(sequenceAssignHom(assignments, type->getGALOrder(), compose_sequence(separate)));
       fused = true;
     } else {

@@ -5,6 +5,7 @@
 // and kept in the canonical homomorphism after the first request.
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -45,17 +46,27 @@ class TouchedLevelsCache {
   // looking into the expressions again.
   template <class Compute>
   bool contains(int level, Compute compute) const {
-    if (!mask_) {
-      const std::set<int>& levels = get(compute);
-      mask_.emplace(levels.empty() ? 0 : *levels.rbegin() + 1, false);
-      for (const int l : levels) (*mask_)[l] = true;
-    }
-    return level >= 0 && static_cast<std::size_t>(level) < mask_->size() && (*mask_)[level];
+    if (!masked_) [[unlikely]]
+      fillMask(compute);
+    // A negative level becomes too large an index.
+    const auto i = static_cast<std::size_t>(level);
+    return i < mask_.size() && mask_[i] != 0;
   }
 
  private:
+  // Out of line, so that the test above needs no registers saved.
+  template <class Compute>
+  [[gnu::noinline]] void fillMask(Compute compute) const {
+    const std::set<int>& levels = get(compute);
+    mask_.assign(levels.empty() ? 0 : static_cast<std::size_t>(*levels.rbegin()) + 1, 0);
+    for (const int l : levels) mask_[static_cast<std::size_t>(l)] = 1;
+    masked_ = true;
+  }
+
   mutable std::optional<std::set<int>> levels_;
-  mutable std::optional<std::vector<bool>> mask_;
+  // A byte per level: the test costs a load, where bits cost a shift and a mask.
+  mutable bool masked_ = false;
+  mutable std::vector<std::uint8_t> mask_;
 };
 
 }  // namespace its

@@ -32,4 +32,23 @@ TEST(NodeImageTest, EqualsTheUnionOfItsParts) {
   EXPECT_EQ(NodeImage(0).result(), GDDD::null);
 }
 
+// The images of the sons are made between two arcs of the node's image, and
+// may push and move the arc stack the image keeps its arcs on.
+TEST(NodeImageTest, KeepsItsArcsWhileTheImagesOfItsSonsAreMade) {
+  const auto wide = [](int var, int from) {
+    NodeImage image(var);
+    for (int v = 0; v < 5000; ++v) image.add_arc(static_cast<GDDD::val_t>(v), GDDD(var - 1, from + v));
+    return image.result();
+  };
+  NodeImage image(9);
+  image.add_arc(0, GDDD::one);
+  image.add_arc(1, wide(8, 0));
+  // The same value again: its son is united with one made meanwhile.
+  image.add_arc(1, wide(8, 1));
+  image.add_arc(2, wide(8, 2));
+  GDDD expected = GDDD(9, 0) + GDDD(9, 2, wide(8, 2));
+  for (int from = 0; from < 2; ++from) expected = expected + GDDD(9, 1, wide(8, from));
+  EXPECT_EQ(image.result(), expected);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
 #include "ddd/HomCompose.h"
 #include "ddd/ValueEffect.h"
@@ -86,6 +87,26 @@ TEST(VarHom, ComparisonsOfTwoVariables) {
       EXPECT_EQ(to_states(k.h(to_ddd(order, states))), expected);
     }
   }
+}
+
+// The second side of a comparison is kept per value met first: it must
+// survive a collection while the comparison does, and values too far from 0
+// to be kept must still be compared.
+TEST(VarHom, ComparisonsOfTwoVariablesKeepTheirSecondSidesThroughACollection) {
+  const StateSet states{{-5, 3}, {0, 0}, {0, 1}, {2, 1}, {1500, 1499}, {1500, 1501}, {-30000, 30000}};
+  const Hom less = varLtVar(X, Y);
+  StateSet expected;
+  for (const State& s : states) {
+    if (s[0] < s[1]) expected.insert(s);
+  }
+  EXPECT_EQ(to_states(less(to_ddd({X, Y}, states))), expected);
+  GarbageCollector::collect();
+  // A new node: the collection emptied the memo, so the walk asks the kept
+  // second sides again.
+  StateSet more = states;
+  more.insert({7, 8});
+  expected.insert({7, 8});
+  EXPECT_EQ(to_states(less(to_ddd({X, Y}, more))), expected);
 }
 
 TEST(VarHom, Assignments) {
