@@ -5,9 +5,10 @@
 // instead of one per 4 KB (faults are the main cost of growing a table on a
 // virtual machine). Smaller arrays come from the usual heap.
 //
-// With Zeroed, an array comes zeroed (a large one as fresh pages, which the
-// system zeroes anyway) and its elements' default value is taken to be zero
-// bytes: building an array of defaults writes nothing.
+// With Zeroed, an array comes zeroed and its elements' default value is
+// taken to be zero bytes: building an array of defaults writes nothing. One
+// of 64 KB or more is a fresh mapping, which the system zeroes anyway, with
+// its pages mapped at once.
 
 #include <cstddef>
 #include <new>

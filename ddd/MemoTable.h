@@ -183,6 +183,11 @@ class MemoTable {
   using slot_array = std::vector<slot, HugePageAllocator<slot, slot::zero_is_empty>>;
 
   static constexpr std::size_t initial_slots = 64;
+  // Below this many slots a table grows fourfold, above it twofold. Each
+  // growth moves every entry into a fresh array and sends the searches
+  // under way to search again; while the array is small, half as many
+  // growths are worth a table that is at times emptier.
+  static constexpr std::size_t fourfold_below = std::size_t{1} << 17;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
   static constexpr std::size_t bound_rechecks = 1024;
@@ -245,7 +250,7 @@ class MemoTable {
   }
 
   void grow() {
-    const std::size_t size = slots_.empty() ? initial_slots : 2 * slots_.size();
+    const std::size_t size = slots_.empty() ? initial_slots : (slots_.size() < fourfold_below ? 4 : 2) * slots_.size();
     rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
     ++generation_;
   }

@@ -132,8 +132,9 @@ struct ZeroEmptyKeyHash {
 };
 
 TEST(ZeroedArrays, ComeZeroedAgainAfterAReleasedOneWasWritten) {
-  // Below and above the size that takes huge pages.
-  for (const std::size_t bytes : {std::size_t{96}, std::size_t{3} << 20, std::size_t{4} << 20}) {
+  // From the heap, mapped on small pages (a size that is no multiple of a
+  // page too), and on huge pages.
+  for (const std::size_t bytes : {std::size_t{96}, std::size_t{100000}, std::size_t{3} << 20, std::size_t{4} << 20}) {
     for (int round = 0; round < 2; ++round) {
       auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes));
       ASSERT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; })) << bytes << " bytes";
