@@ -198,18 +198,22 @@ void DDDNodeTable::mark_roots() {
 void DDDNodeTable::sweep() {
   peak = std::max(peak, count);
   mark_roots();
-  // Survivors keep their ids; the freed blocks go back in one pass over the
-  // index, which is then rebuilt for the survivors alone.
+  // Survivors keep their ids and their index slots, with which the index is
+  // rebuilt for them alone.
   std::vector<slot> live;
   for (const slot& s : index) {
-    if (s.id == 0) continue;
-    if (marked(s.id)) {
-      live.push_back(s);
-    } else {
-      _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(nodes[s.id])));
-      nodes[s.id] = nullptr;
-      free_ids.push_back(s.id);
-    }
+    if (s.id != 0 && marked(s.id)) live.push_back(s);
+  }
+  // The freed blocks go back in the order of the ids, which is mostly the
+  // order of their addresses (the index order is random, and a block read
+  // there is a cache miss). From the top down, so that the lowest freed id
+  // is handed out first.
+  for (std::size_t id = next_id; id-- > first_id;) {
+    const GDDD::node_header* n = nodes[id];
+    if (n == nullptr || marked(static_cast<id_t>(id))) continue;
+    _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(n)));
+    nodes[id] = nullptr;
+    free_ids.push_back(static_cast<id_t>(id));
   }
   std::fill(marks.begin(), marks.end(), 0);
   count = live.size();
