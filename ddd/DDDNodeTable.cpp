@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -199,11 +200,20 @@ void DDDNodeTable::sweep() {
   peak = std::max(peak, count);
   mark_roots();
   // Survivors keep their ids and their index slots, with which the index is
-  // rebuilt for them alone.
-  std::vector<slot> live;
+  // rebuilt for them alone. Every slot is copied and only a survivor's kept,
+  // without a branch: which slots hold survivors is random, and a branch on
+  // it was mispredicted at every other slot. An empty slot's id 0 is never
+  // marked, and every marked id is in the index once: the marks count the
+  // survivors, and one slot more takes the last copy.
+  std::size_t marked_ids = 0;
+  for (const std::uint64_t word : marks) marked_ids += static_cast<std::size_t>(std::popcount(word));
+  std::vector<slot> live(marked_ids + 1);
+  std::size_t survivors = 0;
   for (const slot& s : index) {
-    if (s.id != 0 && marked(s.id)) live.push_back(s);
+    live[survivors] = s;
+    survivors += marked(s.id) ? 1 : 0;
   }
+  live.resize(survivors);
   // The freed blocks go back in the order of the ids, which is mostly the
   // order of their addresses (the index order is random, and a block read
   // there is a cache miss). From the top down, so that the lowest freed id
@@ -216,7 +226,7 @@ void DDDNodeTable::sweep() {
     free_ids.push_back(static_cast<id_t>(id));
   }
   std::fill(marks.begin(), marks.end(), 0);
-  count = live.size();
+  count = survivors;
   rebuild_index(std::max(initial_capacity, 2 * count), live);
 }
 
