@@ -180,9 +180,14 @@ void DDDNodeTable::mark(id_t id) {
     if (marked(current)) continue;
     set_mark(current);
     const _GDDD& n = node(current);
+    // A son's node is far from its parent's: loading it while the other
+    // sons are marked overlaps the cache misses, which are most of the cost.
     for (const DDD::edge_t* arc = n.arcs_end(); arc != n.arcs_begin();) {
       --arc;
-      if (!marked(arc->second.node_id())) pending.push_back(arc->second.node_id());
+      const id_t son = arc->second.node_id();
+      if (marked(son)) continue;
+      pending.push_back(son);
+      __builtin_prefetch(nodes[son]);
     }
   }
 }
