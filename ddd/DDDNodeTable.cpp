@@ -205,31 +205,49 @@ void DDDNodeTable::sweep() {
   peak = std::max(peak, count);
   mark_roots();
   // Survivors keep their ids and their index slots, with which the index is
-  // rebuilt for them alone. Every slot is copied and only a survivor's kept,
-  // without a branch: which slots hold survivors is random, and a branch on
-  // it was mispredicted at every other slot. An empty slot's id 0 is never
-  // marked, and every marked id is in the index once: the marks count the
-  // survivors, and one slot more takes the last copy.
-  std::size_t marked_ids = 0;
-  for (const std::uint64_t word : marks) marked_ids += static_cast<std::size_t>(std::popcount(word));
-  std::vector<slot> live(marked_ids + 1);
+  // rebuilt for them alone. The marks count them: every marked id is in the
+  // index once.
   std::size_t survivors = 0;
-  for (const slot& s : index) {
-    live[survivors] = s;
-    survivors += marked(s.id) ? 1 : 0;
+  for (const std::uint64_t word : marks) survivors += static_cast<std::size_t>(std::popcount(word));
+  std::vector<slot> live;
+  // Few survivors in a large index, as after a computation that left a small
+  // result: their slots are made again from their nodes in the pass over the
+  // ids below, instead of a search through the whole index.
+  const bool from_nodes = survivors * 8 < index.size();
+  if (from_nodes) {
+    live.reserve(survivors);
+  } else {
+    // Every slot is copied and only a survivor's kept, without a branch:
+    // which slots hold survivors is random, and a branch on it was
+    // mispredicted at every other slot. An empty slot's id 0 is never marked;
+    // one slot more takes the last copy.
+    live.resize(survivors + 1);
+    std::size_t kept = 0;
+    for (const slot& s : index) {
+      live[kept] = s;
+      kept += marked(s.id) ? 1 : 0;
+    }
+    live.resize(kept);
   }
-  live.resize(survivors);
   // The freed blocks go back in the order of the ids, which is mostly the
   // order of their addresses (the index order is random, and a block read
   // there is a cache miss). From the top down, so that the lowest freed id
   // is handed out first.
   for (std::size_t id = next_id; id-- > first_id;) {
-    const GDDD::node_header* n = nodes[id];
-    if (n == nullptr || marked(static_cast<id_t>(id))) continue;
-    _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(n)));
+    const _GDDD* n = static_cast<const _GDDD*>(nodes[id]);
+    if (n == nullptr) continue;
+    if (marked(static_cast<id_t>(id))) {
+      if (from_nodes) {
+        const std::uint32_t hash = folded(node_hash(n->variable(), n->arcs_begin(), n->arc_count()));
+        live.push_back(slot{static_cast<id_t>(id), hash});
+      }
+      continue;
+    }
+    _GDDD::destroy(const_cast<_GDDD*>(n));
     nodes[id] = nullptr;
     free_ids.push_back(static_cast<id_t>(id));
   }
+  QV_CHECK(live.size() == survivors);
   std::fill(marks.begin(), marks.end(), 0);
   count = survivors;
   rebuild_index(std::max(initial_capacity, 2 * count), live);
