@@ -133,7 +133,13 @@ class UniqueTable {
       for (T* element : dead) delete element;
       dead.clear();
     };
+    // Each element is loaded a few places before keep() reads it: otherwise
+    // the walk waits for every element in turn.
+    constexpr std::size_t lookahead = 8;
+    auto ahead = table_.begin();
+    for (std::size_t n = 0; n < lookahead && ahead != table_.end(); ++n) ++ahead;
     for (auto it = table_.begin(); it != table_.end(); ++it) {
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
       T* element = it->element;
       if (keep(element)) continue;
       // Erasing at a position leaves a deleted entry: the iteration goes on.
