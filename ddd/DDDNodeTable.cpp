@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -183,9 +184,14 @@ void DDDNodeTable::mark(id_t id) {
     if (marked(current)) continue;
     set_mark(current);
     const _GDDD& n = node(current);
+    // A son's node is far from its parent's: loading it while the other
+    // sons are marked overlaps the cache misses, which are most of the cost.
     for (const DDD::edge_t* arc = n.arcs_end(); arc != n.arcs_begin();) {
       --arc;
-      if (!marked(arc->second.node_id())) pending.push_back(arc->second.node_id());
+      const id_t son = arc->second.node_id();
+      if (marked(son)) continue;
+      pending.push_back(son);
+      __builtin_prefetch(nodes[son]);
     }
   }
 }
@@ -202,21 +208,52 @@ void DDDNodeTable::mark_roots() {
 void DDDNodeTable::sweep() {
   peak = std::max(peak, count);
   mark_roots();
-  // Survivors keep their ids; the freed blocks go back in one pass over the
-  // index, which is then rebuilt for the survivors alone.
+  // Survivors keep their ids and their index slots, with which the index is
+  // rebuilt for them alone. The marks count them: every marked id is in the
+  // index once.
+  std::size_t survivors = 0;
+  for (const std::uint64_t word : marks) survivors += static_cast<std::size_t>(std::popcount(word));
   std::vector<slot> live;
-  for (const slot& s : index) {
-    if (s.id == 0) continue;
-    if (marked(s.id)) {
-      live.push_back(s);
-    } else {
-      _GDDD::destroy(const_cast<_GDDD*>(static_cast<const _GDDD*>(nodes[s.id])));
-      nodes[s.id] = nullptr;
-      free_ids.push_back(s.id);
+  // Few survivors in a large index, as after a computation that left a small
+  // result: their slots are made again from their nodes in the pass over the
+  // ids below, instead of a search through the whole index.
+  const bool from_nodes = survivors * 8 < index.size();
+  if (from_nodes) {
+    live.reserve(survivors);
+  } else {
+    // Every slot is copied and only a survivor's kept, without a branch:
+    // which slots hold survivors is random, and a branch on it was
+    // mispredicted at every other slot. An empty slot's id 0 is never marked;
+    // one slot more takes the last copy.
+    live.resize(survivors + 1);
+    std::size_t kept = 0;
+    for (const slot& s : index) {
+      live[kept] = s;
+      kept += marked(s.id) ? 1 : 0;
     }
+    live.resize(kept);
   }
+  // The freed blocks go back in the order of the ids, which is mostly the
+  // order of their addresses (the index order is random, and a block read
+  // there is a cache miss). From the top down, so that the lowest freed id
+  // is handed out first.
+  for (std::size_t id = next_id; id-- > first_id;) {
+    const _GDDD* n = static_cast<const _GDDD*>(nodes[id]);
+    if (n == nullptr) continue;
+    if (marked(static_cast<id_t>(id))) {
+      if (from_nodes) {
+        const std::uint32_t hash = folded(node_hash(n->variable(), n->arcs_begin(), n->arc_count()));
+        live.push_back(slot{static_cast<id_t>(id), hash});
+      }
+      continue;
+    }
+    _GDDD::destroy(const_cast<_GDDD*>(n));
+    nodes[id] = nullptr;
+    free_ids.push_back(static_cast<id_t>(id));
+  }
+  QV_CHECK(live.size() == survivors);
   std::fill(marks.begin(), marks.end(), 0);
-  count = live.size();
+  count = survivors;
   rebuild_index(std::max(initial_capacity, 2 * count), live);
 }
 

@@ -104,11 +104,18 @@ GDDD _DED::apply(const GHom& hom, const GDDD& d) {
   return lookup_in(cache().applications, {hom, d}, [&] { return hom.eval_or_descend(d); });
 }
 
-void _DED::collect_garbage() {
+void _DED::collect_garbage(bool in_fixpoint) {
   cache_peak_size();
-  cache().binary.clear();
-  cache().nary.clear();
-  cache().applications.clear();
+  cache_state& c = cache();
+  if (in_fixpoint) {
+    c.binary.clear();
+    c.nary.clear();
+    c.applications.clear();
+  } else {
+    c.binary.discard();
+    c.nary.discard();
+    c.applications.discard();
+  }
 }
 
 void _DED::print_statistics(bool reset) {

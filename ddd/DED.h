@@ -38,8 +38,9 @@ class _DED {
   // hom applied to d (not GDDD::null) by the generic descent, cached.
   static GDDD apply(const GHom& hom, const GDDD& d);
 
-  // Empties the cache; a step of GarbageCollector::collect.
-  static void collect_garbage();
+  // Empties the cache; a step of the global collection. In a fixpoint the
+  // tables keep their storage for the next iteration.
+  static void collect_garbage(bool in_fixpoint);
   // "*\nCache Stats : size=...\n\nCache hit ratio : ...%" on standard output.
   static void print_statistics(bool reset = true);
   static std::size_t cache_size();

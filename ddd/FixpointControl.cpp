@@ -58,5 +58,5 @@ void fixpointCollectionStep(bool can_garbage) {
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t nodes = GarbageCollector::node_count();
   if (growth != 0 && nodes <= survivors + std::max(growth, survivors)) return;
-  GarbageCollector::collect();
+  GarbageCollector::collect_in_fixpoint();
 }

@@ -35,7 +35,11 @@ const std::vector<GCHook*>& GarbageCollector::hooks() { return hook_list(); }
 // owners went (given back before the DDD sweep, which may take memory); DDD
 // nodes; after-hooks. Every step that holds DDDs marks them before the DDD
 // node sweep, which therefore comes last.
-void GarbageCollector::collect() {
+void GarbageCollector::collect() { run(false); }
+
+void GarbageCollector::collect_in_fixpoint() { run(true); }
+
+void GarbageCollector::run(bool in_fixpoint) {
   for (GCHook* hook : hook_list()) hook->before_collection();
 
   MLHom::collect_garbage();
@@ -44,8 +48,8 @@ void GarbageCollector::collect() {
   GShom::collect_garbage();
   GSDD::collect_garbage();
   IntDataSet::collect_garbage();
-  _DED::collect_garbage();
-  GHom::collect_garbage();
+  _DED::collect_garbage(in_fixpoint);
+  GHom::collect_garbage(in_fixpoint);
   release_retired_node_memory();
   GDDD::collect_garbage();
 

@@ -267,8 +267,7 @@ size_t GHom::eval_cache_peak() { return eval_cache().peak(); }
 size_t GHom::image_cache_size() { return image_cache().size(); }
 size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
-void GHom::collect_garbage() {
-  image_cache().clear();
+void GHom::collect_garbage(bool in_fixpoint) {
   forget_skip_answers();
   for (const _GHom* h : unique_table()) {
     if (h->ref_counter != 0) {
@@ -276,19 +275,28 @@ void GHom::collect_garbage() {
       h->mark();
     }
   }
-  // An application whose homomorphism and argument survive stays memoised,
-  // and keeps its image: a fixpoint that collects between its iterations
-  // applies its terms again to the parts of its iterate that did not change,
-  // and finds those images instead of redoing them.
-  DDDNodeTable& nodes = DDDNodeTable::instance();
-  nodes.mark_roots();
-  const auto keep = [&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
-    if (!k.hom.node()->marking || !nodes.is_marked(k.argument.node_id())) return false;
-    if (!nodes.is_marked(image.node_id())) nodes.mark(image.node_id());
-    return true;
-  };
-  kept_cache().retain(keep);
-  eval_cache().retain(keep);
+  if (in_fixpoint) {
+    image_cache().clear();
+    // An application whose homomorphism and argument survive stays memoised,
+    // and keeps its image: a fixpoint that collects between its iterations
+    // applies its terms again to the parts of its iterate that did not
+    // change, and finds those images instead of redoing them.
+    DDDNodeTable& nodes = DDDNodeTable::instance();
+    nodes.mark_roots();
+    const auto keep = [&nodes](const application_key<GHom, GDDD>& k, const GDDD& image) {
+      if (!k.hom.node()->marking || !nodes.is_marked(k.argument.node_id())) return false;
+      if (!nodes.is_marked(image.node_id())) nodes.mark(image.node_id());
+      return true;
+    };
+    kept_cache().retain(keep);
+    eval_cache().retain(keep);
+  } else {
+    // Nothing is applied again soon: sorting out what survives would cost
+    // more than the few images found again later.
+    image_cache().discard();
+    kept_cache().discard();
+    eval_cache().discard();
+  }
   unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
 }
 

@@ -97,10 +97,10 @@ class GHom {
   static size_t image_cache_size();
   static size_t image_cache_peak();
   // The DDD homomorphism step of the global collection: keeps the counted
-  // homomorphisms and what they hold, and the memoised applications whose
-  // homomorphism and argument survive (with their images); empties the
-  // image memo.
-  static void collect_garbage();
+  // homomorphisms and what they hold, and empties the memos; in a fixpoint,
+  // it keeps the memoised applications whose homomorphism and argument
+  // survive (with their images), and empties the image memo only.
+  static void collect_garbage(bool in_fixpoint);
   static void print_statistics();
 
  private:

@@ -3,8 +3,8 @@
 // saturated node costs the saturation of everything below it, so losing it to
 // a small cache bound would make every later use redo that whole work, and the
 // next loss below it again. These entries are never replaced; a collection
-// keeps those whose homomorphism and argument survive, as it does in the
-// bounded table.
+// inside a fixpoint keeps those whose homomorphism and argument survive, as
+// it does in the bounded table.
 
 #include "ddd/DDD.h"
 #include "ddd/Hom.h"

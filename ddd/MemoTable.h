@@ -333,6 +333,23 @@ class MemoTable {
   std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
+
+ public:
+  // clear() for a table that is not filled again soon: nothing is written.
+  // A table whose empty slots are zero bytes takes a fresh array of its size
+  // (a large one as untouched pages, zeroed by the system when first used);
+  // any other gives its storage back.
+  void discard() {
+    record_peak();
+    if constexpr (slot::zero_is_empty) {
+      if (count_ != 0 || slots_.size() > slot_limit()) slots_ = slot_array(std::min(slots_.size(), slot_limit()));
+    } else {
+      slot_array().swap(slots_);
+    }
+    set_shift();
+    count_ = 0;
+    ++generation_;
+  }
 };
 
 // The result of compute() memoised in table under key: a hit returns the

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -121,19 +120,26 @@ class UniqueTable {
   // keep(element) answers false.
   template <typename Keep>
   void sweep(Keep keep) {
-    // The dead are deleted by batches in the order of their addresses, not
-    // of their hashes: the sweep after a large computation then walks the
-    // heap forwards instead of jumping across it, which costs far fewer cache
-    // misses. A batch is bounded, since a sweep runs when memory is fullest.
+    // Both the walk over the table and the deletion of the dead read
+    // elements scattered across the heap: each element is loaded a few
+    // places before it is read, or else each read waits for the one before.
+    // The dead are deleted by batches, bounded since a sweep runs when
+    // memory is fullest.
+    constexpr std::size_t lookahead = 8;
     constexpr std::size_t batch = std::size_t{1} << 18;
     std::vector<T*> dead;
     dead.reserve(std::min(batch, table_.size()));
     const auto delete_dead = [&dead] {
-      std::sort(dead.begin(), dead.end(), std::less<T*>());
-      for (T* element : dead) delete element;
+      for (std::size_t i = 0; i < dead.size(); ++i) {
+        if (i + lookahead < dead.size()) __builtin_prefetch(dead[i + lookahead]);
+        delete dead[i];
+      }
       dead.clear();
     };
+    auto ahead = table_.begin();
+    for (std::size_t n = 0; n < lookahead && ahead != table_.end(); ++n) ++ahead;
     for (auto it = table_.begin(); it != table_.end(); ++it) {
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
       T* element = it->element;
       if (keep(element)) continue;
       // Erasing at a position leaves a deleted entry: the iteration goes on.

@@ -221,7 +221,7 @@ TEST(HomStatistics, Format) {
   EXPECT_THAT(out, testing::HasSubstr("\nsizeof(Identity):"));
 }
 
-TEST(HomCollection, KeepsCountedHomsAndTheApplicationsWhoseDiagramsSurvive) {
+TEST(HomCollection, KeepsCountedHomsAndInAFixpointTheApplicationsWhoseDiagramsSurvive) {
   GarbageCollector::collect();
   const size_t baseline = GHom::unique_table_size();
 
@@ -239,7 +239,7 @@ TEST(HomCollection, KeepsCountedHomsAndTheApplicationsWhoseDiagramsSurvive) {
 
   const GHom h(CountingHom(3));
   h(d);
-  GarbageCollector::collect();
+  GarbageCollector::collect_in_fixpoint();
 
   EXPECT_LT(GHom::eval_cache_size(), memo);
   EXPECT_EQ(GHom::image_cache_size(), 0u);
@@ -262,7 +262,7 @@ TEST(HomCollection, KeepsCountedHomsAndTheApplicationsWhoseDiagramsSurvive) {
   const Hom counted(CountingHom(5));
   counted(chain(7, 7));
   CountingHom::evaluations = 0;
-  GarbageCollector::collect();
+  GarbageCollector::collect_in_fixpoint();
   const GHom fresh(CountingHom(4));
   fresh(d);
   EXPECT_GT(CountingHom::evaluations, 0);
@@ -271,10 +271,18 @@ TEST(HomCollection, KeepsCountedHomsAndTheApplicationsWhoseDiagramsSurvive) {
   EXPECT_GT(CountingHom::evaluations, 0);
   // ... and stays memoised when all three survive (the image is d itself).
   counted(d);
-  GarbageCollector::collect();
+  GarbageCollector::collect_in_fixpoint();
   CountingHom::evaluations = 0;
   EXPECT_EQ(counted(d), d);
   EXPECT_EQ(CountingHom::evaluations, 0);
+
+  // A full collection empties every memo: the same application is computed
+  // again, and the peak stays.
+  GarbageCollector::collect();
+  EXPECT_EQ(GHom::eval_cache_size(), 0u);
+  EXPECT_GE(GHom::eval_cache_peak(), memo);
+  EXPECT_EQ(counted(d), d);
+  EXPECT_GT(CountingHom::evaluations, 0);
 }
 
 // A stand-in for the fixpoint node: while the observer reports an

@@ -167,4 +167,32 @@ TEST(ZeroEmptyMemoTable, KeysStayFoundThroughGrowthRetainAndClear) {
   EXPECT_EQ(table.size(), static_cast<std::size_t>(count));
 }
 
+// discard() drops every entry, both where a fresh zeroed array replaces the
+// slots and where the storage goes back, and the table fills again.
+TEST(MemoTableDiscard, DropsEveryEntryAndFillsAgain) {
+  static const int base = 0;
+  MemoTable<ZeroEmptyKey, int, ZeroEmptyKeyHash> zeroed;
+  MemoTable<int, int> plain;
+  // Large enough for arrays on huge pages.
+  const int count = 1 << 18;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < count; ++k) zeroed.store(zeroed.find({&base, k}), {&base, k}, k);
+    fill(plain, count);
+    for (int k = 0; k < count; k += 97) {
+      ASSERT_TRUE(zeroed.find({&base, k}).found);
+      ASSERT_TRUE(plain.find(k).found);
+    }
+    zeroed.discard();
+    plain.discard();
+    EXPECT_EQ(zeroed.size(), 0u);
+    EXPECT_EQ(plain.size(), 0u);
+    EXPECT_EQ(zeroed.peak(), static_cast<std::size_t>(count));
+    for (int k = 0; k < count; k += 97) {
+      ASSERT_FALSE(zeroed.find({&base, k}).found);
+      ASSERT_FALSE(plain.find(k).found);
+    }
+  }
+}
+
 }  // namespace
