@@ -9,7 +9,6 @@
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/GarbageCollector.h"
-#include "ddd/KeptApplications.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/SHomLocalApply.h"
 #include "its/ITSModel.h"
@@ -154,17 +153,15 @@ class ValueSteps {
 // fixpoints' growth more than what survived the last collection. The
 // survivors are mostly the graph's regions, which grow with the graph: a pace
 // set by them (collecting only past twice the survivors) let the garbage
-// weigh as much as the whole graph. The memoised applications are
-// forgotten first: a collection keeps those whose homomorphism and argument
-// survive, with their images, and here the relations and the regions survive,
-// so the images of every step ever taken from a region would stay (five times
-// the regions' nodes on Kanban 20). A growth of 0 collects before every
-// region (tests use it).
+// weigh as much as the whole graph. A collection here empties the memoised
+// applications too: the relations and the regions survive, so keeping the
+// applications whose operands survive would keep the images of every step
+// ever taken from a region (five times the regions' nodes on Kanban 20). A
+// growth of 0 collects before every region (tests use it).
 void collectBetweenRegions() {
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t growth = collection_growth();
   if (growth != 0 && GarbageCollector::node_count() <= survivors + growth / 16) return;
-  forget_applications();
   GarbageCollector::collect();
 }
 

@@ -338,12 +338,6 @@ GDDD apply_kept(const GHom& h, const GDDD& d, kept_computation compute) {
   return memoised(kept_cache(), {h, d}, compute, [&] { return mayCacheFixpointResult(h); });
 }
 
-void forget_applications() {
-  eval_cache().clear();
-  kept_cache().clear();
-  image_cache().clear();
-}
-
 // ---------------------------------------------------------------- fixpoint observer
 
 void declare_fixpoint_type(const std::type_info& type) { fixpoint_types().push_back(&type); }

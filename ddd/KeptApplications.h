@@ -29,9 +29,3 @@ class kept_computation {
 // homomorphisms, whose eval calls this; results of a fixpoint interrupted by
 // its observer are not stored.
 GDDD apply_kept(const GHom& h, const GDDD& d, kept_computation compute);
-
-// Empties every memo of DDD applications, the kept table included, so that
-// the next collection keeps no image for them: for a caller that moves on to
-// work that will not meet most of them again. Not while an evaluation is
-// under way.
-void forget_applications();
