@@ -151,6 +151,17 @@ class MemoTable {
     ++generation_;
   }
 
+  // clear() for a table that is not filled again soon: the storage is given
+  // back, so nothing is written now and no fresh array adds to the memory
+  // in use (a table that fills again grows anew from its first size).
+  void discard() {
+    record_peak();
+    slot_array().swap(slots_);
+    set_shift();
+    count_ = 0;
+    ++generation_;
+  }
+
   // Records the peak and drops every entry for which keep(key, value) is
   // false (a collection keeps the entries whose diagrams all survive).
   // The storage is kept and the survivors moved within it, so that a
@@ -333,23 +344,6 @@ class MemoTable {
   std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
-
- public:
-  // clear() for a table that is not filled again soon: nothing is written.
-  // A table whose empty slots are zero bytes takes a fresh array of its size
-  // (a large one as untouched pages, zeroed by the system when first used);
-  // any other gives its storage back.
-  void discard() {
-    record_peak();
-    if constexpr (slot::zero_is_empty) {
-      if (count_ != 0 || slots_.size() > slot_limit()) slots_ = slot_array(std::min(slots_.size(), slot_limit()));
-    } else {
-      slot_array().swap(slots_);
-    }
-    set_shift();
-    count_ = 0;
-    ++generation_;
-  }
 };
 
 // The result of compute() memoised in table under key: a hit returns the
