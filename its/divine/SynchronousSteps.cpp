@@ -18,7 +18,7 @@ namespace dve2GAL {
 using divine::dve_transition_t;
 using its::BoolExpression;
 
-BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal) const {
+BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal, bool untilError) const {
   const std::size_t processes = get_process_count();
   std::vector<std::vector<const dve_transition_t*>> choices(processes);
   for (std::size_t p = 0; p < processes; ++p) {
@@ -61,6 +61,7 @@ BoolExpression dve2GAL::addSynchronousTransitions(its::GAL& gal) const {
     if (!pairs.empty()) combined.action.add(new its::SyncAssignment(pairs));
     const BoolExpression folded = enabled.eval();
     addStep(gal, folded, folded, combined, reachesError);
+    if (untilError && !reachesError.empty()) break;
     std::size_t p = 0;
     while (p < processes && ++choice[p] == choices[p].size()) choice[p++] = 0;
     if (p == processes) break;

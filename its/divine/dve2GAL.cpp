@@ -111,18 +111,20 @@ int dve2GAL::read_stream(std::istream& in) { return read_stream_with_setup(in, f
 std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
   // The system line's kind 1 is "async"; every other kind steps all
   // processes together, as the explicit engine reads it.
-  const auto addTransitions = [&](its::GAL& gal) {
+  const auto addTransitions = [&](its::GAL& gal, bool untilError) {
     guards_.clear();
     receiverErrors_.clear();
-    return get_system_kind() == 1 ? addRecordTransitions(gal) : addSynchronousTransitions(gal);
+    return get_system_kind() == 1 ? addRecordTransitions(gal, untilError) : addSynchronousTransitions(gal, untilError);
   };
+  // The error state needs a place for process 0's state, which changes every
+  // test of that state: a pass that finds a first error starts again at once.
+  const bool slotOnError = !errorStateSlot_ && get_process_count() > 0 && get_process(0)->get_state_count() == 1;
   auto gal = std::make_unique<its::GAL>(modelName_);
-  BoolExpression error = addTransitions(*gal);
-  if (!isFalse(error) && !errorStateSlot_ && get_process_count() > 0 && get_process(0)->get_state_count() == 1) {
-    // The error state needs a place for process 0's state: start again.
+  BoolExpression error = addTransitions(*gal, slotOnError);
+  if (slotOnError && !isFalse(error)) {
     errorStateSlot_ = true;
     gal = std::make_unique<its::GAL>(modelName_);
-    error = addTransitions(*gal);
+    error = addTransitions(*gal, false);
   }
   declareVariables(*gal);
   if (!isFalse(error)) addErrorTransition(*gal, error);
@@ -207,7 +209,7 @@ bool dve2GAL::isCommitted(const dve_transition_t& t) const {
   return get_process(t.get_process_gid())->get_commited(t.get_state1_lid());
 }
 
-BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
+BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal, bool untilError) const {
   // Commit holds exactly where some process sits in a committed state.
   BoolExpression commit = BoolExpression::createConstant(false);
   if (hasCommittedStates()) {
@@ -252,6 +254,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
         }
         buildEffects(r, step);
         add(enabled.eval(), taken.eval(), step);
+        if (untilError && !reachesError.empty()) return disjunction(reachesError);
       }
     }
   }
@@ -263,6 +266,7 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal) const {
       applyTransition(*p, step);
       const BoolExpression alone = deadlock && stateGuard(p->get_process_gid(), p->get_state1_lid());
       add((alone && guardAllows(*p)).eval(), (alone && guardAllows(*p, false)).eval(), step);
+      if (untilError && !reachesError.empty()) break;
     }
   }
   return disjunction(reachesError);

@@ -117,8 +117,10 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   // Add the transitions of every record (an asynchronous system), or of
   // every combination of one transition per process (a synchronous one);
   // return where the error state is reached (false when it never is).
-  its::BoolExpression addRecordTransitions(its::GAL& gal) const;
-  its::BoolExpression addSynchronousTransitions(its::GAL& gal) const;
+  // untilError stops at the first step that may fail, leaving the GAL
+  // incomplete and the place of the error partial.
+  its::BoolExpression addRecordTransitions(its::GAL& gal, bool untilError) const;
+  its::BoolExpression addSynchronousTransitions(its::GAL& gal, bool untilError) const;
   void addErrorTransition(its::GAL& gal, const its::BoolExpression& where) const;
   bool isCommitted(const divine::dve_transition_t& t) const;
 

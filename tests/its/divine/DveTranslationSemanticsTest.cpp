@@ -143,6 +143,12 @@ const Case cases[] = {
      "byte x = 1, y = 7; process P { state s, t; init s; trans s -> t { effect x = 300; }; }\n"
      "process Q { state u, v; init u; trans u -> v { guard y == 0; }; } system async;",
      3},
+    // Process 0 has one state, and only its second step can fail: the error
+    // state still gets a place for it, and the steps after go on.
+    {"error_after_safe_steps_with_process_0_in_one_state",
+     "byte x; process P { state s; init s; trans s -> s { guard x < 3; effect x = x + 1; }, s -> s { guard x == 2; "
+     "effect x = 5 / (x - 2); }, s -> s { guard x == 3; effect x = 0; }; } system async;",
+     5},
     {"effects_see_earlier_writes",
      "byte a[2], i; process P { state s; init s; trans s -> s { guard i < 2; effect a[i] = 100, a[0] = a[0] + a[1] + "
      "60,"
