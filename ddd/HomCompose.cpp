@@ -166,8 +166,11 @@ GDDD And::eval(const GDDD& d) const {
   }
   // Every term maps the empty set to itself.
   if (current == GDDD::null) return current;
+  // The terms that skip the variable go straight down to the sons, memoised
+  // there: a memo entry for them at this node would sit next to the
+  // conjunction's own, and be found again only with it.
   if (skipping == 1) {
-    current = (*skipper)(current);
+    current = skipper->eval_or_descend(current);
   } else if (skipping > 1) {
     if (skipping_all == GHom::id || skipping_var != var) {
       std::vector<GHom> skipped;
@@ -177,7 +180,7 @@ GDDD And::eval(const GDDD& d) const {
       skipping_all = GHom(And(std::move(skipped)));
       skipping_var = var;
     }
-    current = skipping_all(current);
+    current = skipping_all.eval_or_descend(current);
   }
   for (std::size_t i = 0; i < terms.size() && current != GDDD::null; ++i) {
     if (roles[i] == TermRole::after_selector) {
