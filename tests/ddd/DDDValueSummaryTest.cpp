@@ -55,6 +55,22 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
   }
 }
 
+TEST(DDDValueSummary, KeepsApartTheManyVariablesAskedAboutOneNode) {
+  // Ten levels, variable v taking v and v + 20 on two paths that join again
+  // below it, so that the top node is asked about each variable below it, and
+  // a first yes leaves some summaries partial.
+  GDDD d = GDDD::one;
+  for (int v = 9; v >= 0; --v) d = GDDD(v, static_cast<DDD::val_t>(v), d) + GDDD(v, static_cast<DDD::val_t>(v + 20), d);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int v = 1; v <= 9; ++v) {
+      SCOPED_TRACE(v);
+      EXPECT_TRUE(may_take(d, v, bits({v + 20})));
+      EXPECT_FALSE(may_take(d, v, bits({v + 1, v + 21})));
+      EXPECT_TRUE(may_take(d, v, bits({v})));
+    }
+  }
+}
+
 TEST(DDDValueSummary, StaysRightWhenACollectionHandsItsIdsOutAgain) {
   const DDD narrow(GDDD(3, 20, GDDD::one));
   const GDDD above(2, 0, GDDD(3, 0, 9, GDDD::one));
