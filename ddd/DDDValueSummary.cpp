@@ -38,9 +38,10 @@ struct alignas(64) node_record {
 class summary_table {
  public:
   // The tag of var, 0 when the table cannot tell it apart (then nothing is
-  // remembered about it, and walks answer all the same).
+  // remembered about it, and walks answer all the same): tags are kept by
+  // variable in a flat array, for the small variables that diagrams use.
   std::uint16_t tag(int var) {
-    if (var < 0) return 0;
+    if (var < 0 || var >= max_tagged_variable) return 0;
     const auto v = static_cast<std::size_t>(var);
     if (v >= tags_.size()) tags_.resize(std::max(std::bit_ceil(v + 1), std::size_t{64}), 0);
     if (tags_[v] == 0 && tag_count_ < max_tags) tags_[v] = ++tag_count_;
@@ -91,6 +92,7 @@ class summary_table {
   static constexpr std::size_t chunk_records = std::size_t{1} << chunk_bits;
   static constexpr std::size_t max_records = std::size_t{1} << 20;
   static constexpr std::uint16_t max_tags = 0xffff;
+  static constexpr int max_tagged_variable = 1 << 16;
 
   node_record& record(std::uint32_t r) const { return chunks_[r >> chunk_bits][r & (chunk_records - 1)]; }
 

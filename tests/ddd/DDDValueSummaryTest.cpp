@@ -32,6 +32,9 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
   const GDDD under_zero = GDDD(1, 2, low) + GDDD(1, 5, low);
   const GDDD d = GDDD(0, 0, under_zero) + GDDD(0, 1, GDDD(1, 62, low));
   const GDDD negative = GDDD(0, 0, GDDD(1, -1, low)) + d;
+  // Variables too large or negative to be remembered by are walked each time.
+  const int huge = 1 << 30;
+  const GDDD odd_variables = GDDD(huge, 4, GDDD(-5, 6, GDDD::one));
   const std::vector<TakeCase> cases = {
       {"a value on one path", d, 1, bits({5}), true},
       {"a value on the last path", d, 1, bits({62}), true},
@@ -43,6 +46,9 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
       {"a negative value", negative, 1, bits({0}), true},
       {"a variable on no path", d, 7, bits({0}), true},
       {"no values asked", d, 1, 0, false},
+      {"a huge variable's value", odd_variables, huge, bits({4}), true},
+      {"a negative variable's value", odd_variables, -5, bits({6}), true},
+      {"values missing below a huge variable", odd_variables, -5, bits({4}), false},
       {"the empty set", GDDD::null, 1, bits({0}), false},
       {"a terminal", GDDD::one, 1, bits({0}), true},
   };
