@@ -32,6 +32,9 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
   const GDDD under_zero = GDDD(1, 2, low) + GDDD(1, 5, low);
   const GDDD d = GDDD(0, 0, under_zero) + GDDD(0, 1, GDDD(1, 62, low));
   const GDDD negative = GDDD(0, 0, GDDD(1, -1, low)) + d;
+  // Variables too large or negative to be remembered by are walked each time.
+  const int huge = 1 << 30;
+  const GDDD odd_variables = GDDD(huge, 4, GDDD(-5, 6, GDDD::one));
   const std::vector<TakeCase> cases = {
       {"a value on one path", d, 1, bits({5}), true},
       {"a value on the last path", d, 1, bits({62}), true},
@@ -43,6 +46,9 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
       {"a negative value", negative, 1, bits({0}), true},
       {"a variable on no path", d, 7, bits({0}), true},
       {"no values asked", d, 1, 0, false},
+      {"a huge variable's value", odd_variables, huge, bits({4}), true},
+      {"a negative variable's value", odd_variables, -5, bits({6}), true},
+      {"values missing below a huge variable", odd_variables, -5, bits({4}), false},
       {"the empty set", GDDD::null, 1, bits({0}), false},
       {"a terminal", GDDD::one, 1, bits({0}), true},
   };
@@ -51,6 +57,22 @@ TEST(DDDValueSummary, AnswersFromEveryPath) {
     for (const TakeCase& c : cases) {
       SCOPED_TRACE(c.name);
       EXPECT_EQ(may_take(c.d, c.var, c.values), c.may);
+    }
+  }
+}
+
+TEST(DDDValueSummary, KeepsApartTheManyVariablesAskedAboutOneNode) {
+  // Ten levels, variable v taking v and v + 20 on two paths that join again
+  // below it, so that the top node is asked about each variable below it, and
+  // a first yes leaves some summaries partial.
+  GDDD d = GDDD::one;
+  for (int v = 9; v >= 0; --v) d = GDDD(v, static_cast<DDD::val_t>(v), d) + GDDD(v, static_cast<DDD::val_t>(v + 20), d);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int v = 1; v <= 9; ++v) {
+      SCOPED_TRACE(v);
+      EXPECT_TRUE(may_take(d, v, bits({v + 20})));
+      EXPECT_FALSE(may_take(d, v, bits({v + 1, v + 21})));
+      EXPECT_TRUE(may_take(d, v, bits({v})));
     }
   }
 }
