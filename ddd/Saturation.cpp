@@ -170,7 +170,7 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
     WritableNode node(argument, closed, below, *terms);
     return saturate_in_place(node, argument, reports, collects);
   }
-  return saturate_by_rounds(argument, closed, below, last, reports, collects);
+  return saturate_by_rounds(argument, closed, closed, below, last, reports, collects);
 }
 
 GHom SaturationLevel::firing(const GHom& rest) const {
@@ -207,7 +207,8 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);
     }
-    return saturate_by_rounds(node, DDD(GDDD::null), below, last, reports, collects);
+    // The sons are closed already: no descent before the first round.
+    return saturate_by_rounds(node, DDD(GDDD::null), node, below, last, reports, collects);
   });
 }
 
@@ -237,8 +238,8 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
   return made ? prev : node.node();
 }
 
-GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last,
-                                         bool reports, bool collects) const {
+GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed, const DDD& closed_sons,
+                                         const Hom& below, std::uint32_t last, bool reports, bool collects) const {
   const auto& terms = plan->terms();
   // Close the sons, fire the level's terms on the node, and again until
   // nothing changes. (Closing each image before it joins the node does more
@@ -256,7 +257,7 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed,
   // grew is closed from its former self, as the nodes below are.
   DDD cur = argument;
   DDD fired = closed;
-  DDD sons_closed = closed;
+  DDD sons_closed = closed_sons;
   DDD prev;
   do {
     prev = cur;

@@ -77,8 +77,11 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
   // The level closed by firing the terms on the whole canonical node, or on
   // what argument adds to closed (null when nothing of it is known closed).
-  GDDD saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last, bool reports,
-                          bool collects) const;
+  // closed_sons, a node of argument's variable whose sons below closed
+  // (closed, or argument itself when its sons are closed), spares the first
+  // descent into the sons it holds unchanged.
+  GDDD saturate_by_rounds(const DDD& argument, const DDD& closed, const DDD& closed_sons, const Hom& below,
+                          std::uint32_t last, bool reports, bool collects) const;
   // The terms [first, last) split at var, made once per variable; nothing
   // when one of them has no simple form there.
   std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
