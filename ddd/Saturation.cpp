@@ -93,7 +93,8 @@ void SaturationLevel::mark() const {
   fixpoint.mark();
   for (const auto& entry : splits_) {
     if (!entry.second) continue;
-    for (const LevelTerm& term : *entry.second) term.rest.mark();
+    for (const LevelTerm& term : entry.second->terms) term.rest.mark();
+    for (const GHom& firing : entry.second->firings) firing.mark();
   }
   for (const auto& entry : firings_) entry.second.mark();
 }
@@ -116,11 +117,11 @@ GDDD SaturationLevel::saturate_over(const GDDD& closed, const GDDD& d) const {
   return apply_kept(GHom(this), d, [&] { return saturate_node(d, closed); });
 }
 
-std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
+std::optional<SplitTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
   const auto found = entry_at(splits_, var);
   if (found != splits_.end() && found->first == var) return found->second;
   std::vector<LevelTerm> split;
-  std::optional<LevelTerms> stored;
+  std::optional<SplitTerms> stored;
   const auto& terms = plan->terms();
   std::uint32_t i = first;
   for (; i < last; ++i) {
@@ -131,7 +132,14 @@ std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var,
   if (i == last) {
     LevelTerm* kept = std::pmr::polymorphic_allocator<LevelTerm>(plan->memory()).allocate(split.size());
     std::uninitialized_copy(split.begin(), split.end(), kept);
-    stored = LevelTerms(kept, split.size());
+    const GHom below = below_of(var);
+    GHom* firings = std::pmr::polymorphic_allocator<GHom>(plan->memory()).allocate(split.size());
+    for (std::size_t t = 0; t < split.size(); ++t) {
+      const GHom& rest = split[t].rest;
+      new (firings + t)
+          GHom(below == GHom::id ? rest : static_cast<const SaturationLevel&>(*below.node()).firing(rest));
+    }
+    stored = SplitTerms{{kept, split.size()}, {firings, split.size()}};
   }
   return splits_.emplace(entry_at(splits_, var), var, stored)->second;
 }
@@ -166,7 +174,7 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
   if (first == last) return descend_over(below, argument, closed, collects);
-  if (const std::optional<LevelTerms> terms = split_terms(d.get_variable(), last)) {
+  if (const std::optional<SplitTerms> terms = split_terms(d.get_variable(), last)) {
     WritableNode node(argument, closed, below, *terms);
     return saturate_in_place(node, argument, reports, collects);
   }
@@ -203,7 +211,7 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
     const bool collects = plan->can_garbage();
     const bool reports = observed && collects;
     const Hom below = below_at(split);
-    if (const std::optional<LevelTerms> terms = split_terms(var, last)) {
+    if (const std::optional<SplitTerms> terms = split_terms(var, last)) {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);
     }

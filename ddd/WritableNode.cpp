@@ -5,8 +5,8 @@
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
 
-WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(d.get_variable()), below_(below), terms_(terms), states_(states_of(below, terms)) {
+WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
+    : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
@@ -26,31 +26,18 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
   }
 }
 
-WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(var), below_(below), terms_(terms), states_(states_of(below, terms)) {
+WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
+    : var_(var), below_(below), terms_(terms), pending_(terms.terms.size()) {
   for (const auto& [v, son] : sons) merge(v, son);
-}
-
-std::vector<WritableNode::TermState> WritableNode::states_of(const GHom& below, std::span<const LevelTerm> terms) {
-  std::vector<TermState> states;
-  states.reserve(terms.size());
-  for (const LevelTerm& term : terms) {
-    if (below == GHom::id) {
-      states.push_back({term.rest, {}});
-    } else {
-      states.push_back({static_cast<const SaturationLevel*>(below.node())->firing(term.rest), {}});
-    }
-  }
-  return states;
 }
 
 bool WritableNode::fire_round() {
   bool grew = false;
-  for (std::size_t i = 0; i < terms_.size(); ++i) {
-    const LevelTerm& term = terms_[i];
-    const std::map<int, DDD> batch = std::exchange(states_[i].pending, {});
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    const LevelTerm& term = terms_.terms[i];
+    const std::map<int, DDD> batch = std::exchange(pending_[i], {});
     for (const auto& [x, part] : batch) {
-      const GDDD closed = states_[i].firing(part);
+      const GDDD closed = terms_.firings[i](part);
       if (closed == GDDD::null) continue;
       const std::optional<int> v = term.value_after(x);
       if (v && merge(*v, closed)) grew = true;
@@ -72,9 +59,9 @@ bool WritableNode::merge(int v, const GDDD& s) {
 }
 
 void WritableNode::add_pending(int v, const GDDD& added) {
-  for (std::size_t i = 0; i < terms_.size(); ++i) {
-    if (!terms_[i].accepts(v)) continue;
-    auto [pending, first] = states_[i].pending.try_emplace(v, added);
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    if (!terms_.terms[i].accepts(v)) continue;
+    auto [pending, first] = pending_[i].try_emplace(v, added);
     if (!first) pending->second = pending->second + added;
   }
 }

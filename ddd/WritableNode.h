@@ -25,10 +25,10 @@ class WritableNode {
   // closed is not null, it is a node of d's variable whose paths d holds and
   // which the level closing this node maps to itself: its sons are taken as
   // they are, closed, and only what d adds to them is closed and pending.
-  WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms);
+  WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms);
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
-  WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms);
+  WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms);
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
@@ -45,18 +45,10 @@ class WritableNode {
 
   const int var_;
   const GHom below_;
-  const std::span<const LevelTerm> terms_;
-  // What one term of the level needs; together, so that a node costs one
-  // array for all its terms.
-  struct TermState {
-    // The term's part below applied and closed by below_ in one descent.
-    Hom firing;
-    // The part of each son the term has not fired on yet.
-    std::map<int, DDD> pending;
-  };
-
-  static std::vector<TermState> states_of(const GHom& below, std::span<const LevelTerm> terms);
+  // Kept by the level that split them, which its fixpoint keeps.
+  const SplitTerms terms_;
 
   std::map<int, DDD> sons_;
-  std::vector<TermState> states_;
+  // By term: the part of each son the term has not fired on yet.
+  std::vector<std::map<int, DDD>> pending_;
 };
