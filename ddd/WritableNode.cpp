@@ -1,9 +1,27 @@
 #include "ddd/WritableNode.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
+
+namespace {
+
+// The entry of value v in sons, sorted by value: added with s when missing
+// (true), else the one there (false).
+template <typename Sons>
+std::pair<typename Sons::iterator, bool> entry_of(Sons& sons, int v, const GDDD& s) {
+  if (sons.empty() || sons.back().first < v) {
+    sons.emplace_back(v, s);
+    return {std::prev(sons.end()), true};
+  }
+  const auto at = std::lower_bound(sons.begin(), sons.end(), v, [](const auto& son, int x) { return son.first < x; });
+  if (at != sons.end() && at->first == v) return {at, false};
+  return {sons.emplace(at, v, s), true};
+}
+
+}  // namespace
 
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
     : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
@@ -17,7 +35,7 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
       const GDDD son = below_ == GHom::id
                            ? e->second
                            : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, e->second);
-      sons_.emplace(e->first, son);
+      sons_.emplace_back(e->first, son);
       if (son != c->second) add_pending(e->first, son - c->second);
       continue;
     }
@@ -35,7 +53,7 @@ bool WritableNode::fire_round() {
   bool grew = false;
   for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
     const LevelTerm& term = terms_.terms[i];
-    const std::map<int, DDD> batch = std::exchange(pending_[i], {});
+    const Sons batch = std::exchange(pending_[i], {});
     for (const auto& [x, part] : batch) {
       const GDDD closed = terms_.firings[i](part);
       if (closed == GDDD::null) continue;
@@ -47,7 +65,7 @@ bool WritableNode::fire_round() {
 }
 
 bool WritableNode::merge(int v, const GDDD& s) {
-  auto [at, fresh] = sons_.try_emplace(v, s);
+  auto [at, fresh] = entry_of(sons_, v, s);
   DDD added(s);
   if (!fresh) {
     added = s - at->second;
@@ -61,7 +79,7 @@ bool WritableNode::merge(int v, const GDDD& s) {
 void WritableNode::add_pending(int v, const GDDD& added) {
   for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
     if (!terms_.terms[i].accepts(v)) continue;
-    auto [pending, first] = pending_[i].try_emplace(v, added);
+    auto [pending, first] = entry_of(pending_[i], v, added);
     if (!first) pending->second = pending->second + added;
   }
 }

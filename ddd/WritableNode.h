@@ -10,8 +10,7 @@
 //
 // Every diagram it holds is counted, so a collection may run between rounds.
 
-#include <map>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "ddd/DDD.h"
@@ -48,7 +47,10 @@ class WritableNode {
   // Kept by the level that split them, which its fixpoint keeps.
   const SplitTerms terms_;
 
-  std::map<int, DDD> sons_;
+  // Sorted by value, in arrays: a node has few sons, and a map would cost an
+  // allocation per son and per pending part.
+  using Sons = std::vector<std::pair<int, DDD>>;
+  Sons sons_;
   // By term: the part of each son the term has not fired on yet.
-  std::vector<std::map<int, DDD>> pending_;
+  std::vector<Sons> pending_;
 };
