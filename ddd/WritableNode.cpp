@@ -25,6 +25,7 @@ std::pair<typename Sons::iterator, bool> entry_of(Sons& sons, int v, const GDDD&
 
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
     : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
+  sons_.reserve(d.arcs_end() - d.arcs_begin());
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
@@ -46,6 +47,7 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
 
 WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
     : var_(var), below_(below), terms_(terms), pending_(terms.terms.size()) {
+  sons_.reserve(sons.size());
   for (const auto& [v, son] : sons) merge(v, son);
 }
 
@@ -53,13 +55,16 @@ bool WritableNode::fire_round() {
   bool grew = false;
   for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
     const LevelTerm& term = terms_.terms[i];
-    const Sons batch = std::exchange(pending_[i], {});
-    for (const auto& [x, part] : batch) {
+    // The batch takes the pending array, which takes the batch's emptied
+    // one: the arrays go round without being made again.
+    batch_.swap(pending_[i]);
+    for (const auto& [x, part] : batch_) {
       const GDDD closed = terms_.firings[i](part);
       if (closed == GDDD::null) continue;
       const std::optional<int> v = term.value_after(x);
       if (v && merge(*v, closed)) grew = true;
     }
+    batch_.clear();
   }
   return grew;
 }

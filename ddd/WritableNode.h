@@ -53,4 +53,6 @@ class WritableNode {
   Sons sons_;
   // By term: the part of each son the term has not fired on yet.
   std::vector<Sons> pending_;
+  // What one term fires on in a round, taken from its pending parts.
+  Sons batch_;
 };
