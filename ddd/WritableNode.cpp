@@ -46,9 +46,13 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
 }
 
 WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
-    : var_(var), below_(below), terms_(terms), pending_(terms.terms.size()) {
-  sons_.reserve(sons.size());
-  for (const auto& [v, son] : sons) merge(v, son);
+    : var_(var), below_(below), terms_(terms), sons_(sons.begin(), sons.end()), pending_(terms.terms.size()) {
+  // Every son is new, whole pending for each term that takes its value.
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    for (const auto& son : sons_) {
+      if (terms_.terms[i].accepts(son.first)) pending_[i].push_back(son);
+    }
+  }
 }
 
 bool WritableNode::fire_round() {
