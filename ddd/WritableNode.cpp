@@ -25,7 +25,6 @@ std::pair<typename Sons::iterator, bool> entry_of(Sons& sons, int v, const GDDD&
 
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
     : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
-  sons_.reserve(d.arcs_end() - d.arcs_begin());
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
