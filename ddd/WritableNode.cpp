@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
 
 namespace {
 
+using SonsVector = std::vector<std::pair<int, DDD>>;
+
 // The entry of value v in sons, sorted by value: added with s when missing
-// (true), else the one there (false).
-template <typename Sons>
-std::pair<typename Sons::iterator, bool> entry_of(Sons& sons, int v, const GDDD& s) {
+// (true), else the one there (false). Values mostly come in order: a new
+// one past the last costs no search.
+std::pair<SonsVector::iterator, bool> entry_of(SonsVector& sons, int v, const GDDD& s) {
   if (sons.empty() || sons.back().first < v) {
     sons.emplace_back(v, s);
-    return {std::prev(sons.end()), true};
+    return {sons.end() - 1, true};
   }
   const auto at = std::lower_bound(sons.begin(), sons.end(), v, [](const auto& son, int x) { return son.first < x; });
   if (at != sons.end() && at->first == v) return {at, false};

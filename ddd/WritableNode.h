@@ -47,8 +47,8 @@ class WritableNode {
   // Kept by the level that split them, which its fixpoint keeps.
   const SplitTerms terms_;
 
-  // Sorted by value, in arrays: a node has few sons, and a map would cost an
-  // allocation per son and per pending part.
+  // Sorted by value, in arrays: a map would cost an allocation per son and
+  // per pending part.
   using Sons = std::vector<std::pair<int, DDD>>;
   Sons sons_;
   // By term: the part of each son the term has not fired on yet.
