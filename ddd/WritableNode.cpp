@@ -1,6 +1,8 @@
 #include "ddd/WritableNode.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,10 @@ std::pair<SonsVector::iterator, bool> entry_of(SonsVector& sons, int v, const GD
     sons.emplace_back(v, s);
     return {sons.end() - 1, true};
   }
+  // Values are mostly dense from the first: v is then found at once.
+  if (const std::ptrdiff_t k = std::ptrdiff_t{v} - sons.front().first;
+      k >= 0 && k < std::ssize(sons) && sons[k].first == v)
+    return {sons.begin() + k, false};
   const auto at = std::lower_bound(sons.begin(), sons.end(), v, [](const auto& son, int x) { return son.first < x; });
   if (at != sons.end() && at->first == v) return {at, false};
   return {sons.emplace(at, v, s), true};
