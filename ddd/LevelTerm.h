@@ -34,6 +34,15 @@ struct LevelTerm {
   bool accepts(int x) const;
 };
 
+// The terms of a saturation level split at a node's variable, with what
+// fires each term's part below: that part applied and closed by the levels
+// below in one descent (ddd/SaturationFiring.h), or the part itself when no
+// level lies below. Made once per level and variable, in the level's memory.
+struct SplitTerms {
+  std::span<const LevelTerm> terms;
+  std::span<const GHom> firings;
+};
+
 // The term split at var, its list of steps stored in memory, or nothing
 // when it does not have that form.
 std::optional<LevelTerm> split_term(const GHom& term, int var, std::pmr::memory_resource& memory);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -93,7 +94,8 @@ void SaturationLevel::mark() const {
   fixpoint.mark();
   for (const auto& entry : splits_) {
     if (!entry.second) continue;
-    for (const LevelTerm& term : *entry.second) term.rest.mark();
+    for (const LevelTerm& term : entry.second->terms) term.rest.mark();
+    for (const GHom& firing : entry.second->firings) firing.mark();
   }
   for (const auto& entry : firings_) entry.second.mark();
 }
@@ -116,11 +118,11 @@ GDDD SaturationLevel::saturate_over(const GDDD& closed, const GDDD& d) const {
   return apply_kept(GHom(this), d, [&] { return saturate_node(d, closed); });
 }
 
-std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
+std::optional<SplitTerms> SaturationLevel::split_terms(int var, std::uint32_t last) const {
   const auto found = entry_at(splits_, var);
   if (found != splits_.end() && found->first == var) return found->second;
   std::vector<LevelTerm> split;
-  std::optional<LevelTerms> stored;
+  std::optional<SplitTerms> stored;
   const auto& terms = plan->terms();
   std::uint32_t i = first;
   for (; i < last; ++i) {
@@ -131,7 +133,14 @@ std::optional<SaturationLevel::LevelTerms> SaturationLevel::split_terms(int var,
   if (i == last) {
     LevelTerm* kept = std::pmr::polymorphic_allocator<LevelTerm>(plan->memory()).allocate(split.size());
     std::uninitialized_copy(split.begin(), split.end(), kept);
-    stored = LevelTerms(kept, split.size());
+    const GHom below = below_of(var);
+    GHom* firings = std::pmr::polymorphic_allocator<GHom>(plan->memory()).allocate(split.size());
+    for (std::size_t t = 0; t < split.size(); ++t) {
+      const GHom& rest = split[t].rest;
+      new (firings + t)
+          GHom(below == GHom::id ? rest : static_cast<const SaturationLevel&>(*below.node()).firing(rest));
+    }
+    stored = SplitTerms{{kept, split.size()}, {firings, split.size()}};
   }
   return splits_.emplace(entry_at(splits_, var), var, stored)->second;
 }
@@ -166,11 +175,11 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
   if (first == last) return descend_over(below, argument, closed, collects);
-  if (const std::optional<LevelTerms> terms = split_terms(d.get_variable(), last)) {
+  if (const std::optional<SplitTerms> terms = split_terms(d.get_variable(), last)) {
     WritableNode node(argument, closed, below, *terms);
     return saturate_in_place(node, argument, reports, collects);
   }
-  return saturate_by_rounds(argument, closed, below, last, reports, collects);
+  return saturate_by_rounds(argument, closed, closed, below, last, reports, collects);
 }
 
 GHom SaturationLevel::firing(const GHom& rest) const {
@@ -203,11 +212,12 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
     const bool collects = plan->can_garbage();
     const bool reports = observed && collects;
     const Hom below = below_at(split);
-    if (const std::optional<LevelTerms> terms = split_terms(var, last)) {
+    if (const std::optional<SplitTerms> terms = split_terms(var, last)) {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);
     }
-    return saturate_by_rounds(node, DDD(GDDD::null), below, last, reports, collects);
+    // The sons are closed already: no descent before the first round.
+    return saturate_by_rounds(node, DDD(GDDD::null), node, below, last, reports, collects);
   });
 }
 
@@ -237,8 +247,8 @@ GDDD SaturationLevel::saturate_in_place(WritableNode& node, const DDD& d, bool r
   return made ? prev : node.node();
 }
 
-GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last,
-                                         bool reports, bool collects) const {
+GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed, const DDD& closed_sons,
+                                         const Hom& below, std::uint32_t last, bool reports, bool collects) const {
   const auto& terms = plan->terms();
   // Close the sons, fire the level's terms on the node, and again until
   // nothing changes. (Closing each image before it joins the node does more
@@ -256,7 +266,7 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed,
   // grew is closed from its former self, as the nodes below are.
   DDD cur = argument;
   DDD fired = closed;
-  DDD sons_closed = closed;
+  DDD sons_closed = closed_sons;
   DDD prev;
   do {
     prev = cur;

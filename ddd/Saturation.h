@@ -67,9 +67,6 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GHom below_of(int var) const;
 
  private:
-  // Stored in the plan's memory, like every cache of the level.
-  using LevelTerms = std::span<const LevelTerm>;
-
   // closed as for saturate_over, or null.
   GDDD saturate_node(const GDDD& d, const GDDD& closed) const;
   GHom below_at(const DddSaturationPlan::split& split) const;
@@ -77,18 +74,22 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
   // The level closed by firing the terms on the whole canonical node, or on
   // what argument adds to closed (null when nothing of it is known closed).
-  GDDD saturate_by_rounds(const DDD& argument, const DDD& closed, const Hom& below, std::uint32_t last, bool reports,
-                          bool collects) const;
-  // The terms [first, last) split at var, made once per variable; nothing
-  // when one of them has no simple form there.
-  std::optional<LevelTerms> split_terms(int var, std::uint32_t last) const;
+  // closed_sons, a node of argument's variable whose sons below closed
+  // (closed, or argument itself when its sons are closed), spares the first
+  // descent into the sons it holds unchanged.
+  GDDD saturate_by_rounds(const DDD& argument, const DDD& closed, const DDD& closed_sons, const Hom& below,
+                          std::uint32_t last, bool reports, bool collects) const;
+  // The terms [first, last) split at var and their firings below, made once
+  // per variable and stored in the plan's memory, like every cache of the
+  // level; nothing when one of them has no simple form there.
+  std::optional<SplitTerms> split_terms(int var, std::uint32_t last) const;
   // The first guards of term i, made once.
   std::span<const term_guard> guards_of(std::uint32_t i) const;
 
   // Both sorted by key: a level meets few variables and makes few firings,
   // looked up far more often than made, and a large model has a level per
   // variable, for which a hash table costs its buckets besides the entries.
-  mutable std::pmr::vector<std::pair<int, std::optional<LevelTerms>>> splits_;
+  mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
   mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
   // By term from first on; the guards themselves lie in the plan's memory.
   mutable std::pmr::vector<std::span<const term_guard>> guards_;

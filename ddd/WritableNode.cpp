@@ -1,12 +1,39 @@
 #include "ddd/WritableNode.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "ddd/Saturation.h"
 #include "ddd/SonsNode.h"
 
-WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(d.get_variable()), below_(below), terms_(terms), states_(states_of(below, terms)) {
+namespace {
+
+using SonsVector = std::vector<std::pair<int, DDD>>;
+
+// The entry of value v in sons, sorted by value: added with s when missing
+// (true), else the one there (false). Values mostly come in order: a new
+// one past the last costs no search.
+std::pair<SonsVector::iterator, bool> entry_of(SonsVector& sons, int v, const GDDD& s) {
+  if (sons.empty() || sons.back().first < v) {
+    sons.emplace_back(v, s);
+    return {sons.end() - 1, true};
+  }
+  // Values are mostly dense from the first: v is then found at once.
+  if (const std::ptrdiff_t k = std::ptrdiff_t{v} - sons.front().first;
+      k >= 0 && k < std::ssize(sons) && sons[k].first == v)
+    return {sons.begin() + k, false};
+  const auto at = std::lower_bound(sons.begin(), sons.end(), v, [](const auto& son, int x) { return son.first < x; });
+  if (at != sons.end() && at->first == v) return {at, false};
+  return {sons.emplace(at, v, s), true};
+}
+
+}  // namespace
+
+WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
+    : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
@@ -17,7 +44,7 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
       const GDDD son = below_ == GHom::id
                            ? e->second
                            : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, e->second);
-      sons_.emplace(e->first, son);
+      sons_.emplace_back(e->first, son);
       if (son != c->second) add_pending(e->first, son - c->second);
       continue;
     }
@@ -26,41 +53,36 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
   }
 }
 
-WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms)
-    : var_(var), below_(below), terms_(terms), states_(states_of(below, terms)) {
-  for (const auto& [v, son] : sons) merge(v, son);
-}
-
-std::vector<WritableNode::TermState> WritableNode::states_of(const GHom& below, std::span<const LevelTerm> terms) {
-  std::vector<TermState> states;
-  states.reserve(terms.size());
-  for (const LevelTerm& term : terms) {
-    if (below == GHom::id) {
-      states.push_back({term.rest, {}});
-    } else {
-      states.push_back({static_cast<const SaturationLevel*>(below.node())->firing(term.rest), {}});
+WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
+    : var_(var), below_(below), terms_(terms), sons_(sons.begin(), sons.end()), pending_(terms.terms.size()) {
+  // Every son is new, whole pending for each term that takes its value.
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    for (const auto& son : sons_) {
+      if (terms_.terms[i].accepts(son.first)) pending_[i].push_back(son);
     }
   }
-  return states;
 }
 
 bool WritableNode::fire_round() {
   bool grew = false;
-  for (std::size_t i = 0; i < terms_.size(); ++i) {
-    const LevelTerm& term = terms_[i];
-    const std::map<int, DDD> batch = std::exchange(states_[i].pending, {});
-    for (const auto& [x, part] : batch) {
-      const GDDD closed = states_[i].firing(part);
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    const LevelTerm& term = terms_.terms[i];
+    // The batch takes the pending array, which takes the batch's emptied
+    // one: the arrays go round without being made again.
+    batch_.swap(pending_[i]);
+    for (const auto& [x, part] : batch_) {
+      const GDDD closed = terms_.firings[i](part);
       if (closed == GDDD::null) continue;
       const std::optional<int> v = term.value_after(x);
       if (v && merge(*v, closed)) grew = true;
     }
+    batch_.clear();
   }
   return grew;
 }
 
 bool WritableNode::merge(int v, const GDDD& s) {
-  auto [at, fresh] = sons_.try_emplace(v, s);
+  auto [at, fresh] = entry_of(sons_, v, s);
   DDD added(s);
   if (!fresh) {
     added = s - at->second;
@@ -72,9 +94,9 @@ bool WritableNode::merge(int v, const GDDD& s) {
 }
 
 void WritableNode::add_pending(int v, const GDDD& added) {
-  for (std::size_t i = 0; i < terms_.size(); ++i) {
-    if (!terms_[i].accepts(v)) continue;
-    auto [pending, first] = states_[i].pending.try_emplace(v, added);
+  for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
+    if (!terms_.terms[i].accepts(v)) continue;
+    auto [pending, first] = entry_of(pending_[i], v, added);
     if (!first) pending->second = pending->second + added;
   }
 }

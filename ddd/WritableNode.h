@@ -10,8 +10,7 @@
 //
 // Every diagram it holds is counted, so a collection may run between rounds.
 
-#include <map>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "ddd/DDD.h"
@@ -25,10 +24,10 @@ class WritableNode {
   // closed is not null, it is a node of d's variable whose paths d holds and
   // which the level closing this node maps to itself: its sons are taken as
   // they are, closed, and only what d adds to them is closed and pending.
-  WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, std::span<const LevelTerm> terms);
+  WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms);
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
-  WritableNode(int var, SonsArray sons, const GHom& below, std::span<const LevelTerm> terms);
+  WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms);
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
@@ -45,18 +44,15 @@ class WritableNode {
 
   const int var_;
   const GHom below_;
-  const std::span<const LevelTerm> terms_;
-  // What one term of the level needs; together, so that a node costs one
-  // array for all its terms.
-  struct TermState {
-    // The term's part below applied and closed by below_ in one descent.
-    Hom firing;
-    // The part of each son the term has not fired on yet.
-    std::map<int, DDD> pending;
-  };
+  // Kept by the level that split them, which its fixpoint keeps.
+  const SplitTerms terms_;
 
-  static std::vector<TermState> states_of(const GHom& below, std::span<const LevelTerm> terms);
-
-  std::map<int, DDD> sons_;
-  std::vector<TermState> states_;
+  // Sorted by value, in arrays: a map would cost an allocation per son and
+  // per pending part.
+  using Sons = std::vector<std::pair<int, DDD>>;
+  Sons sons_;
+  // By term: the part of each son the term has not fired on yet.
+  std::vector<Sons> pending_;
+  // What one term fires on in a round, taken from its pending parts.
+  Sons batch_;
 };
