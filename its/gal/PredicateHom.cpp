@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -227,6 +228,31 @@ std::optional<VariableComparison> negatedVariableComparison(const PBoolExpressio
   return visitor.result;
 }
 
+struct PBoolExpressionHash {
+  std::size_t operator()(const PBoolExpression& e) const { return e.hash(); }
+};
+
+// The operands of a conjunction; the expression alone for any other kind.
+class Conjuncts : public PBoolExprVisitor {
+ public:
+  std::vector<PBoolExpression> result;
+
+  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    if (kind == AND) result = operands;
+  }
+  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
+  void visitNot(const PBoolExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+std::vector<PBoolExpression> conjunctsOf(const PBoolExpression& e) {
+  Conjuncts visitor;
+  e.accept(visitor);
+  if (visitor.result.empty()) visitor.result.push_back(e);
+  return visitor.result;
+}
+
 class PredHomBuilder : public PBoolExprVisitor {
  public:
   PredHomBuilder(const GALOrder* order, const Environment& env) : order_(order), env_(env) {}
@@ -234,9 +260,12 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+    if (kind == OR) {
+      current_ = disjunction(operands);
+      return;
+    }
     const std::vector<GHom> ordered = selectorsOf(operands);
-    const std::set<GHom> selectors(ordered.begin(), ordered.end());
-    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
+    current_ = GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
   }
 
   // The selectors of the operands, each built alone, in the order of a set
@@ -295,6 +324,80 @@ class PredHomBuilder : public PBoolExprVisitor {
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }
 
  private:
+  // A sum of selectors, one per disjunct, except that a factor common to
+  // several conjunctive disjuncts is taken out of them: (a && x) || (a && y)
+  // becomes a && (x || y), so that a is applied once and the rest only to
+  // the paths it keeps. The sets selected are the same; large disjunctions
+  // of mostly false cases (a model's error conditions) share most of their
+  // factors. The disjuncts without the factor are searched again, in a loop:
+  // each round holds only what is left.
+  GHom disjunction(std::vector<PBoolExpression> operands) const {
+    std::set<GHom> sum;
+    while (!operands.empty()) {
+      std::vector<std::vector<PBoolExpression>> terms;
+      terms.reserve(operands.size());
+      for (const PBoolExpression& o : operands) terms.push_back(conjunctsOf(o));
+      const std::optional<PBoolExpression> common = mostSharedFactor(terms);
+      if (!common) {
+        const std::vector<GHom> selectors = selectorsOf(operands);
+        sum.insert(selectors.begin(), selectors.end());
+        break;
+      }
+      std::vector<PBoolExpression> rests;
+      std::vector<PBoolExpression> others;
+      bool alone = false;
+      for (std::size_t i = 0; i < terms.size(); ++i) {
+        std::vector<PBoolExpression>& factors = terms[i];
+        const auto it = std::find(factors.begin(), factors.end(), *common);
+        if (it == factors.end()) {
+          others.push_back(operands[i]);
+          continue;
+        }
+        factors.erase(it);
+        if (factors.empty()) {
+          alone = true;
+        } else {
+          std::set<PBoolExpression> rest(factors.begin(), factors.end());
+          rests.push_back(PBoolExpression::createNary(AND, rest));
+        }
+      }
+      // A disjunct that is the factor alone holds wherever the others with it do.
+      const GHom factor = sub(*common);
+      sum.insert(alone ? factor : GHom::conjunction({factor, disjunctionOf(rests)}));
+      operands = std::move(others);
+    }
+    return sum.size() == 1 ? *sum.begin() : GHom::add(sum);
+  }
+
+  GHom disjunctionOf(const std::vector<PBoolExpression>& operands) const {
+    return operands.size() == 1 ? sub(operands.front()) : disjunction(operands);
+  }
+
+  // The factor found in the most disjuncts, the first met among equals; none
+  // when no factor is in two of them.
+  static std::optional<PBoolExpression> mostSharedFactor(const std::vector<std::vector<PBoolExpression>>& terms) {
+    // Counted in the order first met, found by a hash: error conditions may
+    // have thousands of factors.
+    std::vector<std::pair<PBoolExpression, std::size_t>> counts;
+    std::unordered_map<PBoolExpression, std::size_t, PBoolExpressionHash> position;
+    for (const auto& factors : terms) {
+      for (const PBoolExpression& f : factors) {
+        const auto [it, added] = position.try_emplace(f, counts.size());
+        if (added) counts.emplace_back(f, 0);
+        ++counts[it->second].second;
+      }
+    }
+    std::optional<PBoolExpression> best;
+    std::size_t most = 1;
+    for (const auto& [f, n] : counts) {
+      if (n > most) {
+        best = f;
+        most = n;
+      }
+    }
+    return best;
+  }
+
   GHom sub(const PBoolExpression& e) const {
     PredHomBuilder builder(order_, env_);
     e.accept(builder);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -45,10 +46,13 @@ GHom separately(const Pairs& assignments, const GALOrder* order) {
   return compose_sequence(steps);
 }
 
+// The separate assignments serve only the arcs the walk cannot carry, the
+// terminals and the inverse: most of the residual sequences made along a walk
+// never need them, so one without a given composition builds it on first use.
 class _SequenceAssign : public _GHom {
  public:
-  _SequenceAssign(Pairs assignments, const GALOrder* order, const GHom& separate)
-      : assignments_(std::move(assignments)), order_(order), separate_(separate) {}
+  _SequenceAssign(Pairs assignments, const GALOrder* order, std::optional<GHom> separate)
+      : assignments_(std::move(assignments)), order_(order), given_(separate.has_value()), separate_(separate) {}
 
   bool skip_variable(int level) const override {
     return !touched_.contains(level, [this] { return levels(); });
@@ -56,19 +60,20 @@ class _SequenceAssign : public _GHom {
   std::set<int> touched_variables() const override {
     return touched_.get([this] { return levels(); });
   }
-  GHom invert(const GDDD& potential) const override { return separate_.invert(potential); }
+  GHom invert(const GDDD& potential) const override { return separate().invert(potential); }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _SequenceAssign&>(other);
-    return order_ == o.order_ && separate_ == o.separate_ && assignments_ == o.assignments_;
+    return order_ == o.order_ && given_ == o.given_ && (!given_ || *separate_ == *o.separate_) &&
+           assignments_ == o.assignments_;
   }
   size_t hash() const override {
-    size_t h = separate_.hash();
+    size_t h = given_ ? separate_->hash() : 0;
     for (const auto& [var, value] : assignments_) h = h * 7919 + (var.hash() ^ (value.hash() * 6619));
     return h;
   }
   _GHom* clone() const override { return new _SequenceAssign(*this); }
   void mark() const override {
-    separate_.mark();
+    if (separate_) separate_->mark();
     steps_.forEach([](const ArcStep& step) {
       step.below.mark();
       step.sharedRest.mark();
@@ -79,7 +84,7 @@ class _SequenceAssign : public _GHom {
   GDDD eval(const GDDD& d) const override {
     if (d == GDDD::null) return GDDD::null;
     // A terminal: the separate assignments report what the walk did not meet.
-    if (d == GDDD::one || d == GDDD::top) return separate_(d);
+    if (d == GDDD::one || d == GDDD::top) return separate()(d);
     const int level = d.get_variable();
     const IntExpression& entry = order_->getVar(level);
     NodeImage image(level);
@@ -92,7 +97,7 @@ class _SequenceAssign : public _GHom {
         left.push_back(*a);
       }
     }
-    if (!left.empty()) image.add(separate_(GDDD(level, left)));
+    if (!left.empty()) image.add(separate()(GDDD(level, left)));
     return image.result();
   }
 
@@ -108,6 +113,11 @@ class _SequenceAssign : public _GHom {
   }
 
  private:
+  const GHom& separate() const {
+    if (!separate_) separate_ = separately(assignments_, order_);
+    return *separate_;
+  }
+
   // What the sequence does on an arc once the level's value is settled:
   // whether the walk carries it out there, the arc's new value and what goes
   // on below.
@@ -312,26 +322,32 @@ class _SequenceAssign : public _GHom {
 
   Pairs assignments_;
   const GALOrder* order_;
-  GHom separate_;
+  bool given_;
+  mutable std::optional<GHom> separate_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
 };
 
-}  // namespace
-
-GHom sequenceAssignHom(const Pairs& assignments, const GALOrder* order, const GHom& separate) {
+// separate: the composition of the assignments, or nothing to build it from
+// general assignments when it is first needed.
+GHom sequenceAssign(const Pairs& assignments, const GALOrder* order, const std::optional<GHom>& separate) {
   if (assignments.empty()) return GHom::id;
   if (assignments.size() == 1) return assignHom(assignments[0].first, assignments[0].second, order, false);
   for (const auto& [var, value] : assignments) {
-    if (var.getType() == NDEF || value.getType() == NDEF) return separate;
+    if (var.getType() == NDEF || value.getType() == NDEF) return separate ? *separate : separately(assignments, order);
     QV_CHECK(var.getType() == VAR || var.getType() == ARRAY || var.getType() == CONSTARRAY);
   }
   return GHom(_SequenceAssign(assignments, order, separate));
 }
 
+}  // namespace
+
+GHom sequenceAssignHom(const Pairs& assignments, const GALOrder* order, const GHom& separate) {
+  return sequenceAssign(assignments, order, separate);
+}
+
 GHom sequenceAssignHom(const Pairs& assignments, const GALOrder* order) {
-  if (assignments.size() < 2) return sequenceAssignHom(assignments, order, GHom::id);
-  return sequenceAssignHom(assignments, order, separately(assignments, order));
+  return sequenceAssign(assignments, order, std::nullopt);
 }
 
 }  // namespace its

@@ -499,6 +499,39 @@ TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
   }
 }
 
+// Disjuncts that share factors: the selection is the same whether a shared
+// factor is applied once or in every disjunct, including a disjunct that is
+// the factor alone, factors shared at several depths, and factors that are
+// undefined on some states (false there, and true under a negation).
+TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
+  const BoolExpression a1 = its::eq(var("a"), cst(1));
+  const BoolExpression b2 = its::eq(var("b"), cst(2));
+  const BoolExpression ratio = its::eq(var("c") / var("b"), cst(1));
+  const BoolExpression cell = its::eq(at("t", var("a"), 3), cst(1));
+  const std::vector<BoolExpression> cases{
+      (a1 && its::lt(var("b"), cst(2))) || (a1 && its::gt(var("c"), cst(0))) || (b2 && its::eq(var("c"), cst(0))),
+      (a1 && its::lt(var("b"), cst(2))) || a1 || its::eq(var("c"), cst(2)),
+      (a1 && b2 && its::eq(var("c"), cst(0))) || (a1 && b2 && its::eq(var("t[0]"), cst(1))) ||
+          (a1 && its::eq(var("c"), cst(1))) || (b2 && its::eq(var("t[1]"), cst(2))),
+      (cell && its::lt(var("b"), cst(2))) || (cell && ratio) || (ratio && its::eq(var("a"), cst(0))),
+      (!ratio && its::eq(var("a"), cst(0))) || (!ratio && its::eq(var("a"), cst(2))) || b2,
+  };
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    const DDD d = sp.encode(sp.all(3));
+    for (const BoolExpression& b : cases) {
+      SCOPED_TRACE(::testing::PrintToString(names) + " " + ::testing::PrintToString(b));
+      StateSet expected;
+      for (const State& s : sp.all(3)) {
+        if (sp.holds(b, s)) expected.insert(s);
+      }
+      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b), sp.order());
+      EXPECT_EQ(sp.decode(sel(d)), expected);
+      EXPECT_TRUE(sel.is_selector());
+    }
+  }
+}
+
 TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
   const StateSpace sp({"a", "b"});
   const its::GALOrder* o = sp.order();
