@@ -32,22 +32,28 @@ bool is_terminal(const GSDD& s) { return s == GSDD::one || s == GSDD::null || s 
 // summed. A first walk, with its own stack rather than a recursion per level,
 // numbers the nodes, lists them sons first and records the number of each
 // arc's son; the count then runs over that list without looking nodes up.
-// Most nodes of large diagrams have one arc: such a node shares its son's
-// count instead of copying it, so that big-integer additions happen only
-// where paths meet.
+// The nodes are counted in machine words for as long as their counts fit
+// (all of them, in most diagrams) and as big integers from the first that
+// does not. Most nodes of large diagrams have one arc: such a node shares its
+// son's big count instead of copying it, so that big-integer additions
+// happen only where paths meet.
 template <typename Diagram>
 class PathCounter {
  public:
   using arc_t = typename Diagram::edge_t;
 
-  // weight(arc): the number of values the arc stands for, or nothing when
-  // that number is one.
-  template <typename Weight>
-  mpz_class count(const Diagram& root, Weight weight) {
+  // smallWeight(arc): the number of values the arc stands for, nothing when
+  // it does not fit a word; weight(arc): the same as a big integer, or
+  // nothing when that number is one.
+  template <typename SmallWeight, typename Weight>
+  mpz_class count(const Diagram& root, SmallWeight smallWeight, Weight weight) {
     if (is_terminal(root)) return root == Diagram::one ? 1 : 0;
     number(root);
+    const std::size_t small = countSmall(smallWeight);
+    if (small == sons_first_.size()) return mpz_class(static_cast<unsigned long>(nodes_[sons_first_.back()].small));
     const count_t one = std::make_shared<const mpz_class>(1);
-    for (const std::uint32_t n : sons_first_) {
+    for (std::size_t i = small; i < sons_first_.size(); ++i) {
+      const std::uint32_t n = sons_first_[i];
       Sum sum;
       auto son = sons_.begin() + nodes_[n].sons;
       for (const arc_t* a = nodes_[n].node.arcs_begin(); a != nodes_[n].node.arcs_end(); ++a) {
@@ -56,6 +62,8 @@ class PathCounter {
           continue;
         }
         Node& counted = nodes_[*son++];
+        if (!counted.count)
+          counted.count = std::make_shared<const mpz_class>(static_cast<unsigned long>(counted.small));
         sum.add(counted.count, weight(*a));
         if (--counted.arcsLeft == 0) counted.count.reset();
       }
@@ -103,14 +111,42 @@ class PathCounter {
   };
   static constexpr std::uint32_t unlisted = static_cast<std::uint32_t>(-1);
   // A node of the diagram: where its sons' numbers start in sons_, the arcs
-  // that lead to it and are not summed yet, and its count once counted.
+  // that lead to it and are not summed yet, and its count once counted: in
+  // small while it fits a word, else in count (made from small for the
+  // fathers counted as big integers).
   struct Node {
     explicit Node(const Diagram& d) : node(d) {}
     Diagram node;
     std::uint32_t sons = unlisted;
     std::uint32_t arcsLeft = 0;
+    std::uint64_t small = 0;
     count_t count;
   };
+
+  // Counts the nodes of sons_first_ in words, in order, up to the first whose
+  // count does not fit; returns its position (the list's size when all fit).
+  template <typename SmallWeight>
+  std::size_t countSmall(SmallWeight smallWeight) {
+    for (std::size_t i = 0; i < sons_first_.size(); ++i) {
+      Node& node = nodes_[sons_first_[i]];
+      std::uint64_t sum = 0;
+      bool fits = true;
+      auto son = sons_.begin() + node.sons;
+      for (const arc_t* a = node.node.arcs_begin(); fits && a != node.node.arcs_end(); ++a) {
+        if (a->second == Diagram::null || a->second == Diagram::top) continue;
+        const std::optional<std::uint64_t> w = smallWeight(*a);
+        std::uint64_t paths = 0;
+        fits = w.has_value() &&
+               !__builtin_mul_overflow(*w, is_terminal(a->second) ? 1 : nodes_[*son++].small, &paths) &&
+               !__builtin_add_overflow(sum, paths, &sum);
+      }
+      if (!fits) return i;
+      node.small = sum;
+      // The arcs summed here are not left for the big-integer count.
+      for (auto s = sons_.begin() + node.sons; s != son; ++s) --nodes_[*s].arcsLeft;
+    }
+    return sons_first_.size();
+  }
   using key_t = decltype(node_key(std::declval<Diagram>()));
   // A node whose sons are listed, and the next of them to visit.
   struct Visit {
@@ -177,12 +213,20 @@ mpz_class arc_weight(const GSDD::edge_t& arc) {
 }  // namespace
 
 mpz_class exact_state_count(const GDDD& d) {
-  return PathCounter<GDDD>().count(d, [](const GDDD::edge_t&) { return std::optional<mpz_class>(); });
+  return PathCounter<GDDD>().count(
+      d, [](const GDDD::edge_t&) { return std::optional<std::uint64_t>(1); },
+      [](const GDDD::edge_t&) { return std::optional<mpz_class>(); });
 }
 
 mpz_class exact_state_count(const GSDD& s) {
-  return PathCounter<GSDD>().count(s, [](const GSDD::edge_t& arc) {
-    mpz_class weight = arc_weight(arc);
-    return weight == 1 ? std::nullopt : std::optional<mpz_class>(std::move(weight));
-  });
+  return PathCounter<GSDD>().count(
+      s,
+      [](const GSDD::edge_t& arc) {
+        const mpz_class weight = arc_weight(arc);
+        return weight.fits_ulong_p() ? std::optional<std::uint64_t>(weight.get_ui()) : std::nullopt;
+      },
+      [](const GSDD::edge_t& arc) {
+        mpz_class weight = arc_weight(arc);
+        return weight == 1 ? std::nullopt : std::optional<mpz_class>(std::move(weight));
+      });
 }
