@@ -45,6 +45,11 @@ TEST(ExactCountTest, DDDCounts) {
       {"shared son", GDDD(5, 0, 1, three) + GDDD(5, 2, GDDD(4, 7, GDDD::one)), "7"},
       {"shared counts", GDDD(2, 0, once) + GDDD(2, 1, beside) + GDDD(2, 2, three), "10"},
       {"two to the 64", chain(64, 2), "18446744073709551616"},
+      // Sons counted in words under fathers counted as big integers, one of
+      // them summed from both kinds of fathers.
+      {"shared son past two to the 64",
+       GDDD(70, 0, GDDD(65, 0, chain(64, 2)) + GDDD(65, 1, chain(63, 2))) + GDDD(70, 1, chain(63, 2)),
+       "36893488147419103232"},
       // Past 2^64 a long double drops the low digits: 3^60 ends in ...001.
       {"three to the 60", chain(60, 3), "42391158275216203514294433201"},
       // Deeper than a recursive count could go, and beyond a long double.
@@ -94,6 +99,9 @@ TEST(ExactCountTest, SDDCountsMultiplyTheValueSetsAlongEachPath) {
        "9"},
       {"two arcs", GSDD(3, ints, GSDD::one) + GSDD(3, IntDataSet(std::vector<int>{2}), GSDD::one), "4"},
       {"deep DDD value", GSDD(0, DDD(chain(5000, 10)), GSDD(1, ints, GSDD::one)), "3" + std::string(5000, '0')},
+      // Each factor fits a word, their product does not.
+      {"product past two to the 64", GSDD(1, DDD(chain(40, 2)), GSDD(0, DDD(chain(40, 2)), GSDD::one)),
+       "1208925819614629174706176"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
