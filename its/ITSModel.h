@@ -125,10 +125,6 @@ class ITSModel {
   // computed once and kept; the first computation ends with one full garbage
   // collection.
   State computeReachable(bool canGarbage = true);
-  // The same set, kept the same way, without the collection: for a caller
-  // that reads the set and ends, the caches it would empty are about to be
-  // dropped with the process anyway.
-  State computeReachableForLastUse(bool canGarbage = true);
   // One step backwards, over the values the variables take in `reach`
   // (SDD::null: the reachable states, and then the relation is kept). Writes
   // on standard error whether the inverse of the next-state relation is exact
@@ -189,8 +185,6 @@ class ITSModel {
   const std::string& declareDve(const std::string& path, const std::function<int(dve2GAL::dve2GAL&)>& read);
   // Forgets the reachable states and the predecessor relation.
   void forgetAnalyses();
-  // computeReachable, with or without its collection.
-  State reachableStates(bool canGarbage, bool collectAfter);
   // The layers of a backward breadth-first search from toReach until init is
   // met, nearest to init first (with includeInit, the first layer is the part
   // of init that was met); false, after a report on standard error, when a

@@ -37,19 +37,13 @@ void ITSModel::getNamedLocals(NamedTransitions& out) const {
   if (elapse != GShom::id) out.emplace_back(elapseLabel, elapse);
 }
 
-State ITSModel::computeReachable(bool canGarbage) { return reachableStates(canGarbage, true); }
-
-State ITSModel::computeReachableForLastUse(bool canGarbage) { return reachableStates(canGarbage, false); }
-
-State ITSModel::reachableStates(bool canGarbage, bool collectAfter) {
+State ITSModel::computeReachable(bool canGarbage) {
   if (reachable_ != GSDD::null) return reachable_;
   const State init = getInitialState();
   const Shom next = getNextRel();
   const Shom fix = fixpoint(next + GShom::id, canGarbage);
   reachable_ = fix(init);
-  // Frees what the fixpoint left in the caches before the analyses that
-  // follow; the initial state and the relations survive it.
-  if (collectAfter) GarbageCollector::collect();
+  GarbageCollector::collect();
   return reachable_;
 }
 

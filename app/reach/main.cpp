@@ -81,7 +81,7 @@ int reach(const ReachOptions& options) {
     its::loadModelFile(options.modelPath, model);
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
     report->setPhase("computing the reachable states");
-    const its::State reachable = model.computeReachableForLastUse(true);
+    const its::State reachable = model.computeReachable(true);
     report->setPhase("counting the states", RunReport::Observed::no);
     const mpz_class states = exact_state_count(reachable);
     if (!options.orderOut.empty()) writeOrder(model, options.orderOut);

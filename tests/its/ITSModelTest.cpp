@@ -135,16 +135,6 @@ TEST(OrderFile, BlockEndingTheFileIsApplied) {
   }
 }
 
-// The path without the collection computes the same set, and keeps it for
-// the analyses that might still follow.
-TEST(Analyses, ReachableStatesForALastUseAreTheKeptSet) {
-  LoadedModel plain(counter);
-  LoadedModel last(counter);
-  const its::State reach = last.model.computeReachableForLastUse(true);
-  EXPECT_EQ(last.decode(reach), plain.decode(plain.model.computeReachable(true)));
-  EXPECT_EQ(last.model.computeReachable(false), reach);
-}
-
 TEST(Analyses, ReachableStatesAreKeptAndForgottenWhenTheModelChanges) {
   LoadedModel m(counter);
   const its::State first = m.model.computeReachable(true);
