@@ -197,8 +197,11 @@ class MemoTable {
   // Below this many slots a table grows fourfold, above it twofold. Each
   // growth moves every entry into a fresh array and sends the searches
   // under way to search again; while the array is small, half as many
-  // growths are worth a table that is at times emptier.
-  static constexpr std::size_t fourfold_below = std::size_t{1} << 17;
+  // growths are worth a table that is at times emptier. A larger array is a
+  // fresh mapping (of 64 KB for entries of 16 bytes), and fresh pages cost
+  // far more than moving entries: a fourfold step would map up to twice the
+  // memory the entries need, often at the end of a run that never fills it.
+  static constexpr std::size_t fourfold_below = std::size_t{1} << 12;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
   static constexpr std::size_t bound_rechecks = 1024;
