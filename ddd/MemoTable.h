@@ -10,9 +10,10 @@
 // computation re-enters the table for other keys meanwhile.
 //
 // A bounded table (the engine's operation caches and homomorphism memos)
-// grows up to the bound of ddd/CacheSettings.h and then replaces entries: a
-// search looks at a few slots only, and a miss that finds none free takes
-// the key's first slot. An unbounded table keeps every entry.
+// grows up to the bound of ddd/CacheSettings.h (a lower one while fewer than
+// half of its searches since it last grew found their key) and then replaces
+// entries: a search looks at a few slots only, and a miss that finds none
+// free takes the key's first slot. An unbounded table keeps every entry.
 
 #include <algorithm>
 #include <bit>
@@ -108,6 +109,7 @@ class MemoTable {
     p.index = probe(k, p.hash);
     const slot& s = slots_[p.index];
     p.found = s.has_value() && Equal()(s.key(), k);
+    ++finds_;
     return p;
   }
 
@@ -206,9 +208,11 @@ class MemoTable {
   static constexpr std::size_t window = 8;
   static constexpr std::size_t bound_rechecks = 1024;
 
-  std::size_t slot_limit() const {
+  std::size_t slot_limit() const { return slot_limit(cache_bound()); }
+
+  // The slots of a bounded table under a bound of `bound` entries (0: none).
+  std::size_t slot_limit(std::size_t bound) const {
     if (!bounded_) return static_cast<std::size_t>(-1);
-    const std::size_t bound = cache_bound();
     const std::size_t entries = std::min(bound == 0 ? most_ : bound, most_);
     if (entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     return std::bit_ceil(entries);
@@ -253,9 +257,18 @@ class MemoTable {
       --stores_before_recheck_;
       return false;
     }
-    if (slots_.size() < slot_limit()) return true;
+    if (slots_.size() < slot_limit() && (hits_are_frequent() || slots_.size() < slot_limit(sparse_hits_bound())))
+      return true;
     stores_before_recheck_ = bound_rechecks;
     return false;
+  }
+
+  // At least half of the searches since the last growth found their key
+  // (a search that missed was mostly followed by a store).
+  bool hits_are_frequent() const {
+    const std::uint64_t finds = finds_ - finds_at_growth_;
+    const std::uint64_t misses = stores_ - stores_at_growth_;
+    return misses * 2 <= finds;
   }
 
   void set_shift() {
@@ -267,6 +280,8 @@ class MemoTable {
     const std::size_t size = slots_.empty() ? initial_slots : (slots_.size() < fourfold_below ? 4 : 2) * slots_.size();
     rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
     ++generation_;
+    finds_at_growth_ = finds_;
+    stores_at_growth_ = stores_;
   }
 
   // Moves the entries keep() accepts into a new array of `size` slots; a
@@ -344,6 +359,9 @@ class MemoTable {
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t stores_ = 0;
+  std::uint64_t finds_ = 0;
+  std::uint64_t finds_at_growth_ = 0;
+  std::uint64_t stores_at_growth_ = 0;
   std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
