@@ -204,6 +204,10 @@ class MemoTable {
   // far more than moving entries: a fourfold step would map up to twice the
   // memory the entries need, often at the end of a run that never fills it.
   static constexpr std::size_t fourfold_below = std::size_t{1} << 12;
+  // A table whose searches mostly hit still grows fourfold below this many
+  // slots: it keeps filling, and fewer steps spare it the moment when an
+  // array and the one twice its size are both held.
+  static constexpr std::size_t hit_fourfold_below = std::size_t{1} << 17;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
   static constexpr std::size_t bound_rechecks = 1024;
@@ -277,7 +281,8 @@ class MemoTable {
   }
 
   void grow() {
-    const std::size_t size = slots_.empty() ? initial_slots : (slots_.size() < fourfold_below ? 4 : 2) * slots_.size();
+    const bool fourfold = slots_.size() < fourfold_below || (slots_.size() < hit_fourfold_below && hits_are_frequent());
+    const std::size_t size = slots_.empty() ? initial_slots : (fourfold ? 4 : 2) * slots_.size();
     rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
     ++generation_;
     finds_at_growth_ = finds_;
