@@ -11,9 +11,9 @@
 //
 // A bounded table (the engine's operation caches and homomorphism memos)
 // grows up to the bound of ddd/CacheSettings.h (a lower one while fewer than
-// half of its searches since it last grew found their key) and then replaces
-// entries: a search looks at a few slots only, and a miss that finds none
-// free takes the key's first slot. An unbounded table keeps every entry.
+// half of its searches found their key) and then replaces entries: a search
+// looks at a few slots only, and a miss that finds none free takes the key's
+// first slot. An unbounded table keeps every entry.
 
 #include <algorithm>
 #include <bit>
@@ -267,13 +267,9 @@ class MemoTable {
     return false;
   }
 
-  // At least half of the searches since the last growth found their key
-  // (a search that missed was mostly followed by a store).
-  bool hits_are_frequent() const {
-    const std::uint64_t finds = finds_ - finds_at_growth_;
-    const std::uint64_t misses = stores_ - stores_at_growth_;
-    return misses * 2 <= finds;
-  }
+  // At least half of the table's searches found their key (a search that
+  // missed was mostly followed by a store).
+  bool hits_are_frequent() const { return stores_ * 2 <= finds_; }
 
   void set_shift() {
     shift_ = 64;
@@ -285,8 +281,6 @@ class MemoTable {
     const std::size_t size = slots_.empty() ? initial_slots : (fourfold ? 4 : 2) * slots_.size();
     rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
     ++generation_;
-    finds_at_growth_ = finds_;
-    stores_at_growth_ = stores_;
   }
 
   // Moves the entries keep() accepts into a new array of `size` slots; a
@@ -365,8 +359,6 @@ class MemoTable {
   std::uint64_t generation_ = 0;
   std::uint64_t stores_ = 0;
   std::uint64_t finds_ = 0;
-  std::uint64_t finds_at_growth_ = 0;
-  std::uint64_t stores_at_growth_ = 0;
   std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;
