@@ -10,7 +10,9 @@
 // The default: the bound follows the DDD node table, at least 2^20 entries
 // and half as many as the table holds nodes, so that the caches grow with
 // the diagrams they serve (a cache much smaller than the diagrams forgets
-// what a saturation needs again and again, and the time explodes).
+// what a saturation needs again and again, and the time explodes). A table
+// whose searches mostly miss is held to the lower bound of
+// sparse_hits_bound().
 inline constexpr std::size_t automatic_cache_entries = static_cast<std::size_t>(-1);
 
 // Sets the largest number of entries each bounded table keeps (rounded up to
@@ -22,3 +24,8 @@ void set_cache_entries(std::size_t entries);
 std::size_t cache_entries();
 // The bound it gives now (0: none).
 std::size_t cache_bound();
+// The bound for a table that finds fewer than half of the keys it is asked
+// for: by default at least 2^16 entries and half the node count, since more
+// room adds few hits to such a table while its fresh memory costs more than
+// the results it would keep; a setting given applies as it is.
+std::size_t sparse_hits_bound();

@@ -10,9 +10,10 @@
 // computation re-enters the table for other keys meanwhile.
 //
 // A bounded table (the engine's operation caches and homomorphism memos)
-// grows up to the bound of ddd/CacheSettings.h and then replaces entries: a
-// search looks at a few slots only, and a miss that finds none free takes
-// the key's first slot. An unbounded table keeps every entry.
+// grows up to the bound of ddd/CacheSettings.h (a lower one while fewer than
+// half of its searches found their key) and then replaces entries: a search
+// looks at a few slots only, and a miss that finds none free takes the key's
+// first slot. An unbounded table keeps every entry.
 
 #include <algorithm>
 #include <bit>
@@ -108,6 +109,7 @@ class MemoTable {
     p.index = probe(k, p.hash);
     const slot& s = slots_[p.index];
     p.found = s.has_value() && Equal()(s.key(), k);
+    ++finds_;
     return p;
   }
 
@@ -197,15 +199,24 @@ class MemoTable {
   // Below this many slots a table grows fourfold, above it twofold. Each
   // growth moves every entry into a fresh array and sends the searches
   // under way to search again; while the array is small, half as many
-  // growths are worth a table that is at times emptier.
-  static constexpr std::size_t fourfold_below = std::size_t{1} << 17;
+  // growths are worth a table that is at times emptier. A larger array is a
+  // fresh mapping (of 64 KB for entries of 16 bytes), and fresh pages cost
+  // far more than moving entries: a fourfold step would map up to twice the
+  // memory the entries need, often at the end of a run that never fills it.
+  static constexpr std::size_t fourfold_below = std::size_t{1} << 12;
+  // A table whose searches mostly hit still grows fourfold below this many
+  // slots: it keeps filling, and fewer steps spare it the moment when an
+  // array and the one twice its size are both held.
+  static constexpr std::size_t hit_fourfold_below = std::size_t{1} << 17;
   // The slots a search of a bounded table looks at.
   static constexpr std::size_t window = 8;
   static constexpr std::size_t bound_rechecks = 1024;
 
-  std::size_t slot_limit() const {
+  std::size_t slot_limit() const { return slot_limit(cache_bound()); }
+
+  // The slots of a bounded table under a bound of `bound` entries (0: none).
+  std::size_t slot_limit(std::size_t bound) const {
     if (!bounded_) return static_cast<std::size_t>(-1);
-    const std::size_t bound = cache_bound();
     const std::size_t entries = std::min(bound == 0 ? most_ : bound, most_);
     if (entries == static_cast<std::size_t>(-1)) return static_cast<std::size_t>(-1);
     return std::bit_ceil(entries);
@@ -250,10 +261,15 @@ class MemoTable {
       --stores_before_recheck_;
       return false;
     }
-    if (slots_.size() < slot_limit()) return true;
+    if (slots_.size() < slot_limit() && (hits_are_frequent() || slots_.size() < slot_limit(sparse_hits_bound())))
+      return true;
     stores_before_recheck_ = bound_rechecks;
     return false;
   }
+
+  // At least half of the table's searches found their key (a search that
+  // missed was mostly followed by a store).
+  bool hits_are_frequent() const { return stores_ * 2 <= finds_; }
 
   void set_shift() {
     shift_ = 64;
@@ -261,7 +277,8 @@ class MemoTable {
   }
 
   void grow() {
-    const std::size_t size = slots_.empty() ? initial_slots : (slots_.size() < fourfold_below ? 4 : 2) * slots_.size();
+    const bool fourfold = slots_.size() < fourfold_below || (slots_.size() < hit_fourfold_below && hits_are_frequent());
+    const std::size_t size = slots_.empty() ? initial_slots : (fourfold ? 4 : 2) * slots_.size();
     rebuild(std::min(size, slot_limit()), [](const Key&, const Value&) { return true; });
     ++generation_;
   }
@@ -341,6 +358,7 @@ class MemoTable {
   std::size_t peak_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t stores_ = 0;
+  std::uint64_t finds_ = 0;
   std::size_t stores_before_recheck_ = 0;
   bool bounded_;
   std::size_t most_;

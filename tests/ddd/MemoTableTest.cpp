@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -96,6 +97,30 @@ TEST_F(BoundedMemoTable, ShrinksToALowerBoundWhenEmptiedAndKeepsAllWithoutBound)
   EXPECT_LE(table.size(), 8u);
   EXPECT_EQ(unbounded.size(), 1000u) << "only bounded tables follow the setting";
   EXPECT_EQ(table.peak(), 1000u);
+}
+
+TEST_F(BoundedMemoTable, StopsAtTheLowerBoundWhileItsSearchesMostlyMiss) {
+  // Keys asked for once (every search misses) or searched again after their
+  // store (half the searches hit), under the automatic bound and under a
+  // bound given, which holds for both kinds of table.
+  const int count = 1 << 18;
+  for (const std::size_t setting : {automatic_cache_entries, std::size_t{count}}) {
+    SCOPED_TRACE(setting == automatic_cache_entries ? "automatic" : "given");
+    set_cache_entries(setting);
+    MemoTable<int, int> missing(true);
+    MemoTable<int, int> hit(true);
+    fill(missing, count);
+    for (int k = 0; k < count; ++k) {
+      hit.store(hit.find(k), k, 10 * k);
+      ASSERT_TRUE(hit.find(k).found);
+    }
+    const std::size_t sparse_slots = std::bit_ceil(sparse_hits_bound());
+    EXPECT_LE(missing.size(), sparse_slots);
+    EXPECT_GT(hit.size(), std::size_t{count} / 2);
+    if (setting != automatic_cache_entries) {
+      EXPECT_GT(missing.size(), std::size_t{count} / 2);
+    }
+  }
 }
 
 TEST_F(BoundedMemoTable, RetainKeepsEverySurvivorReachable) {
