@@ -18,6 +18,7 @@
 #include "ddd/SkipAnswers.h"
 #include "ddd/StackFrame.h"
 #include "ddd/UniqueTable.h"
+#include "ddd/ValueEffect.h"
 
 namespace {
 
@@ -57,11 +58,25 @@ std::vector<const std::type_info*>& fixpoint_types() {
   return types;
 }
 
+// Whether h is a guard on the values of d's own variable: its image is d
+// with the arcs that fail dropped, made for about the cost of the memo
+// search, which on a large memo is a cache miss and mostly misses. (An
+// assignment's image may merge sons, and its entries are found again more
+// often: it stays memoised.)
+bool is_local_guard(const _GHom& h, const GDDD& d) {
+  const ValueEffect* effect = h.value_effect();
+  return effect != nullptr && !d.is_terminal() && d.get_variable() == effect->effect_variable() && h.is_selector();
+}
+
 // h(d), memoised, for h not immediate and d not null: the path of every
 // application and of every son a skipping descent meets. Only a computed
 // image counts for the observer's pulse; a memoised one costs a search.
 GDDD memoised_application(const GHom& h, const GDDD& d) {
   const EvaluationScope scope;
+  if (is_local_guard(*h.node(), d)) {
+    fobs::count_application();
+    return h.node()->eval(d);
+  }
   return memoised(
       eval_cache(), {h, d},
       [&] {
