@@ -60,9 +60,11 @@ std::vector<const std::type_info*>& fixpoint_types() {
 
 // Whether h is a guard on the values of d's own variable: its image is d
 // with the arcs that fail dropped, made for about the cost of the memo
-// search, which on a large memo is a cache miss and mostly misses. (An
-// assignment's image may merge sons, and its entries are found again more
-// often: it stays memoised.)
+// search, which on a large memo is a cache miss. Such an image is made
+// afresh while the memo mostly misses; where it mostly hits (the regular
+// models), a found image spares the node-table search and the memo stays
+// the cheaper path. (An assignment's image may merge sons, and its entries
+// are found again more often: it stays memoised.)
 bool is_local_guard(const _GHom& h, const GDDD& d) {
   const ValueEffect* effect = h.value_effect();
   return effect != nullptr && !d.is_terminal() && d.get_variable() == effect->effect_variable() && h.is_selector();
@@ -73,12 +75,13 @@ bool is_local_guard(const _GHom& h, const GDDD& d) {
 // image counts for the observer's pulse; a memoised one costs a search.
 GDDD memoised_application(const GHom& h, const GDDD& d) {
   const EvaluationScope scope;
-  if (is_local_guard(*h.node(), d)) {
+  HomMemo& memo = eval_cache();
+  if (!memo.hits_are_frequent() && is_local_guard(*h.node(), d)) {
     fobs::count_application();
     return h.node()->eval(d);
   }
   return memoised(
-      eval_cache(), {h, d},
+      memo, {h, d},
       [&] {
         fobs::count_application();
         return h.node()->eval_or_descend(d);

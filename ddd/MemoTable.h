@@ -190,6 +190,9 @@ class MemoTable {
   }
   // Forgets the peak (for statistics that restart).
   void reset_peak() { peak_ = 0; }
+  // At least half of the table's searches found their key (a search that
+  // missed was mostly followed by a store).
+  bool hits_are_frequent() const { return stores_ * 2 <= finds_; }
 
  private:
   using slot = memo_slot<Key, Value>;
@@ -266,10 +269,6 @@ class MemoTable {
     stores_before_recheck_ = bound_rechecks;
     return false;
   }
-
-  // At least half of the table's searches found their key (a search that
-  // missed was mostly followed by a store).
-  bool hits_are_frequent() const { return stores_ * 2 <= finds_; }
 
   void set_shift() {
     shift_ = 64;
