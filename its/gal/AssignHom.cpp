@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -71,7 +72,12 @@ class _Assign : public _GHom {
   }
 
  private:
+  // What goes below an arc: a constant for a cell with a level of its own is
+  // set there directly, without the general assignment's walk.
   GHom residual(const IntExpression& var, const IntExpression& value) const {
+    if (!incremental_) {
+      if (const std::optional<GHom> direct = cellConstantAssignment(var, value, order_)) return *direct;
+    }
     return assignHom(var, value, order_, incremental_);
   }
 
