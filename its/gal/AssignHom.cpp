@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -53,7 +54,10 @@ class _Assign : public _GHom {
   size_t hash() const override { return value_.hash() ^ (var_.hash() * 6619); }
   _GHom* clone() const override { return new _Assign(*this); }
   void mark() const override {
-    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
+    steps_.forEach([](const ArcStep& step) {
+      step.below.mark();
+      for (const auto& [k, h] : step.afterSplit) h.mark();
+    });
   }
 
   GDDD eval(const GDDD& d) const override {
@@ -93,7 +97,19 @@ class _Assign : public _GHom {
     IntExpression value;
     bool passes = false;
     GHom below = GHom::id;
+    // Where the arc's paths are split by a value read below: the assignment
+    // on the paths where that value is k, by k.
+    mutable std::map<std::int64_t, GHom> afterSplit = {};
   };
+
+  // The assignment after the split of step's paths, on those where the value
+  // split by is k: made once for each arc and value.
+  template <class Make>
+  const GHom& afterSplit(const ArcStep& step, const IntExpression& k, Make make) const {
+    auto it = step.afterSplit.find(k.getValue());
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make()).first;
+    return it->second;
+  }
 
   const ArcStep& stepOf(int level, const IntExpression& entry, GDDD::val_t c) const {
     return steps_.get(level, c, [&] {
@@ -131,7 +147,7 @@ class _Assign : public _GHom {
       // The value may still read this level, through an access whose index is
       // not known yet: split the paths through this arc by its value.
       for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
-        parts.insert(residual(var, k)(paths));
+        parts.insert(afterSplit(step, k, [&] { return residual(var, k); })(paths));
       }
       return union_of(parts);
     }
@@ -139,14 +155,16 @@ class _Assign : public _GHom {
       // The target's index is not known yet and may designate this level.
       const IntExpression index = var.getFirstArrayIndex();
       for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-        parts.insert(residual(withIndex(var, k, order_), substituteValue(value, index, k))(paths));
+        const GHom& h =
+            afterSplit(step, k, [&] { return residual(withIndex(var, k, order_), substituteValue(value, index, k)); });
+        parts.insert(h(paths));
       }
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
     const IntExpression index = value.getFirstArrayIndex();
     for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-      parts.insert(residual(var, substituteValue(value, index, k))(paths));
+      parts.insert(afterSplit(step, k, [&] { return residual(var, substituteValue(value, index, k)); })(paths));
     }
     return union_of(parts);
   }
