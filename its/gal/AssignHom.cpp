@@ -125,6 +125,17 @@ class _Assign : public _GHom {
     });
   }
 
+  // The paths through the arc c -> son by the value of e. An e that does not
+  // read this level splits the son, the arc put back above each part: no
+  // node of one arc is made to be split, and arcs to one son share a split.
+  EvalResult splitArc(const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
+                      const GDDD& son) const {
+    if (e.isSupport(entry)) return partialEvaluateCached(e, order_, GDDD(level, c, son));
+    EvalResult parts = partialEvaluateCached(e, order_, son);
+    for (auto& [k, paths] : parts) paths = GDDD(level, c, paths);
+    return parts;
+  }
+
   GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) const {
     const ArcStep& step = stepOf(level, entry, c);
     if (step.passes) return GDDD(level, c, step.below(son));
@@ -154,7 +165,7 @@ class _Assign : public _GHom {
     if (var.getType() == ARRAY && var.isSupport(entry)) {
       // The target's index is not known yet and may designate this level.
       const IntExpression index = var.getFirstArrayIndex();
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
+      for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
         const GHom& h =
             afterSplit(step, k, [&] { return residual(withIndex(var, k, order_), substituteValue(value, index, k)); });
         parts.insert(h(paths));
@@ -163,7 +174,7 @@ class _Assign : public _GHom {
     }
     // The value reads this level through an access whose index is not known yet.
     const IntExpression index = value.getFirstArrayIndex();
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
+    for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
       parts.insert(afterSplit(step, k, [&] { return residual(var, substituteValue(value, index, k)); })(paths));
     }
     return union_of(parts);
