@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -52,7 +54,10 @@ class _Assign : public _GHom {
   size_t hash() const override { return value_.hash() ^ (var_.hash() * 6619); }
   _GHom* clone() const override { return new _Assign(*this); }
   void mark() const override {
-    steps_.forEach([](const ArcStep& step) { step.below.mark(); });
+    steps_.forEach([](const ArcStep& step) {
+      step.below.mark();
+      for (const auto& [k, h] : step.afterSplit) h.mark();
+    });
   }
 
   GDDD eval(const GDDD& d) const override {
@@ -71,7 +76,12 @@ class _Assign : public _GHom {
   }
 
  private:
+  // What goes below an arc: a constant for a cell with a level of its own is
+  // set there directly, without the general assignment's walk.
   GHom residual(const IntExpression& var, const IntExpression& value) const {
+    if (!incremental_) {
+      if (const std::optional<GHom> direct = cellConstantAssignment(var, value, order_)) return *direct;
+    }
     return assignHom(var, value, order_, incremental_);
   }
 
@@ -87,7 +97,19 @@ class _Assign : public _GHom {
     IntExpression value;
     bool passes = false;
     GHom below = GHom::id;
+    // Where the arc's paths are split by a value read below: the assignment
+    // on the paths where that value is k, by k.
+    mutable std::map<std::int64_t, GHom> afterSplit = {};
   };
+
+  // The assignment after the split of step's paths, on those where the value
+  // split by is k: made once for each arc and value.
+  template <class Make>
+  const GHom& afterSplit(const ArcStep& step, const IntExpression& k, Make make) const {
+    auto it = step.afterSplit.find(k.getValue());
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make()).first;
+    return it->second;
+  }
 
   const ArcStep& stepOf(int level, const IntExpression& entry, GDDD::val_t c) const {
     return steps_.get(level, c, [&] {
@@ -101,6 +123,17 @@ class _Assign : public _GHom {
       if (step.passes) step.below = residual(step.var, step.value);
       return step;
     });
+  }
+
+  // The paths through the arc c -> son by the value of e. An e that does not
+  // read this level splits the son, the arc put back above each part: no
+  // node of one arc is made to be split, and arcs to one son share a split.
+  EvalResult splitArc(const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
+                      const GDDD& son) const {
+    if (e.isSupport(entry)) return partialEvaluateCached(e, order_, GDDD(level, c, son));
+    EvalResult parts = partialEvaluateCached(e, order_, son);
+    for (auto& [k, paths] : parts) paths = GDDD(level, c, paths);
+    return parts;
   }
 
   GDDD evalArc(int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) const {
@@ -125,22 +158,24 @@ class _Assign : public _GHom {
       // The value may still read this level, through an access whose index is
       // not known yet: split the paths through this arc by its value.
       for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
-        parts.insert(residual(var, k)(paths));
+        parts.insert(afterSplit(step, k, [&] { return residual(var, k); })(paths));
       }
       return union_of(parts);
     }
     if (var.getType() == ARRAY && var.isSupport(entry)) {
       // The target's index is not known yet and may designate this level.
       const IntExpression index = var.getFirstArrayIndex();
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-        parts.insert(residual(withIndex(var, k, order_), substituteValue(value, index, k))(paths));
+      for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+        const GHom& h =
+            afterSplit(step, k, [&] { return residual(withIndex(var, k, order_), substituteValue(value, index, k)); });
+        parts.insert(h(paths));
       }
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
     const IntExpression index = value.getFirstArrayIndex();
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(level, c, son))) {
-      parts.insert(residual(var, substituteValue(value, index, k))(paths));
+    for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+      parts.insert(afterSplit(step, k, [&] { return residual(var, substituteValue(value, index, k)); })(paths));
     }
     return union_of(parts);
   }

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "ddd/Check.h"
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
+#include "ddd/VarHom.h"
 #include "its/Naming.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/SubstitutionCache.h"
@@ -43,6 +45,25 @@ bool assignmentSkips(const IntExpression& var, const IntExpression& value, const
 std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& value, const GALOrder* order) {
   return touchedLevels(*order, {&var.getEnvironment(), &value.getEnvironment()},
                        [&](int level) { return !assignmentSkips(var, value, order, level); });
+}
+
+int levelOfCell(const IntExpression& e, const GALOrder* order) {
+  if (e.getType() != VAR && e.getType() != CONSTARRAY) return -1;
+  const Environment& env = e.getEnvironment();
+  if (env.size() != 1) return -1;
+  for (const int level : order->levelsOf(env.front())) {
+    if (order->getVar(level) == e) return level;
+  }
+  return -1;
+}
+
+std::optional<GHom> cellConstantAssignment(const IntExpression& var, const IntExpression& value,
+                                           const GALOrder* order) {
+  if (value.getType() != CONST) return std::nullopt;
+  const std::int64_t v = value.getValue();
+  const int level = levelOfCell(var, order);
+  if (level < 0 || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+  return setVarConst(level, static_cast<int>(v));
 }
 
 std::optional<GDDD> assignmentTerminal(const _GHom& h, const GDDD& d) {

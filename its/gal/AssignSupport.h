@@ -22,6 +22,16 @@ bool assignmentSkips(const IntExpression& var, const IntExpression& value, const
 // The levels that are not skipped, in increasing order.
 std::set<int> assignmentLevels(const IntExpression& var, const IntExpression& value, const GALOrder* order);
 
+// The level of a variable or a cell with a constant index; -1 for anything
+// else or a cell the order lacks.
+int levelOfCell(const IntExpression& e, const GALOrder* order);
+
+// var := value as the per-variable assignment of var's level, for a constant
+// value and a var with a level of its own; nothing otherwise. Unlike the
+// general assignment, it keeps a path that ends without meeting the level:
+// it serves below an arc of a state, whose paths meet every level.
+std::optional<GHom> cellConstantAssignment(const IntExpression& var, const IntExpression& value, const GALOrder* order);
+
 // The image of a terminal d under the assignment h: the empty set for the
 // empty set and for a path that ended without meeting the assigned location
 // (reported on standard error), top for top; nothing for a node.

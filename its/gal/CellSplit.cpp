@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "ddd/ArcFrame.h"
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/OperationCache.h"
 #include "ddd/StackFrame.h"
+#include "ddd/ValueEffect.h"
 
 namespace its {
 namespace {
@@ -36,6 +38,21 @@ struct ComputeSplit {
 
 class CellSplitCache : public OperationCache<SplitKey, CellSplit, ComputeSplit, SplitKeyHash> {};
 
+// Calls visit(value, image) on each part of the split of k. A split found in
+// the cache is read where it lies, without a copy: visit must not split.
+template <class Visit>
+void forEachPart(const SplitKey& k, Visit visit) {
+  auto& table = collected_cache<CellSplitCache>().table;
+  const auto position = table.find(k);
+  if (position.found) {
+    for (const auto& [v, image] : table.value(position)) visit(v, image);
+    return;
+  }
+  const CellSplit parts = split(k);
+  table.store(position, k, parts);
+  for (const auto& [v, image] : parts) visit(v, image);
+}
+
 // An arc of the node split, with below it the part of its son where the cell
 // holds `cell`.
 struct Piece {
@@ -50,8 +67,16 @@ CellSplit split(const SplitKey& k) {
   const int var = d.get_variable();
   if (var < k.level) return result;
   if (var == k.level) {
+    // A step on the cell's value alone (the copied cell cleared, say) rewrites
+    // each arc in place: no node of one arc is made only to be applied to.
+    const ValueEffect* effect = k.h.node()->value_effect();
+    const bool in_place = effect != nullptr && effect->effect_variable() == var;
     for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-      if (const GDDD image = k.h(GDDD(var, a->first, a->second)); image != GDDD::null) {
+      if (in_place) {
+        if (const std::optional<int> value = effect->effect_on(a->first)) {
+          result.emplace_back(a->first, GDDD(var, static_cast<GDDD::val_t>(*value), a->second));
+        }
+      } else if (const GDDD image = k.h(GDDD(var, a->first, a->second)); image != GDDD::null) {
         result.emplace_back(a->first, image);
       }
     }
@@ -62,10 +87,10 @@ CellSplit split(const SplitKey& k) {
   const stack_frame<Piece> pieces;
   std::size_t count = 0;
   for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
-    for (const auto& [v, image] : splitByCell(a->second, k.level, k.h)) {
+    forEachPart({a->second, k.level, k.h}, [&](GDDD::val_t v, const GDDD& image) {
       pieces.push(Piece{v, {a->first, image}});
       ++count;
-    }
+    });
   }
   if (count == 0) return result;
   Piece* const first = &pieces[0];

@@ -177,7 +177,7 @@ class _SequenceAssign : public _GHom {
   // Sets the step's cell and shared rest when the copied value comes from a
   // cell below that the rest (as for the value 0) leaves alone above it.
   void shareRest(ArcStep& step, int level, const IntExpression& entry) const {
-    const int cell = levelOfCell(step.source);
+    const int cell = levelOfCell(step.source, order_);
     if (cell < 0 || cell >= level) return;
     const Continuation& probe = continuation(step, entry, 0);
     if (!probe.carried) return;
@@ -186,18 +186,6 @@ class _SequenceAssign : public _GHom {
     }
     step.cell = cell;
     step.sharedRest = probe.below;
-  }
-
-  // The level of a variable or a cell with a constant index; -1 for anything
-  // else or a cell the order lacks.
-  int levelOfCell(const IntExpression& e) const {
-    if (e.getType() != VAR && e.getType() != CONSTARRAY) return -1;
-    const Environment& env = e.getEnvironment();
-    if (env.size() != 1) return -1;
-    for (const int level : order_->levelsOf(env.front())) {
-      if (order_->getVar(level) == e) return level;
-    }
-    return -1;
   }
 
   const Continuation& continuation(const ArcStep& step, const IntExpression& entry, int v) const {
@@ -256,12 +244,9 @@ class _SequenceAssign : public _GHom {
   // What goes below: a constant for a cell with a level of its own is set
   // there directly, without the general assignment's walk.
   GHom restHom(const Pairs& rest) const {
-    if (rest.size() == 1 && rest[0].second.getType() == CONST) {
-      const std::int64_t value = rest[0].second.getValue();
-      const int level = levelOfCell(rest[0].first);
-      if (level >= 0 && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-        return setVarConst(level, static_cast<int>(value));
-      }
+    if (rest.size() == 1) {
+      if (const std::optional<GHom> direct = cellConstantAssignment(rest[0].first, rest[0].second, order_))
+        return *direct;
     }
     return sequenceAssignHom(rest, order_);
   }

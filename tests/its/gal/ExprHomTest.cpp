@@ -598,30 +598,41 @@ TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) 
       << messages;
 }
 
-// A walk keeps, for each arc it meets, what it applies below that arc. Held
-// in a counted handle, it must keep those alive through collections, which
-// free whatever nothing marks and recycle it for homomorphisms built later.
+// A walk keeps, for each arc it meets, what it applies below that arc, and
+// for an arc whose paths it splits by a value read below (t[b] = c, a = t[b]
+// above b), what it applies to each part. Held in a counted handle, it must
+// keep those alive through collections, which free whatever nothing marks
+// and recycle it for homomorphisms built later.
 TEST(ExprHomCollectionTest, CountedWalksKeepWhatTheyApplyBelowArcsThroughCollections) {
-  const StateSpace sp({"a", "b", "c"});
-  const Pairs pairs{{var("a"), var("b") + var("c")}};
+  const Pairs walks{
+      {var("a"), var("b") + var("c")}, {at("t", var("b"), 3), var("c")}, {var("a"), at("t", var("b"), 3)}};
   const BoolExpression guard = its::lt(var("a") + var("b"), var("c"));
-  const Hom assign(its::assignHom(pairs[0].first, pairs[0].second, sp.order(), false));
-  const Hom select(its::predicateHom(guard, sp.order()));
-  std::mt19937 rng(3);
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    const StateSet from = StateSpace::sample(sp.all(4), 0.5, rng);
-    const DDD d = sp.encode(from);
-    ASSERT_EQ(sp.decode(assign(d)), image(sp, pairs, false, from));
-    StateSet selected;
-    for (const State& s : from) {
-      if (sp.holds(guard, s)) selected.insert(s);
-    }
-    ASSERT_EQ(sp.decode(select(d)), selected);
-    GarbageCollector::collect();
-    for (int k = 0; k < 40; ++k) {
-      its::assignHom(var("c"), var("a") + cst(k), sp.order(), false)(d);
-      its::predicateHom(its::lt(var("c") + var("b"), cst(k)), sp.order())(d);
+  for (const auto& names : orders()) {
+    SCOPED_TRACE(::testing::PrintToString(names));
+    const StateSpace sp(names);
+    std::vector<Hom> assigns;
+    for (const auto& [target, value] : walks) assigns.emplace_back(its::assignHom(target, value, sp.order(), false));
+    const Hom select(its::predicateHom(guard, sp.order()));
+    std::mt19937 rng(3);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const StateSet from = StateSpace::sample(sp.all(3), 0.5, rng);
+      const DDD d = sp.encode(from);
+      for (std::size_t i = 0; i < walks.size(); ++i) {
+        ASSERT_EQ(sp.decode(assigns[i](d)), image(sp, {walks[i]}, false, from))
+            << text(walks[i].first, walks[i].second);
+      }
+      StateSet selected;
+      for (const State& s : from) {
+        if (sp.holds(guard, s)) selected.insert(s);
+      }
+      ASSERT_EQ(sp.decode(select(d)), selected);
+      GarbageCollector::collect();
+      for (int k = 0; k < 40; ++k) {
+        its::assignHom(var("c"), var("a") + cst(k), sp.order(), false)(d);
+        its::assignHom(at("t", var("a"), 3), cst(k), sp.order(), false)(d);
+        its::predicateHom(its::lt(var("c") + var("b"), cst(k)), sp.order())(d);
+      }
     }
   }
 }
