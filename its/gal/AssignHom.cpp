@@ -103,11 +103,11 @@ class _Assign : public _GHom {
   };
 
   // The assignment after the split of step's paths, on those where the value
-  // split by is k: made once for each arc and value.
+  // split by is k: make(k), made once for each arc and value.
   template <class Make>
   const GHom& afterSplit(const ArcStep& step, const IntExpression& k, Make make) const {
     auto it = step.afterSplit.find(k.getValue());
-    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make()).first;
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make(k)).first;
     return it->second;
   }
 
@@ -158,7 +158,7 @@ class _Assign : public _GHom {
       // The value may still read this level, through an access whose index is
       // not known yet: split the paths through this arc by its value.
       for (const auto& [k, paths] : partialEvaluateCached(value, order_, GDDD(level, c, son))) {
-        parts.insert(afterSplit(step, k, [&] { return residual(var, k); })(paths));
+        parts.insert(afterSplit(step, k, [&](const IntExpression& v) { return residual(var, v); })(paths));
       }
       return union_of(parts);
     }
@@ -166,8 +166,9 @@ class _Assign : public _GHom {
       // The target's index is not known yet and may designate this level.
       const IntExpression index = var.getFirstArrayIndex();
       for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
-        const GHom& h =
-            afterSplit(step, k, [&] { return residual(withIndex(var, k, order_), substituteValue(value, index, k)); });
+        const GHom& h = afterSplit(step, k, [&](const IntExpression& v) {
+          return residual(withIndex(var, v, order_), substituteValue(value, index, v));
+        });
         parts.insert(h(paths));
       }
       return union_of(parts);
@@ -175,7 +176,8 @@ class _Assign : public _GHom {
     // The value reads this level through an access whose index is not known yet.
     const IntExpression index = value.getFirstArrayIndex();
     for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
-      parts.insert(afterSplit(step, k, [&] { return residual(var, substituteValue(value, index, k)); })(paths));
+      parts.insert(afterSplit(
+          step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
     }
     return union_of(parts);
   }
