@@ -153,9 +153,10 @@ GDDD And::eval(const GDDD& d) const {
       // variable, drops arcs before the terms that skip the variable descend
       // into their sons. A selector that reads more levels, an expression
       // evaluated along the diagram, waits for them to reduce the paths it
-      // walks: per node it costs more than it would save them.
+      // walks: per node it costs more than it would save them. Its image here
+      // is not memoised: the conjunction's own entry is found first.
       roles[i] = TermRole::selects;
-      if (current != GDDD::null) current = t(current);
+      if (current != GDDD::null) current = t.eval_or_descend(current);
     } else if (const auto* c = node_as<Compose>(t); c != nullptr && c->right.is_selector()) {
       // A selector that ends a factor reduces the argument before anything else.
       roles[i] = TermRole::after_selector;
