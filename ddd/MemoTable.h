@@ -264,8 +264,8 @@ class MemoTable {
       --stores_before_recheck_;
       return false;
     }
-    if (slots_.size() < slot_limit() && (hits_are_frequent() || slots_.size() < slot_limit(sparse_hits_bound())))
-      return true;
+    // A table that mostly misses stops at the lower bound.
+    if (slots_.size() < slot_limit(hits_are_frequent() ? cache_bound() : sparse_hits_bound())) return true;
     stores_before_recheck_ = bound_rechecks;
     return false;
   }
