@@ -228,29 +228,38 @@ std::optional<VariableComparison> negatedVariableComparison(const PBoolExpressio
   return visitor.result;
 }
 
-struct PBoolExpressionHash {
-  std::size_t operator()(const PBoolExpression& e) const { return e.hash(); }
-};
+// A disjunct as the factors of its conjunction (the disjunct alone when it is
+// no conjunction), pointing into the nodes of the expression translated,
+// which outlives the translation. A conjunction holds its operands in order,
+// once each and none a conjunction itself, so the factors left once a shared
+// one is taken out are those of the conjunction they would make: the
+// disjuncts are regrouped round after round without that node being built
+// and taken apart again.
+using Factors = std::vector<const PBoolExpression*>;
 
-// The operands of a conjunction; the expression alone for any other kind.
-class Conjuncts : public PBoolExprVisitor {
+class FactorsOf : public PBoolExprVisitor {
  public:
-  std::vector<PBoolExpression> result;
+  explicit FactorsOf(Factors& out) : out_(out) {}
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind == AND) result = operands;
+    if (kind != AND) return;
+    for (const PBoolExpression& o : operands) out_.push_back(&o);
   }
   void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
   void visitNot(const PBoolExpression&) override {}
   void visitConst(bool) override {}
   void visitBoolNDef() override {}
+
+ private:
+  Factors& out_;
 };
 
-std::vector<PBoolExpression> conjunctsOf(const PBoolExpression& e) {
-  Conjuncts visitor;
+Factors factorsOf(const PBoolExpression& e) {
+  Factors factors;
+  FactorsOf visitor(factors);
   e.accept(visitor);
-  if (visitor.result.empty()) visitor.result.push_back(e);
-  return visitor.result;
+  if (factors.empty()) factors.push_back(&e);
+  return factors;
 }
 
 class PredHomBuilder : public PBoolExprVisitor {
@@ -331,63 +340,73 @@ class PredHomBuilder : public PBoolExprVisitor {
   // of mostly false cases (a model's error conditions) share most of their
   // factors. The disjuncts without the factor are searched again, in a loop:
   // each round holds only what is left.
-  GHom disjunction(std::vector<PBoolExpression> operands) const {
+  GHom disjunction(const std::vector<PBoolExpression>& operands) const {
+    std::vector<Factors> terms;
+    terms.reserve(operands.size());
+    for (const PBoolExpression& o : operands) terms.push_back(factorsOf(o));
+    return disjunction(std::move(terms));
+  }
+
+  GHom disjunction(std::vector<Factors> terms) const {
     std::set<GHom> sum;
-    while (!operands.empty()) {
-      std::vector<std::vector<PBoolExpression>> terms;
-      terms.reserve(operands.size());
-      for (const PBoolExpression& o : operands) terms.push_back(conjunctsOf(o));
-      const std::optional<PBoolExpression> common = mostSharedFactor(terms);
-      if (!common) {
-        const std::vector<GHom> selectors = selectorsOf(operands);
-        sum.insert(selectors.begin(), selectors.end());
+    while (!terms.empty()) {
+      const PBoolExpression* common = mostSharedFactor(terms);
+      if (common == nullptr) {
+        for (const Factors& t : terms) sum.insert(selectorOf(t));
         break;
       }
-      std::vector<PBoolExpression> rests;
-      std::vector<PBoolExpression> others;
+      std::vector<Factors> rests;
+      std::vector<Factors> others;
       bool alone = false;
-      for (std::size_t i = 0; i < terms.size(); ++i) {
-        std::vector<PBoolExpression>& factors = terms[i];
-        const auto it = std::find(factors.begin(), factors.end(), *common);
+      for (Factors& factors : terms) {
+        const auto it =
+            std::find_if(factors.begin(), factors.end(), [common](const PBoolExpression* f) { return *f == *common; });
         if (it == factors.end()) {
-          others.push_back(operands[i]);
+          others.push_back(std::move(factors));
           continue;
         }
         factors.erase(it);
         if (factors.empty()) {
           alone = true;
         } else {
-          std::set<PBoolExpression> rest(factors.begin(), factors.end());
-          rests.push_back(PBoolExpression::createNary(AND, rest));
+          rests.push_back(std::move(factors));
         }
       }
-      // A disjunct that is the factor alone holds wherever the others with it do.
+      // A disjunct that is the factor alone holds wherever the others with it
+      // do; otherwise every disjunct with the factor leaves a rest, two at least.
       const GHom factor = sub(*common);
-      sum.insert(alone ? factor : GHom::conjunction({factor, disjunctionOf(rests)}));
-      operands = std::move(others);
+      sum.insert(alone ? factor : GHom::conjunction({factor, disjunction(std::move(rests))}));
+      terms = std::move(others);
     }
     return sum.size() == 1 ? *sum.begin() : GHom::add(sum);
   }
 
-  GHom disjunctionOf(const std::vector<PBoolExpression>& operands) const {
-    return operands.size() == 1 ? sub(operands.front()) : disjunction(operands);
+  // The selector of one disjunct among others, as selectorsOf builds it for
+  // the disjunct's node.
+  GHom selectorOf(const Factors& t) const {
+    if (t.size() == 1) return t.front()->getType() == OR ? evaluated(*t.front()) : sub(*t.front());
+    std::vector<PBoolExpression> operands;
+    operands.reserve(t.size());
+    for (const PBoolExpression* f : t) operands.push_back(*f);
+    const std::vector<GHom> ordered = selectorsOf(operands);
+    return GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
   }
 
   // The factor found in the most disjuncts, the first met among equals; none
   // when no factor is in two of them.
-  static std::optional<PBoolExpression> mostSharedFactor(const std::vector<std::vector<PBoolExpression>>& terms) {
+  static const PBoolExpression* mostSharedFactor(const std::vector<Factors>& terms) {
     // Counted in the order first met, found by a hash: error conditions may
     // have thousands of factors.
-    std::vector<std::pair<PBoolExpression, std::size_t>> counts;
-    std::unordered_map<PBoolExpression, std::size_t, PBoolExpressionHash> position;
-    for (const auto& factors : terms) {
-      for (const PBoolExpression& f : factors) {
-        const auto [it, added] = position.try_emplace(f, counts.size());
+    std::vector<std::pair<const PBoolExpression*, std::size_t>> counts;
+    std::unordered_map<const _PBoolExpression*, std::size_t> position;
+    for (const Factors& factors : terms) {
+      for (const PBoolExpression* f : factors) {
+        const auto [it, added] = position.try_emplace(f->node(), counts.size());
         if (added) counts.emplace_back(f, 0);
         ++counts[it->second].second;
       }
     }
-    std::optional<PBoolExpression> best;
+    const PBoolExpression* best = nullptr;
     std::size_t most = 1;
     for (const auto& [f, n] : counts) {
       if (n > most) {

@@ -532,6 +532,40 @@ TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
   }
 }
 
+// The factor shared by the most disjuncts is taken out first, then the same
+// again among the rests and among the disjuncts without it; a disjunct that
+// is the factor alone leaves the factor alone.
+TEST(PredicateHomTest, SharedFactorsAreTakenOutMostSharedFirst) {
+  const StateSpace sp({"a", "b", "c", "t[0]"});
+  const GHom a1 = varEqConst(0, 1);
+  const GHom b2 = varEqConst(1, 2);
+  const GHom c0 = varEqConst(2, 0);
+  const GHom c1 = varEqConst(2, 1);
+  const GHom t1 = varEqConst(3, 1);
+  const GHom bLow = varLtConst(1, 2);
+  const BoolExpression a = its::eq(var("a"), cst(1));
+  const BoolExpression b = its::eq(var("b"), cst(2));
+  const BoolExpression c = its::eq(var("c"), cst(0));
+  const BoolExpression t = its::eq(var("t[0]"), cst(1));
+  struct Case {
+    const char* name;
+    BoolExpression predicate;
+    GHom selector;
+  };
+  const Case cases[] = {
+      {"a && b<2 || a && c>0 || b && c",
+       (a && its::lt(var("b"), cst(2))) || (a && its::gt(var("c"), cst(0))) || (b && c),
+       GHom::add({GHom::conjunction({a1, GHom::add({bLow, varGtConst(2, 0)})}), GHom::conjunction({b2, c0})})},
+      {"a && b && c || a && b && t || a && c==1", (a && b && c) || (a && b && t) || (a && its::eq(var("c"), cst(1))),
+       GHom::conjunction({a1, GHom::add({GHom::conjunction({b2, GHom::add({c0, t1})}), c1})})},
+      {"a && b<2 || a || t", (a && its::lt(var("b"), cst(2))) || a || t, GHom::add({a1, t1})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(its::predicateHom(k.predicate, sp.order()), k.selector);
+  }
+}
+
 TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
   const StateSpace sp({"a", "b"});
   const its::GALOrder* o = sp.order();
