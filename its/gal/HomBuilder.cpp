@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "ddd/HomSequence.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
 #include "its/gal/Assignment.h"
@@ -44,6 +44,18 @@ std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rh
   if (top.kind == MINUS && a == target && b.isConstant() && b.getValue() != std::numeric_limits<int>::min())
     return -b.getValue();
   return std::nullopt;
+}
+
+// The levels a step reads or writes into `out`: the one it changes for a step
+// that only changes one, without building the set of them.
+void stepLevels(const GHom& step, std::vector<int>& out) {
+  out.clear();
+  if (const ValueEffect* effect = step.node()->value_effect()) {
+    out.push_back(effect->effect_variable());
+    return;
+  }
+  const std::set<int> touched = step.touched_variables();
+  out.assign(touched.begin(), touched.end());
 }
 
 }  // namespace
@@ -118,16 +130,23 @@ std::optional<std::vector<GHom>> HomBuilder::assignmentWalks(const Sequence& s, 
   // spared the grouping.
   const auto general = [](const GHom& step) { return step.node()->value_effect() == nullptr; };
   if (std::none_of(steps.begin() + 1, steps.end(), general)) return std::nullopt;
-  // Groups of statements linked by shared levels, by the first member.
+  // Groups of statements linked by shared levels, by the first member, and
+  // the group of each level met: a handful of each, kept in flat lists.
   std::vector<std::size_t> group(n);
-  std::map<int, std::size_t> groupOfLevel;
+  std::vector<std::pair<int, std::size_t>> groupOfLevel;
+  std::vector<int> levels;
   for (std::size_t i = 0; i < n; ++i) {
     group[i] = i;
-    const std::set<int> levels = steps[i + 1].touched_variables();
+    stepLevels(steps[i + 1], levels);
     if (levels.empty()) return std::nullopt;
     for (const int level : levels) {
-      const auto [it, added] = groupOfLevel.emplace(level, group[i]);
-      if (added || it->second == group[i]) continue;
+      const auto it = std::find_if(groupOfLevel.begin(), groupOfLevel.end(),
+                                   [level](const std::pair<int, std::size_t>& e) { return e.first == level; });
+      if (it == groupOfLevel.end()) {
+        groupOfLevel.emplace_back(level, group[i]);
+        continue;
+      }
+      if (it->second == group[i]) continue;
       const std::size_t from = std::max(it->second, group[i]);
       const std::size_t to = std::min(it->second, group[i]);
       for (std::size_t& g : group) g = g == from ? to : g;
