@@ -27,7 +27,8 @@ GHom GALType::getTransitionHom(const GuardedAction& t) const {
 }
 
 GHom GALType::getStatementHom(const Statement& s) const {
-  HomBuilder builder(this, "");
+  static const std::string unnamed;
+  HomBuilder builder(this, unnamed);
   s.accept(builder);
   return builder.getHom();
 }

@@ -20,14 +20,15 @@ class IntExpression;
 class HomBuilder : public StatementVisitor {
  public:
   // transition: the name of the transition the statements belong to, which
-  // names it when its fixpoint statement never settles.
-  HomBuilder(const GALType* type, std::string transition)
-      : current(GHom::id), type(type), transition(std::move(transition)) {}
+  // names it when its fixpoint statement never settles; it outlives the
+  // builder, and the builders of the statements inside share it.
+  HomBuilder(const GALType* type, const std::string& transition)
+      : current(GHom::id), type(type), transition(transition) {}
   // The same, with the factors of the conjunction `first` (a guard's, see
   // predicateFactors) applied before the sequence visited next, which is
   // then factorised once together with them.
-  HomBuilder(const GALType* type, std::string transition, std::vector<GHom> first)
-      : current(GHom::id), first(std::move(first)), type(type), transition(std::move(transition)) {}
+  HomBuilder(const GALType* type, const std::string& transition, std::vector<GHom> first)
+      : current(GHom::id), first(std::move(first)), type(type), transition(transition) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
   const Hom& getHom() const { return current; }
@@ -63,7 +64,7 @@ class HomBuilder : public StatementVisitor {
   Hom current;
   std::vector<GHom> first;
   const GALType* type;
-  std::string transition;
+  const std::string& transition;
 };
 
 }  // namespace its
