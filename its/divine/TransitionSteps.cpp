@@ -30,10 +30,25 @@ bool isCell(const dve_expression_t& place) {
   return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
 }
 
-bool testsProcessState(const dve_expression_t& e) {
-  if (e.get_operator() == divine::T_DOT) return true;
+// Whether e reads a variable, an array or a process state the step has
+// written: where it reads none, its value over the state before the step is
+// the one it reads.
+bool readsWritten(const dve_expression_t& e, const StepWrites& writes) {
+  switch (e.get_operator()) {
+    case divine::T_ID:
+    case divine::T_FOREIGN_ID: return writes.scalars.count(e.get_ident_gid()) != 0;
+    case divine::T_SQUARE_BRACKETS:
+    case divine::T_FOREIGN_SQUARE_BRACKETS:
+      if (writes.cells.count(e.get_ident_gid()) != 0) return true;
+      break;
+    case divine::T_DOT: {
+      const dve_symbol_t& state = e.get_symbol_table()->get_state(e.get_ident_gid());
+      return writes.states.count(static_cast<std::size_t>(state.process_gid)) != 0;
+    }
+    default: break;
+  }
   for (std::size_t i = 0; i < e.arity(); ++i)
-    if (testsProcessState(e.subexpr(i))) return true;
+    if (readsWritten(e.subexpr(i), writes)) return true;
   return false;
 }
 
@@ -74,7 +89,7 @@ BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExp
 
 void dve2GAL::Conjunction::add(const BoolExpression& term) {
   if (term.getType() != its::BOOLCONST) {
-    terms_.insert(term);
+    terms_.push_back(term);
   } else if (!term.getValue()) {
     false_ = true;
   }
@@ -83,7 +98,7 @@ void dve2GAL::Conjunction::add(const BoolExpression& term) {
 BoolExpression dve2GAL::Conjunction::build() const {
   if (false_) return false;
   if (terms_.empty()) return true;
-  return BoolExpression::createNary(its::AND, terms_).eval();
+  return BoolExpression::createNaryOfList(its::AND, terms_).eval();
 }
 
 dve2GAL::Enabling dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& uncommitted) const {
@@ -203,11 +218,10 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
           outOfType(placeType(effect.left()), value)})
       step.error = either(step.error, fails);
     // Folded, so that an operand the explicit engine skips (the right of
-    // "1 or a[9]") is not read either. Before the step's first write of a
-    // variable, a value that tests no process state is the one above.
-    const bool asBefore =
-        step.writes.scalars.empty() && step.writes.cells.empty() && !testsProcessState(effect.right());
-    const IntExpression rhs = asBefore ? value : convertIntExpression(effect.right()).eval();
+    // "1 or a[9]") is not read either. A value that reads nothing the step
+    // wrote before is the one above.
+    const IntExpression rhs =
+        readsWritten(effect.right(), step.writes) ? convertIntExpression(effect.right()).eval() : value;
     assign(step.action, convertIntExpression(effect.left()).eval(), rhs);
     recordWrite(effect.left(), value, step.writes);
   }
