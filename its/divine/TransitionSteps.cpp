@@ -30,28 +30,6 @@ bool isCell(const dve_expression_t& place) {
   return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
 }
 
-// Whether e reads a variable, an array or a process state the step has
-// written: where it reads none, its value over the state before the step is
-// the one it reads.
-bool readsWritten(const dve_expression_t& e, const StepWrites& writes) {
-  switch (e.get_operator()) {
-    case divine::T_ID:
-    case divine::T_FOREIGN_ID: return writes.scalars.count(e.get_ident_gid()) != 0;
-    case divine::T_SQUARE_BRACKETS:
-    case divine::T_FOREIGN_SQUARE_BRACKETS:
-      if (writes.cells.count(e.get_ident_gid()) != 0) return true;
-      break;
-    case divine::T_DOT: {
-      const dve_symbol_t& state = e.get_symbol_table()->get_state(e.get_ident_gid());
-      return writes.states.count(static_cast<std::size_t>(state.process_gid)) != 0;
-    }
-    default: break;
-  }
-  for (std::size_t i = 0; i < e.arity(); ++i)
-    if (readsWritten(e.subexpr(i), writes)) return true;
-  return false;
-}
-
 bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) {
   const std::size_t words = std::min(a.get_allocated_4bytes_count(), b.get_allocated_4bytes_count());
   for (std::size_t w = 0; w < words; ++w)
