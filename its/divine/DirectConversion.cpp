@@ -92,21 +92,6 @@ its::BoolExprType comparisonKind(int32_t op) {
   }
 }
 
-bool isComparison(int32_t op) {
-  return op == divine::T_EQ || op == divine::T_NEQ || op == divine::T_LT || op == divine::T_LEQ || op == divine::T_GT ||
-         op == divine::T_GEQ;
-}
-
-}  // namespace
-
-IntExpression ExprConverter::arrayVariable(std::size_t var_gid) const {
-  const auto [known, added] = arrays_.try_emplace(var_gid);
-  if (added) known->second = IntExpression::createVariable(its::VarName(variableName(var_gid)));
-  return known->second;
-}
-
-namespace {
-
 // A leaf, perhaps in parentheses: the builders make at most one node for it.
 bool isLeaf(const dve_expression_t& e) {
   switch (e.get_operator()) {
@@ -119,7 +104,18 @@ bool isLeaf(const dve_expression_t& e) {
   }
 }
 
+bool isComparison(int32_t op) {
+  return op == divine::T_EQ || op == divine::T_NEQ || op == divine::T_LT || op == divine::T_LEQ || op == divine::T_GT ||
+         op == divine::T_GEQ;
+}
+
 }  // namespace
+
+IntExpression ExprConverter::arrayVariable(std::size_t var_gid) const {
+  const auto [known, added] = arrays_.try_emplace(var_gid);
+  if (added) known->second = IntExpression::createVariable(its::VarName(variableName(var_gid)));
+  return known->second;
+}
 
 bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& globals) const {
   using namespace divine;
