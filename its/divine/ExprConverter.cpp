@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -38,6 +39,28 @@ namespace {
 }
 
 }  // namespace
+
+bool readsWritten(const dve_expression_t& e, const StepWrites& writes) {
+  switch (e.get_operator()) {
+    case divine::T_ID:
+    case divine::T_FOREIGN_ID: return writes.scalars.count(e.get_ident_gid()) != 0;
+    case divine::T_SQUARE_BRACKETS:
+    case divine::T_FOREIGN_SQUARE_BRACKETS:
+      if (writes.cells.count(e.get_ident_gid()) != 0) return true;
+      break;
+    case divine::T_DOT: {
+      // Without a symbol table the conversion itself reports the expression.
+      const dve_symbol_table_t* table = e.get_symbol_table();
+      if (table == nullptr) return true;
+      const dve_symbol_t& state = table->get_state(e.get_ident_gid());
+      return writes.states.count(static_cast<std::size_t>(state.process_gid)) != 0;
+    }
+    default: break;
+  }
+  for (std::size_t i = 0; i < e.arity(); ++i)
+    if (readsWritten(e.subexpr(i), writes)) return true;
+  return false;
+}
 
 ExprConverter::ExprConverter(const divine::dve_system_t& system) : system_(system) {}
 
@@ -205,6 +228,20 @@ IntExpression ExprConverter::intBinary(const dve_expression_t& e, its::IntExprTy
 }
 
 IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
+  if (writes == nullptr || !readsWritten(e, *writes)) {
+    if (std::optional<IntExpression> direct = directIntExpression(e)) return *direct;
+  }
+  return buildIntExpression(e, writes);
+}
+
+BoolExpression ExprConverter::convertBoolExpression(const dve_expression_t& e, const StepWrites* writes) const {
+  if (writes == nullptr || !readsWritten(e, *writes)) {
+    if (std::optional<BoolExpression> direct = directBoolExpression(e)) return *direct;
+  }
+  return buildBoolExpression(e, writes);
+}
+
+IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
   const dve_symbol_table_t& table = symbols(e);
   switch (e.get_operator()) {
@@ -361,7 +398,7 @@ BoolExpression ExprConverter::comparison(const dve_expression_t& e, its::BoolExp
                                           convertIntExpression(e.right(), writes));
 }
 
-BoolExpression ExprConverter::convertBoolExpression(const dve_expression_t& e, const StepWrites* writes) const {
+BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
   const dve_symbol_table_t& table = symbols(e);
   switch (e.get_operator()) {

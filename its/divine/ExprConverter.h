@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "its/Naming.h"
 #include "its/divine/ValueBounds.h"
@@ -54,6 +55,11 @@ struct StepWrites {
 
   bool empty() const { return scalars.empty() && cells.empty() && states.empty(); }
 };
+
+// Whether e reads a variable, an array or a process state the step has
+// written: where it reads none, its value over the state before the step is
+// the one it reads.
+bool readsWritten(const divine::dve_expression_t& e, const StepWrites& writes);
 
 class ExprConverter {
  public:
@@ -105,6 +111,25 @@ class ExprConverter {
   its::IntExpression processStateVariable(std::size_t process) const;
 
  private:
+  its::IntExpression buildIntExpression(const divine::dve_expression_t& e, const StepWrites* writes) const;
+  its::BoolExpression buildBoolExpression(const divine::dve_expression_t& e, const StepWrites* writes) const;
+
+  // ---- Direct conversion (DirectConversion.cpp) ----
+  // The environment-level builders make two nodes for every operator and
+  // merge the environments of its operands; an expression over the state it
+  // reads, without an element of a constant array, is built instead at the
+  // parse level over the variables of its leaves, in one node per operator,
+  // then placed once over those variables: the same expression.
+  std::optional<its::IntExpression> directIntExpression(const divine::dve_expression_t& e) const;
+  std::optional<its::BoolExpression> directBoolExpression(const divine::dve_expression_t& e) const;
+  // Adds the global index of every variable a leaf of e reads; false where
+  // e holds what the direct conversion leaves to the builders.
+  bool collectLeaves(const divine::dve_expression_t& e, std::vector<int>& globals) const;
+  its::PIntExpression directPInt(const divine::dve_expression_t& e, const its::Environment& env) const;
+  its::PBoolExpression directPBool(const divine::dve_expression_t& e, const its::Environment& env) const;
+  // The GAL variable of a (non-constant) array, built once like the scalars.
+  its::IntExpression arrayVariable(std::size_t var_gid) const;
+
   const divine::dve_symbol_table_t& symbols(const divine::dve_expression_t& e) const;
   its::IntExpression variable(const divine::dve_symbol_table_t& table, std::size_t var_gid,
                               const StepWrites* writes) const;
@@ -134,6 +159,7 @@ class ExprConverter {
   mutable std::map<std::pair<std::size_t, std::size_t>, its::BoolExpression> stateTests_;
   mutable std::map<std::size_t, its::IntExpression> scalars_;
   mutable std::map<std::size_t, its::IntExpression> stateVariables_;
+  mutable std::map<std::size_t, its::IntExpression> arrays_;
 };
 
 }  // namespace dve2GAL

@@ -14,12 +14,23 @@ namespace dve2GAL {
 
 namespace {
 
+// Names compared by their text: the values are read in name order.
+struct ByName {
+  bool operator()(const std::string* a, const std::string* b) const { return *a < *b; }
+};
+
+// A fixed variable: its global index and its value.
+struct Fixed {
+  int variable;
+  int value;
+};
+
 // The scalar variables fixed by the conjuncts of a condition, by name.
 class FixedVisitor : public its::PBoolExprVisitor {
  public:
   explicit FixedVisitor(const its::Environment& env) : env_(env) {}
 
-  const std::map<std::string, int>& fixed() const { return fixed_; }
+  const std::map<const std::string*, Fixed, ByName>& fixed() const { return fixed_; }
 
   void visitNary(its::BoolExprType kind, const std::vector<its::PBoolExpression>& operands) override {
     if (kind != its::AND) return;
@@ -37,13 +48,15 @@ class FixedVisitor : public its::PBoolExprVisitor {
 
  private:
   void fix(const its::PIntExpression& var, int value) {
-    const std::string& name = its::IntExpression::getVarName(env_.at(static_cast<std::size_t>(var.getVariable())));
+    const int global = env_.at(static_cast<std::size_t>(var.getVariable()));
+    const std::string& name = its::IntExpression::getVarName(global);
     // Array cells keep their reads: only plain variables are replaced.
-    if (name.find('[') == std::string::npos) fixed_.emplace(name, value);
+    if (name.find('[') == std::string::npos) fixed_.emplace(&name, Fixed{global, value});
   }
 
   const its::Environment& env_;
-  std::map<std::string, int> fixed_;
+  // The names stay in the process-wide variable table.
+  std::map<const std::string*, Fixed, ByName> fixed_;
 };
 
 }  // namespace
@@ -53,12 +66,12 @@ its::BoolExpression readWhere(const its::BoolExpression& condition, const its::B
   FixedVisitor visitor(condition.getEnvironment());
   condition.getPExpression().accept(visitor);
   its::BoolExpression read = e;
-  for (const auto& [name, value] : visitor.fixed()) {
+  for (const auto& [name, fixed] : visitor.fixed()) {
     // Most failures read few of the variables the guard fixes.
     const its::Environment& reads = read.getEnvironment();
-    if (!std::binary_search(reads.begin(), reads.end(), its::IntExpression::getVarIndex(name))) continue;
+    if (!std::binary_search(reads.begin(), reads.end(), fixed.variable)) continue;
     read = read.substitute(
-        its::Binding::create(its::IntExpression::createVariableByName(name), its::IntExpression(value)));
+        its::Binding::create(its::IntExpression::createVariableByName(*name), its::IntExpression(fixed.value)));
   }
   return read.eval();
 }

@@ -30,13 +30,6 @@ bool isCell(const dve_expression_t& place) {
   return place.get_operator() == divine::T_SQUARE_BRACKETS || place.get_operator() == divine::T_FOREIGN_SQUARE_BRACKETS;
 }
 
-bool testsProcessState(const dve_expression_t& e) {
-  if (e.get_operator() == divine::T_DOT) return true;
-  for (std::size_t i = 0; i < e.arity(); ++i)
-    if (testsProcessState(e.subexpr(i))) return true;
-  return false;
-}
-
 bool masksOverlap(const divine::bit_string_t& a, const divine::bit_string_t& b) {
   const std::size_t words = std::min(a.get_allocated_4bytes_count(), b.get_allocated_4bytes_count());
   for (std::size_t w = 0; w < words; ++w)
@@ -74,7 +67,7 @@ BoolExpression dve2GAL::committedAllows(const dve_transition_t& t, const BoolExp
 
 void dve2GAL::Conjunction::add(const BoolExpression& term) {
   if (term.getType() != its::BOOLCONST) {
-    terms_.insert(term);
+    terms_.push_back(term);
   } else if (!term.getValue()) {
     false_ = true;
   }
@@ -83,7 +76,7 @@ void dve2GAL::Conjunction::add(const BoolExpression& term) {
 BoolExpression dve2GAL::Conjunction::build() const {
   if (false_) return false;
   if (terms_.empty()) return true;
-  return BoolExpression::createNary(its::AND, terms_).eval();
+  return BoolExpression::createNaryOfList(its::AND, terms_).eval();
 }
 
 dve2GAL::Enabling dve2GAL::recordEnabled(const TransitionRecord& r, const BoolExpression& uncommitted) const {
@@ -203,11 +196,10 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
           outOfType(placeType(effect.left()), value)})
       step.error = either(step.error, fails);
     // Folded, so that an operand the explicit engine skips (the right of
-    // "1 or a[9]") is not read either. Before the step's first write of a
-    // variable, a value that tests no process state is the one above.
-    const bool asBefore =
-        step.writes.scalars.empty() && step.writes.cells.empty() && !testsProcessState(effect.right());
-    const IntExpression rhs = asBefore ? value : convertIntExpression(effect.right()).eval();
+    // "1 or a[9]") is not read either. A value that reads nothing the step
+    // wrote before is the one above.
+    const IntExpression rhs =
+        readsWritten(effect.right(), step.writes) ? convertIntExpression(effect.right()).eval() : value;
     assign(step.action, convertIntExpression(effect.left()).eval(), rhs);
     recordWrite(effect.left(), value, step.writes);
   }

@@ -146,14 +146,15 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void addStep(its::GAL& gal, const its::BoolExpression& enabled, const its::BoolExpression& taken, Step& step,
                std::set<its::BoolExpression>& reachesError) const;
   // A conjunction gathered term by term and built once: each "&&" would
-  // rebuild the whole conjunction. Constant terms decide or drop out at once.
+  // rebuild the whole conjunction. Constant terms decide or drop out at once;
+  // repeated terms merge when it is built.
   class Conjunction {
    public:
     void add(const its::BoolExpression& term);
     its::BoolExpression build() const;
 
    private:
-    std::set<its::BoolExpression> terms_;
+    std::vector<its::BoolExpression> terms_;
     bool false_ = false;
   };
   // Where the system part of a record is enabled (its guards hold or fail

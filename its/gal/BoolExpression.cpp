@@ -2,6 +2,8 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
@@ -96,13 +98,27 @@ BoolExpression BoolExpression::createBinary(BoolExprType kind, const BoolExpress
       std::move(env));
 }
 
-BoolExpression BoolExpression::createNary(BoolExprType kind, const std::set<BoolExpression>& operands) {
+namespace {
+
+template <class Operands>
+BoolExpression naryOf(BoolExprType kind, const Operands& operands) {
   Environment env = mergeEnvironmentsOf(operands);
-  std::set<PBoolExpression> params;
+  std::vector<PBoolExpression> params;
+  params.reserve(operands.size());
   for (const BoolExpression& e : operands) {
-    params.insert(PBoolExpression::reindexTo(e.getPExpression(), e.getEnvironment(), env));
+    params.push_back(PBoolExpression::reindexTo(e.getPExpression(), e.getEnvironment(), env));
   }
-  return canonicalBoolExpr(PBoolExpression::createNary(kind, params), std::move(env));
+  return canonicalBoolExpr(PBoolExpression::createNaryOfList(kind, std::move(params)), std::move(env));
+}
+
+}  // namespace
+
+BoolExpression BoolExpression::createNary(BoolExprType kind, const std::set<BoolExpression>& operands) {
+  return naryOf(kind, operands);
+}
+
+BoolExpression BoolExpression::createNaryOfList(BoolExprType kind, const std::vector<BoolExpression>& operands) {
+  return naryOf(kind, operands);
 }
 
 BoolExpression BoolExpression::createNot(const BoolExpression& e) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <set>
+#include <vector>
 
 #include "its/Naming.h"
 #include "its/gal/Environment.h"
@@ -40,6 +41,8 @@ class BoolExpression {
   // OR or AND; a op a is a; other kinds throw std::invalid_argument.
   static BoolExpression createBinary(BoolExprType kind, const BoolExpression& left, const BoolExpression& right);
   static BoolExpression createNary(BoolExprType kind, const std::set<BoolExpression>& operands);
+  // The same over a list in any order, with repeats.
+  static BoolExpression createNaryOfList(BoolExprType kind, const std::vector<BoolExpression>& operands);
   static BoolExpression createNot(const BoolExpression& e);
   // EQ..GEQ; an NDEF side gives BOOLNDEF; no folding.
   static BoolExpression createComparison(BoolExprType kind, const IntExpression& left, const IntExpression& right);

@@ -183,6 +183,11 @@ IntExpression IntExpression::createFromP(const PIntExpression& e, const Environm
   return canonicalIntExpr(expr, std::move(compacted));
 }
 
+IntExpression IntExpression::createOver(const PIntExpression& e, Environment env) {
+  if (e.isConstant()) return IntExpression(e.getValue());
+  return canonicalIntExpr(e, std::move(env));
+}
+
 IntExprType IntExpression::getType() const { return isConstant() ? CONST : node()->expr.getType(); }
 
 int IntExpression::getValue() const { return getPExpression().getValue(); }

@@ -62,6 +62,9 @@ class IntExpression {
   static IntExpression createVariableByName(const std::string& name);
   // e over env, compacted to the variables e reads; a constant is immediate.
   static IntExpression createFromP(const PIntExpression& e, const Environment& env);
+  // e over env as given, as the builders leave it (no compaction: a part
+  // they fold to undefined keeps its variables); a constant is immediate.
+  static IntExpression createOver(const PIntExpression& e, Environment env);
 
   // Process-wide variable table: names numbered in order of first request.
   static int getVarIndex(const std::string& name);

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/CanonicalNode.h"
@@ -109,18 +111,32 @@ PBoolExpression PBoolExpression::createBinary(BoolExprType kind, const PBoolExpr
 }
 
 PBoolExpression PBoolExpression::createNary(BoolExprType kind, std::set<PBoolExpression>& operands) {
-  if (operands.size() == 1) return *operands.begin();
+  return createNaryOfList(kind, std::vector<PBoolExpression>(operands.begin(), operands.end()));
+}
+
+PBoolExpression PBoolExpression::createNaryOfList(BoolExprType kind, std::vector<PBoolExpression> operands) {
+  const auto settle = [&operands] {
+    std::sort(operands.begin(), operands.end());
+    operands.erase(std::unique(operands.begin(), operands.end()), operands.end());
+  };
+  settle();
+  if (operands.size() == 1) return operands.front();
   if (kind != OR && kind != AND) throwNotNary(kind);
-  std::vector<PBoolExpression> sameKind;
-  for (const PBoolExpression& e : operands) {
-    if (e.getType() == kind) sameKind.push_back(e);
+  const auto sameKind = [kind](const PBoolExpression& e) { return e.getType() == kind; };
+  if (std::any_of(operands.begin(), operands.end(), sameKind)) {
+    std::vector<PBoolExpression> flat;
+    for (const PBoolExpression& e : operands) {
+      if (!sameKind(e)) {
+        flat.push_back(e);
+        continue;
+      }
+      const auto& inner = static_cast<const NaryBoolExpr*>(e.node())->operands;
+      flat.insert(flat.end(), inner.begin(), inner.end());
+    }
+    operands = std::move(flat);
+    settle();
   }
-  for (const PBoolExpression& e : sameKind) {
-    operands.erase(e);
-    const auto& inner = static_cast<const NaryBoolExpr*>(e.node())->operands;
-    operands.insert(inner.begin(), inner.end());
-  }
-  return makeNary(kind, std::vector<PBoolExpression>(operands.begin(), operands.end()));
+  return makeNary(kind, std::move(operands));
 }
 
 BoolExprType PBoolExpression::getType() const { return node_->getType(); }

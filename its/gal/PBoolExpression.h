@@ -47,6 +47,9 @@ class PBoolExpression {
   // OR or AND over a set; a single element is returned alone. The set is
   // flattened in place: pass a set you do not need afterwards.
   static PBoolExpression createNary(BoolExprType kind, std::set<PBoolExpression>& operands);
+  // The same over a list in any order, with repeats: sorting a list costs
+  // less than growing a set node by node.
+  static PBoolExpression createNaryOfList(BoolExprType kind, std::vector<PBoolExpression> operands);
   // Negation normal form: negations pushed to the comparisons and constants.
   static PBoolExpression pushNegations(const PBoolExpression& e);
   // e (positions over `from`) re-expressed over the superset `to`.

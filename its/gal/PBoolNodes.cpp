@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -55,7 +54,8 @@ PBoolExpression NotExpr::eval() const { return negate(operand.eval()); }
 PBoolExpression NotExpr::substitute(const PBinding& b) const { return negate(operand.substitute(b)); }
 
 PBoolExpression NotExpr::reindex(const std::vector<int>& newPositions) const {
-  return PBoolExpression::createNot(operand.reindex(newPositions));
+  const PBoolExpression renumbered = operand.reindex(newPositions);
+  return renumbered == operand ? self() : PBoolExpression::createNot(renumbered);
 }
 
 PIntExpression NotExpr::getSubExprExcept(int p, int c) const {
@@ -140,10 +140,7 @@ struct NaryWalk {
     return kept;
   }
 
-  PBoolExpression rebuilt() const {
-    std::set<PBoolExpression> distinct(kept.begin(), kept.end());
-    return PBoolExpression::createNary(kind, distinct);
-  }
+  PBoolExpression rebuilt() const { return PBoolExpression::createNaryOfList(kind, kept); }
 
  private:
   void change() {
@@ -208,9 +205,16 @@ void NaryBoolExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PBoolExpression NaryBoolExpr::reindex(const std::vector<int>& newPositions) const {
-  std::set<PBoolExpression> renumbered;
-  for (const PBoolExpression& e : operands) renumbered.insert(e.reindex(newPositions));
-  return PBoolExpression::createNary(getType(), renumbered);
+  std::vector<PBoolExpression> renumbered;
+  renumbered.reserve(operands.size());
+  bool moved = false;
+  for (const PBoolExpression& e : operands) {
+    renumbered.push_back(e.reindex(newPositions));
+    moved = moved || !(renumbered.back() == e);
+  }
+  if (!moved) return self();
+  // Operands that a renumbering merges collapse.
+  return PBoolExpression::createNaryOfList(getType(), std::move(renumbered));
 }
 
 PIntExpression NaryBoolExpr::getFirstArrayIndex() const {
@@ -274,7 +278,12 @@ PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
 }
 
 PBoolExpression BinaryBoolComp::reindex(const std::vector<int>& newPositions) const {
-  return PBoolExpression::createComparison(getType(), left.reindex(newPositions), right.reindex(newPositions));
+  const PIntExpression l = left.reindex(newPositions);
+  const PIntExpression r = right.reindex(newPositions);
+  // Comparisons over positions below the first variable a merge inserts stay
+  // as they are: no node to build and look up.
+  if (l == left && r == right) return self();
+  return PBoolExpression::createComparison(getType(), l, r);
 }
 
 PIntExpression BinaryBoolComp::getFirstArrayIndex() const {

@@ -1,6 +1,7 @@
 #include "its/gal/PIntNodes.h"
 
 #include <ostream>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/Hash.h"
@@ -102,7 +103,11 @@ void ArrayVarExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PIntExpression ArrayVarExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition), index.reindex(newPositions), size);
+  const int p = newPosition(newPositions, arrayPosition);
+  const PIntExpression i = index.reindex(newPositions);
+  // Positions below the first variable a merge inserts stay: no node to look up.
+  if (p == arrayPosition && i == index) return self();
+  return PIntExpression::createArrayAccess(p, i, size);
 }
 
 PIntExpression ArrayVarExpr::getSubExprExcept(int p, int c) const {
@@ -133,8 +138,10 @@ bool ArrayConstExpr::isSupport(int p, int c) const { return p == arrayPosition &
 void ArrayConstExpr::markSupport(std::vector<unsigned char>& flags) const { mark(flags, arrayPosition); }
 
 PIntExpression ArrayConstExpr::reindex(const std::vector<int>& newPositions) const {
+  const int p = newPosition(newPositions, arrayPosition);
+  if (p == arrayPosition) return self();
   // The size cell + 1 only lets the cell pass the bounds test.
-  return PIntExpression::createArrayAccess(newPosition(newPositions, arrayPosition), PIntExpression(cell), cell + 1);
+  return PIntExpression::createArrayAccess(p, PIntExpression(cell), cell + 1);
 }
 
 void ArrayConstExpr::accept(PIntExprVisitor& visitor) const {
@@ -166,7 +173,8 @@ bool WrapBoolExpr::isSupport(int p, int c) const { return operand.isSupport(p, c
 void WrapBoolExpr::markSupport(std::vector<unsigned char>& flags) const { operand.markSupport(flags); }
 
 PIntExpression WrapBoolExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createWrapBool(operand.reindex(newPositions));
+  const PBoolExpression renumbered = operand.reindex(newPositions);
+  return renumbered == operand ? self() : PIntExpression::createWrapBool(renumbered);
 }
 
 PIntExpression WrapBoolExpr::getFirstArrayIndex() const {
@@ -266,9 +274,15 @@ void NaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PIntExpression NaryIntExpr::reindex(const std::vector<int>& newPositions) const {
-  PIntExprSet renumbered;
-  for (const PIntExpression& e : operands) renumbered.insert(e.reindex(newPositions));
-  return PIntExpression::createNary(getType(), renumbered);
+  std::vector<PIntExpression> renumbered;
+  renumbered.reserve(operands.size());
+  bool moved = false;
+  for (const PIntExpression& e : operands) {
+    renumbered.push_back(e.reindex(newPositions));
+    moved = moved || !(renumbered.back() == e);
+  }
+  if (!moved) return self();
+  return PIntExpression::createNary(getType(), PIntExprSet(renumbered.begin(), renumbered.end()));
 }
 
 PIntExpression NaryIntExpr::getFirstArrayIndex() const {
@@ -339,7 +353,10 @@ void BinaryIntExpr::markSupport(std::vector<unsigned char>& flags) const {
 }
 
 PIntExpression BinaryIntExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createBinary(getType(), left.reindex(newPositions), right.reindex(newPositions));
+  const PIntExpression l = left.reindex(newPositions);
+  const PIntExpression r = right.reindex(newPositions);
+  if (l == left && r == right) return self();
+  return PIntExpression::createBinary(getType(), l, r);
 }
 
 PIntExpression BinaryIntExpr::getFirstArrayIndex() const {
@@ -396,7 +413,8 @@ bool UnaryIntExpr::isSupport(int p, int c) const { return operand.isSupport(p, c
 void UnaryIntExpr::markSupport(std::vector<unsigned char>& flags) const { operand.markSupport(flags); }
 
 PIntExpression UnaryIntExpr::reindex(const std::vector<int>& newPositions) const {
-  return PIntExpression::createUnary(getType(), operand.reindex(newPositions));
+  const PIntExpression renumbered = operand.reindex(newPositions);
+  return renumbered == operand ? self() : PIntExpression::createUnary(getType(), renumbered);
 }
 
 PIntExpression UnaryIntExpr::getFirstArrayIndex() const {

@@ -92,6 +92,10 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
       {"M", -1, num(6)},
       {"-N", -1, num(-3)},
       {"x == 1", -1, IntExpression::createWrapBool(cmp(its::EQ, x, num(1)))},
+      {"(x + y) * (x - 1)", -1, bin(its::MULT, bin(its::PLUS, x, var("y")), bin(its::MINUS, x, num(1)))},
+      // A cell past the end is undefined, and what reads it keeps its
+      // variables, as the builders leave them.
+      {"a[5] + x", -1, bin(its::PLUS, IntExpression::createArrayAccess(its::VarName("a"), num(5), 4), x)},
       // A state test used as a number is its truth value, as the explicit
       // engine reads it.
       {"P.s1 + 1", -1,
@@ -145,6 +149,9 @@ TEST_F(ExprConverterTest, ConvertsConditions) {
       {"x >= 1 or x <= 0", both(its::OR, cmp(its::GEQ, x, num(1)), cmp(its::LEQ, x, num(0)))},
       {"P.s1", cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1))},
       {"Q.q", BoolExpression::createConstant(true)},
+      {"Q.q and (x + y) * 2 < y", both(its::AND, BoolExpression::createConstant(true),
+                                       cmp(its::LT, bin(its::MULT, bin(its::PLUS, x, y), num(2)), y))},
+      {"a[5] == x", cmp(its::EQ, IntExpression::createArrayAccess(its::VarName("a"), num(5), 4), x)},
   };
   for (const auto& [text, gal] : cases) {
     SCOPED_TRACE(text);

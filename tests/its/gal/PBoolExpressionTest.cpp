@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,6 +58,34 @@ TEST(PBoolBuilders, CanonicalForms) {
   EXPECT_EQ(P::createNot(T).getType(), NOT);
   EXPECT_EQ(cmp(LT, 3, 5).getType(), LT);
   EXPECT_EQ((T && a).getType(), AND);
+}
+
+TEST(PBoolBuilders, AListBuildsWhatItsSetBuilds) {
+  const P a = cmp(LT, x, 3);
+  const P b = cmp(GT, y, 2);
+  const P c = cmp(EQ, x, y);
+  const struct {
+    BoolExprType kind;
+    std::vector<P> list;
+    std::set<P> set;
+  } cases[] = {
+      {AND, {a, a}, {a}},
+      {OR, {b, a, b, c, a}, {a, b, c}},
+      {AND, {b && c, a, c && b}, {a, b, c}},
+      {AND, {a || b, c}, {a || b, c}},
+      {OR, {a && b, a || c, b}, {a && b, a, b, c}},
+      {AND, {a && b}, {a && b}},
+      {OR, {}, {}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::Message() << "case of " << test.list.size() << " operands");
+    EXPECT_EQ(P::createNaryOfList(test.kind, test.list), nary(test.kind, test.set));
+  }
+  EXPECT_THAT(
+      [&] {
+        P::createNaryOfList(NOT, {a, b});
+      },
+      ThrowsMessage<std::invalid_argument>(StrEq("Operator 4 is not an N-ary bool op")));
 }
 
 TEST(PBoolBuilders, EmptyNaryNodeFoldsToItsNeutralValue) {
@@ -213,6 +243,11 @@ TEST(PBoolRenumbering, OperandsThatMergeCollapse) {
   const P b = cmp(LT, y, 3);
   EXPECT_EQ((a && b).reindex({0, 0}), a);
   EXPECT_EQ((a && b).reindex({1, 0}), a && b);
+  // Operands below the first moved position stay as they are.
+  const P z = cmp(LT, PIntExpression::createVar(2), 3);
+  EXPECT_EQ((a && b).reindex({0, 2}), a && z);
+  EXPECT_EQ((a && (b || z)).reindex({0, 1, 3}), a && (b || cmp(LT, PIntExpression::createVar(3), 3)));
+  EXPECT_EQ((a && b).reindex({0, 1}), a && b);
   EXPECT_EQ(P::createNot(a).reindex({1}), P::createNot(b));
   EXPECT_EQ(T.reindex({3}), T);
 }

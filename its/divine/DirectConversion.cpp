@@ -1,0 +1,232 @@
+// DVE expressions built at the parse level over the variables of their
+// leaves. Every environment-level builder the conversion uses merges the
+// environments of its operands, re-expresses them over the merge and applies
+// the parse-level builder, without folding or dropping a variable; building
+// the whole tree at the parse level over the union of its leaves' variables
+// gives the same expression over the same environment, at the cost of one
+// node per operator instead of two and of one environment instead of one per
+// operator.
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "ddd/Check.h"
+#include "its/divine/ExprConverter.h"
+#include "its/divine/legacy/parser/dve_token.h"
+#include "its/divine/legacy/system/dve_expression.h"
+#include "its/divine/legacy/system/dve_symbol_table.h"
+#include "its/divine/legacy/system/dve_system.h"
+#include "its/gal/IntArithmetic.h"
+#include "its/gal/PBoolExpression.h"
+#include "its/gal/PIntExpression.h"
+
+namespace dve2GAL {
+
+using divine::dve_expression_t;
+using divine::dve_symbol_t;
+using its::BoolExpression;
+using its::IntExpression;
+using its::PBoolExpression;
+using its::PIntExpression;
+
+namespace {
+
+int positionOf(const its::Environment& env, int global) {
+  return static_cast<int>(std::lower_bound(env.begin(), env.end(), global) - env.begin());
+}
+
+// The single variable of a plain variable's expression.
+int globalOf(const IntExpression& variable) { return variable.getEnvironment().front(); }
+
+// As the conversion combines two integers: sums, differences and products of
+// two defined constants fold at once.
+PIntExpression combine(its::IntExprType kind, const PIntExpression& l, const PIntExpression& r) {
+  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
+  if (foldable && l.isConstant() && r.isConstant() && l.getValue() != its::undefinedValue &&
+      r.getValue() != its::undefinedValue) {
+    return PIntExpression(its::applyIntOp(kind, l.getValue(), r.getValue()));
+  }
+  return PIntExpression::createBinary(kind, l, r);
+}
+
+bool isBinaryInt(int32_t op) {
+  switch (op) {
+    case divine::T_PLUS:
+    case divine::T_MINUS:
+    case divine::T_MULT:
+    case divine::T_DIV:
+    case divine::T_MOD:
+    case divine::T_OR:
+    case divine::T_AND:
+    case divine::T_XOR:
+    case divine::T_LSHIFT:
+    case divine::T_RSHIFT: return true;
+    default: return false;
+  }
+}
+
+its::IntExprType intKind(int32_t op) {
+  switch (op) {
+    case divine::T_PLUS: return its::PLUS;
+    case divine::T_MINUS: return its::MINUS;
+    case divine::T_MULT: return its::MULT;
+    case divine::T_DIV: return its::DIV;
+    case divine::T_MOD: return its::MOD;
+    case divine::T_OR: return its::BITOR;
+    case divine::T_AND: return its::BITAND;
+    case divine::T_XOR: return its::BITXOR;
+    case divine::T_LSHIFT: return its::LSHIFT;
+    default: return its::RSHIFT;
+  }
+}
+
+its::BoolExprType comparisonKind(int32_t op) {
+  switch (op) {
+    case divine::T_EQ: return its::EQ;
+    case divine::T_NEQ: return its::NEQ;
+    case divine::T_LT: return its::LT;
+    case divine::T_LEQ: return its::LEQ;
+    case divine::T_GT: return its::GT;
+    default: return its::GEQ;
+  }
+}
+
+// A leaf, perhaps in parentheses: the builders make at most one node for it.
+bool isLeaf(const dve_expression_t& e) {
+  switch (e.get_operator()) {
+    case divine::T_NAT:
+    case divine::T_ID:
+    case divine::T_FOREIGN_ID:
+    case divine::T_DOT: return true;
+    case divine::T_PARENTHESIS: return isLeaf(e.right());
+    default: return false;
+  }
+}
+
+bool isComparison(int32_t op) {
+  return op == divine::T_EQ || op == divine::T_NEQ || op == divine::T_LT || op == divine::T_LEQ || op == divine::T_GT ||
+         op == divine::T_GEQ;
+}
+
+}  // namespace
+
+IntExpression ExprConverter::arrayVariable(std::size_t var_gid) const {
+  const auto [known, added] = arrays_.try_emplace(var_gid);
+  if (added) known->second = IntExpression::createVariable(its::VarName(variableName(var_gid)));
+  return known->second;
+}
+
+bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& globals) const {
+  using namespace divine;
+  const int32_t op = e.get_operator();
+  switch (op) {
+    case T_NAT: return true;
+    case T_ID:
+    case T_FOREIGN_ID: {
+      const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
+      if (var.is_const) return constant(symbols(e), e.get_ident_gid()).isConstant();
+      globals.push_back(globalOf(scalarVariable(e.get_ident_gid())));
+      return true;
+    }
+    case T_SQUARE_BRACKETS:
+    case T_FOREIGN_SQUARE_BRACKETS: {
+      const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
+      if (var.is_const) return false;
+      globals.push_back(globalOf(arrayVariable(var.gid)));
+      return collectLeaves(e.right(), globals);
+    }
+    case T_DOT: {
+      const dve_symbol_t& state = symbols(e).get_state(e.get_ident_gid());
+      const auto process = static_cast<std::size_t>(state.process_gid);
+      if (!hasSingleState(process)) globals.push_back(globalOf(processStateVariable(process)));
+      return true;
+    }
+    case T_PARENTHESIS:
+    case T_UNARY_MINUS:
+    case T_TILDE:
+    case T_BOOL_NOT: return collectLeaves(e.right(), globals);
+    case T_IMPLY:
+    case T_BOOL_OR:
+    case T_BOOL_AND: return collectLeaves(e.left(), globals) && collectLeaves(e.right(), globals);
+    default:
+      if (!isBinaryInt(op) && !isComparison(op)) return false;
+      return collectLeaves(e.left(), globals) && collectLeaves(e.right(), globals);
+  }
+}
+
+PIntExpression ExprConverter::directPInt(const dve_expression_t& e, const its::Environment& env) const {
+  using namespace divine;
+  const int32_t op = e.get_operator();
+  switch (op) {
+    case T_NAT: return PIntExpression(e.get_value());
+    case T_ID:
+    case T_FOREIGN_ID: {
+      if (symbols(e).get_variable(e.get_ident_gid()).is_const)
+        return constant(symbols(e), e.get_ident_gid()).getPExpression();
+      return PIntExpression::createVar(positionOf(env, globalOf(scalarVariable(e.get_ident_gid()))));
+    }
+    case T_SQUARE_BRACKETS:
+    case T_FOREIGN_SQUARE_BRACKETS: {
+      const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
+      return PIntExpression::createArrayAccess(positionOf(env, globalOf(arrayVariable(var.gid))),
+                                               directPInt(e.right(), env), static_cast<int>(var.array_size));
+    }
+    case T_PARENTHESIS: return directPInt(e.right(), env);
+    case T_UNARY_MINUS: return combine(its::MINUS, 0, directPInt(e.right(), env));
+    case T_TILDE: return PIntExpression::createUnary(its::BITCOMP, directPInt(e.right(), env));
+    default:
+      if (isBinaryInt(op)) return combine(intKind(op), directPInt(e.left(), env), directPInt(e.right(), env));
+      return PIntExpression::createWrapBool(directPBool(e, env));
+  }
+}
+
+PBoolExpression ExprConverter::directPBool(const dve_expression_t& e, const its::Environment& env) const {
+  using namespace divine;
+  const int32_t op = e.get_operator();
+  switch (op) {
+    case T_IMPLY:
+      return PBoolExpression::createBinary(its::OR, directPBool(e.right(), env),
+                                           PBoolExpression::createNot(directPBool(e.left(), env)));
+    case T_BOOL_OR:
+    case T_OR: return PBoolExpression::createBinary(its::OR, directPBool(e.left(), env), directPBool(e.right(), env));
+    case T_BOOL_AND:
+      return PBoolExpression::createBinary(its::AND, directPBool(e.left(), env), directPBool(e.right(), env));
+    case T_BOOL_NOT: return PBoolExpression::createNot(directPBool(e.right(), env));
+    case T_PARENTHESIS: return directPBool(e.right(), env);
+    case T_DOT: {
+      const dve_symbol_t& state = symbols(e).get_state(e.get_ident_gid());
+      const auto process = static_cast<std::size_t>(state.process_gid);
+      if (hasSingleState(process)) return PBoolExpression::createConstant(true);
+      return PBoolExpression::createComparison(
+          its::EQ, PIntExpression::createVar(positionOf(env, globalOf(processStateVariable(process)))),
+          PIntExpression(static_cast<int>(state.lid)));
+    }
+    default:
+      if (isComparison(op))
+        return PBoolExpression::createComparison(comparisonKind(op), directPInt(e.left(), env),
+                                                 directPInt(e.right(), env));
+      return PBoolExpression::createComparison(its::NEQ, directPInt(e, env), PIntExpression(0));
+  }
+}
+
+std::optional<IntExpression> ExprConverter::directIntExpression(const dve_expression_t& e) const {
+  std::vector<int> globals;
+  if (isLeaf(e) || !collectLeaves(e, globals)) return std::nullopt;
+  std::sort(globals.begin(), globals.end());
+  globals.erase(std::unique(globals.begin(), globals.end()), globals.end());
+  const PIntExpression p = directPInt(e, globals);
+  // Only constants fold to an immediate, and they read no variable.
+  QV_CHECK(!p.isConstant() || globals.empty());
+  return IntExpression::createOver(p, std::move(globals));
+}
+
+std::optional<BoolExpression> ExprConverter::directBoolExpression(const dve_expression_t& e) const {
+  std::vector<int> globals;
+  if (isLeaf(e) || !collectLeaves(e, globals)) return std::nullopt;
+  std::sort(globals.begin(), globals.end());
+  globals.erase(std::unique(globals.begin(), globals.end()), globals.end());
+  return BoolExpression::createFromP(directPBool(e, globals), globals);
+}
+
+}  // namespace dve2GAL
