@@ -185,6 +185,9 @@ GDDD operator-(const GDDD& a, const GDDD& b);
 // The second DDD put below every path of the first, in place of the terminal one.
 GDDD operator^(const GDDD& a, const GDDD& b);
 GDDD union_of(const std::set<GDDD>& operands);
+// The same of an array, in any order and with repeats (a set costs an
+// allocation per operand).
+GDDD union_of_all(std::vector<GDDD> operands);
 
 // Every path, one line each.
 std::ostream& operator<<(std::ostream& os, const GDDD& d);

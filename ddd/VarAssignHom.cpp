@@ -3,6 +3,7 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ddd/Hash.h"
@@ -54,9 +55,10 @@ class _setVarConst : public StrongHom, public ValueEffect {
     if (d.is_terminal()) return StrongHom::eval(d);
     const auto x = static_cast<DDD::val_t>(checked_value(value));
     if (d.arc_count() == 1) return GDDD(var, x, d.arcs_begin()->second);
-    std::set<GDDD> sons;
-    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) sons.insert(e->second);
-    return GDDD(var, x, union_of(sons));
+    std::vector<GDDD> sons;
+    sons.reserve(d.arc_count());
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) sons.push_back(e->second);
+    return GDDD(var, x, union_of_all(std::move(sons)));
   }
 
   bool equals(const StrongHom& other) const override {
