@@ -54,34 +54,47 @@ struct WritableNode::Arrays {
 
   // Arrays from the pool, with at least `terms` pending arrays.
   static std::unique_ptr<Arrays> take(std::size_t terms) {
-    auto& free = pool();
+    pool_state& pool = state();
     std::unique_ptr<Arrays> arrays;
-    if (free.empty()) {
+    if (pool.free.empty()) {
       arrays = std::make_unique<Arrays>();
     } else {
-      arrays = std::move(free.back());
-      free.pop_back();
+      arrays = std::move(pool.free.back());
+      pool.free.pop_back();
     }
+    ++pool.in_use;
     if (arrays->pending.size() < terms) arrays->pending.resize(terms);
     return arrays;
   }
   // Empties the arrays of a node with `terms` terms (no diagram stays
   // counted from the pool) and puts them back; frees them when the pool is full.
   static void give_back(std::unique_ptr<Arrays> arrays, std::size_t terms) {
-    auto& free = pool();
-    if (free.size() >= pooled_nodes) return;
+    pool_state& pool = state();
+    --pool.in_use;
+    if (pool.free.size() >= pooled_nodes) return;
     empty_array(arrays->sons);
     empty_array(arrays->batch);
     for (std::size_t i = 0; i < terms; ++i) empty_array(arrays->pending[i]);
-    free.push_back(std::move(arrays));
+    pool.free.push_back(std::move(arrays));
+  }
+  static void release() {
+    pool_state& pool = state();
+    if (pool.in_use == 0) pool.free.clear();
   }
 
  private:
-  static std::vector<std::unique_ptr<Arrays>>& pool() {
-    thread_local std::vector<std::unique_ptr<Arrays>> free;
-    return free;
+  struct pool_state {
+    std::vector<std::unique_ptr<Arrays>> free;
+    // Arrays taken and not given back yet.
+    std::size_t in_use = 0;
+  };
+  static pool_state& state() {
+    thread_local pool_state pool;
+    return pool;
   }
 };
+
+void WritableNode::release_arrays() { Arrays::release(); }
 
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
     : var_(d.get_variable()),

@@ -34,6 +34,11 @@ class WritableNode {
   WritableNode(const WritableNode&) = delete;
   WritableNode& operator=(const WritableNode&) = delete;
 
+  // Frees the arrays the thread's nodes gave back, when no node is open:
+  // a saturation that ends calls it, so that what follows does not find
+  // them held.
+  static void release_arrays();
+
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
   bool fire_round();
