@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
 #include "ddd/ValueEffect.h"
@@ -107,9 +108,11 @@ class _incVar : public StrongHom, public ValueEffect {
   // their order and sons: the node is rebuilt at once.
   GDDD eval(const GDDD& d) const override {
     if (d.is_terminal()) return StrongHom::eval(d);
-    std::vector<DDD::edge_t> arcs(d.arcs_begin(), d.arcs_end());
-    for (DDD::edge_t& e : arcs) e.first = static_cast<DDD::val_t>(checked_value(int64_t{e.first} + value));
-    return GDDD(var, arcs);
+    // Adding a constant keeps the values in order.
+    const ArcFrame arcs;
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e)
+      arcs.add(static_cast<DDD::val_t>(checked_value(int64_t{e->first} + value)), e->second);
+    return arcs.node(var);
   }
 
   bool equals(const StrongHom& other) const override {
