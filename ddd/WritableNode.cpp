@@ -54,43 +54,34 @@ struct WritableNode::Arrays {
 
   // Arrays from the pool, with at least `terms` pending arrays.
   static std::unique_ptr<Arrays> take(std::size_t terms) {
-    pool_state& pool = state();
+    auto& free = pool();
     std::unique_ptr<Arrays> arrays;
-    if (pool.free.empty()) {
+    if (free.empty()) {
       arrays = std::make_unique<Arrays>();
     } else {
-      arrays = std::move(pool.free.back());
-      pool.free.pop_back();
+      arrays = std::move(free.back());
+      free.pop_back();
     }
-    ++pool.in_use;
     if (arrays->pending.size() < terms) arrays->pending.resize(terms);
     return arrays;
   }
   // Empties the arrays of a node with `terms` terms (no diagram stays
   // counted from the pool) and puts them back; frees them when the pool is full.
   static void give_back(std::unique_ptr<Arrays> arrays, std::size_t terms) {
-    pool_state& pool = state();
-    --pool.in_use;
-    if (pool.free.size() >= pooled_nodes) return;
+    auto& free = pool();
+    if (free.size() >= pooled_nodes) return;
     empty_array(arrays->sons);
     empty_array(arrays->batch);
     for (std::size_t i = 0; i < terms; ++i) empty_array(arrays->pending[i]);
-    pool.free.push_back(std::move(arrays));
+    free.push_back(std::move(arrays));
   }
-  static void release() {
-    pool_state& pool = state();
-    if (pool.in_use == 0) pool.free.clear();
-  }
+  // The nodes still open own theirs: only the pooled arrays go.
+  static void release() { pool().clear(); }
 
  private:
-  struct pool_state {
-    std::vector<std::unique_ptr<Arrays>> free;
-    // Arrays taken and not given back yet.
-    std::size_t in_use = 0;
-  };
-  static pool_state& state() {
-    thread_local pool_state pool;
-    return pool;
+  static std::vector<std::unique_ptr<Arrays>>& pool() {
+    thread_local std::vector<std::unique_ptr<Arrays>> free;
+    return free;
   }
 };
 

@@ -34,9 +34,8 @@ class WritableNode {
   WritableNode(const WritableNode&) = delete;
   WritableNode& operator=(const WritableNode&) = delete;
 
-  // Frees the arrays the thread's nodes gave back, when no node is open:
-  // a saturation that ends calls it, so that what follows does not find
-  // them held.
+  // Frees the arrays the thread's nodes gave back: a saturation that ends
+  // calls it, so that what follows does not find them held.
   static void release_arrays();
 
   // Fires every term once on what is pending for it, in order; true when the
