@@ -136,8 +136,16 @@ class DDD : public GDDD, public DataSet {
   DDD(int var, val_t low, val_t high, const GDDD& son);
   ~DDD() override { drop_reference(); }
 
-  DDD& operator=(const DDD& other);
-  DDD& operator=(const GDDD& other);
+  // Inline, as the handles' counts are: saturation assigns the sons it
+  // closes at every merge.
+  DDD& operator=(const DDD& other) { return *this = static_cast<const GDDD&>(other); }
+  DDD& operator=(const GDDD& other) {
+    // Release before taking: the count of a self-assignment ends where it started.
+    drop_reference();
+    GDDD::operator=(other);
+    take_reference();
+    return *this;
+  }
 
   DataSet* clone() const override;
   DataSet* intersect(const DataSet& other) const override;
