@@ -50,16 +50,6 @@ void DDD::take_reference_slowly() { DDDNodeTable::instance().add_reference(node_
 
 void DDD::drop_reference_slowly() { DDDNodeTable::instance().remove_reference(node_id()); }
 
-DDD& DDD::operator=(const GDDD& other) {
-  // Release before taking: the count of a self-assignment ends where it started.
-  drop_reference();
-  GDDD::operator=(other);
-  take_reference();
-  return *this;
-}
-
-DDD& DDD::operator=(const DDD& other) { return *this = static_cast<const GDDD&>(other); }
-
 DataSet* DDD::clone() const { return new DDD(*this); }
 
 DataSet* DDD::intersect(const DataSet& other) const { return new DDD(*this * static_cast<const DDD&>(other)); }

@@ -136,8 +136,16 @@ class DDD : public GDDD, public DataSet {
   DDD(int var, val_t low, val_t high, const GDDD& son);
   ~DDD() override { drop_reference(); }
 
-  DDD& operator=(const DDD& other);
-  DDD& operator=(const GDDD& other);
+  // Inline, as the handles' counts are: saturation assigns the sons it
+  // closes at every merge.
+  DDD& operator=(const DDD& other) { return *this = static_cast<const GDDD&>(other); }
+  DDD& operator=(const GDDD& other) {
+    // Release before taking: the count of a self-assignment ends where it started.
+    drop_reference();
+    GDDD::operator=(other);
+    take_reference();
+    return *this;
+  }
 
   DataSet* clone() const override;
   DataSet* intersect(const DataSet& other) const override;
@@ -185,6 +193,9 @@ GDDD operator-(const GDDD& a, const GDDD& b);
 // The second DDD put below every path of the first, in place of the terminal one.
 GDDD operator^(const GDDD& a, const GDDD& b);
 GDDD union_of(const std::set<GDDD>& operands);
+// The same of an array, in any order and with repeats (a set costs an
+// allocation per operand).
+GDDD union_of_all(std::vector<GDDD> operands);
 
 // Every path, one line each.
 std::ostream& operator<<(std::ostream& os, const GDDD& d);

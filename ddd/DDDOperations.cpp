@@ -11,6 +11,7 @@
 #include "ddd/DDDNodeTable.h"
 #include "ddd/DED.h"
 #include "ddd/Hash.h"
+#include "ddd/StackFrame.h"
 
 namespace {
 
@@ -116,21 +117,31 @@ GDDD union_of_nodes(std::vector<GDDD>& nodes);
 // for each value turns quadratic on the many single-arc images of a large
 // node.
 GDDD add_many(const std::vector<GDDD>& operands) {
-  std::vector<DDD::edge_t> all;
-  std::size_t total = 0;
-  for (const GDDD& d : operands) total += d.arc_count();
-  all.reserve(total);
-  for (const GDDD& d : operands) all.insert(all.end(), d.arcs_begin(), d.arcs_end());
-  std::sort(all.begin(), all.end(), [](const DDD::edge_t& a, const DDD::edge_t& b) { return a.first < b.first; });
-  std::vector<DDD::edge_t> arcs;
+  // The arcs lie on the per-thread arc stack, and the arcs of the result
+  // take their place from the first: a union of sons below, made between two
+  // values, gives the stack back as it found it, so only runs of one value
+  // need an array of their own.
+  const stack_frame<DDD::edge_t> all;
+  for (const GDDD& d : operands) all.push_range(d.arcs_begin(), d.arcs_end());
+  const std::size_t total = all.items().size();
+  std::sort(&all[0], &all[0] + total, [](const DDD::edge_t& a, const DDD::edge_t& b) { return a.first < b.first; });
   std::vector<GDDD> sons;
-  for (auto arc = all.begin(); arc != all.end();) {
-    const DDD::val_t value = arc->first;
-    sons.clear();
-    for (; arc != all.end() && arc->first == value; ++arc) sons.push_back(arc->second);
-    arcs.emplace_back(value, sons.size() == 1 ? sons.front() : union_of_nodes(sons));
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < total;) {
+    const DDD::val_t value = all[i].first;
+    std::size_t end = i + 1;
+    while (end < total && all[end].first == value) ++end;
+    if (end == i + 1) {
+      all[kept++] = all[i];
+    } else {
+      sons.clear();
+      for (std::size_t j = i; j < end; ++j) sons.push_back(all[j].second);
+      const GDDD son = union_of_nodes(sons);
+      all[kept++] = {value, son};
+    }
+    i = end;
   }
-  return GDDD(operands.front().get_variable(), arcs);
+  return _GDDD::make_node(operands.front().get_variable(), &all[0], kept);
 }
 
 // The union of any handles; reorders nodes.
@@ -155,9 +166,10 @@ GDDD union_of_nodes(std::vector<GDDD>& nodes) {
 
 GDDD union_of(const std::set<GDDD>& operands) {
   if (operands.size() == 1) return *operands.begin();
-  std::vector<GDDD> nodes(operands.begin(), operands.end());
-  return union_of_nodes(nodes);
+  return union_of_all(std::vector<GDDD>(operands.begin(), operands.end()));
 }
+
+GDDD union_of_all(std::vector<GDDD> operands) { return union_of_nodes(operands); }
 
 GDDD operator+(const GDDD& a, const GDDD& b) {
   if (a == b || b == GDDD::null) return a;

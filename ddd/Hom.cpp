@@ -66,8 +66,7 @@ std::vector<const std::type_info*>& fixpoint_types() {
 // the cheaper path. (An assignment's image may merge sons, and its entries
 // are found again more often: it stays memoised.)
 bool is_local_guard(const _GHom& h, const GDDD& d) {
-  const ValueEffect* effect = h.value_effect();
-  return effect != nullptr && !d.is_terminal() && d.get_variable() == effect->effect_variable() && h.is_selector();
+  return h.is_value_guard() && !d.is_terminal() && d.get_variable() == h.value_effect()->effect_variable();
 }
 
 // h(d), memoised, for h not immediate and d not null: the path of every

@@ -168,6 +168,13 @@ class _GHom {
   GDDD image_witness_or_descend(const GDDD& d) const;
   bool operator<(const _GHom& other) const { return creation_stamp > other.creation_stamp; }
   bool is_immediate() const { return immediate; }
+  // A selector with a value effect: a guard on the values of one variable.
+  // Asked of every memoised application, answered from the node after the
+  // first time.
+  bool is_value_guard() const {
+    if (value_guard_ < 0) value_guard_ = value_effect() != nullptr && is_selector() ? 1 : 0;
+    return value_guard_ != 0;
+  }
 
   // Advanced by every construction of a _GHom, temporaries included.
   static uint64_t creation_counter;
@@ -183,6 +190,9 @@ class _GHom {
   mutable int32_t ref_counter;
   mutable bool marking;
   bool immediate;
+  // is_value_guard(): -1 until asked, then 0 or 1. It lies in the padding
+  // before the stamp, costing no room.
+  mutable int8_t value_guard_ = -1;
   uint64_t creation_stamp;
 };
 

@@ -122,6 +122,14 @@ bool LevelTerm::accepts(int x) const {
   }
 }
 
+LevelTerm::outcome LevelTerm::outcome_of(int x) const {
+  try {
+    return {value_after(x), false};
+  } catch (const std::overflow_error&) {
+    return {std::nullopt, true};
+  }
+}
+
 std::optional<LevelTerm> split_term(const GHom& term, int var, std::pmr::memory_resource& memory) {
   std::vector<const ValueEffect*> effects;
   std::optional<LevelTerm> split = split_simple(term, var, effects);

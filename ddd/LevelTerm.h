@@ -29,6 +29,14 @@ struct LevelTerm {
     }
     return v;
   }
+  // What the steps make of an arc of value x: its value after them, or
+  // nothing when they drop it or, refused set, when they refuse it with the
+  // error value_after(x) throws.
+  struct outcome {
+    std::optional<int> value;
+    bool refused;
+  };
+  outcome outcome_of(int x) const;
   // Whether an arc of value x may give an image: a value the steps refuse
   // with an error is kept, so that firing reports it.
   bool accepts(int x) const;

@@ -1,5 +1,8 @@
 #include "ddd/NodeImage.h"
 
+#include <utility>
+#include <vector>
+
 #include "ddd/DDDNode.h"
 
 void NodeImage::add_arc(GDDD::val_t value, const GDDD& son) {
@@ -14,7 +17,7 @@ void NodeImage::add_arc(GDDD::val_t value, const GDDD& son) {
     const GDDD united = kept + son;
     arcs_[arc_count_ - 1].second = united;
   } else {
-    others_.insert(GDDD(var_, value, son));
+    others_.push(GDDD(var_, value, son));
   }
 }
 
@@ -23,13 +26,15 @@ void NodeImage::add(const GDDD& image) {
   if (!image.is_terminal() && image.get_variable() == var_ && image.arc_count() == 1) {
     add_arc(image.arcs_begin()->first, image.arcs_begin()->second);
   } else {
-    others_.insert(image);
+    others_.push(image);
   }
 }
 
 GDDD NodeImage::result() {
   const GDDD kept = arc_count_ == 0 ? GDDD::null : _GDDD::make_node(var_, &arcs_[0], arc_count_);
-  if (others_.empty()) return kept;
-  others_.insert(kept);
-  return union_of(others_);
+  const auto others = others_.items();
+  if (others.empty()) return kept;
+  std::vector<GDDD> operands(others.begin(), others.end());
+  operands.push_back(kept);
+  return union_of_all(std::move(operands));
 }

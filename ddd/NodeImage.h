@@ -6,7 +6,7 @@
 // split by a computed index) and arcs that come out of order go through a
 // union.
 
-#include <set>
+#include <cstddef>
 
 #include "ddd/DDD.h"
 #include "ddd/StackFrame.h"
@@ -33,5 +33,6 @@ class NodeImage {
   int var_;
   stack_frame<GDDD::edge_t> arcs_;
   std::size_t arc_count_ = 0;
-  std::set<GDDD> others_;
+  // On a per-thread stack of their own, as the arcs are.
+  stack_frame<GDDD> others_;
 };

@@ -289,5 +289,7 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed,
 GDDD saturate(const GHom& fixpoint, const std::shared_ptr<const DddSaturationPlan>& plan, const GDDD& d) {
   // Terminals have no position (their variables may name levels too).
   const std::size_t position = d.is_terminal() ? 0 : plan->position(d.get_variable());
-  return plan->level(fixpoint, 0, position == DddSaturationPlan::npos ? 0 : position, true)(d);
+  const GDDD result = plan->level(fixpoint, 0, position == DddSaturationPlan::npos ? 0 : position, true)(d);
+  WritableNode::release_arrays();
+  return result;
 }

@@ -119,10 +119,12 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   for (const DDD::edge_t *e = argument.arcs_begin(), *end = argument.arcs_end(); e != end; ++e) {
     // An arc the part drops costs nothing below it; one whose value the
     // part refuses with an error is reported only where its son has an image.
-    if (!split.term->accepts(e->first)) continue;
+    const LevelTerm::outcome arc = split.term->outcome_of(e->first);
+    if (!arc.value && !arc.refused) continue;
     const GDDD closed = split.sons(e->second);
     if (closed == GDDD::null) continue;
-    const std::optional<int> v = split.term->value_after(e->first);
+    // The steps run once per arc; a refused value throws its error here.
+    const std::optional<int> v = arc.refused ? split.term->value_after(e->first) : arc.value;
     if (!v) continue;
     sons.add(*v, closed);
   }

@@ -12,7 +12,11 @@ template <typename T>
 class stack_frame {
  public:
   stack_frame() : items_(stack()), base_(items_.size()) {}
-  ~stack_frame() { items_.resize(base_); }
+  // Popped one by one: a frame holds a few items, and the loop, inline,
+  // costs less than the general resize it would call.
+  ~stack_frame() {
+    while (items_.size() > base_) items_.pop_back();
+  }
   stack_frame(const stack_frame&) = delete;
   stack_frame& operator=(const stack_frame&) = delete;
 
@@ -20,9 +24,14 @@ class stack_frame {
   void push(Args&&... args) const {
     items_.emplace_back(std::forward<Args>(args)...);
   }
-  void push_range(const T* first, const T* last) const { items_.insert(items_.end(), first, last); }
+  // One by one, for the same reason.
+  void push_range(const T* first, const T* last) const {
+    for (; first != last; ++first) items_.push_back(*first);
+  }
   // Pushes count default items.
-  void grow(std::size_t count) const { items_.resize(items_.size() + count); }
+  void grow(std::size_t count) const {
+    for (; count != 0; --count) items_.emplace_back();
+  }
   // The item this frame pushed i-th; valid until a nested frame pushes.
   T& operator[](std::size_t i) const { return items_[base_ + i]; }
   // The items this frame pushed, oldest first.

@@ -3,8 +3,10 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
 #include "ddd/ValueEffect.h"
@@ -54,9 +56,10 @@ class _setVarConst : public StrongHom, public ValueEffect {
     if (d.is_terminal()) return StrongHom::eval(d);
     const auto x = static_cast<DDD::val_t>(checked_value(value));
     if (d.arc_count() == 1) return GDDD(var, x, d.arcs_begin()->second);
-    std::set<GDDD> sons;
-    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) sons.insert(e->second);
-    return GDDD(var, x, union_of(sons));
+    std::vector<GDDD> sons;
+    sons.reserve(d.arc_count());
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e) sons.push_back(e->second);
+    return GDDD(var, x, union_of_all(std::move(sons)));
   }
 
   bool equals(const StrongHom& other) const override {
@@ -105,9 +108,11 @@ class _incVar : public StrongHom, public ValueEffect {
   // their order and sons: the node is rebuilt at once.
   GDDD eval(const GDDD& d) const override {
     if (d.is_terminal()) return StrongHom::eval(d);
-    std::vector<DDD::edge_t> arcs(d.arcs_begin(), d.arcs_end());
-    for (DDD::edge_t& e : arcs) e.first = static_cast<DDD::val_t>(checked_value(int64_t{e.first} + value));
-    return GDDD(var, arcs);
+    // Adding a constant keeps the values in order.
+    const ArcFrame arcs;
+    for (const DDD::edge_t* e = d.arcs_begin(); e != d.arcs_end(); ++e)
+      arcs.add(static_cast<DDD::val_t>(checked_value(int64_t{e->first} + value)), e->second);
+    return arcs.node(var);
   }
 
   bool equals(const StrongHom& other) const override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddd/ArcFrame.h"
+#include "ddd/DDDNodeTable.h"
 #include "ddd/Hash.h"
 #include "ddd/StrongHom.h"
 #include "ddd/ValueEffect.h"
@@ -64,16 +65,20 @@ class _VarCompState : public StrongHom, public ValueEffect {
   // homomorphism per arc, and the argument itself when every arc passes.
   GDDD eval(const GDDD& d) const override {
     if (d.is_terminal()) return StrongHom::eval(d);
+    // The node is read once. The arcs before the first that fails are kept
+    // as they are, without a test each; when none fails, d is its image.
+    const _GDDD& node = DDDNodeTable::instance().node(d.node_id());
+    const GDDD::edge_t* const first = node.arcs_begin();
+    const GDDD::edge_t* const end = node.arcs_end();
+    const GDDD::edge_t* e = first;
+    while (e != end && compare(e->first, comparator, value)) ++e;
+    if (e == end) return d;
     const ArcFrame kept;
-    bool all = true;
-    for (const GDDD::edge_t *e = d.arcs_begin(), *end = d.arcs_end(); e != end; ++e) {
-      if (compare(e->first, comparator, value)) {
-        kept.add(e, e + 1);
-      } else {
-        all = false;
-      }
+    kept.add(first, e);
+    for (++e; e != end; ++e) {
+      if (compare(e->first, comparator, value)) kept.add(e, e + 1);
     }
-    return all ? d : kept.node(d.get_variable());
+    return kept.node(node.variable());
   }
 
   bool equals(const StrongHom& other) const override {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,70 @@ std::pair<SonsVector::iterator, bool> entry_of(SonsVector& sons, int v, const GD
   return {sons.emplace(at, v, s), true};
 }
 
+// An array given back keeps its room up to this many entries; a larger one
+// is freed, so that the pool holds little after a node of many values.
+constexpr std::size_t kept_room = 256;
+// The pool keeps the arrays of this many nodes at most: as many as are
+// closed at once on a path of a model of a few dozen variables. Where many
+// more are (a level per variable of a large order), the arrays of the
+// deepest are freed, not held through the rest of the run.
+constexpr std::size_t pooled_nodes = 64;
+
+void empty_array(SonsVector& array) {
+  array.clear();
+  if (array.capacity() > kept_room) SonsVector().swap(array);
+}
+
 }  // namespace
 
+struct WritableNode::Arrays {
+  Sons sons;
+  std::vector<Sons> pending;
+  Sons batch;
+
+  // Arrays from the pool, with at least `terms` pending arrays.
+  static std::unique_ptr<Arrays> take(std::size_t terms) {
+    auto& free = pool();
+    std::unique_ptr<Arrays> arrays;
+    if (free.empty()) {
+      arrays = std::make_unique<Arrays>();
+    } else {
+      arrays = std::move(free.back());
+      free.pop_back();
+    }
+    if (arrays->pending.size() < terms) arrays->pending.resize(terms);
+    return arrays;
+  }
+  // Empties the arrays of a node with `terms` terms (no diagram stays
+  // counted from the pool) and puts them back; frees them when the pool is full.
+  static void give_back(std::unique_ptr<Arrays> arrays, std::size_t terms) {
+    auto& free = pool();
+    if (free.size() >= pooled_nodes) return;
+    empty_array(arrays->sons);
+    empty_array(arrays->batch);
+    for (std::size_t i = 0; i < terms; ++i) empty_array(arrays->pending[i]);
+    free.push_back(std::move(arrays));
+  }
+  // The nodes still open own theirs: only the pooled arrays go.
+  static void release() { pool().clear(); }
+
+ private:
+  static std::vector<std::unique_ptr<Arrays>>& pool() {
+    thread_local std::vector<std::unique_ptr<Arrays>> free;
+    return free;
+  }
+};
+
+void WritableNode::release_arrays() { Arrays::release(); }
+
 WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
-    : var_(d.get_variable()), below_(below), terms_(terms), pending_(terms.terms.size()) {
+    : var_(d.get_variable()),
+      below_(below),
+      terms_(terms),
+      arrays_(Arrays::take(terms.terms.size())),
+      sons_(arrays_->sons),
+      pending_(arrays_->pending),
+      batch_(arrays_->batch) {
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
@@ -54,7 +115,14 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
 }
 
 WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
-    : var_(var), below_(below), terms_(terms), sons_(sons.begin(), sons.end()), pending_(terms.terms.size()) {
+    : var_(var),
+      below_(below),
+      terms_(terms),
+      arrays_(Arrays::take(terms.terms.size())),
+      sons_(arrays_->sons),
+      pending_(arrays_->pending),
+      batch_(arrays_->batch) {
+  sons_.assign(sons.begin(), sons.end());
   // Every son is new, whole pending for each term that takes its value.
   for (std::size_t i = 0; i < terms_.terms.size(); ++i) {
     for (const auto& son : sons_) {
@@ -62,6 +130,8 @@ WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const Spl
     }
   }
 }
+
+WritableNode::~WritableNode() { Arrays::give_back(std::move(arrays_), terms_.terms.size()); }
 
 bool WritableNode::fire_round() {
   bool grew = false;

@@ -10,6 +10,7 @@
 //
 // Every diagram it holds is counted, so a collection may run between rounds.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,14 @@ class WritableNode {
   // A node of var with these sons, already closed by below (a saturation
   // level of ddd/Saturation.h, or the identity).
   WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms);
+  // Gives the arrays back to the thread's pool, emptied.
+  ~WritableNode();
+  WritableNode(const WritableNode&) = delete;
+  WritableNode& operator=(const WritableNode&) = delete;
+
+  // Frees the arrays the thread's nodes gave back: a saturation that ends
+  // calls it, so that what follows does not find them held.
+  static void release_arrays();
 
   // Fires every term once on what is pending for it, in order; true when the
   // sons grew.
@@ -50,9 +59,16 @@ class WritableNode {
   // Sorted by value, in arrays: a map would cost an allocation per son and
   // per pending part.
   using Sons = std::vector<std::pair<int, DDD>>;
-  Sons sons_;
-  // By term: the part of each son the term has not fired on yet.
-  std::vector<Sons> pending_;
+  // The arrays of one node, taken from a per-thread pool that the nodes
+  // closed before gave them back to, with their room: saturation closes a
+  // node per firing that grows one, and the arrays of a few nodes, as many
+  // as are closed at once, serve them all.
+  struct Arrays;
+  std::unique_ptr<Arrays> arrays_;
+  Sons& sons_;
+  // By term: the part of each son the term has not fired on yet. Arrays
+  // past the number of terms, left by a node that had more, stay empty.
+  std::vector<Sons>& pending_;
   // What one term fires on in a round, taken from its pending parts.
-  Sons batch_;
+  Sons& batch_;
 };

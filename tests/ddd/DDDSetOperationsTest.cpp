@@ -215,6 +215,10 @@ TEST(DDDSetOperationsPropertyTest, OperationsAgreeWithExplicitSets) {
       expected.insert(more.begin(), more.end());
     }
     EXPECT_EQ(union_of(operands), encode(expected, 2));
+    // The same from an array in another order, with a repeat.
+    std::vector<GDDD> array(operands.rbegin(), operands.rend());
+    array.push_back(da);
+    EXPECT_EQ(union_of_all(array), encode(expected, 2));
 
     // Concatenation: tuples over variables 2..0 followed by tuples over 5..3.
     const TupleSet c = random_tuples(rng, 3);

@@ -185,11 +185,27 @@ TEST_P(DddSaturationShapes, EqualPlainIteration) {
 INSTANTIATE_TEST_SUITE_P(Shapes, DddSaturationShapes, testing::ValuesIn(shape_cases()));
 
 TEST(FixpointEvaluation, SaturationReportsAnIncrementPastTheArcRange) {
-  // An unbounded counter below a guarded one: the saturation of the lower
-  // level runs it out of range.
-  const Hom step = incVar(0, 1) + (incVar(1, 1) & varLtConst(1, 2)) + GHom::id;
-  EXPECT_THAT([&] { fixpoint(step, true)(GDDD(1, 0, GDDD(0, 32760))); },
-              testing::ThrowsMessage<std::overflow_error>(testing::StrEq(assignment_overflow_message)));
+  struct Case {
+    const char* shape;
+    Hom relation;
+    GDDD start;
+  };
+  const Case cases[] = {
+      // The saturation of the lower level runs the counter out of range.
+      {"an unbounded counter below a guarded one", incVar(0, 1) + (incVar(1, 1) & varLtConst(1, 2)),
+       GDDD(1, 0, GDDD(0, 32760))},
+      // The part of the upper term below its level is fired into the middle
+      // level, which a term below closes.
+      {"an increment fired from the level above",
+       (incVar(2, 1) & varLtConst(2, 2) & incVar(1, 1)) + (incVar(0, 1) & varLtConst(0, 2)),
+       GDDD(2, 0, GDDD(1, 32767, GDDD(0, 0)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const Hom step = c.relation + GHom::id;
+    EXPECT_THAT([&] { fixpoint(step, true)(c.start); },
+                testing::ThrowsMessage<std::overflow_error>(testing::StrEq(assignment_overflow_message)));
+  }
 }
 
 TEST(FixpointEvaluation, SumWithoutIdentityIsIteratedPlainly) {
