@@ -1,6 +1,7 @@
 #include "ddd/HomCompose.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <ostream>
@@ -15,34 +16,67 @@
 
 namespace {
 
+// The inner nodes a walk has met. Most trees are a relation's few factors,
+// searched in a short array without allocating; the tree of a long sequence
+// goes on in a hash set.
+class SeenNodes {
+ public:
+  // Whether n is met for the first time; it is remembered from now on.
+  bool first_time(const _GHom* n) {
+    if (many_.empty()) {
+      const auto end = few_.begin() + static_cast<std::ptrdiff_t>(count_);
+      if (std::find(few_.begin(), end, n) != end) return false;
+      if (count_ < few_.size()) {
+        few_[count_++] = n;
+        return true;
+      }
+      many_.insert(few_.begin(), few_.end());
+    }
+    return many_.insert(n).second;
+  }
+
+ private:
+  std::array<const _GHom*, 16> few_{};
+  std::size_t count_ = 0;
+  std::unordered_set<const _GHom*> many_;
+};
+
 // The touched variables of a tree of compositions and conjunctions, gathered
 // from its other homomorphisms in one walk: uniting them level by level would
 // copy the sets of a long sequence once per level. Only inner nodes are
 // remembered, so that a shared subtree is walked once; a leaf met again
-// only adds variables already there.
+// only adds variables already there. The variables are gathered in a list
+// and made a set once, in order, at the end.
 std::set<int> composed_touched_variables(const std::vector<GHom>& roots) {
-  std::set<int> result;
-  std::unordered_set<const _GHom*> seen;
-  std::vector<GHom> stack(roots.rbegin(), roots.rend());
+  // Room for a relation's usual tree, so that neither list grows.
+  constexpr std::size_t usual = 16;
+  std::vector<int> vars;
+  vars.reserve(usual);
+  std::vector<GHom> stack;
+  stack.reserve(roots.size() + usual);
+  stack.assign(roots.rbegin(), roots.rend());
+  SeenNodes seen;
   while (!stack.empty()) {
     const GHom h = stack.back();
     stack.pop_back();
     if (const auto* c = node_as<Compose>(h)) {
-      if (!seen.insert(c).second) continue;
+      if (!seen.first_time(c)) continue;
       stack.push_back(c->right);
       stack.push_back(c->left);
     } else if (const auto* a = node_as<And>(h)) {
-      if (!seen.insert(a).second) continue;
+      if (!seen.first_time(a)) continue;
       stack.insert(stack.end(), a->terms.rbegin(), a->terms.rend());
     } else if (const ValueEffect* effect = h.node()->value_effect()) {
-      result.insert(effect->effect_variable());
+      vars.push_back(effect->effect_variable());
     } else {
-      const std::set<int> vars = h.touched_variables();
-      if (vars.empty()) return {};
-      result.insert(vars.begin(), vars.end());
+      const std::set<int> leaf = h.touched_variables();
+      if (leaf.empty()) return {};
+      vars.insert(vars.end(), leaf.begin(), leaf.end());
     }
   }
-  return result;
+  std::sort(vars.begin(), vars.end());
+  vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
+  return {vars.begin(), vars.end()};
 }
 
 // How a conjunction applies each of its terms at a node: skipped down to the

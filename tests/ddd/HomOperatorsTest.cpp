@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "ddd/GarbageCollector.h"
@@ -131,6 +132,35 @@ TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
   const GHom blocking = left & right;
   ASSERT_TRUE(is<Compose>(blocking));
   EXPECT_EQ(blocking & f, GHom(Compose(left, GHom(And({right, f})))));
+}
+
+// The touched variables of compositions and conjunctions are those of their
+// leaves, however many inner nodes they have and however shared: a chain
+// whose every level meets the same conjunction, and a tree whose every level
+// is one node twice (walked once each, or the walk never ends). A leaf that
+// may touch any variable makes the whole touch any.
+TEST(HomComposition, TouchedVariablesAreThoseOfTheLeaves) {
+  const GHom pair = setVarConst(1, 1) & incVar(2, 1);
+  ASSERT_TRUE(is<And>(pair));
+  GHom chain = pair;
+  std::set<int> chain_vars = {1, 2};
+  for (int v = 10; v < 50; ++v) {
+    chain = GHom(Compose(GHom(Compose(pair, setVarConst(v, 0))), chain));
+    chain_vars.insert(v);
+  }
+  GHom doubled = pair;
+  for (int i = 0; i < 40; ++i) doubled = GHom(Compose(doubled, doubled));
+  const struct {
+    const char* name;
+    GHom hom;
+    std::set<int> vars;
+  } cases[] = {
+      {"conjunction", pair, {1, 2}},
+      {"chain", chain, chain_vars},
+      {"doubled", doubled, {1, 2}},
+      {"any variable", GHom(Compose(chain, GHom(3, 3, GHom::id))), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.hom.touched_variables(), c.vars) << c.name;
 }
 
 // A conjunction's answers to skip_variable are remembered: asked in turn
