@@ -149,9 +149,9 @@ class _Assign : public _GHom {
         // The value depends on levels below only: the paths below, split by
         // its value, become the arcs of the new node.
         std::vector<GDDD::edge_t> arcs;
-        for (const auto& [k, paths] : partialEvaluateCached(value, order_, son)) {
+        forEachEvaluation(value, order_, son, [&](const IntExpression& k, const GDDD& paths) {
           if (paths != GDDD::null) arcs.emplace_back(newValue(c, k.getValue()), paths);
-        }
+        });
         std::sort(arcs.begin(), arcs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         return GDDD(level, arcs);
       }

@@ -51,7 +51,12 @@ std::ostream& NotExpr::print(std::ostream& os, const Environment& env) const {
 
 PBoolExpression NotExpr::eval() const { return negate(operand.eval()); }
 
-PBoolExpression NotExpr::substitute(const PBinding& b) const { return negate(operand.substitute(b)); }
+PBoolExpression NotExpr::substitute(const PBinding& b) const {
+  const PBoolExpression e = operand.substitute(b);
+  // An operand left as it is that negate keeps makes this very node.
+  if (e == operand && e.getType() != BOOLCONST && e.getType() != BOOLNDEF) return self();
+  return negate(e);
+}
 
 PBoolExpression NotExpr::reindex(const std::vector<int>& newPositions) const {
   const PBoolExpression renumbered = operand.reindex(newPositions);
@@ -274,7 +279,14 @@ PBoolExpression BinaryBoolComp::eval() const {
 }
 
 PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
-  return combine(left.substitute(b), right.substitute(b));
+  const PIntExpression l = left.substitute(b);
+  const PIntExpression r = right.substitute(b);
+  // As in eval: unchanged operands that combine leaves as they are make this very node.
+  if (l == left && r == right && !(l.getType() == CONST && r.getType() == CONST) && l.getType() != NDEF &&
+      r.getType() != NDEF) {
+    return self();
+  }
+  return combine(l, r);
 }
 
 PBoolExpression BinaryBoolComp::reindex(const std::vector<int>& newPositions) const {

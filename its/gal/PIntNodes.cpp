@@ -229,13 +229,35 @@ PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
   const IntExprType kind = getType();
   const int neutral = neutralElement(kind);
   int accumulator = neutral;
-  PIntExprSet rest;
-  for (const PIntExpression& e : operands) {
-    if (e.isConstant()) {
-      accumulator = applyIntOp(kind, accumulator, e.getValue());
+  int constants = 0;
+  // Nothing is gathered while the operands rewrite to themselves: a stored
+  // node is flat and holds no NDEF, so operands all left as they are, with
+  // at most one constant and not the neutral one, make this very node again,
+  // and the walk over a part that does not read what changes builds no set.
+  auto it = operands.begin();
+  PIntExpression changed;
+  for (; it != operands.end(); ++it) {
+    if (it->isConstant()) {
+      ++constants;
+      accumulator = applyIntOp(kind, accumulator, it->getValue());
       continue;
     }
-    PIntExpression r = rewrite(e);
+    changed = rewrite(*it);
+    if (!(changed == *it)) break;
+  }
+  if (it == operands.end() && operands.size() >= 2 && (constants == 0 || (constants == 1 && accumulator != neutral))) {
+    return b ? b->apply(self()) : self();
+  }
+  PIntExprSet rest;
+  for (auto kept = operands.begin(); kept != it; ++kept) {
+    if (!kept->isConstant()) rest.insert(*kept);
+  }
+  for (bool rewritten = true; it != operands.end(); ++it, rewritten = false) {
+    if (it->isConstant()) {
+      accumulator = applyIntOp(kind, accumulator, it->getValue());
+      continue;
+    }
+    PIntExpression r = rewritten ? changed : rewrite(*it);
     if (r.isConstant()) {
       accumulator = applyIntOp(kind, accumulator, r.getValue());
     } else if (r.getType() == NDEF) {
@@ -340,7 +362,13 @@ PIntExpression BinaryIntExpr::combine(const PIntExpression& l, const PIntExpress
 PIntExpression BinaryIntExpr::eval() const { return combine(left.eval(), right.eval()); }
 
 PIntExpression BinaryIntExpr::substitute(const PBinding& b) const {
-  PIntExpression result = combine(left.substitute(b), right.substitute(b));
+  const PIntExpression l = left.substitute(b);
+  const PIntExpression r = right.substitute(b);
+  // Operands left as they are that combine keeps make this very node.
+  if (l == left && r == right && !(l.isConstant() && r.isConstant()) && l.getType() != NDEF && r.getType() != NDEF) {
+    return b.apply(self());
+  }
+  PIntExpression result = combine(l, r);
   if (result.isConstant() || result.getType() == NDEF) return result;
   return b.apply(result);
 }

@@ -78,10 +78,10 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
   if (const IntExpression x = onlyVariable(expr, order); x.getType() == VAR && !(x == expr)) {
     // Split the paths by the variable itself, whatever else the expression
     // computes from it: "c - (x > 2)" for every c and k shares the walk.
-    for (const auto& [k, paths] : partialEvaluateCached(x, order, d)) {
+    forEachEvaluation(x, order, d, [&](const IntExpression& k, const GDDD& paths) {
       const IntExpression v = substituteValue(expr, x, k).eval();
       if (v.getType() == CONST) addValue(result, v, paths);
-    }
+    });
     return result;
   }
   const int var = d.get_variable();
@@ -105,13 +105,13 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
           // resolve the index on the paths below this arc first.
           const IntExpression index = x.getFirstArrayIndex();
           const GDDD one_arc(var, arc->first, arc->second);
-          for (const auto& [k, paths] : partialEvaluateCached(index, order, one_arc)) {
+          forEachEvaluation(index, order, one_arc, [&](const IntExpression& k, const GDDD& paths) {
             addEvalResult(work, item.first, substituteValue(x, index, k), paths);
-          }
+          });
         } else {
-          for (const auto& [k, paths] : partialEvaluateCached(x, order, arc->second)) {
+          forEachEvaluation(x, order, arc->second, [&](const IntExpression& k, const GDDD& paths) {
             addValue(result, k, GDDD(var, arc->first, paths));
-          }
+          });
         }
       }
     }

@@ -54,4 +54,21 @@ class ExprEvalCache : public OperationCache<EvalKey, EvalResult, PartialEvaluati
 // collection hook that empties it before every garbage collection.
 ExprEvalCache& exprEvalCache();
 
+// Calls visit(value, paths) on each pair of partialEvaluateCached(e, order, d)
+// without copying them: a result found in the cache is read where it lies, so
+// visit must not evaluate partially (a store could move the entries).
+template <class Visit>
+void forEachEvaluation(const IntExpression& e, const GALOrder* order, const GDDD& d, Visit visit) {
+  auto& table = exprEvalCache().table;
+  const EvalKey k{e, order, d};
+  const auto position = table.find(k);
+  if (position.found) {
+    for (const auto& [value, paths] : table.value(position)) visit(value, paths);
+    return;
+  }
+  const EvalResult result = partialEvaluate(e, order, d);
+  table.store(position, k, result);
+  for (const auto& [value, paths] : result) visit(value, paths);
+}
+
 }  // namespace its

@@ -62,7 +62,7 @@ class _Predicate : public _GHom {
         case ArcStep::keeps: image.add_arc(value, son); break;
         case ArcStep::resolves:
           unchanged = false;
-          resolveIndex(step.predicate, var, value, son, image);
+          resolveIndex(step, var, value, son, image);
           break;
         case ArcStep::goesBelow: {
           const GDDD below = step.below(son);
@@ -131,6 +131,8 @@ class _Predicate : public _GHom {
     Kind kind = drops;
     BoolExpression predicate;
     GHom below = GHom::id;
+    // For resolves: the index the paths are split by, found once for the arc.
+    IntExpression index;
   };
 
   const ArcStep& stepOf(int var, GDDD::val_t value) const {
@@ -145,6 +147,7 @@ class _Predicate : public _GHom {
       } else if (p.getType() != BOOLNDEF) {
         step.kind = p.isSupport(entry) ? ArcStep::resolves : ArcStep::goesBelow;
         if (step.kind == ArcStep::goesBelow) step.below = predicateHom(p, order_);
+        if (step.kind == ArcStep::resolves) step.index = p.getFirstArrayIndex();
       }
       return step;
     });
@@ -160,13 +163,15 @@ class _Predicate : public _GHom {
     }
   }
 
-  // p still reads the level through an array access with a computed index:
-  // the paths are split by the index value and each part tested on its own.
-  // An index read below splits the son, and each part goes on from this arc
-  // with the index known; one that reads this level splits the arc.
-  void resolveIndex(const BoolExpression& p, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
+  // The step's predicate p still reads the level through an array access
+  // with a computed index: the paths are split by the index value and each
+  // part tested on its own. An index read below splits the son, and each part
+  // goes on from this arc with the index known; one that reads this level
+  // splits the arc.
+  void resolveIndex(const ArcStep& step, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
     const IntExpression& entry = order_->getVar(var);
-    const IntExpression index = p.getFirstArrayIndex();
+    const BoolExpression& p = step.predicate;
+    const IntExpression& index = step.index;
     if (index.isSupport(entry)) {
       for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(var, value, son))) {
         image.add(predicateHom(substituteValue(p, index, k), order_)(paths));

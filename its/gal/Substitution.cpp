@@ -1,6 +1,8 @@
 // Environment-level substitution: bindings, the substitution of a node, and
 // the two memo caches with their collection hooks.
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "ddd/CollectedCache.h"
@@ -62,6 +64,17 @@ bool lhsCannotOccur(const Binding& b, const Environment& env) {
   return false;
 }
 
+// The canonical expression of e over the variables of env it reads.
+IntExpression compacted(const PIntExpression& e, const Environment& env) {
+  auto [c, reads] = compactIntEnvironment(e, env);
+  return canonicalIntExpr(c, std::move(reads));
+}
+
+BoolExpression compacted(const PBoolExpression& e, const Environment& env) {
+  auto [c, reads] = compactBoolEnvironment(e, env);
+  return canonicalBoolExpr(c, std::move(reads));
+}
+
 // b's two sides re-expressed over the superset `to`.
 PBinding bindingIn(const Binding& b, const Environment& to) {
   return PBinding(PIntExpression::reindexTo(b.lhs, b.env, to), PIntExpression::reindexTo(b.rhs, b.env, to));
@@ -72,17 +85,13 @@ PBinding bindingIn(const Binding& b, const Environment& to) {
 IntExpression _IntExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return IntExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
-  const PIntExpression result = PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
-  auto [e, compacted] = compactIntEnvironment(result, all);
-  return canonicalIntExpr(e, std::move(compacted));
+  return compacted(PIntExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all)), all);
 }
 
 BoolExpression _BoolExpression::substitute(const Binding& b) const {
   if (lhsCannotOccur(b, env)) return BoolExpression(this);
   const Environment all = mergeEnvironments(b.env, env);
-  const PBoolExpression result = PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all));
-  auto [e, compacted] = compactBoolEnvironment(result, all);
-  return canonicalBoolExpr(e, std::move(compacted));
+  return compacted(PBoolExpression::reindexTo(expr, env, all).substitute(bindingIn(b, all)), all);
 }
 
 // ---- caches ----
@@ -110,12 +119,45 @@ BoolExpression BoolExpression::substitute(const Binding& b) const {
 
 // ---- substitution of one variable by one value ----
 
+namespace {
+
+// Whether var reads one variable and value none: an arc's value put for the
+// variable or index of its level, what the walks along a DDD substitute.
+bool isValueForOneVariable(const IntExpression& var, const IntExpression& value) {
+  return var.getEnvironment().size() == 1 && value.getEnvironment().empty();
+}
+
+// For such a pair, the binding over env itself, which the merge of the three
+// environments is when env holds var's variable; nothing when it does not,
+// the expression over env then being left as it is. Spares the Binding, its
+// merged environment and the re-expression of both sides.
+std::optional<PBinding> valueBindingIn(const Environment& env, const IntExpression& var, const IntExpression& value) {
+  const int variable = var.getEnvironment().front();
+  const auto it = std::lower_bound(env.begin(), env.end(), variable);
+  if (it == env.end() || *it != variable) return std::nullopt;
+  const int position = static_cast<int>(it - env.begin());
+  const PIntExpression lhs = var.getPExpression();
+  return PBinding(position == 0 ? lhs : lhs.reindex({position}), value.getPExpression());
+}
+
+}  // namespace
+
 IntExpression IntValueSubstitution::operator()(const ValueSubstitutionKey<IntExpression>& k) const {
-  return IntSubstitution()({k.expression, Binding(k.var, k.value)});
+  if (!isValueForOneVariable(k.var, k.value) || k.expression.isConstant()) {
+    return IntSubstitution()({k.expression, Binding(k.var, k.value)});
+  }
+  const Environment& env = k.expression.getEnvironment();
+  const std::optional<PBinding> b = valueBindingIn(env, k.var, k.value);
+  if (!b) return k.expression;
+  return compacted(k.expression.getPExpression().substitute(*b), env);
 }
 
 BoolExpression BoolValueSubstitution::operator()(const ValueSubstitutionKey<BoolExpression>& k) const {
-  return BoolSubstitution()({k.expression, Binding(k.var, k.value)});
+  if (!isValueForOneVariable(k.var, k.value)) return BoolSubstitution()({k.expression, Binding(k.var, k.value)});
+  const Environment& env = k.expression.getEnvironment();
+  const std::optional<PBinding> b = valueBindingIn(env, k.var, k.value);
+  if (!b) return k.expression;
+  return compacted(k.expression.getPExpression().substitute(*b), env);
 }
 
 IntExpression substituteValue(const IntExpression& e, const IntExpression& var, const IntExpression& value) {

@@ -687,4 +687,17 @@ TEST(PartialEvaluationTest, GroupsPathsByValueAndIsEmptiedByCollections) {
   EXPECT_EQ(its::exprEvalCache().size(), 0u);
 }
 
+TEST(PartialEvaluationTest, VisitsTheCachedPairsInTheirOrder) {
+  const StateSpace sp({"a", "b"});
+  const DDD d = sp.encode(StateSet{{0, 1}, {1, 0}, {2, 2}, {3, 1}});
+  const its::IntExpression e = var("a") * cst(2) + var("b");
+  // Computed by the visit, then read in the cache.
+  for (int pass = 0; pass < 2; ++pass) {
+    its::EvalResult visited;
+    its::forEachEvaluation(e, sp.order(), d,
+                           [&](const its::IntExpression& k, const GDDD& paths) { visited.emplace_back(k, paths); });
+    EXPECT_EQ(visited, its::partialEvaluateCached(e, sp.order(), d)) << "pass " << pass;
+  }
+}
+
 }  // namespace

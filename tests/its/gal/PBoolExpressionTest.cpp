@@ -231,6 +231,9 @@ TEST(PBoolSubstitution, ReplacesAndSimplifies) {
   // Nothing changes: the node itself comes back.
   const P cd = c || d;
   EXPECT_EQ(cd.substitute(PBinding(PIntExpression::createVar(7), 1)), cd);
+  // Unfolded parts that the binding does not read still fold.
+  EXPECT_EQ(P::createNot(T).substitute(x1), F);
+  EXPECT_EQ(cmp(EQ, 1, 1).substitute(x1), T);
   // Undefined comparisons read as false, whatever the other operands.
   const PBinding xNdef(x, PIntExpression::createNDef());
   EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), F);

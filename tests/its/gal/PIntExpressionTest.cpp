@@ -137,6 +137,18 @@ TEST(PIntSubstitution, ReplacesOnceAndFolds) {
   EXPECT_EQ((x + 1).substitute(PBinding(x, ndef)), ndef);
 }
 
+TEST(PIntSubstitution, PartsItDoesNotReadStillFold) {
+  // Operands the binding leaves as they are: constants stored apart or the
+  // neutral one still fold, and a whole node bound is still replaced.
+  const PBinding x3(x, 3);
+  EXPECT_EQ(PIntExpression::createNary(PLUS, {y, 1, 2}).substitute(x3), y + 3);
+  EXPECT_EQ(PIntExpression::createNary(PLUS, {y, 0}).substitute(x3), y);
+  EXPECT_EQ(PIntExpression::createNary(MULT, {y, 1}).substitute(x3), y);
+  EXPECT_EQ((y + 1).substitute(PBinding(y + 1, 4)), PIntExpression(4));
+  EXPECT_EQ((y - 1).substitute(PBinding(y - 1, 4)), PIntExpression(4));
+  EXPECT_EQ(((y - 1) * 2).substitute(PBinding(y - 1, 4)), PIntExpression(8));
+}
+
 TEST(PIntSubstitution, WrappedComparisonAsArrayIndex) {
   const PIntExpression wrapped = PIntExpression::createWrapBool(PBoolExpression::createComparison(EQ, x, 1));
   const PIntExpression access = PIntExpression::createArrayAccess(1, wrapped, 3);

@@ -150,16 +150,25 @@ TEST(SubstitutionCache, ByValueAgreesWithBindings) {
   const IntExpression access = IntExpression::createArrayAccess(VarName("sbValTab"), x + 1, 4);
   const IntExpression index = access.getFirstArrayIndex();
   const IntExpression folded = (IntExpression(1) + 1).eval();  // a constant node, not an immediate
+  const IntExpression cell = IntExpression::createArrayAccess(VarName("sbValTab"), 2, 4);
+  const IntExpression pairAccess = IntExpression::createArrayAccess(VarName("sbValTab"), x + y, 4);
+  const IntExpression pairIndex = pairAccess.getFirstArrayIndex();
+  // Targets over one variable with a value that reads none, at the first
+  // position of the expression's variables or a later one, or absent from
+  // them; and targets or values that read more.
   const struct {
     IntExpression e, var, value;
-  } ints[] = {{x * y + 1, x, 2},      {x * y + 1, y, folded}, {y + 1, x, 3}, {IntExpression(7), x, 3},
-              {access + y, index, 2}, {access, index, 4},     {access, x, 2}};
+  } ints[] = {{x * y + 1, x, 2},        {x * y + 1, y, folded},    {y + 1, x, 3},
+              {IntExpression(7), x, 3}, {access + y, index, 2},    {access, index, 4},
+              {access, x, 2},           {cell * y + x, cell, 3},   {y - cell, cell, 5},
+              {x * y + 1, x, y},        {pairAccess, pairIndex, 1}};
   for (const auto& c : ints) {
     EXPECT_EQ(substituteValue(c.e, c.var, c.value), c.e.substitute(Binding(c.var, c.value))) << c.e;
     EXPECT_EQ(substituteValue(c.e, c.var, c.value), c.e.substitute(Binding(c.var, c.value))) << "hit: " << c.e;
   }
   const BoolExpression guard = lt(x, y) && neq(access, 4);
-  for (const auto& [v, value] : {std::pair{x, IntExpression(1)}, {y, folded}, {index, IntExpression(0)}}) {
+  for (const auto& [v, value] :
+       {std::pair{x, IntExpression(1)}, {y, folded}, {index, IntExpression(0)}, {cell, IntExpression(4)}}) {
     EXPECT_EQ(substituteValue(guard, v, value), guard.substitute(Binding(v, value))) << v;
   }
 }
