@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Driver.h"
+#include "app/HeapSettings.h"
 #include "app/Interruption.h"
 #include "app/RunReport.h"
 #include "ddd/LargeStack.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   auto* report = new RunReport(std::cerr, "quorvane", RunReport::Clock::now(), std::nullopt);
   fobs::set_fixobserver(report);
   catchInterruptions();
+  keepHeapForTheRun();
   // Deep models recurse deeper than a main thread's stack allows.
   int exitCode = 0;
   run_on_large_stack([&] { exitCode = runDriver(options, *report); });

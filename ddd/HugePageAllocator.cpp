@@ -11,9 +11,6 @@ constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 bool is_large(std::size_t bytes) { return bytes >= huge_page; }
 
-// A zeroed array from this size up is a fresh mapping of its own.
-constexpr std::size_t mapped_minimum = std::size_t{64} << 10;
-
 std::size_t rounded(std::size_t bytes) { return (bytes + huge_page - 1) / huge_page * huge_page; }
 
 }  // namespace
@@ -36,29 +33,23 @@ void release_large_array(void* p, std::size_t bytes) noexcept {
 }
 
 void* allocate_zeroed_array(std::size_t bytes) {
-  if (bytes < mapped_minimum) {
+  if (!is_large(bytes)) {
     void* p = std::calloc(bytes, 1);
     if (p == nullptr) throw std::bad_alloc();
     return p;
   }
-  void* p = nullptr;
-  if (!is_large(bytes)) {
-    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-  } else {
-    // Mapped with a huge page to spare, then trimmed to an aligned start.
-    const std::size_t size = rounded(bytes);
-    void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
-    if (aligned != start) munmap(mapped, aligned - start);
-    if (aligned + size != start + size + huge_page) {
-      munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
-    }
-    p = reinterpret_cast<void*>(aligned);
-    madvise(p, size, MADV_HUGEPAGE);
+  // Mapped with a huge page to spare, then trimmed to an aligned start.
+  const std::size_t size = rounded(bytes);
+  void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+  if (aligned != start) munmap(mapped, aligned - start);
+  if (aligned + size != start + size + huge_page) {
+    munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
   }
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, size, MADV_HUGEPAGE);
   // A table spreads its entries over the whole array at once, so every page
   // is written soon: the pages are mapped writable now, in one call, rather
   // than at a fault each (two when a search reads a page before a store
@@ -68,9 +59,9 @@ void* allocate_zeroed_array(std::size_t bytes) {
 }
 
 void release_zeroed_array(void* p, std::size_t bytes) noexcept {
-  if (bytes < mapped_minimum) {
+  if (!is_large(bytes)) {
     std::free(p);
   } else {
-    munmap(p, is_large(bytes) ? rounded(bytes) : bytes);
+    munmap(p, rounded(bytes));
   }
 }

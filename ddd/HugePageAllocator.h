@@ -7,8 +7,11 @@
 //
 // With Zeroed, an array comes zeroed and its elements' default value is
 // taken to be zero bytes: building an array of defaults writes nothing. One
-// of 64 KB or more is a fresh mapping, which the system zeroes anyway, with
-// its pages mapped at once.
+// of a huge page or more is a fresh mapping, which the system zeroes anyway,
+// with its pages mapped at once; a smaller one comes from the heap, whose
+// fresh memory the C library knows to be zero (a process that backs its heap
+// with huge pages, as the command-line runs do, pays far less for it than
+// for a mapping of small pages).
 
 #include <cstddef>
 #include <new>

@@ -202,10 +202,11 @@ class MemoTable {
   // Below this many slots a table grows fourfold, above it twofold. Each
   // growth moves every entry into a fresh array and sends the searches
   // under way to search again; while the array is small, half as many
-  // growths are worth a table that is at times emptier. A larger array is a
-  // fresh mapping (of 64 KB for entries of 16 bytes), and fresh pages cost
-  // far more than moving entries: a fourfold step would map up to twice the
-  // memory the entries need, often at the end of a run that never fills it.
+  // growths are worth a table that is at times emptier. A larger array
+  // (64 KB for entries of 16 bytes) takes pages the run has not touched yet,
+  // which cost more than moving entries: a fourfold step would take up to
+  // twice the memory the entries need, often at the end of a run that never
+  // fills it.
   static constexpr std::size_t fourfold_below = std::size_t{1} << 12;
   // A table whose searches mostly hit still grows fourfold below this many
   // slots: it keeps filling, and fewer steps spare it the moment when an
