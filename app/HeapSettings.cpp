@@ -2,8 +2,10 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,8 +14,15 @@ namespace {
 constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
 constexpr std::uintptr_t page = 4096;
 // The address room the heap takes at once, backed by huge pages as it is
-// touched: only what the run writes becomes memory.
-constexpr std::size_t heap_room = std::size_t{1} << 30;
+// touched: only what the run writes becomes memory. Under a bound on the
+// address space, at most an eighth of it, so that the run's stack and its
+// large tables still find room.
+std::size_t heapRoom() {
+  constexpr std::size_t most = std::size_t{1} << 30;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+  return std::min<std::size_t>(most, limit.rlim_cur / 8);
+}
 // The bytes a block of the C library takes besides its own.
 constexpr std::uintptr_t block_header = sizeof(std::size_t);
 
@@ -45,7 +54,7 @@ void keepHeapForTheRun() {
   // Every setting here is a hint: a C library that refuses one works as
   // before.
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_TOP_PAD, heap_room);
+  mallopt(M_TOP_PAD, static_cast<int>(heapRoom()));
   // No trimming: the top of the heap is its room.
   mallopt(M_TRIM_THRESHOLD, -1);
   // The largest block the library lets the heap serve.
