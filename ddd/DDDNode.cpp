@@ -1,5 +1,6 @@
 #include "ddd/DDDNode.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -20,6 +21,9 @@ constexpr std::size_t pooled_arcs = 0;
 #else
 constexpr std::size_t pooled_arcs = 16;
 #endif
+// A count's pages start small and double up to the largest size: a small
+// run touches little, and the heap it spreads over stays short.
+constexpr std::size_t first_page_bytes = std::size_t{1} << 12;
 constexpr std::size_t page_bytes = std::size_t{1} << 16;
 
 std::size_t block_bytes(std::size_t arcs) { return sizeof(_GDDD) + arcs * sizeof(DDD::edge_t); }
@@ -32,6 +36,7 @@ struct node_pool {
   free_block* free = nullptr;
   char* next = nullptr;
   char* end = nullptr;
+  std::size_t page = first_page_bytes;
 };
 
 node_pool& pool(std::size_t arcs) {
@@ -50,8 +55,9 @@ void* take_block(std::size_t arcs) {
   const std::size_t bytes = block_bytes(arcs);
   if (p.next == nullptr || p.end - p.next < static_cast<std::ptrdiff_t>(bytes)) {
     // Pages live as long as the process: their blocks are recycled, never returned.
-    p.next = static_cast<char*>(::operator new(page_bytes));
-    p.end = p.next + page_bytes;
+    p.next = static_cast<char*>(::operator new(p.page));
+    p.end = p.next + p.page;
+    p.page = std::min(2 * p.page, page_bytes);
   }
   void* block = p.next;
   p.next += bytes;
