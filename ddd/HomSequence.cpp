@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "ddd/HomCompose.h"
-#include "ddd/ValueEffect.h"
+#include "ddd/HomTouched.h"
 
 namespace {
 
@@ -22,14 +21,7 @@ struct Support {
   // Makes this the support of h, in the room it already has.
   void assign(const GHom& h) {
     selector = h.is_selector();
-    any = false;
-    vars.clear();
-    if (const ValueEffect* effect = h.node()->value_effect()) {
-      vars.push_back(effect->effect_variable());
-      return;
-    }
-    const std::set<int> touched = h.touched_variables();
-    vars.assign(touched.begin(), touched.end());
+    touched_variables_into(h, vars);
     any = vars.empty();
   }
 

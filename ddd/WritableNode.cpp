@@ -87,14 +87,17 @@ struct WritableNode::Arrays {
 
 void WritableNode::release_arrays() { Arrays::release(); }
 
-WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
-    : var_(d.get_variable()),
+WritableNode::WritableNode(int var, const GHom& below, const SplitTerms& terms)
+    : var_(var),
       below_(below),
       terms_(terms),
       arrays_(Arrays::take(terms.terms.size())),
       sons_(arrays_->sons),
       pending_(arrays_->pending),
-      batch_(arrays_->batch) {
+      batch_(arrays_->batch) {}
+
+WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms)
+    : WritableNode(d.get_variable(), below, terms) {
   // closed's arcs, all of them among d's, are met in the same order.
   const DDD::edge_t* c = closed == GDDD::null ? nullptr : closed.arcs_begin();
   const DDD::edge_t* const closed_end = closed == GDDD::null ? nullptr : closed.arcs_end();
@@ -115,13 +118,7 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
 }
 
 WritableNode::WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms)
-    : var_(var),
-      below_(below),
-      terms_(terms),
-      arrays_(Arrays::take(terms.terms.size())),
-      sons_(arrays_->sons),
-      pending_(arrays_->pending),
-      batch_(arrays_->batch) {
+    : WritableNode(var, below, terms) {
   sons_.assign(sons.begin(), sons.end());
   // Every son is new, whole pending for each term that takes its value.
   for (std::size_t i = 0; i < terms_.terms.size(); ++i) {

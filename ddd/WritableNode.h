@@ -45,6 +45,8 @@ class WritableNode {
   GDDD node() const;
 
  private:
+  // A node of var with no sons yet, its arrays taken from the pool.
+  WritableNode(int var, const GHom& below, const SplitTerms& terms);
   // Adds s, closed below, to the son of value v.
   bool merge(int v, const GDDD& s);
   // Makes added, new in the son of value v, pending for every term that

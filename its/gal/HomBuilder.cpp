@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "ddd/HomSequence.h"
-#include "ddd/ValueEffect.h"
+#include "ddd/HomTouched.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
 #include "its/gal/Assignment.h"
@@ -44,18 +43,6 @@ std::optional<int> incrementOf(const IntExpression& lhs, const IntExpression& rh
   if (top.kind == MINUS && a == target && b.isConstant() && b.getValue() != std::numeric_limits<int>::min())
     return -b.getValue();
   return std::nullopt;
-}
-
-// The levels a step reads or writes into `out`: the one it changes for a step
-// that only changes one, without building the set of them.
-void stepLevels(const GHom& step, std::vector<int>& out) {
-  out.clear();
-  if (const ValueEffect* effect = step.node()->value_effect()) {
-    out.push_back(effect->effect_variable());
-    return;
-  }
-  const std::set<int> touched = step.touched_variables();
-  out.assign(touched.begin(), touched.end());
 }
 
 }  // namespace
@@ -137,7 +124,7 @@ std::optional<std::vector<GHom>> HomBuilder::assignmentWalks(const Sequence& s, 
   std::vector<int> levels;
   for (std::size_t i = 0; i < n; ++i) {
     group[i] = i;
-    stepLevels(steps[i + 1], levels);
+    touched_variables_into(steps[i + 1], levels);
     if (levels.empty()) return std::nullopt;
     for (const int level : levels) {
       const auto it = std::find_if(groupOfLevel.begin(), groupOfLevel.end(),
