@@ -13,11 +13,11 @@
 
 #include "ddd/Check.h"
 #include "its/divine/ExprConverter.h"
+#include "its/divine/OperatorKinds.h"
 #include "its/divine/legacy/parser/dve_token.h"
 #include "its/divine/legacy/system/dve_expression.h"
 #include "its/divine/legacy/system/dve_symbol_table.h"
 #include "its/divine/legacy/system/dve_system.h"
-#include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
 
@@ -39,57 +39,13 @@ int positionOf(const its::Environment& env, int global) {
 // The single variable of a plain variable's expression.
 int globalOf(const IntExpression& variable) { return variable.getEnvironment().front(); }
 
-// As the conversion combines two integers: sums, differences and products of
-// two defined constants fold at once.
+// As the conversion combines two integers.
 PIntExpression combine(its::IntExprType kind, const PIntExpression& l, const PIntExpression& r) {
-  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
-  if (foldable && l.isConstant() && r.isConstant() && l.getValue() != its::undefinedValue &&
-      r.getValue() != its::undefinedValue) {
-    return PIntExpression(its::applyIntOp(kind, l.getValue(), r.getValue()));
+  if (l.isConstant() && r.isConstant()) {
+    if (const std::optional<int> folded = foldedAtOnce(kind, l.getValue(), r.getValue()))
+      return PIntExpression(*folded);
   }
   return PIntExpression::createBinary(kind, l, r);
-}
-
-bool isBinaryInt(int32_t op) {
-  switch (op) {
-    case divine::T_PLUS:
-    case divine::T_MINUS:
-    case divine::T_MULT:
-    case divine::T_DIV:
-    case divine::T_MOD:
-    case divine::T_OR:
-    case divine::T_AND:
-    case divine::T_XOR:
-    case divine::T_LSHIFT:
-    case divine::T_RSHIFT: return true;
-    default: return false;
-  }
-}
-
-its::IntExprType intKind(int32_t op) {
-  switch (op) {
-    case divine::T_PLUS: return its::PLUS;
-    case divine::T_MINUS: return its::MINUS;
-    case divine::T_MULT: return its::MULT;
-    case divine::T_DIV: return its::DIV;
-    case divine::T_MOD: return its::MOD;
-    case divine::T_OR: return its::BITOR;
-    case divine::T_AND: return its::BITAND;
-    case divine::T_XOR: return its::BITXOR;
-    case divine::T_LSHIFT: return its::LSHIFT;
-    default: return its::RSHIFT;
-  }
-}
-
-its::BoolExprType comparisonKind(int32_t op) {
-  switch (op) {
-    case divine::T_EQ: return its::EQ;
-    case divine::T_NEQ: return its::NEQ;
-    case divine::T_LT: return its::LT;
-    case divine::T_LEQ: return its::LEQ;
-    case divine::T_GT: return its::GT;
-    default: return its::GEQ;
-  }
 }
 
 // A leaf, perhaps in parentheses: the builders make at most one node for it.
@@ -102,11 +58,6 @@ bool isLeaf(const dve_expression_t& e) {
     case divine::T_PARENTHESIS: return isLeaf(e.right());
     default: return false;
   }
-}
-
-bool isComparison(int32_t op) {
-  return op == divine::T_EQ || op == divine::T_NEQ || op == divine::T_LT || op == divine::T_LEQ || op == divine::T_GT ||
-         op == divine::T_GEQ;
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <unordered_map>
 
 #include "ddd/Check.h"
+#include "its/divine/OperatorKinds.h"
 #include "its/divine/legacy/common/error.h"
 #include "its/divine/legacy/parser/dve_token.h"
 #include "its/divine/legacy/system/dve_expression.h"
 #include "its/divine/legacy/system/dve_symbol_table.h"
 #include "its/divine/legacy/system/dve_system.h"
-#include "its/gal/IntArithmetic.h"
 
 namespace dve2GAL {
 
@@ -206,16 +206,12 @@ IntExpression ExprConverter::cellValue(std::size_t var_gid, const IntExpression&
 
 namespace {
 
-// l op r. Models spell much of their arithmetic over constants (15 * 15),
-// and a node built over two constants would be hash-consed only for the
-// evaluation to fold it: sums, differences and products of two defined
-// constants are folded at once, as evaluation folds them.
+// l op r, folded when the conversion folds it.
 IntExpression combine(its::IntExprType kind, const IntExpression& l, const IntExpression& r) {
-  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
-  if (foldable && l.getType() == its::CONST && r.getType() == its::CONST && l.getValue() != its::undefinedValue &&
-      r.getValue() != its::undefinedValue) {
-    const IntExpression folded = its::applyIntOp(kind, l.getValue(), r.getValue());
-    return folded;
+  if (l.getType() == its::CONST && r.getType() == its::CONST) {
+    if (const std::optional<int> folded = foldedAtOnce(kind, l.getValue(), r.getValue())) {
+      return IntExpression::createConstant(*folded);
+    }
   }
   return IntExpression::createBinary(kind, l, r);
 }
@@ -253,16 +249,6 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
     case T_PARENTHESIS: return convertIntExpression(e.right(), writes);
     case T_UNARY_MINUS: return combine(its::MINUS, 0, convertIntExpression(e.right(), writes));
     case T_TILDE: return IntExpression::createUnary(its::BITCOMP, convertIntExpression(e.right(), writes));
-    case T_PLUS: return intBinary(e, its::PLUS, writes);
-    case T_MINUS: return intBinary(e, its::MINUS, writes);
-    case T_MULT: return intBinary(e, its::MULT, writes);
-    case T_DIV: return intBinary(e, its::DIV, writes);
-    case T_MOD: return intBinary(e, its::MOD, writes);
-    case T_OR: return intBinary(e, its::BITOR, writes);
-    case T_AND: return intBinary(e, its::BITAND, writes);
-    case T_XOR: return intBinary(e, its::BITXOR, writes);
-    case T_LSHIFT: return intBinary(e, its::LSHIFT, writes);
-    case T_RSHIFT: return intBinary(e, its::RSHIFT, writes);
     case T_IMPLY:
     case T_BOOL_OR:
     case T_BOOL_AND:
@@ -274,7 +260,9 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
     case T_GEQ:
     case T_DOT:
     case T_BOOL_NOT: return IntExpression::createWrapBool(convertBoolExpression(e, writes));
-    default: unexpectedNode(e.get_operator(), "IntExpression");
+    default:
+      if (isBinaryInt(e.get_operator())) return intBinary(e, intKind(e.get_operator()), writes);
+      unexpectedNode(e.get_operator(), "IntExpression");
   }
 }
 
@@ -413,12 +401,6 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
     case T_BOOL_AND:
       return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes),
                                           convertBoolExpression(e.right(), writes));
-    case T_EQ: return comparison(e, its::EQ, writes);
-    case T_NEQ: return comparison(e, its::NEQ, writes);
-    case T_LT: return comparison(e, its::LT, writes);
-    case T_LEQ: return comparison(e, its::LEQ, writes);
-    case T_GT: return comparison(e, its::GT, writes);
-    case T_GEQ: return comparison(e, its::GEQ, writes);
     case T_BOOL_NOT: return BoolExpression::createNot(convertBoolExpression(e.right(), writes));
     case T_PARENTHESIS: return convertBoolExpression(e.right(), writes);
     case T_DOT: {
@@ -431,7 +413,9 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
       }
       return stateGuard(process, index);
     }
-    default: return its::neq(convertIntExpression(e, writes), 0);
+    default:
+      if (isComparison(e.get_operator())) return comparison(e, comparisonKind(e.get_operator()), writes);
+      return its::neq(convertIntExpression(e, writes), 0);
   }
 }
 

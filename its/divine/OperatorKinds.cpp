@@ -1,0 +1,61 @@
+#include "its/divine/OperatorKinds.h"
+
+#include "its/divine/legacy/parser/dve_token.h"
+#include "its/gal/IntArithmetic.h"
+
+namespace dve2GAL {
+
+bool isBinaryInt(std::int32_t op) {
+  switch (op) {
+    case divine::T_PLUS:
+    case divine::T_MINUS:
+    case divine::T_MULT:
+    case divine::T_DIV:
+    case divine::T_MOD:
+    case divine::T_OR:
+    case divine::T_AND:
+    case divine::T_XOR:
+    case divine::T_LSHIFT:
+    case divine::T_RSHIFT: return true;
+    default: return false;
+  }
+}
+
+its::IntExprType intKind(std::int32_t op) {
+  switch (op) {
+    case divine::T_PLUS: return its::PLUS;
+    case divine::T_MINUS: return its::MINUS;
+    case divine::T_MULT: return its::MULT;
+    case divine::T_DIV: return its::DIV;
+    case divine::T_MOD: return its::MOD;
+    case divine::T_OR: return its::BITOR;
+    case divine::T_AND: return its::BITAND;
+    case divine::T_XOR: return its::BITXOR;
+    case divine::T_LSHIFT: return its::LSHIFT;
+    default: return its::RSHIFT;
+  }
+}
+
+bool isComparison(std::int32_t op) {
+  return op == divine::T_EQ || op == divine::T_NEQ || op == divine::T_LT || op == divine::T_LEQ || op == divine::T_GT ||
+         op == divine::T_GEQ;
+}
+
+its::BoolExprType comparisonKind(std::int32_t op) {
+  switch (op) {
+    case divine::T_EQ: return its::EQ;
+    case divine::T_NEQ: return its::NEQ;
+    case divine::T_LT: return its::LT;
+    case divine::T_LEQ: return its::LEQ;
+    case divine::T_GT: return its::GT;
+    default: return its::GEQ;
+  }
+}
+
+std::optional<int> foldedAtOnce(its::IntExprType kind, int l, int r) {
+  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
+  if (!foldable || l == its::undefinedValue || r == its::undefinedValue) return std::nullopt;
+  return its::applyIntOp(kind, l, r);
+}
+
+}  // namespace dve2GAL
