@@ -4,8 +4,6 @@
 #include <optional>
 
 #include "ddd/Check.h"
-#include "its/divine/DveVarOrder.h"
-#include "its/divine/dve2GAL.h"
 #include "its/divine/legacy/system/dve_process.h"
 #include "its/divine/legacy/system/dve_symbol_table.h"
 #include "its/divine/legacy/system/system.h"
@@ -50,12 +48,6 @@ GALDVEType::GALDVEType(std::unique_ptr<const GAL> gal, std::unique_ptr<const div
     : GALType(gal.get()), gal_(std::move(gal)), system_(std::move(system)) {}
 
 GALDVEType::~GALDVEType() = default;
-
-Labels GALDVEType::getVarSet() const {
-  const auto* translator = dynamic_cast<const dve2GAL::dve2GAL*>(system_.get());
-  if (translator == nullptr) return GALType::getVarSet();
-  return dve2GAL::dveVarOrder(*gal_, getOrderStrategy(), translator->galVariableNames());
-}
 
 bool GALDVEType::setVarOrder(Labels order) {
   Labels mapped;

@@ -25,8 +25,6 @@ class GALDVEType : public GALType {
   // A process name stands for its state variable; the name of a process with
   // one state (which has no state variable) is dropped.
   bool setVarOrder(Labels order) override;
-  // The order of dveVarOrder (its/divine/DveVarOrder.h).
-  Labels getVarSet() const override;
   BoolExpression parsePredicate(const std::string& text) const override;
 
   // Every "P.s" naming a state s of a process P becomes "(P.state == k)", k

@@ -6,9 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "its/ITSModel.h"
 #include "its/Ordering.h"
+#include "its/TypeCacher.h"
 #include "its/divine/legacy/system/dve_system.h"
 #include "its/gal/GAL.h"
+#include "its/gal/GALVarOrderHeuristic.h"
 #include "tests/its/divine/DveTestUtil.h"
 
 namespace {
@@ -58,6 +61,27 @@ TEST_F(GALDVETypeTest, ProcessNamesInAnOrderStandForTheirStateVariables) {
   EXPECT_EQ(order.getLabel(0), "x");
   EXPECT_EQ(order.getLabel(1), "lift.state");
   EXPECT_EQ(order.getLabel(2), "lift.speed");
+}
+
+// A translated model is ordered by the GAL heuristic over its GAL, with the
+// model's strategy, like any GAL (gear.1 is one on which FORCE from the
+// explicit state layout would have found another order).
+TEST(GALDVETypeOrder, IsTheGalHeuristicsOrderOfTheTranslatedGal) {
+  for (int strategy : {0, 4}) {
+    SCOPED_TRACE(strategy);
+    its::ITSModel model;
+    model.setGalOrderStrategy(strategy);
+    const std::string& name = model.declareDveType(std::string(DVE_DATA_DIR) + "/gear.1.dve");
+    ASSERT_FALSE(name.empty());
+    const auto* cacher = dynamic_cast<const its::TypeCacher*>(model.findType(name));
+    ASSERT_NE(cacher, nullptr);
+    const auto* type = dynamic_cast<const its::GALDVEType*>(&cacher->getConcrete());
+    ASSERT_NE(type, nullptr);
+    const its::VarOrder& order = *type->getVarOrder();
+    its::Labels labels;
+    for (std::size_t i = 0; i < order.size(); ++i) labels.push_back(order.getLabel(static_cast<int>(i)));
+    EXPECT_EQ(labels, its::galVarOrderHeuristic(*type->getGAL(), strategy));
+  }
 }
 
 }  // namespace
