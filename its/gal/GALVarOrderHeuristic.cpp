@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <numeric>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -276,31 +277,6 @@ void offsetBySharedSets(const std::vector<constraint_t*>& constraints) {
   for (constraint_t* c : constraints) c->offset = static_cast<float>(counts[c->variables]);
 }
 
-// The name order with the names of equal number (the variables of one
-// component, as a rule) ranked by how many constraints hold them, most first,
-// rather than by their spelling; ties keep the name order. FORCE stops in the
-// first local minimum it meets, so a start that hangs on spelling would make
-// the same model cheap or dear by the names its author chose.
-std::vector<int> structuralStart(const std::vector<std::string>& names, const std::vector<constraint_t*>& constraints) {
-  std::vector<int> degree(names.size(), 0);
-  for (const constraint_t* c : constraints) {
-    for (int v : c->variables) ++degree[v];
-  }
-  std::vector<int> byPosition(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) byPosition[i] = static_cast<int>(i);
-  for (std::size_t first = 0; first < names.size();) {
-    const std::int64_t number = nameNumber(names[first]);
-    std::size_t last = first + 1;
-    while (last < names.size() && nameNumber(names[last]) == number) ++last;
-    std::stable_sort(byPosition.begin() + first, byPosition.begin() + last,
-                     [&degree](int x, int y) { return degree[x] > degree[y]; });
-    first = last;
-  }
-  std::vector<int> start(names.size());
-  for (std::size_t p = 0; p < byPosition.size(); ++p) start[byPosition[p]] = static_cast<int>(p);
-  return start;
-}
-
 }  // namespace
 
 bool varNameLess(const std::string& a, const std::string& b) {
@@ -335,7 +311,15 @@ std::vector<std::string> collectVarNames(const GAL& gal) {
 }
 
 std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, int strategy,
-                                                               const NameIndexMap& varToInt) {
+                                                               const std::vector<std::string>& names) {
+  // Every node and the buckets from one buffer, freed at once.
+  std::pmr::monotonic_buffer_resource nodes(std::max<std::size_t>(names.size(), 1) * 64);
+  NameIndexMap varToInt(&nodes);
+  varToInt.reserve(names.size());
+  // A name declared twice keeps its last index (the order built from the
+  // result refuses it anyway).
+  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt[names[i]] = i;
+
   std::vector<constraint_t*> constraints;
   std::vector<std::unique_ptr<constraint_t>> owned;
   // Query constraints are appended through the raw list; take them over
@@ -358,7 +342,7 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
       if (usesLocality(strategy)) {
         auto edge = std::make_unique<LocalityEdge>(std::move(touched.indices), strategy);
         edge->weight = localityWeight(strategy, builder.metCall(), static_cast<float>(edge->variables.size()),
-                                      static_cast<float>(varToInt.size()));
+                                      static_cast<float>(names.size()));
         constraints.push_back(edge.get());
         owned.push_back(std::move(edge));
       }
@@ -372,24 +356,17 @@ std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, i
   return owned;
 }
 
-std::vector<int> galOrderPositions(const std::vector<std::string>& names,
-                                   const std::vector<constraint_t*>& constraints) {
-  return forcePositions(constraints, structuralStart(names, constraints));
-}
-
 std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy) {
   const std::vector<std::string> names = collectVarNames(gal);
   if (strategy == 10) return names;
 
-  // Every node and the buckets from one buffer, freed at once.
-  std::pmr::monotonic_buffer_resource nodes(std::max<std::size_t>(names.size(), 1) * 64);
-  NameIndexMap varToInt(&nodes);
-  varToInt.reserve(names.size());
-  for (int i = 0, n = static_cast<int>(names.size()); i < n; ++i) varToInt.emplace(names[i], i);
-  const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, varToInt);
+  const std::vector<std::unique_ptr<constraint_t>> owned = galOrderConstraints(gal, strategy, names);
   std::vector<constraint_t*> constraints;
   for (const auto& c : owned) constraints.push_back(c.get());
-  const std::vector<int> positions = galOrderPositions(names, constraints);
+  // FORCE starts from the name order itself: index i at position i.
+  std::vector<int> start(names.size());
+  std::iota(start.begin(), start.end(), 0);
+  const std::vector<int> positions = forcePositions(constraints, std::move(start));
   std::vector<std::string> result(names.size());
   for (std::size_t index = 0; index < names.size(); ++index) result[positions[index]] = names[index];
   return result;

@@ -2,10 +2,8 @@
 // The variable order of a GAL type: which variable or array cell each DDD
 // level holds. Every transition ties the names it touches with a locality
 // constraint, array accesses and assignments add query constraints, and FORCE
-// rearranges the names to lower the total cost. FORCE starts from the name
-// order in which the names of equal number are ranked by how many
-// constraints hold them, so that the spelling of a model's names does not
-// choose its order. The same GAL and strategy always give the same order.
+// rearranges the names to lower the total cost, starting from the name
+// order itself.
 //
 // Strategies: 0 locality of each transition on its own (calls not followed);
 // 1 calls followed; 2 and 3 halve or double the weight of transitions that
@@ -19,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "its/gal/QueryConstraints.h"
 #include "its/gal/force.h"
 
 namespace its {
@@ -34,18 +31,14 @@ bool varNameLess(const std::string& a, const std::string& b);
 // Every array cell (name[i]) and plain variable of the GAL, sorted by varNameLess.
 std::vector<std::string> collectVarNames(const GAL& gal);
 
-// The constraints handed to FORCE, given the index of every name: for each
-// transition in order, its locality constraint (when it touches more than one
-// name and the strategy uses locality), the query constraints of its guard,
-// then those of its statements. A touched name missing from varToInt is a
-// broken invariant: it is reported on standard error and the process aborts.
+// The constraints handed to FORCE over the indices of `names` (the list of
+// collectVarNames): for each transition in order, its locality constraint
+// (when it touches more than one name and the strategy uses locality), the
+// query constraints of its guard, then those of its statements. A touched
+// name missing from `names` is a broken invariant: it is reported on
+// standard error and the process aborts.
 std::vector<std::unique_ptr<constraint_t>> galOrderConstraints(const GAL& gal, int strategy,
-                                                               const NameIndexMap& varToInt);
-
-// The heuristic's refinement of constraints already built over `names` (the
-// list of collectVarNames): the position of each name, by its index.
-std::vector<int> galOrderPositions(const std::vector<std::string>& names,
-                                   const std::vector<constraint_t*>& constraints);
+                                                               const std::vector<std::string>& names);
 
 // The names of the GAL's variables and cells, the name at position 0 first.
 std::vector<std::string> galVarOrderHeuristic(const GAL& gal, int strategy);

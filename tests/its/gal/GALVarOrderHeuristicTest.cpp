@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,20 +76,72 @@ TEST(GalVarOrderTest, StrategyTenReturnsTheNameOrder) {
   EXPECT_EQ(its::galVarOrderHeuristic(gal, 10), (Names{"a[0]", "b[0]", "p0", "a[1]", "b[1]", "q", "z"}));
 }
 
-TEST(GalVarOrderTest, ConstrainedNamesStartAheadOfTheirGroup) {
+// Whole orders, worked out by hand from the name order, the constraints and
+// FORCE's steps.
+// The transitions of a case: [p == 0] { s = 1; }; { tab[i0] = 1; } over a
+// two-cell array tab; or a caller [a == 0] { lab(); } and its callee
+// [d == 0] { d = 1; } labelled lab.
+enum class Transitions { pair, cellAccess, call };
+
+struct OrderCase {
+  const char* name;
+  Names declared;
+  Transitions transitions;
+  int strategy;
+  Names expected;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+its::GAL orderCaseModel(const OrderCase& c) {
   its::GAL gal("m");
-  for (const char* v : {"p", "q", "r", "s", "x1", "y1", "z1"}) gal.addVariable(v, 0);
-  gal.addTransition(transition("t", its::eq(var("s"), cst(0)), {assign(var("p"), cst(1))}));
-  gal.addTransition(transition("u", its::eq(var("z1"), cst(0)), {assign(var("y1"), var("z1"))}));
-  gal.addTransition(transition("v", its::eq(var("z1"), cst(1)), {assign(var("x1"), cst(0))}));
-  // Within each group of equal number the names held by more constraints
-  // start first, ties by name: z1 x1 y1 p s q r. FORCE then puts z1 between
-  // its two partners, y1 below the z1 it is assigned from; p and s already
-  // stand together.
-  const Names expected{"y1", "z1", "x1", "p", "s", "q", "r"};
-  EXPECT_EQ(its::galVarOrderHeuristic(gal, 0), expected);
-  EXPECT_EQ(its::galVarOrderHeuristic(gal, 0), expected);
+  for (const std::string& v : c.declared) {
+    if (v == "tab") {
+      gal.addArray("tab", {0, 0});
+    } else {
+      gal.addVariable(v, 0);
+    }
+  }
+  switch (c.transitions) {
+    case Transitions::pair:
+      gal.addTransition(transition("t", its::eq(var("p"), cst(0)), {assign(var("s"), cst(1))}));
+      break;
+    case Transitions::cellAccess:
+      gal.addTransition(transition("t", BoolExpression(true), {assign(at("tab", var("i0"), 2), cst(1))}));
+      break;
+    case Transitions::call:
+      gal.addTransition(transition("caller", its::eq(var("a"), cst(0)), {call("lab")}));
+      gal.addTransition(transition("callee", its::eq(var("d"), cst(0)), {assign(var("d"), cst(1))}, "lab"));
+      break;
+  }
+  return gal;
 }
+
+class GalVarOrderCases : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(GalVarOrderCases, ReturnsTheRefinedNameOrder) {
+  const OrderCase& c = GetParam();
+  EXPECT_EQ(its::galVarOrderHeuristic(orderCaseModel(c), c.strategy), c.expected);
+}
+
+// p q r s with [p == 0] { s = 1; }: FORCE starts from the name order p q r s
+// and moves p and s to 1.5, between q and r (ties by index). The name order,
+// not the declaration order, is the start. Without locality (strategy 11) the
+// name order stays. An access tab[i0] wants both cells below i0: the first
+// step takes tab[0] down (its proposal 0 resets to its position 1, ahead of
+// i0's 1.5), the second tab[1]. The caller's locality over a and the callee's
+// d exists only when calls are followed.
+INSTANTIATE_TEST_SUITE_P(
+    Heuristic, GalVarOrderCases,
+    ::testing::Values(
+        OrderCase{
+            "OneTransitionPullsItsPairTogether", {"p", "q", "r", "s"}, Transitions::pair, 0, {"q", "p", "s", "r"}},
+        OrderCase{"DeclarationOrderIsNotTheStart", {"s", "r", "q", "p"}, Transitions::pair, 0, {"q", "p", "s", "r"}},
+        OrderCase{"NoLocalityKeepsTheNameOrder", {"p", "q", "r", "s"}, Transitions::pair, 11, {"p", "q", "r", "s"}},
+        OrderCase{"CellsGoBelowTheirIndex", {"i0", "tab"}, Transitions::cellAccess, 0, {"tab[0]", "tab[1]", "i0"}},
+        OrderCase{"CallsNotFollowed", {"a", "b", "c", "d"}, Transitions::call, 0, {"a", "b", "c", "d"}},
+        OrderCase{"CallsFollowed", {"a", "b", "c", "d"}, Transitions::call, 1, {"b", "a", "d", "c"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST(GalVarOrderTest, OrderIsAPermutationAndRepeatable) {
   // A ring of 30 variables linked by increments, plus array queries.
@@ -122,7 +176,7 @@ class OrderConstraintsTest : public ::testing::Test {
     names = its::collectVarNames(gal);
     varToInt.clear();
     for (int i = 0; i < static_cast<int>(names.size()); ++i) varToInt[names[i]] = i;
-    return its::galOrderConstraints(gal, strategy, varToInt);
+    return its::galOrderConstraints(gal, strategy, names);
   }
 
   // The indices of the names, in increasing order, as a constraint lists them.
@@ -138,7 +192,7 @@ class OrderConstraintsTest : public ::testing::Test {
 
   its::GAL gal;
   Names names;
-  its::NameIndexMap varToInt;
+  std::map<std::string, int> varToInt;
 };
 
 TEST_F(OrderConstraintsTest, OneLocalityPerTransitionTouchingSeveralNames) {
