@@ -19,230 +19,50 @@
 namespace its {
 namespace {
 
-// A text of an expression that does not depend on where its nodes live:
-// operands of sums, products, conjunctions and disjunctions are stored in
-// address order, which changes from run to run, so their texts are sorted.
-// Every node writes its text at the end of one string, and only the
-// operands of such nodes get strings of their own, to be sorted.
-class CanonicalText : public PIntExprVisitor, public PBoolExprVisitor {
- public:
-  template <typename PExpr>
-  static std::string of(const PExpr& e, const Environment& env) {
-    std::string text;
-    CanonicalText t(env, text);
-    e.accept(t);
-    return text;
-  }
-
-  void visitVar(int position) override { text_ += name(position); }
-  void visitConst(int value) override { text_ += std::to_string(value); }
-  void visitNDef() override { text_ += '?'; }
-  void visitWrapBool(const PBoolExpression& operand) override {
-    text_ += '(';
-    operand.accept(*this);
-    text_ += ')';
-  }
-  void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    text_ += name(arrayPosition);
-    text_ += '[';
-    index.accept(*this);
-    text_ += ']';
-  }
-  void visitArrayConst(int arrayPosition, const PIntExpression& cell) override {
-    text_ += name(arrayPosition);
-    text_ += '[';
-    text_ += std::to_string(cell.getValue());
-    text_ += ']';
-  }
-  void visitNary(IntExprType kind, const PIntExprSet& operands) override { joinSorted(kind, operands); }
-  void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    pair(kind, left, right);
-  }
-  void visitUnary(IntExprType kind, const PIntExpression& operand) override {
-    text_ += std::to_string(kind);
-    text_ += '(';
-    operand.accept(*this);
-    text_ += ')';
-  }
-  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    text_ += 'b';
-    joinSorted(kind, operands);
-  }
-  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    text_ += 'b';
-    pair(kind, left, right);
-  }
-  void visitNot(const PBoolExpression& operand) override {
-    text_ += "!(";
-    operand.accept(*this);
-    text_ += ')';
-  }
-  void visitConst(bool value) override { text_ += value ? "true" : "false"; }
-  void visitBoolNDef() override { text_ += "b?"; }
-
- private:
-  CanonicalText(const Environment& env, std::string& text) : env_(env), text_(text) {}
-
-  const std::string& name(int position) const { return IntExpression::getVarName(env_[position]); }
-
-  void pair(int kind, const PIntExpression& left, const PIntExpression& right) {
-    text_ += std::to_string(kind);
-    text_ += '(';
-    left.accept(*this);
-    text_ += ',';
-    right.accept(*this);
-    text_ += ')';
-  }
-
-  template <typename Container>
-  void joinSorted(int kind, const Container& operands) {
-    std::vector<std::string> texts;
-    texts.reserve(operands.size());
-    for (const auto& o : operands) texts.push_back(of(o, env_));
-    std::sort(texts.begin(), texts.end());
-    text_ += std::to_string(kind);
-    text_ += '(';
-    for (const std::string& t : texts) {
-      text_ += t;
-      text_ += ',';
-    }
-    text_ += ')';
-  }
-
-  const Environment& env_;
-  std::string& text_;
-};
-
-// The computed-index array accesses of an expression, depth first: an access
-// comes before the accesses inside its index; an access met twice (same array,
-// equal index) is listed once. Operands of n-ary nodes are walked in the
-// order of their canonical texts, so the list is the same on every run. Only
-// the operands that hold an access need a place in that order, and most hold
-// none: each operand is walked where it stands, and the runs of accesses of
-// two or more operands are then rearranged, which builds no text for the
-// rest.
+// The computed-index array accesses of an expression, depth first, the
+// operands of n-ary nodes in the order the nodes store them: an access comes
+// before the accesses inside its index; an access met twice (same array,
+// equal index) is listed once.
 class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
  public:
   using Access = std::pair<int, PIntExpression>;
 
-  explicit GetArrayVisitor(const Environment& env) : env_(env) {}
-
-  // Each access once, in the order first met.
-  std::vector<Access> accesses() const {
-    std::vector<Access> unique;
-    for (const Access& a : met_) {
-      if (std::find(unique.begin(), unique.end(), a) == unique.end()) unique.push_back(a);
-    }
-    return unique;
-  }
+  const std::vector<Access>& accesses() const { return accesses_; }
 
   void visitVar(int) override {}
   void visitConst(int) override {}
   void visitNDef() override {}
   void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    met_.emplace_back(arrayPosition, index);
+    Access access(arrayPosition, index);
+    if (std::find(accesses_.begin(), accesses_.end(), access) == accesses_.end()) {
+      accesses_.push_back(std::move(access));
+    }
     index.accept(*this);
   }
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType, const PIntExprSet& operands) override { walkCanonically<PIntExpression>(operands); }
-  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
-    left.accept(*this);
-    right.accept(*this);
-  }
-  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
-
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
-    walkCanonically<PBoolExpression>(operands);
-  }
-  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
-    left.accept(*this);
-    right.accept(*this);
-  }
-  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-
- private:
-  // The accesses met in one operand: met_[begin, end).
-  template <typename Expr>
-  struct Run {
-    const Expr* operand;
-    std::size_t begin;
-    std::size_t end;
-  };
-
-  // Walks the operands, then puts the runs of accesses they met in the
-  // stable order of the operands' canonical texts.
-  template <typename Expr, typename Container>
-  void walkCanonically(const Container& operands) {
-    std::vector<Run<Expr>> runs;
-    for (const Expr& o : operands) {
-      const std::size_t begin = met_.size();
-      o.accept(*this);
-      if (met_.size() != begin) runs.push_back({&o, begin, met_.size()});
-    }
-    if (runs.size() < 2) return;
-    std::vector<std::pair<std::string, Run<Expr>>> keyed;
-    keyed.reserve(runs.size());
-    for (const Run<Expr>& r : runs) keyed.emplace_back(CanonicalText::of(*r.operand, env_), r);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<Access> ordered;
-    ordered.reserve(met_.size() - runs.front().begin);
-    for (const auto& [text, r] : keyed) ordered.insert(ordered.end(), met_.begin() + r.begin, met_.begin() + r.end);
-    std::copy(ordered.begin(), ordered.end(), met_.begin() + runs.front().begin);
-  }
-
-  const Environment& env_;
-  // Every access met, repeats included, the runs of each n-ary node already
-  // in canonical order.
-  std::vector<Access> met_;
-};
-
-// Whether an expression holds an array access with a computed index: most
-// guards and assignments hold none, and spare the texts GetArrayVisitor
-// builds to order its walk.
-class ComputedAccessFinder : public PIntExprVisitor, public PBoolExprVisitor {
- public:
-  template <typename PExpr>
-  static bool in(const PExpr& e) {
-    ComputedAccessFinder finder;
-    e.accept(finder);
-    return finder.found_;
-  }
-
-  void visitVar(int) override {}
-  void visitConst(int) override {}
-  void visitNDef() override {}
-  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
-  void visitArrayVar(int, const PIntExpression&) override { found_ = true; }
-  void visitArrayConst(int, const PIntExpression&) override {}
   void visitNary(IntExprType, const PIntExprSet& operands) override {
-    for (const PIntExpression& o : operands) {
-      if (!found_) o.accept(*this);
-    }
+    for (const PIntExpression& o : operands) o.accept(*this);
   }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
-    if (!found_) right.accept(*this);
+    right.accept(*this);
   }
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
   void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
-    for (const PBoolExpression& o : operands) {
-      if (!found_) o.accept(*this);
-    }
+    for (const PBoolExpression& o : operands) o.accept(*this);
   }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
-    if (!found_) right.accept(*this);
+    right.accept(*this);
   }
   void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitConst(bool) override {}
   void visitBoolNDef() override {}
 
  private:
-  bool found_ = false;
+  std::vector<Access> accesses_;
 };
 
 std::string baseName(const std::string& name) { return name.substr(0, name.find('[')); }
@@ -286,9 +106,8 @@ void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::strin
 template <typename Expr>
 void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
                           const NameIndexMap& varToInt) {
-  if (!ComputedAccessFinder::in(e.getPExpression())) return;
   const Environment& env = e.getEnvironment();
-  GetArrayVisitor arrays(env);
+  GetArrayVisitor arrays;
   e.getPExpression().accept(arrays);
   for (const auto& [position, index] : arrays.accesses()) {
     const std::set<std::string> cells = cellNames(gal, IntExpression::getVarName(env[position]));
