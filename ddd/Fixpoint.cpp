@@ -65,8 +65,8 @@ GHom rewrite_selector_sum(const SelectorSumShape<GHom, Add>& shape) {
     }
     fs.insert(rest.begin(), rest.end());
   }
-  // A progress note: standard output carries only results.
-  std::cerr << "Hit Full ! (commute/partial/dont) " << commute << "/" << partial << "/" << dont << std::endl;
+  // This note goes to standard output, unlike the engine's other notes.
+  std::cout << "Hit Full ! (commute/partial/dont) " << commute << "/" << partial << "/" << dont << std::endl;
   fs.insert(GHom::id);
   const GHom closed(Fixpoint(GHom::add(fs), false));
   ns.insert(GHom::id);

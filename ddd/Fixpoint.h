@@ -19,7 +19,7 @@ class SaturationPlan;
 // The least fixpoint of h. The identity, a selector, the null constant and a
 // Fixpoint come back unchanged; the identity plus a selector composed with a
 // sum is rewritten into a cheaper equivalent sum (writing one "Hit Full !"
-// line on standard error). Identified by h alone: asking again with the
+// line on standard output). Identified by h alone: asking again with the
 // other flag returns the first one built, with its flag.
 GHom fixpoint(const GHom& h, bool can_garbage = false);
 

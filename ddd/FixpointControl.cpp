@@ -1,12 +1,13 @@
 #include "ddd/FixpointControl.h"
 
-#include <algorithm>
-
 #include "ddd/DDD.h"
 #include "ddd/EvaluationScope.h"
 #include "ddd/FixObserver.h"
 #include "ddd/GarbageCollector.h"
+#include "ddd/MemoryProbe.h"
 #include "ddd/SDD.h"
+
+std::uint64_t lastCollectionMemory = 1300000;
 
 namespace {
 
@@ -55,8 +56,10 @@ std::size_t collection_growth() { return growth; }
 
 void fixpointCollectionStep(bool can_garbage) {
   if (!can_garbage || !collection_is_safe()) return;
-  const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
-  const std::size_t nodes = GarbageCollector::node_count();
-  if (growth != 0 && nodes <= survivors + std::max(growth, survivors)) return;
+  if (growth != 0) {
+    const std::uint64_t memory = memory_usage_kb();
+    if (memory != 0 && memory <= lastCollectionMemory + lastCollectionMemory / 10) return;
+    if (memory != 0) lastCollectionMemory = memory;
+  }
   GarbageCollector::collect_in_fixpoint();
 }

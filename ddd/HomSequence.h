@@ -6,8 +6,15 @@
 #include "ddd/Hom.h"
 
 // steps.front() applied first, steps.back() last, refactored into a
-// conjunction of pairwise commuting factors (ddd/HomCompose.h): the
-// homomorphism that folding `step & result` over the steps gives, in one pass
-// over the steps, where each `&` would refactor the whole result built so far.
-// A null constant step makes the whole sequence the null constant.
+// conjunction of pairwise commuting factors (ddd/HomCompose.h), in one pass
+// over the steps, where folding `step & result` would refactor the whole
+// result built so far. A null constant step makes the whole sequence the null
+// constant.
+//
+// The relation is the fold's, not always its form: the fold pushes the
+// factors of each partial result in that result's order, which may differ
+// from the order of the steps, and it simplifies a comparison composed with
+// a comparison (ddd/VarHom.h); so from three steps on, or for two
+// comparisons, the factors may be grouped, ordered or simplified otherwise.
+// Two steps that & does not simplify give `steps[1] & steps[0]` itself.
 GHom compose_sequence(const std::vector<GHom>& steps);

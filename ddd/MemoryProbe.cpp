@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include <time.h>
 #include <unistd.h>
 
 bool memoryQueryEnabled = true;
 
 namespace {
 
-std::size_t statm_resident_kb() {
+std::size_t read_statm_kb() {
   std::ifstream statm("/proc/self/statm");
   std::size_t total_pages = 0;
   std::size_t resident_pages = 0;
@@ -16,6 +17,22 @@ std::size_t statm_resident_kb() {
   const long page_size = sysconf(_SC_PAGESIZE);
   if (page_size <= 0) return 0;
   return (resident_pages * static_cast<std::size_t>(page_size)) >> 10;
+}
+
+// The kernel sums the resident size afresh at every read, which costs
+// microseconds, and a fixpoint that may collect asks at every iteration of
+// every level: an answer serves for the rest of the coarse clock tick it was
+// read in, a few milliseconds at most.
+std::size_t statm_resident_kb() {
+  static timespec answered_at{-1, 0};
+  static std::size_t answer = 0;
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return read_statm_kb();
+  if (now.tv_sec != answered_at.tv_sec || now.tv_nsec != answered_at.tv_nsec) {
+    answer = read_statm_kb();
+    answered_at = now;
+  }
+  return answer;
 }
 
 memory_query_fn current_query = &statm_resident_kb;

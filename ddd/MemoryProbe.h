@@ -7,7 +7,8 @@
 // Whether the memory may still be queried; the first zero answer clears it.
 extern bool memoryQueryEnabled;
 
-// Resident memory in KB (0 when the platform query fails).
+// Resident memory in KB, as measured within the last few milliseconds (0 when
+// the platform query fails).
 std::size_t resident_memory_kb();
 
 // resident_memory_kb() while memoryQueryEnabled holds, else 0. A zero answer

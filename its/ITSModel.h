@@ -126,7 +126,8 @@ class ITSModel {
   // collection.
   State computeReachable(bool canGarbage = true);
   // One step backwards, over the values the variables take in `reach`
-  // (SDD::null: the reachable states, and then the relation is kept). Writes
+  // (SDD::null: the reachable states, and then the relation is kept; any
+  // other set drops the kept relation). Writes
   // on standard error whether the inverse of the next-state relation is exact
   // or needs an intersection with the reachable states at each step.
   Shom getPredRel(const State& reach = State(GSDD::null));

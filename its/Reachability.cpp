@@ -47,9 +47,8 @@ State ITSModel::computeReachable(bool canGarbage) {
   return reachable_;
 }
 
-// The relation of a set other than the reachable states is computed apart,
-// so that it neither uses nor replaces the kept relation of the reachable
-// states.
+// The relation of a set other than the reachable states is never kept: it
+// also drops the kept relation of the reachable states.
 Shom ITSModel::getPredRel(const State& reach) {
   if (reach == GSDD::null && predRel_ != Shom::null) return predRel_;
   const State states = reach == GSDD::null ? computeReachable(true) : reach;
@@ -92,7 +91,7 @@ Shom ITSModel::getPredRel(const State& reach) {
               << total - exact.size() - inexact.size() << "/" << exact.size() << "/" << inexact.size() << "/" << total
               << std::endl;
   }
-  if (reach == GSDD::null) predRel_ = relation;
+  predRel_ = reach == GSDD::null ? relation : Shom(Shom::null);
   return relation;
 }
 

@@ -1,10 +1,9 @@
-// Garbage collection inside fixpoints: when it happens (growth of the node
-// tables), that it never changes a result (a collection at every iteration,
-// also under nested evaluations), and the fixpoint observer.
+// Garbage collection inside fixpoints: when it happens (growth of the
+// resident memory), that it never changes a result (a collection at every
+// iteration, also under nested evaluations), and the fixpoint observer.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "ddd/FixpointControl.h"
 #include "ddd/GCHook.h"
 #include "ddd/GarbageCollector.h"
+#include "ddd/MemoryProbe.h"
 #include "ddd/SFixpoint.h"
 #include "ddd/VarHom.h"
 #include "support/CollectionCounter.h"
@@ -26,33 +26,59 @@ using fixtest::System;
 
 CollectionCounter& counter() { return CollectionCounter::instance(); }
 
-// Sets the collection growth for one test and restores it afterwards.
+// Starts each test with the memory of the last collection at its initial
+// value, and restores it, the collection growth and the memory probe after.
 class GrowthFixture : public testing::Test {
  protected:
   void SetUp() override {
     GarbageCollector::collect();
     counter().reset();
     saved_growth = collection_growth();
+    saved_memory = lastCollectionMemory;
+    lastCollectionMemory = 1300000;
   }
-  void TearDown() override { set_collection_growth(saved_growth); }
+  void TearDown() override {
+    set_collection_growth(saved_growth);
+    set_memory_query(nullptr);
+    memoryQueryEnabled = true;
+    lastCollectionMemory = saved_memory;
+  }
   std::size_t saved_growth = 0;
+  std::uint64_t saved_memory = 0;
 };
 
 // x counts from 0 to limit, one value per saturation iteration.
 GHom counter_relation(int var, int limit = 20) { return (incVar(var, 1) & varLtConst(var, limit)) + GHom::id; }
 
-TEST_F(GrowthFixture, CollectsOnceTheTablesOutgrowTheSurvivorsOfTheLastCollection) {
-  set_collection_growth(12);
-  // A saturation on a writable node makes about one node per iteration: the
-  // count runs long enough to outgrow whatever other tests left alive.
-  const int limit = static_cast<int>(3 * (GarbageCollector::nodes_after_last_collection() + 12));
-  const DDD result = Hom(fixpoint(counter_relation(41, limit), true))(GDDD(41, 0));
-  EXPECT_EQ(result, GDDD(41, 0, limit, GDDD::one));
-  EXPECT_GT(counter().collections, 0);
-  EXPECT_LT(counter().collections, limit + 1);
-  for (const auto& [nodes, survivors] : counter().nodes_and_survivors) {
-    EXPECT_GT(nodes, survivors + std::max<size_t>(12, survivors));
-  }
+// A process whose resident memory grows by 20000 KB at every query, from
+// 1400000 KB on; or one whose probe fails.
+std::vector<std::size_t> queried_memory;
+std::size_t growing_memory() {
+  queried_memory.push_back(1400000 + 20000 * queried_memory.size());
+  return queried_memory.back();
+}
+std::size_t failing_memory() { return 0; }
+
+TEST_F(GrowthFixture, CollectsWhenTheMemoryPassesATenthAboveTheLastCollection) {
+  queried_memory.clear();
+  set_memory_query(&growing_memory);
+  const DDD result = Hom(fixpoint(counter_relation(41), true))(GDDD(41, 0));
+  EXPECT_EQ(result, GDDD(41, 0, 20, GDDD::one));
+  // One query per iteration: 1400000 + 20000 k KB at the k-th. The first
+  // answer above 1430000 is 1440000 (k = 2); the next above 1440000 +
+  // 144000 is 1600000 (k = 10; 1580000 is not enough), then above 1600000 +
+  // 160000 (1760000 is not enough) 1780000 (k = 19).
+  ASSERT_EQ(queried_memory.size(), 21u);
+  EXPECT_EQ(counter().collections, 3);
+  EXPECT_EQ(lastCollectionMemory, 1780000u);
+}
+
+TEST_F(GrowthFixture, ProbeWithoutMeasurementCollectsAtEveryIteration) {
+  set_memory_query(&failing_memory);
+  const DDD result = Hom(fixpoint(counter_relation(46), true))(GDDD(46, 0));
+  EXPECT_EQ(result, GDDD(46, 0, 20, GDDD::one));
+  EXPECT_EQ(counter().collections, 21);
+  EXPECT_EQ(lastCollectionMemory, 1300000u);
 }
 
 TEST_F(GrowthFixture, GrowthZeroCollectsAtEveryIteration) {

@@ -40,22 +40,38 @@ TEST(FixpointConstruction, IdentifiedByArgumentKeepingTheFirstFlag) {
 }
 
 TEST(FixpointConstruction, SelectorComposedWithSumIsRewrittenWithHitFullLine) {
-  // id + C & (A1 + A2): A1 commutes with the selector C, A2 does not.
-  const GHom c = varEqConst(0, 1);
-  const GHom a1 = setVarConst(1, 2);
-  const GHom a2 = setVarConst(0, 0) & varEqConst(1, 1);
-  const GHom h = (c & (a1 + a2)) + GHom::id;
-  testing::internal::CaptureStderr();
-  const GHom rewritten = fixpoint(h, true);
-  const std::string note = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(note, "Hit Full ! (commute/partial/dont) 1/0/1\n");
-  const auto& rewrittenNode = *rewritten.node();
-  EXPECT_NE(typeid(rewrittenNode), typeid(Fixpoint));
+  struct Case {
+    const char* name;
+    GHom selector;
+    GHom sum;
+    const char* note;
+  };
+  const Case cases[] = {
+      // x1 := 2 commutes with x0 == 1, x0 := 0 & x1 == 1 does not.
+      {"one variable", varEqConst(0, 1), setVarConst(1, 2) + (setVarConst(0, 0) & varEqConst(1, 1)),
+       "Hit Full ! (commute/partial/dont) 1/0/1\n"},
+      // x2 := 1 commutes with the whole conjunction; x0 := 0 and x1 := 0 do
+      // not, but each commutes with the factor on the other variable, once
+      // as itself and once composed after that other factor.
+      {"conjunction", varEqConst(0, 1) & varEqConst(1, 1), setVarConst(2, 1) + setVarConst(0, 0) + setVarConst(1, 0),
+       "Hit Full ! (commute/partial/dont) 1/2/2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool selector_first : {false, true}) {
+      SCOPED_TRACE(selector_first ? "selector first" : "selector last");
+      const GHom h = (selector_first ? c.sum & c.selector : c.selector & c.sum) + GHom::id;
+      testing::internal::CaptureStdout();
+      const GHom rewritten = fixpoint(h, true);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), c.note);
+      const auto& rewrittenNode = *rewritten.node();
+      EXPECT_NE(typeid(rewrittenNode), typeid(Fixpoint));
 
-  // The rewritten sum has the same least fixpoint.
-  const DDD start = fixtest::ddd_of({{1, 1}, {0, 1}, {1, 0}}, 0, 2, 0);
-  const DDD expected = fixtest::iterate(Hom(h), start);
-  EXPECT_EQ(Hom(rewritten)(start), expected);
+      // The rewritten sum has the same least fixpoint.
+      const DDD start = fixtest::ddd_of({{1, 1, 0}, {0, 1, 0}, {1, 0, 0}}, 0, 3, 0);
+      EXPECT_EQ(Hom(rewritten)(start), fixtest::iterate(Hom(h), start));
+    }
+  }
 }
 
 TEST(FixpointConstruction, SelectorWithoutKnownVariablesIsNotRewritten) {

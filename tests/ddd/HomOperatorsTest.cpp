@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
@@ -250,6 +253,106 @@ TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
   EXPECT_EQ(compose_sequence({setVarConst(1, 1), null_hom(), incVar(2, 1)}), null_hom());
   // The step pushed before the null one is not left over for the next sequence.
   EXPECT_EQ(compose_sequence({setVarConst(1, 1)}), setVarConst(1, 1));
+}
+
+// The composition as the factor list of the conjunction is filled one
+// homomorphism at a time: each one pushed keeps the factors it commutes with
+// and becomes, with those it does not, one new factor at the end.
+class StepwiseComposition {
+ public:
+  static GHom compose(const GHom& a, const GHom& b) {
+    if (a.is_null_constant() || b.is_null_constant()) return null_hom();
+    if (a == GHom::id) return b;
+    if (b == GHom::id) return a;
+    if (std::optional<GHom> simpler = a.node()->simplified_compose(b)) return *simpler;
+    std::vector<GHom> factors;
+    push(a, factors);
+    push(b, factors);
+    return factors.size() == 1 ? factors.front() : GHom(And(factors));
+  }
+
+ private:
+  static bool commutes(const GHom& x, const GHom& f) {
+    if (x.is_selector() && f.is_selector()) return true;
+    const std::set<int> vars = x.touched_variables();
+    return !vars.empty() && commutes_with_variables(vars, f);
+  }
+
+  // f applied before every factor of the list.
+  static void push(const GHom& f, std::vector<GHom>& factors) {
+    if (const auto* conj = dynamic_cast<const And*>(f.node())) {
+      for (const GHom& t : conj->terms) push(t, factors);
+      return;
+    }
+    if (const auto* comp = dynamic_cast<const Compose*>(f.node())) {
+      push(comp->left, factors);
+      push(comp->right, factors);
+      return;
+    }
+    std::vector<GHom> kept;
+    std::vector<GHom> blocking;
+    for (const GHom& x : factors) (commutes(x, f) ? kept : blocking).push_back(x);
+    factors = kept;
+    const auto* single = blocking.size() == 1 ? dynamic_cast<const Compose*>(blocking.front().node()) : nullptr;
+    if (blocking.empty()) {
+      factors.push_back(f);
+    } else if (single != nullptr && commutes(single->right, f)) {
+      std::vector<GHom> right;
+      if (const auto* conj = dynamic_cast<const And*>(single->right.node())) {
+        for (const GHom& t : conj->terms) push(t, right);
+      } else {
+        right.push_back(single->right);
+      }
+      right.push_back(f);
+      factors.push_back(GHom(Compose(single->left, GHom(And(right)))));
+    } else if (blocking.size() == 1) {
+      factors.push_back(GHom(Compose(blocking.front(), f)));
+    } else {
+      factors.push_back(GHom(Compose(GHom(And(blocking)), f)));
+    }
+  }
+};
+
+// Random compositions of steps on five variables, selectors, sums and a
+// step that may touch any variable among them: & builds the very
+// homomorphism of the step-by-step factor list, for a step after a
+// composition and for two compositions.
+TEST(HomComposition, BuildsTheConjunctionOfTheStepwiseFactorList) {
+  const std::vector<GHom> pool = {
+      setVarConst(1, 1),
+      incVar(2, 1),
+      varEqConst(3, 0),
+      setVarConst(4, 2),
+      incVar(1, 1),
+      varEqConst(2, 1),
+      varLtConst(4, 2),
+      incVar(3, 2),
+      setVarConst(2, 0),
+      setVarConst(5, 1),
+      varGeqConst(5, 1),
+      varEqVar(1, 2),
+      setVarConst(2, 0) + GHom::id,
+      setVarConst(3, 1) + incVar(4, 1),
+      varEqConst(1, 0) + varEqConst(5, 2),
+      GHom(3, 3, GHom::id),
+  };
+  std::mt19937 random(49);
+  const auto composition = [&] {
+    GHom folded = GHom::id;
+    for (std::size_t n = 1 + random() % 6; n > 0; --n) {
+      const GHom step = pool[random() % pool.size()];
+      const GHom expected = StepwiseComposition::compose(step, folded);
+      folded = step & folded;
+      EXPECT_EQ(folded, expected) << text(folded) << "\n" << text(expected);
+    }
+    return folded;
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const GHom a = composition();
+    const GHom b = composition();
+    EXPECT_EQ(a & b, StepwiseComposition::compose(a, b)) << text(a & b);
+  }
 }
 
 TEST(HomComplement, SimplificationTable) {
