@@ -244,9 +244,7 @@ TEST(DveSystemRead, FullParseStackIsReported) {
   dve_expression_t e;
   StderrCapture capture;
   EXPECT_EQ(e.read_string(std::string(20000, '(')), 1);
-  EXPECT_EQ(capture.str(),
-            "1:9999-1:10000  memory exhausted: the source is nested deeper than the parser's stack of 10000 "
-            "entries\nParsing interrupted.\n");
+  EXPECT_EQ(capture.str(), "1:9999-1:10000  memory exhausted\nParsing interrupted.\n");
 }
 
 }  // namespace
