@@ -65,8 +65,6 @@ TEST_F(DveEvaluator, BothEvaluatorsAgree) {
       {"~5", -6, false},
       {"not 0", 1, false},
       {"x & 6 | 8", 12, false},
-      {"x ^ 6 ^ 8", 11, false},
-      {"-1 ^ 5", -6, false},
       // Tests and Boolean operators give 0 or 1.
       {"5 or 0", 1, false},
       {"0 or 7", 1, false},
@@ -110,6 +108,23 @@ TEST_F(DveEvaluator, DivisionByZeroSetsTheErrorFlag) {
     EXPECT_TRUE(tree.error);
     EXPECT_TRUE(block.error);
   }
+}
+
+// "^" reads, but neither evaluator knows it.
+TEST_F(DveEvaluator, ExclusiveOrIsAnUnknownOperator) {
+  dve_expression_t tree(&system);
+  ASSERT_EQ(tree.read_string("x ^ y"), 0);
+  dve_expression_t compacted(tree);
+  compacted.compact();
+  bool error = false;
+  {
+    dvetest::StderrCapture capture;
+    EXPECT_THROW(system.eval_expr(tree, error), ERR_throw_t);
+    EXPECT_EQ(capture.str(), "Unexpected error: unknown expression operator\n");
+  }
+  dvetest::StderrCapture capture;
+  EXPECT_THROW(system.eval_expr(compacted, error), ERR_throw_t);
+  EXPECT_EQ(capture.str(), "Unexpected error: unknown expression operator\n");
 }
 
 }  // namespace

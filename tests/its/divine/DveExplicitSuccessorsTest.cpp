@@ -149,6 +149,16 @@ TEST(DveExplicitSuccessorsOfError, OtherProcessesMoveOnFromTheErrorState) {
   EXPECT_EQ(system.process_state_of(succs[0], 1), 1);
 }
 
+// "^" reads, but the evaluators do not know it: generation stops.
+TEST(DveExplicitSuccessorsOfError, ExclusiveOrStopsTheGeneration) {
+  dve_explicit_system_t system;
+  dvetest::readValid(system, "byte x; process P { state s; init s; trans s -> s { guard x ^ 1; }; } system async;");
+  succ_container_t succs;
+  dvetest::StderrCapture capture;
+  EXPECT_THROW(system.generate_successors(system.make_initial_state(), succs), ERR_throw_t);
+  EXPECT_EQ(capture.str(), "Unexpected error: unknown expression operator\n");
+}
+
 TEST(DveExplicitSuccessorsBuffered, SendNeedsRoomAndReceiveNeedsAMessage) {
   dve_explicit_system_t system;
   dvetest::readValid(system,

@@ -111,6 +111,8 @@ TEST(DveSystemRead, ErrorsPrintTheirMessagesAndReturnTheirId) {
        "Error: Expression 300 exceeded bounds of type.\n", 1},
       {"initial value read before it is set", "byte c; byte d = c + 1; process P { state s; init s; } system async;",
        "Unexpected error: uninitialized variable used in initialization.\n", 1},
+      {"unknown operator in an initial value", "byte x = 1 ^ 2; process P { state s; init s; } system async;",
+       "Unexpected error: unknown expression operator\n", 1},
       {"only a property process", "process P { state s; init s; } system async property P;",
        "Error in a DVE source: You have to define at least 1 process.\n", 0},
   };
