@@ -176,7 +176,9 @@ TEST(DveExplicitSuccessorsBuffered, SendNeedsRoomAndReceiveNeedsAMessage) {
   EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, x:5, y:-6]");
 }
 
-TEST(DveExplicitSuccessorsBuffered, ChannelActsBeforeTheEffects) {
+// The send takes the value the effect leaves; the receive overwrites what
+// the effect wrote, which read the place before the message came.
+TEST(DveExplicitSuccessorsBuffered, ChannelActsAfterTheEffects) {
   dve_explicit_system_t system;
   dvetest::readValid(system,
                      "channel {byte} c[1];\n"
@@ -186,10 +188,10 @@ TEST(DveExplicitSuccessorsBuffered, ChannelActsBeforeTheEffects) {
   succ_container_t succs;
   system.generate_successors(system.make_initial_state(), succs);
   ASSERT_EQ(succs.size(), 1u);
-  EXPECT_EQ(printed(system, succs[0]), "[c:{4}]; P:[t, n:5, m:0]");
+  EXPECT_EQ(printed(system, succs[0]), "[c:{5}]; P:[t, n:5, m:0]");
   system.generate_successors(succs[0], succs);
   ASSERT_EQ(succs.size(), 1u);
-  EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, n:8, m:4]");
+  EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, n:0, m:5]");
 }
 
 TEST(DveExplicitSuccessorsQueries, OneAtATimeAgreesWithAllAtOnce) {
