@@ -65,8 +65,7 @@ TEST_F(DveEvaluator, BothEvaluatorsAgree) {
       {"~5", -6, false},
       {"not 0", 1, false},
       {"x & 6 | 8", 12, false},
-      // Tests and Boolean operators give 0 or 1.
-      {"5 or 0", 1, false},
+      // Tests and Boolean operators give 0 or 1 (but see below for "or").
       {"0 or 7", 1, false},
       {"3 and 4", 1, false},
       {"0 imply 0", 1, false},
@@ -85,7 +84,6 @@ TEST_F(DveEvaluator, BothEvaluatorsAgree) {
       // The right operand is not evaluated when the left one decides.
       {"1 or 1 / 0", 1, false},
       {"0 and 1 / 0", 0, false},
-      {"0 imply 1 / 0", 1, false},
       // Constant arrays are read within their values only.
       {"C[2]", 0, true},
       {"C[-1]", 0, true},
@@ -98,6 +96,31 @@ TEST_F(DveEvaluator, BothEvaluatorsAgree) {
     EXPECT_EQ(tree.error, c.error);
     EXPECT_EQ(block.value, c.value);
     EXPECT_EQ(block.error, c.error);
+  }
+}
+
+// Where the two evaluators part: "or" given its non-zero left operand, and
+// "imply" given a zero left operand, whose right operand only the tree
+// evaluates.
+TEST_F(DveEvaluator, TreeAndBlockPartOnOrAndImply) {
+  struct Case {
+    const char* text;
+    Result tree;
+    Result block;
+  };
+  const Case cases[] = {
+      {"5 or 0", {5, false}, {1, false}},
+      {"x or 1 / 0", {5, false}, {1, false}},
+      {"0 imply 1 / 0", {1, true}, {1, false}},
+      {"0 imply C[5]", {1, true}, {1, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [tree, block] = both(c.text);
+    EXPECT_EQ(tree.value, c.tree.value);
+    EXPECT_EQ(tree.error, c.tree.error);
+    EXPECT_EQ(block.value, c.block.value);
+    EXPECT_EQ(block.error, c.block.error);
   }
 }
 

@@ -392,10 +392,12 @@ int32_t dve_system_t::eval_tree(const dve_expression_t& expr, bool& error) {
       }
       if (item.next_child == 1) {
         const int32_t left = work_values_.back();
-        // As in the compact evaluator, the left operand may decide alone.
-        if ((op == T_BOOL_OR && left != 0) || (op == T_BOOL_AND && left == 0) || (op == T_IMPLY && left == 0)) {
+        // The left operand of "or" and "and" may decide alone: "or" then
+        // yields it as it is. Unlike the compact evaluator, this one always
+        // evaluates both operands of "imply".
+        if ((op == T_BOOL_OR && left != 0) || (op == T_BOOL_AND && left == 0)) {
           work_values_.pop_back();
-          finish(op == T_BOOL_AND ? 0 : 1);
+          finish(left);
           continue;
         }
         item.next_child = 2;
