@@ -50,9 +50,8 @@ std::optional<std::string> parseCommandLine(int argc, const char* const* argv, O
       if (last) return kOutputMissing;
       options.outputPath = argv[++i];
       haveOutput = true;
-      // Only the last component can carry an extension: "./out" and
-      // "runs.d/out" name files without one.
-      if (std::filesystem::path(options.outputPath).filename().has_extension()) {
+      // Any dot counts, in a folder name too ("./out" is refused).
+      if (options.outputPath.find('.') != std::string::npos) {
         return "Incorrect output file path, it should not contain the file extension";
       }
     } else if (arg == "-v") {

@@ -43,12 +43,8 @@ bool independent(const GShom& a, const GShom& b) {
 
 // One value the variable takes in the useful states, with its selector and
 // the growth of a region of that value: the seed with every state that steps
-// keeping the value reach from it. Every seed already holds the value, so
-// adding the seed back (`+ id`) instead of selecting after a step or none
-// gives the same set; and a selector over the transitions plus the identity
-// is a form that the fixpoint rewrites transition by transition (with a note
-// on standard error), leaving far fewer intermediate nodes behind than the
-// fixpoint of a selector after a step or none (Kanban 20: 98 to 78 MB peak).
+// keeping the value reach from it, the fixpoint of the selector after a step
+// or none.
 struct ValueStep {
   int value;
   Shom select;
@@ -81,11 +77,12 @@ class ValueSteps {
     if (range.first > range.second) return;
     instanceType(model).getVarPath(path_, variable);
     const DDD values = its::collectVariableValues(path_, useful);
+    const Shom stepOrNone = next + GShom::id;
     for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
       const int v = arc->first;
       if (v < range.first || v > range.second) continue;
       Shom select = selector(model, variable + " == " + std::to_string(v));
-      steps_.push_back({v, select, fixpoint((select & next) + GShom::id, false)});
+      steps_.push_back({v, select, fixpoint(select & stepOrNone, false)});
     }
     if (!steps_.empty()) splitStep(model, useful, next);
   }

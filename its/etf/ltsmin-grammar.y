@@ -219,15 +219,11 @@ sort_list(A) ::= IDENT(T). {
   A = env->model->type_values[type];
   if (si_count(A) != 0) rt_abort(rt_format("sort %s not empty", env->model->type_names[type]));
 }
-// Each value takes the index of its position in the section, even a value
-// listed before (files list a shared alphabet once per role); a lookup by text
-// finds its first position.
+// Each value takes the index of its position in the section: a value listed
+// twice would have two.
 sort_list(A) ::= sort_list(S) VALUE(V). {
   const int count = si_count(S);
-  int length = 0;
-  const char* bytes = si_get_chunk(env->values, V, &length);
-  const int index = si_add_chunk(S, bytes, length);
-  QV_CHECK(index == count);
+  if (put_value(env, S, V) != count) rt_abort("non-sequential index");
   A = S;
 }
 

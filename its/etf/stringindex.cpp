@@ -106,9 +106,7 @@ void grow(string_index_t* si, int position) {
   if (static_cast<long long>(si->mask) * 8 < static_cast<long long>(si->count) * 7) split_table(si);
 }
 
-// Stores a copy of the bytes at a free position; chained says whether
-// lookups find it (a repeated copy is left out of its hash chain).
-void store_at(string_index_t* si, const char* bytes, int length, int position, bool chained = true) {
+void store_at(string_index_t* si, const char* bytes, int length, int position) {
   QV_CHECK(position >= 0 && length >= 0);
   if (position >= si->size) grow(si, position);
   if (!is_free(si, position)) {
@@ -119,16 +117,12 @@ void store_at(string_index_t* si, const char* bytes, int length, int position, b
   char* copy = static_cast<char*>(rt_alloc(static_cast<std::size_t>(length) + 1));
   if (length > 0) std::memcpy(copy, bytes, static_cast<std::size_t>(length));
   copy[length] = '\0';
+  const int bucket = bucket_of(si, bytes, length);
   si->len[position] = length;
   si->data[position] = copy;
-  si->count++;
-  if (!chained) {
-    si->next[position] = end_mark;
-    return;
-  }
-  const int bucket = bucket_of(si, bytes, length);
   si->next[position] = si->table[bucket];
   si->table[bucket] = position;
+  si->count++;
 }
 
 // Every slot free in slot order, an empty table.
@@ -138,10 +132,6 @@ void clear_slots(string_index_t* si) {
   std::fill(si->table, si->table + si->mask + 1, end_mark);
   si->count = 0;
 }
-
-// The slot a new string takes: the head of the free list, or the first slot
-// beyond the index when none is free.
-int first_free(const string_index_t* si) { return si->free_head == end_mark ? si->size : si->free_head; }
 
 int length_of(const char* text) { return static_cast<int>(std::strlen(text)) + 1; }
 
@@ -184,15 +174,8 @@ int si_lookup(const string_index_t* si, const char* text) { return si_lookup_chu
 int si_put_chunk(string_index_t* si, const char* bytes, int length) {
   const int found = si_lookup_chunk(si, bytes, length);
   if (found >= 0) return found;
-  const int position = first_free(si);
+  const int position = si->free_head == end_mark ? si->size : si->free_head;
   store_at(si, bytes, length, position);
-  return position;
-}
-
-int si_add_chunk(string_index_t* si, const char* bytes, int length) {
-  const bool repeated = si_lookup_chunk(si, bytes, length) >= 0;
-  const int position = first_free(si);
-  store_at(si, bytes, length, position, !repeated);
   return position;
 }
 

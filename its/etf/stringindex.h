@@ -23,10 +23,6 @@ int si_lookup(const string_index_t* si, const char* text);
 // The existing slot of the bytes, or the bytes stored in the first free slot.
 int si_put_chunk(string_index_t* si, const char* bytes, int length);
 int si_put(string_index_t* si, const char* text);
-// Stores the bytes in the first free slot even when they are stored already
-// (a sort may list one value twice) and returns that slot. Lookups keep
-// finding the earlier copy: a repeated copy is reached by its index only.
-int si_add_chunk(string_index_t* si, const char* bytes, int length);
 // Stores the bytes at `position` (growing the index as needed). Nothing when
 // they are already there; ends the process (exit code 1) when they are stored
 // elsewhere ("Cannot put %s at %d: already at %d") or when the position holds

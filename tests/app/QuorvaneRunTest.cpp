@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Erreur : Addition caused an overflow error."}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-// The shipped examples keep their documented results.
+// The shipped examples keep their documented results. Their regions are
+// grown as the fixpoint of a selector after a step or none, a form that the
+// engine does not rewrite: no "Hit Full" note comes of it.
 TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
   struct Example {
     const char* file;
@@ -290,6 +292,7 @@ TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
     const auto r = runQuorvane(args, folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, e.out);
+    EXPECT_THAT(r.err, Not(HasSubstr("Hit Full")));
   }
   EXPECT_EQ(readFile(folder / "out_camera.txt"), kOpen +
                                                      "0[label=\"1\", color=blue, shape=octagon];\n0 -> 1;\n"

@@ -149,6 +149,16 @@ TEST(DveExplicitSuccessorsOfError, OtherProcessesMoveOnFromTheErrorState) {
   EXPECT_EQ(system.process_state_of(succs[0], 1), 1);
 }
 
+// "^" reads, but the evaluators do not know it: generation stops.
+TEST(DveExplicitSuccessorsOfError, ExclusiveOrStopsTheGeneration) {
+  dve_explicit_system_t system;
+  dvetest::readValid(system, "byte x; process P { state s; init s; trans s -> s { guard x ^ 1; }; } system async;");
+  succ_container_t succs;
+  dvetest::StderrCapture capture;
+  EXPECT_THROW(system.generate_successors(system.make_initial_state(), succs), ERR_throw_t);
+  EXPECT_EQ(capture.str(), "Unexpected error: unknown expression operator\n");
+}
+
 TEST(DveExplicitSuccessorsBuffered, SendNeedsRoomAndReceiveNeedsAMessage) {
   dve_explicit_system_t system;
   dvetest::readValid(system,
@@ -166,7 +176,9 @@ TEST(DveExplicitSuccessorsBuffered, SendNeedsRoomAndReceiveNeedsAMessage) {
   EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, x:5, y:-6]");
 }
 
-TEST(DveExplicitSuccessorsBuffered, ChannelActsBeforeTheEffects) {
+// The send takes the value the effect leaves; the receive overwrites what
+// the effect wrote, which read the place before the message came.
+TEST(DveExplicitSuccessorsBuffered, ChannelActsAfterTheEffects) {
   dve_explicit_system_t system;
   dvetest::readValid(system,
                      "channel {byte} c[1];\n"
@@ -176,10 +188,10 @@ TEST(DveExplicitSuccessorsBuffered, ChannelActsBeforeTheEffects) {
   succ_container_t succs;
   system.generate_successors(system.make_initial_state(), succs);
   ASSERT_EQ(succs.size(), 1u);
-  EXPECT_EQ(printed(system, succs[0]), "[c:{4}]; P:[t, n:5, m:0]");
+  EXPECT_EQ(printed(system, succs[0]), "[c:{5}]; P:[t, n:5, m:0]");
   system.generate_successors(succs[0], succs);
   ASSERT_EQ(succs.size(), 1u);
-  EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, n:8, m:4]");
+  EXPECT_EQ(printed(system, succs[0]), "[c:EMPTY]; P:[s, n:0, m:5]");
 }
 
 TEST(DveExplicitSuccessorsQueries, OneAtATimeAgreesWithAllAtOnce) {

@@ -111,6 +111,8 @@ TEST(DveSystemRead, ErrorsPrintTheirMessagesAndReturnTheirId) {
        "Error: Expression 300 exceeded bounds of type.\n", 1},
       {"initial value read before it is set", "byte c; byte d = c + 1; process P { state s; init s; } system async;",
        "Unexpected error: uninitialized variable used in initialization.\n", 1},
+      {"unknown operator in an initial value", "byte x = 1 ^ 2; process P { state s; init s; } system async;",
+       "Unexpected error: unknown expression operator\n", 1},
       {"only a property process", "process P { state s; init s; } system async property P;",
        "Error in a DVE source: You have to define at least 1 process.\n", 0},
   };
@@ -244,9 +246,7 @@ TEST(DveSystemRead, FullParseStackIsReported) {
   dve_expression_t e;
   StderrCapture capture;
   EXPECT_EQ(e.read_string(std::string(20000, '(')), 1);
-  EXPECT_EQ(capture.str(),
-            "1:9999-1:10000  memory exhausted: the source is nested deeper than the parser's stack of 10000 "
-            "entries\nParsing interrupted.\n");
+  EXPECT_EQ(capture.str(), "1:9999-1:10000  memory exhausted\nParsing interrupted.\n");
 }
 
 }  // namespace

@@ -85,33 +85,6 @@ TEST(EtfReader, SectionsFillTheModel) {
             "type 2 bool: \"yes\" \"no\"\n");
 }
 
-// A sort may list a value twice (one alphabet for inputs, then again for
-// outputs): each entry keeps the index of its position, and the text finds
-// the first, in trans labels, map values and sorts alike.
-TEST(EtfReader, SortsMayRepeatAValue) {
-  etf_model_t* model = parseText(
-      "begin state\nid:id\nend state\nbegin edge\nin:letter out:letter\nend edge\n"
-      "begin init\n0\nend init\n"
-      "begin sort letter\n\"a\" \"b\"\n\"a\" \"b\"\nend sort\n"
-      "begin trans\n0/0 \"b\" 3\nend trans\n"
-      "begin map tag:letter\n0 \"a\"\nend map\n");
-  EXPECT_EQ(etftest::dumpModel(model),
-            "state length 1\n"
-            "  slot 0 id : id\n"
-            "edge labels 2\n"
-            "  label 0 in : letter\n"
-            "  label 1 out : letter\n"
-            "state labels 1\n"
-            "  label 0 tag : letter\n"
-            "init 0\n"
-            "group 0, 1 transitions\n"
-            "  0/0 | 1 3\n"
-            "map 0 tag : letter, 1 entries\n"
-            "  0 -> 0\n"
-            "type 0 id:\n"
-            "type 1 letter: \"a\" \"b\" \"a\" \"b\"\n");
-}
-
 TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
   const std::string init = "begin init\n0 0 0\nend init\n";
   const struct {
@@ -123,6 +96,7 @@ TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
       {"short init", header + "begin init\n0 0\nend init\n", "incorrect length of initial state: 2 instead of 3.\n"},
       {"two inits", header + init + init, "more than one init section\n"},
       {"short trans line", header + "begin trans\n0/1 *\nend trans\n", "bad length in trans entry: 2\n"},
+      {"repeated sort value", header + "begin sort act\n\"a\" \"b\" \"a\"\nend sort\n", "non-sequential index\n"},
       {"sort after use", header + "begin trans\n0/1 * * \"a\"\nend trans\nbegin sort act\n\"a\"\nend sort\n",
        "sort act not empty\n"},
       {"stars that differ", header + "begin trans\n0/1 * * 0\n* 0/1 * 0\nend trans\n", "inconsistent trans section\n"},

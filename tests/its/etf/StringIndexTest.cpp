@@ -37,24 +37,6 @@ TEST_F(StringIndexTest, HandsOutDenseIndexesAndFindsThemAgain) {
   EXPECT_EQ(si_lookup(si, "z"), -1);
 }
 
-TEST_F(StringIndexTest, AddedCopiesKeepTheirSlotsAndLookupsFindTheFirst) {
-  EXPECT_EQ(si_add_chunk(si, "a", 1), 0);
-  EXPECT_EQ(si_add_chunk(si, "b", 1), 1);
-  EXPECT_EQ(si_add_chunk(si, "a", 1), 2);
-  EXPECT_EQ(si_count(si), 3);
-  int length = 0;
-  EXPECT_STREQ(si_get_chunk(si, 2, &length), "a");
-  EXPECT_EQ(length, 1);
-  EXPECT_EQ(si_lookup_chunk(si, "a", 1), 0);
-  EXPECT_EQ(si_put_chunk(si, "a", 1), 0);
-  EXPECT_EQ(si_put_chunk(si, "c", 1), 3);
-  // The table doubles with every copy still in place.
-  for (int i = 0; i < 8000; ++i) si_add_chunk(si, "b", 1);
-  EXPECT_EQ(si_lookup_chunk(si, "b", 1), 1);
-  EXPECT_EQ(si_lookup_chunk(si, "c", 1), 3);
-  EXPECT_STREQ(si_get(si, 8003), "b");
-}
-
 TEST_F(StringIndexTest, PutAtGrowsAndKeepsLowerSlotsFree) {
   si_put_at(si, "far", 5000);
   EXPECT_EQ(si_range(si), 8192);

@@ -1,7 +1,5 @@
 #include "its/divine/legacy/parser/dve_parse.h"
 
-#include <string>
-
 #include "its/divine/legacy/parser/dve_expr_grammar.hh"
 #include "its/divine/legacy/parser/dve_parse_context.h"
 #include "its/divine/legacy/parser/dve_process_grammar.hh"
@@ -19,9 +17,7 @@ int run(dve_parse_context_t& context) {
   try {
     result = grammar.parse();
   } catch (const dve_parse_stack_full_t&) {
-    context.report_syntax_error(context.token_location(),
-                                "memory exhausted: the source is nested deeper than the parser's stack of " +
-                                    std::to_string(dve_parse_context_t::max_stack_depth) + " entries");
+    context.report_syntax_error(context.token_location(), "memory exhausted");
     return 2;
   }
   // When the fatal callback returns, a parse can recover from its errors and

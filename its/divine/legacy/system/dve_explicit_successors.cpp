@@ -297,11 +297,11 @@ bool dve_explicit_system_t::async_successor(const byte_state_t& state, const ena
     if (!error) error = apply_transition(receiver, succ);
     if (!error) error = apply_transition(sender, succ);
   } else if (process_members == 1) {
-    // Like a rendezvous, a buffered channel acts before the effects: they see
-    // the values received, and do not change the values sent.
+    // Unlike a rendezvous, a buffered channel acts after the effects: a send
+    // takes the values they leave, a receive overwrites what they wrote.
     const dve_transition_t& t = as_dve(enabled.element(0));
-    if (!error) error = apply_buffered(t, state, succ);
     if (!error) error = apply_transition(t, succ);
+    if (!error) error = apply_buffered(t, state, succ);
   }
   if (!error && property && count > 0) error = apply_transition(as_dve(enabled.element(count - 1)), succ);
   if (error) mark_error_state(succ);

@@ -13,11 +13,12 @@
 // Successors follow the system line. An asynchronous system interleaves
 // processes: a step is one process transition, or a synchronous pair of a
 // sender and a receiver of two different processes; buffered sends and
-// receives are steps of one process. Values pass (the receiver's places are
-// written, a buffer gains or loses a message) before the effects run: the
-// receiver's effects first, then the sender's. While some process is in a
-// committed state only processes in committed states move. A synchronous system moves
-// every process at once. With a property process every step is combined
+// receives are steps of one process. A pair passes its values (the
+// receiver's places are written) before the effects run, the receiver's
+// first, then the sender's; a buffered channel gains or loses its message
+// after the effects of its step. While some process is in a committed state
+// only processes in committed states move. A synchronous system moves every
+// process at once. With a property process every step is combined
 // with each enabled transition of the property process. An evaluation error
 // (a failed guard, an index out of bounds, a value that does not fit its
 // variable) leads to the error state.

@@ -93,7 +93,11 @@ class dve_system_t : public virtual system_t {
   bool get_const(std::size_t var_gid) const;
 
   // Evaluation: the compacted block when the expression has one, else the
-  // tree. Errors (division by zero, reads out of bounds) set the flag.
+  // tree. Errors (division by zero, reads out of bounds) set the flag. The
+  // two part on three points: "or" with a non-zero left operand yields 1 from
+  // a block and that operand from a tree; "imply" with a zero left operand
+  // leaves its right operand unevaluated in a block only; a division by zero
+  // yields 0 from a block and its left operand from a tree.
   int32_t eval_expr(const dve_expression_t& expr, bool& error);
   int32_t fast_eval(const uint8_t* block, bool& error);
   // Where non-constant variables and process states are read from.

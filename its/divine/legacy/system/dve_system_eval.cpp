@@ -58,7 +58,6 @@ int32_t binary_value(int32_t op, int32_t left, int32_t right, bool& error, int32
     case T_IMPLY: return (left == 0 || right != 0);
     case T_OR: return left | right;
     case T_AND: return left & right;
-    case T_XOR: return left ^ right;
     case T_EQ: return left == right;
     case T_NEQ: return left != right;
     case T_LT: return left < right;
@@ -97,7 +96,8 @@ bool is_indexed(int32_t op) { return op == T_SQUARE_BRACKETS || op == T_FOREIGN_
 
 bool is_unary(int32_t op) { return op == T_PARENTHESIS || op == T_TILDE || op == T_BOOL_NOT || op == T_UNARY_MINUS; }
 
-// Operators with two operands that both evaluators know.
+// Operators with two operands that both evaluators know ("^" is not one:
+// evaluating it is the unknown-operator error).
 bool is_binary(int32_t op) {
   switch (op) {
     case T_IMPLY:
@@ -105,7 +105,6 @@ bool is_binary(int32_t op) {
     case T_BOOL_AND:
     case T_OR:
     case T_AND:
-    case T_XOR:
     case T_EQ:
     case T_NEQ:
     case T_LT:
@@ -393,10 +392,12 @@ int32_t dve_system_t::eval_tree(const dve_expression_t& expr, bool& error) {
       }
       if (item.next_child == 1) {
         const int32_t left = work_values_.back();
-        // As in the compact evaluator, the left operand may decide alone.
-        if ((op == T_BOOL_OR && left != 0) || (op == T_BOOL_AND && left == 0) || (op == T_IMPLY && left == 0)) {
+        // The left operand of "or" and "and" may decide alone: "or" then
+        // yields it as it is. Unlike the compact evaluator, this one always
+        // evaluates both operands of "imply".
+        if ((op == T_BOOL_OR && left != 0) || (op == T_BOOL_AND && left == 0)) {
           work_values_.pop_back();
-          finish(op == T_BOOL_AND ? 0 : 1);
+          finish(left);
           continue;
         }
         item.next_child = 2;
