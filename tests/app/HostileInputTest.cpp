@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"array_cells_2000_deep", model(repeat("a[", 2000) + "0" + repeat("]", 2000)), "x == 1", 0, kAnswer},
         HostileCase{"subtractions_10000_deep", model("1" + repeat(" - 0", 10000)), "x == 1", 0, kAnswer},
         // Statement bodies nest under the same limit.
-        HostileCase{"ifs_300_deep", nestedIfs(300), "x == 1", 0, kAnswer},
+        HostileCase{"ifs_300_deep", nestedIfs(300), "x == 1", 0,
+                    // Both fixpoints rewrite the branching body and say so.
+                    "Hit Full ! (commute/partial/dont) 0/0/2\nHit Full ! (commute/partial/dont) 0/0/2\n" +
+                        std::string(kAnswer)},
         // Beyond it.
         HostileCase{"value_10001_parentheses", model(nested("1", 10001)), "x == 1", 1,
                     "model.gal" + std::string(kTooDeep)},

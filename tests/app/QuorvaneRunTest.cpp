@@ -121,13 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}}},
         // The branches of an if/else are built as a fixpoint whose note goes
         // to standard error: standard output keeps only the lists.
-        Scenario{"if_else_body_prints_only_the_lists",
+        // The forward and the backward fixpoint each rewrite the branching
+        // body, and say so on standard output before the lists.
+        Scenario{"if_else_body_notes_its_rewrites_before_the_lists",
                  kBranch,
                  {"-g", "door == 1", "-v", "key", "door", "-o", "out", "-i"},
                  0,
-                 itemLists("key,door", "", "", ""),
-                 {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}},
-                 "Hit Full ! (commute/partial/dont) 1/0/1"},
+                 "Hit Full ! (commute/partial/dont) 1/0/1\nHit Full ! (commute/partial/dont) 1/0/1\n" +
+                     itemLists("key,door", "", "", ""),
+                 {{"out_key.txt", kZeroToOne}, {"out_door.txt", kZeroToOne}}},
         Scenario{"cycle_without_mode_cuts_the_back_edge",
                  kCycle,
                  {"-g", "x == 2", "-v", "x", "-o", "out"},
