@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -33,7 +35,10 @@ GDDD::val_t checkedArcValue(std::int64_t n) {
 // var := value (var += value when incremental). The walk substitutes, at every
 // level either side reads, the value of that level until the assigned location
 // and the value are both known, then rewrites the arc of the assigned level.
-class _Assign : public _GHom {
+// One whose value reads no level but the assigned one (x = x + 1, x = (x + 1)
+// % 3) acts on the values of that level alone, as the per-variable
+// assignments do.
+class _Assign : public _GHom, public ValueEffect {
  public:
   _Assign(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental)
       : var_(var), value_(value), order_(order), incremental_(incremental) {}
@@ -43,6 +48,26 @@ class _Assign : public _GHom {
   }
   std::set<int> touched_variables() const override {
     return touched_.get([this] { return levels(); });
+  }
+  const ValueEffect* value_effect() const override {
+    if (!onOneLevel_) {
+      const std::set<int>& levels = touched_variables();
+      onOneLevel_ = levels.size() == 1 && *levels.begin() == levelOfCell(var_, order_) &&
+                    value_.getFirstArrayIndex() == value_ && everyVariableHasLevels(value_.getEnvironment(), *order_);
+    }
+    return *onOneLevel_ ? this : nullptr;
+  }
+  int effect_variable() const override { return *touched_variables().begin(); }
+  std::optional<int> effect_on(int x) const override {
+    return newValues_.get(x, [&]() -> std::optional<int> {
+      const int level = effect_variable();
+      const auto c = static_cast<GDDD::val_t>(x);
+      const ArcStep& step = stepOf(level, order_->getVar(level), c);
+      // A value that reads nothing but the level may not be folded yet.
+      const IntExpression value = step.value.eval();
+      if (value.getType() != CONST) return std::nullopt;
+      return newValue(c, value.getValue());
+    });
   }
   GHom invert(const GDDD& potential) const override {
     return invertAssignHom(var_, incremental_ ? var_ + value_ : value_, order_, potential);
@@ -61,6 +86,14 @@ class _Assign : public _GHom {
   }
 
   GDDD eval(const GDDD& d) const override {
+    if (!d.is_terminal() && value_effect() != nullptr) {
+      // Each arc of the assigned level takes its new value, read from a table.
+      NodeImage image(d.get_variable());
+      for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+        if (const std::optional<int> v = effect_on(a->first)) image.add_arc(static_cast<GDDD::val_t>(*v), a->second);
+      }
+      return image.result();
+    }
     const auto arc = [this](int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) {
       return evalArc(level, entry, c, son);
     };
@@ -190,6 +223,8 @@ class _Assign : public _GHom {
   bool incremental_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
+  mutable std::optional<bool> onOneLevel_;
+  LevelValues<std::optional<int>> newValues_;
 };
 
 }  // namespace

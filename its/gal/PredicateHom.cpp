@@ -449,25 +449,6 @@ class PredHomBuilder : public PBoolExprVisitor {
   const Environment& env_;
 };
 
-// The selectors of a conjunction's operands; nothing for any other kind.
-class ConjunctionSelectors : public PBoolExprVisitor {
- public:
-  explicit ConjunctionSelectors(const PredHomBuilder& builder) : builder_(builder) {}
-
-  std::optional<std::vector<GHom>> result;
-
-  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind == AND) result = builder_.selectorsOf(operands);
-  }
-  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
-  void visitNot(const PBoolExpression&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-
- private:
-  const PredHomBuilder& builder_;
-};
-
 GHom buildPredicateHom(const BoolExpression& e, const GALOrder* order) {
   PredHomBuilder builder(order, e.getEnvironment());
   e.getPExpression().accept(builder);
@@ -499,29 +480,6 @@ class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredica
 
 GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
   return collected_cache<PredicateHomCache>().lookup_or_compute({e, order}).second;
-}
-
-std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {
-  // Built without the memo of predicateHom: a guard is asked for once, and
-  // its parts are canonical homomorphisms anyway.
-  PredHomBuilder builder(order, e.getEnvironment());
-  ConjunctionSelectors conjunction(builder);
-  e.getPExpression().accept(conjunction);
-  if (!conjunction.result) {
-    e.getPExpression().accept(builder);
-    return {builder.result()};
-  }
-  std::vector<GHom> factors = std::move(*conjunction.result);
-  if (factors.size() == 1) return factors;
-  // A false factor among others stays inside the conjunction: the sequence
-  // would make the whole of it false at once, the conjunction keeps it as
-  // one of its factors.
-  const auto kept = std::count_if(factors.begin(), factors.end(), [](const GHom& f) { return f != GHom::id; });
-  if (kept > 1 && std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
-    return {GHom::conjunction(std::set<GHom>(factors.begin(), factors.end()))};
-  }
-  std::erase(factors, GHom::id);
-  return factors;
 }
 
 }  // namespace its

@@ -212,11 +212,18 @@ StateSet sequenceImage(const StateSpace& sp, const Pairs& pairs, const StateSet&
   return result;
 }
 
-// Each assignment of the walk reads what the ones before it wrote, at the
-// level the walk stands on (x := y; y := x) and below it; targets and values
-// with computed indexes split the paths below or leave arcs to the separate
-// assignments.
-TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther) {
+// A sequence of assignments as a GAL type translates it: the composition of
+// their homomorphisms, the first applied first.
+GHom sequenceHom(const Pairs& pairs, const its::GALOrder* order) {
+  std::vector<GHom> steps;
+  for (const auto& [target, value] : pairs) steps.push_back(its::assignHom(target, value, order, false));
+  return compose_sequence(steps);
+}
+
+// Each assignment of a sequence reads what the ones before it wrote, whether
+// they share levels (x := y; y := x) or not, targets and values with computed
+// indexes included.
+TEST(ExprHomDifferentialTest, AssignmentSequenceMatchesOneAfterTheOther) {
   RandomExpressions gen(41);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
@@ -238,7 +245,7 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
       for (const auto& [t, v] : pairs) os << text(t, v) << "; ";
       SCOPED_TRACE(::testing::PrintToString(names) + " " + os.str());
       const StateSet from = StateSpace::sample(all, 0.4, gen.rng());
-      const GHom h = its::sequenceAssignHom(pairs, sp.order());
+      const GHom h = sequenceHom(pairs, sp.order());
       ASSERT_EQ(sp.decode(h(sp.encode(from))), sequenceImage(sp, pairs, from));
 
       StateSet to = sequenceImage(sp, pairs, StateSpace::sample(potentialStates, 0.3, gen.rng()));
@@ -262,13 +269,9 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
   }
 }
 
-// Statements that need a value read further down (a copy to the level the
-// walk stands on, a target whose index lies below) split the paths below by
-// that value; statements before them that write what it reads must not run
-// first, and an index outside the array drops the path. A rest that is the
-// same for every value is applied in the walk that splits; one that differs
-// by value, or writes a level above the copied cell, is applied to each part.
-TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
+// Statements that read what an earlier one writes, or write what an earlier
+// one reads, above or below it; an index outside the array drops the path.
+TEST(ExprHomDifferentialTest, AssignmentSequenceOfDependentStatements) {
   struct Case {
     const char* name;
     Pairs pairs;
@@ -290,7 +293,7 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
     const StateSet all = sp.all(3);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::PrintToString(names) + " " + c.name);
-      const GHom h = its::sequenceAssignHom(c.pairs, sp.order());
+      const GHom h = sequenceHom(c.pairs, sp.order());
       ASSERT_EQ(sp.decode(h(sp.encode(all))), sequenceImage(sp, c.pairs, all));
     }
     GarbageCollector::collect();
@@ -301,9 +304,9 @@ TEST(AssignHomTest, AssignmentSequenceChecksEveryValueItWrites) {
   const StateSpace sp({"a", "b"});
   const DDD d = sp.encode(StateSet{{0, 32767}, {3, 1}});
   // The first value does not fit, the last one would.
-  const GHom h = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("a"), cst(0)}}, sp.order());
+  const GHom h = sequenceHom({{var("a"), var("b") + cst(1)}, {var("a"), cst(0)}}, sp.order());
   EXPECT_THROW(h(d), std::overflow_error);
-  const GHom fits = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("b"), var("a")}}, sp.order());
+  const GHom fits = sequenceHom({{var("a"), var("b") + cst(1)}, {var("b"), var("a")}}, sp.order());
   EXPECT_EQ(sp.decode(fits(sp.encode(StateSet{{0, 32766}}))), (StateSet{{32767, 32767}}));
 }
 
@@ -589,35 +592,6 @@ TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
     if (s[0] + s[1] != 3) rest.insert(s);
   }
   EXPECT_EQ(sp.decode(negated(d)), rest);
-}
-
-// A sequence that starts with a guard's factors is the very homomorphism the
-// sequence that starts with the guard's selector gives, false factors and
-// constants included.
-TEST(PredicateHomTest, FactorsStartASequenceLikeTheirSelector) {
-  const StateSpace sp({"a", "b", "c", "t[0]", "t[1]", "t[2]"});
-  const its::GALOrder* o = sp.order();
-  std::vector<BoolExpression> guards{
-      its::geq(var("a"), cst(1)) && its::lt(var("b"), var("c")),
-      its::eq(var("a"), cst(2147483647)) && its::gt(var("b"), cst(0)),
-      its::eq(var("a"), cst(1)) || its::eq(var("b"), cst(2)),
-      BoolExpression(true),
-      BoolExpression(false),
-      its::eq(var("a"), var("a")) && its::eq(var("b"), var("b")),
-  };
-  RandomExpressions gen(31);
-  for (int i = 0; i < 60; ++i) guards.push_back(gen.boolean(2));
-  const std::vector<GHom> statements{incVar(0, 1), setVarConst(4, 2), incVar(1, -1)};
-  for (const BoolExpression& g : guards) {
-    const BoolExpression guard = BoolExpression::pushNegations(g.eval());
-    SCOPED_TRACE(::testing::PrintToString(guard));
-    std::vector<GHom> factors = its::predicateFactors(guard, o);
-    std::vector<GHom> steps(factors.rbegin(), factors.rend());
-    steps.insert(steps.end(), statements.begin(), statements.end());
-    std::vector<GHom> whole{its::predicateHom(guard, o)};
-    whole.insert(whole.end(), statements.begin(), statements.end());
-    EXPECT_EQ(compose_sequence(steps), compose_sequence(whole));
-  }
 }
 
 TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {
