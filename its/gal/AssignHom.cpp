@@ -19,6 +19,7 @@
 #include "its/gal/GALOrder.h"
 #include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
@@ -131,16 +132,17 @@ class _Assign : public _GHom, public ValueEffect {
     bool passes = false;
     GHom below = GHom::id;
     // Where the arc's paths are split by a value read below: the assignment
-    // on the paths where that value is k, by k.
-    mutable std::map<std::int64_t, GHom> afterSplit = {};
+    // on the paths where that value is k, by k (NDEF for an index without
+    // value).
+    mutable std::map<IntExpression, GHom> afterSplit = {};
   };
 
   // The assignment after the split of step's paths, on those where the value
   // split by is k: make(k), made once for each arc and value.
   template <class Make>
   const GHom& afterSplit(const ArcStep& step, const IntExpression& k, Make make) const {
-    auto it = step.afterSplit.find(k.getValue());
-    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make(k)).first;
+    auto it = step.afterSplit.find(k);
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k, make(k)).first;
     return it->second;
   }
 
@@ -151,20 +153,24 @@ class _Assign : public _GHom, public ValueEffect {
       if (var_.getType() == ARRAY && var_.isSupport(entry)) {
         step.var = substituteInIndex(var_, entry, IntExpression(c), order_);
       }
+      // A value that reads the level only through stuck accesses waits for
+      // nothing there.
       step.passes = !(step.var == entry) && !(step.var.getType() == ARRAY && step.var.isSupport(entry)) &&
-                    !step.value.isSupport(entry);
+                    !(step.value.isSupport(entry) && firstResolvableIndex(step.value));
       if (step.passes) step.below = residual(step.var, step.value);
       return step;
     });
   }
 
-  // The paths through the arc c -> son by the value of e. An e that does not
-  // read this level splits the son, the arc put back above each part: no
-  // node of one arc is made to be split, and arcs to one son share a split.
-  EvalResult splitArc(const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
+  // The paths through the arc c -> son by the value of the index e, by
+  // `values` (partialEvaluateCached or indexValues). An e that does not read
+  // this level splits the son, the arc put back above each part: no node of
+  // one arc is made to be split, and arcs to one son share a split.
+  template <class Values>
+  EvalResult splitArc(Values values, const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
                       const GDDD& son) const {
-    if (e.isSupport(entry)) return partialEvaluateCached(e, order_, GDDD(level, c, son));
-    EvalResult parts = partialEvaluateCached(e, order_, son);
+    if (e.isSupport(entry)) return values(e, order_, GDDD(level, c, son));
+    EvalResult parts = values(e, order_, son);
     for (auto& [k, paths] : parts) paths = GDDD(level, c, paths);
     return parts;
   }
@@ -196,9 +202,10 @@ class _Assign : public _GHom, public ValueEffect {
       return union_of(parts);
     }
     if (var.getType() == ARRAY && var.isSupport(entry)) {
-      // The target's index is not known yet and may designate this level.
+      // The target's index is not known yet and may designate this level;
+      // where it has no value, the assignment has no image.
       const IntExpression index = var.getFirstArrayIndex();
-      for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+      for (const auto& [k, paths] : splitArc(partialEvaluateCached, index, level, entry, c, son)) {
         const GHom& h = afterSplit(step, k, [&](const IntExpression& v) {
           return residual(withIndex(var, v, order_), substituteValue(value, index, v));
         });
@@ -207,8 +214,8 @@ class _Assign : public _GHom, public ValueEffect {
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
-    const IntExpression index = value.getFirstArrayIndex();
-    for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+    const IntExpression index = *firstResolvableIndex(value);
+    for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
       parts.insert(afterSplit(
           step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
     }

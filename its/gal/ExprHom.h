@@ -22,6 +22,13 @@ class GALOrder;
 // e is used as given: callers simplify it first (eval, pushNegations).
 GHom predicateHom(const BoolExpression& e, const GALOrder* order);
 
+// t where `condition` holds and e on the other states, as ite(c, t, e) of
+// c = predicateHom(condition, order). A condition that may be undefined on
+// some states (an access out of range, a division by zero) holds there no
+// more than its negation does: the else branch then takes every state the
+// condition does not select, through the complement of the selector.
+GHom iteHom(const BoolExpression& condition, const GHom& t, const GHom& e, const GALOrder* order);
+
 // var := value (var += value when incremental), var a variable, a constant
 // cell or an array access with a computed index. An NDEF side removes every
 // path. A value outside DDD::val_t throws std::overflow_error when applied.

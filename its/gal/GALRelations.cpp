@@ -89,8 +89,8 @@ Shom GALType::getLocals() const {
     steps.insert(predicateHom(deadlock, order));
   }
   const GHom local = GHom::add(steps);
-  const GHom transient = predicateHom(gal_->getTransient().eval(), order);
-  return localApply(transientClosure(ite(transient, local, GHom::id), getName()) & local, 0);
+  const GHom step = iteHom(gal_->getTransient().eval(), local, GHom::id, order);
+  return localApply(transientClosure(step, getName()) & local, 0);
 }
 
 void GALType::getNamedLocals(NamedTransitions& out) const {

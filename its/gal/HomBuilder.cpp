@@ -74,7 +74,7 @@ void HomBuilder::visitIte(const Ite& s) {
   const GALOrder* order = type->getGALOrder();
   const GHom otherwise = translate(s.getIfFalse());
   const GHom then = translate(s.getIfTrue());
-  current = ite(predicateHom(s.getCondition(), order), then, otherwise);
+  current = iteHom(s.getCondition(), then, otherwise, order);
 }
 
 void HomBuilder::visitFix(const FixStatement& s) { current = fixStatementHom(translate(s.getBody()), transition); }

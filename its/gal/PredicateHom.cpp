@@ -22,12 +22,32 @@
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 #include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
+
+// A comparison whose right operand is the constant 2147483647.
+class ComparesWithUndefinedValue : public PBoolExprVisitor {
+ public:
+  bool result = false;
+  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression& right) override {
+    result = right.isConstant() && right.getValue() == undefinedValue;
+  }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
+  void visitNot(const PBoolExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+bool comparesWithUndefinedValue(const PBoolExpression& p) {
+  ComparesWithUndefinedValue visitor;
+  p.accept(visitor);
+  return visitor.result;
+}
 
 // A comparison the per-variable selectors cannot express: evaluated along the
 // DDD, substituting the value of each variable it reads, and handed back to
@@ -145,9 +165,11 @@ class _Predicate : public _GHom {
       if (p.getType() == BOOLCONST) {
         step.kind = p.getValue() ? ArcStep::keeps : ArcStep::drops;
       } else if (p.getType() != BOOLNDEF) {
-        step.kind = p.isSupport(entry) ? ArcStep::resolves : ArcStep::goesBelow;
-        if (step.kind == ArcStep::goesBelow) step.below = predicateHom(p, order_);
-        if (step.kind == ArcStep::resolves) step.index = p.getFirstArrayIndex();
+        // An access that is stuck reads the level but waits for nothing.
+        const auto index = p.isSupport(entry) ? firstResolvableIndex(p) : std::nullopt;
+        step.kind = index ? ArcStep::resolves : ArcStep::goesBelow;
+        if (index) step.index = *index;
+        if (step.kind == ArcStep::goesBelow) step.below = residualHom(p);
       }
       return step;
     });
@@ -173,23 +195,30 @@ class _Predicate : public _GHom {
     const BoolExpression& p = step.predicate;
     const IntExpression& index = step.index;
     if (index.isSupport(entry)) {
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(var, value, son))) {
-        image.add(predicateHom(substituteValue(p, index, k), order_)(paths));
+      for (const auto& [k, paths] : indexValues(index, order_, GDDD(var, value, son))) {
+        image.add(residualHom(substituteValue(p, index, k))(paths));
       }
       return;
     }
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, son)) {
+    for (const auto& [k, paths] : indexValues(index, order_, son)) {
       const BoolExpression known = substituteValue(p, index, k);
       const BoolExpression here = known.isSupport(entry) ? substituteValue(known, entry, IntExpression(value)) : known;
-      // Undefined, the part is dropped like a false one.
       if (here.getType() == BOOLCONST) {
         if (here.getValue()) image.add_arc(value, paths);
-      } else if (here.isSupport(entry)) {
-        image.add(predicateHom(known, order_)(GDDD(var, value, paths)));
+      } else if (here.isSupport(entry) && firstResolvableIndex(here)) {
+        image.add(residualHom(known)(GDDD(var, value, paths)));
       } else if (here.getType() != BOOLNDEF) {
-        image.add_arc(value, predicateHom(here, order_)(paths));
+        image.add_arc(value, residualHom(here)(paths));
       }
     }
+  }
+
+  // The selector of what is left of the predicate. Folded, a comparison with
+  // 2147483647 is false; a variable compared with it by the per-variable
+  // selector would compare integers: such a rest stays a predicate.
+  GHom residualHom(const BoolExpression& p) const {
+    if (comparesWithUndefinedValue(p.getPExpression())) return GHom(_Predicate(p, order_));
+    return predicateHom(p, order_);
   }
 
   std::set<int> levels() const {
@@ -208,29 +237,6 @@ class _Predicate : public _GHom {
 int comparatorOf(BoolExprType kind) {
   if (kind < EQ || kind > GEQ) throw std::invalid_argument("Incorrect expression structure !");
   return kind - EQ;
-}
-
-// The comparison under a negation kept above it, as one of its variable.
-class NegatedComparison : public PBoolExprVisitor {
- public:
-  std::optional<VariableComparison> result;
-
-  void visitNot(const PBoolExpression& operand) override {
-    if (operand.getType() >= EQ && operand.getType() <= GEQ) operand.accept(*this);
-  }
-  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    result = asVariableComparison(kind, left, right);
-  }
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-};
-
-std::optional<VariableComparison> negatedVariableComparison(const PBoolExpression& e) {
-  if (e.getType() != NOT) return std::nullopt;
-  NegatedComparison visitor;
-  e.accept(visitor);
-  return visitor.result;
 }
 
 // A disjunct as the factors of its conjunction (the disjunct alone when it is
@@ -303,9 +309,7 @@ class PredHomBuilder : public PBoolExprVisitor {
     if (isPlainVariable(left)) {
       const int b = indexOf(left);
       if (right.getType() == CONST) {
-        // Every comparison with the undefined value is false.
-        current_ = right.getValue() == undefinedValue ? GHom(GDDD::null)
-                                                      : varCompConst(b, comparatorOf(kind), right.getValue());
+        current_ = varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
       if (isPlainVariable(right)) {
@@ -320,19 +324,9 @@ class PredHomBuilder : public PBoolExprVisitor {
     current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
   }
 
-  // Negations go down to the comparisons first. One that stays above a
-  // comparison that may still become undefined is evaluated along the DDD as
-  // a whole: the dual comparison would be false where the operand is
-  // undefined, while the negation is true there.
+  // Negations go down to the comparisons first.
   void visitNot(const PBoolExpression& operand) override {
-    const PBoolExpression pushed = PBoolExpression::pushNegations(PBoolExpression::createNot(operand));
-    if (const auto c = negatedVariableComparison(pushed); c && hasLevel(c->variable)) {
-      current_ = varCompConst(indexOf(c->variable), comparatorOf(dualComparison(c->kind)), c->value);
-    } else if (pushed.getType() == NOT) {
-      current_ = evaluated(pushed);
-    } else {
-      pushed.accept(*this);
-    }
+    PBoolExpression::pushNegations(PBoolExpression::createNot(operand)).accept(*this);
   }
   void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }

@@ -97,16 +97,4 @@ std::optional<VariableComparison> asVariableComparison(BoolExprType kind, const 
   return VariableComparison{s->variable, s->sign > 0 ? kind : mirrored(kind), static_cast<int>(value)};
 }
 
-BoolExprType dualComparison(BoolExprType kind) {
-  switch (kind) {
-    case EQ: return NEQ;
-    case NEQ: return EQ;
-    case LT: return GEQ;
-    case GT: return LEQ;
-    case LEQ: return GT;
-    case GEQ: return LT;
-    default: QV_CHECK(false); return kind;
-  }
-}
-
 }  // namespace its

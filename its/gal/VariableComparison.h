@@ -42,7 +42,4 @@ struct VariableComparison {
 std::optional<VariableComparison> asVariableComparison(BoolExprType kind, const PIntExpression& left,
                                                        const PIntExpression& right);
 
-// The comparison true exactly where `kind` is false (< and >=, == and !=, ...).
-BoolExprType dualComparison(BoolExprType kind);
-
 }  // namespace its

@@ -5,6 +5,7 @@
 
 #include "its/gal/ExprHom.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -454,10 +455,9 @@ TEST(PredicateHomTest, SimpleComparisonsUsePerVariableSelectors) {
   EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
   EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
   EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(2)) || its::eq(var("a"), cst(2)), o), varEqConst(0, 2));
-  // Comparisons with the undefined value are false, whatever the operator.
-  for (const BoolExpression& b : {its::neq(var("a"), cst(2147483647)), its::lt(var("a"), cst(2147483647))}) {
-    EXPECT_EQ(its::predicateHom(b, o), GHom(GDDD::null));
-  }
+  // A variable compared with 2147483647 is compared as an integer.
+  EXPECT_EQ(its::predicateHom(its::neq(var("a"), cst(2147483647)), o), varNeqConst(0, 2147483647));
+  EXPECT_EQ(its::predicateHom(its::lt(var("a"), cst(2147483647)), o), varLtConst(0, 2147483647));
 }
 
 // A variable shifted by a constant and compared with a constant, negated or
@@ -569,29 +569,31 @@ TEST(PredicateHomTest, SharedFactorsAreTakenOutMostSharedFirst) {
   }
 }
 
-TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
+std::string printed(const GHom& h) {
+  std::ostringstream os;
+  os << h;
+  return os.str();
+}
+
+TEST(PredicateHomTest, NegationsArePushedIntoTheComparisons) {
   const StateSpace sp({"a", "b"});
   const its::GALOrder* o = sp.order();
-  auto printed = [](const GHom& h) {
-    std::ostringstream os;
-    os << h;
-    return os.str();
-  };
-  EXPECT_EQ(printed(its::predicateHom(its::eq(cst(4), var("a") * cst(2)), o)).rfind("Predicate(", 0), 0u);
   const GHom sum = its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o);
-  EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
-  // The complement is evaluated along the diagram too, with the negation kept
-  // above the sum: the dual comparison would be false where the sum is
-  // undefined.
   const GHom negated = !sum;
-  EXPECT_EQ(printed(negated).rfind("Predicate( ! (", 0), 0u) << printed(negated);
+  EXPECT_THAT(printed(negated), ::testing::AnyOf(::testing::StrEq("Predicate(( ( a + b ) != 3 ))"),
+                                                 ::testing::StrEq("Predicate(( ( b + a ) != 3 ))")));
   EXPECT_EQ(its::predicateHom(!its::eq(var("a") + var("b"), cst(3)), o), negated);
+  EXPECT_EQ(!negated, sum);
   const DDD d = sp.encode(sp.all(3));
   StateSet rest;
   for (const State& s : sp.all(3)) {
     if (s[0] + s[1] != 3) rest.insert(s);
   }
   EXPECT_EQ(sp.decode(negated(d)), rest);
+  // An undefined comparison holds no more than its negation: 5 / b <= 0 is
+  // false where b is 0.
+  const GHom ratio = !its::predicateHom(its::gt(cst(5) / var("b"), cst(0)), o);
+  EXPECT_TRUE(sp.decode(ratio(d)).empty());
 }
 
 TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {

@@ -13,6 +13,7 @@
 
 #include "GalTestModels.h"
 #include "ModelTestUtil.h"
+#include "ddd/HomNot.h"
 #include "ddd/SHom.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
@@ -117,6 +118,9 @@ const char* const compound = R"(gal p {
   transition seq [ true ] { x = y + 1 ; y = x * 2 ; }
   transition fix [ true ] { fixpoint { if (x < 2) { x = x + 1 ; } } }
   transition guarded [ x == 1 && y == 2 ] { z = 2 ; }
+  transition neg [ !(x + y == 3) ] { z = 1 ; }
+  transition def [ true ] { if (x + y == 3) { z = 1 ; } else { z = 2 ; } }
+  transition cell [ true ] { if (a[x] == 0) { z = 1 ; } else { z = 2 ; } }
 })";
 
 // A transition is its action applied after its guard's selector; a sequence
@@ -135,6 +139,24 @@ TEST(StatementTranslation, CompoundStatementsAreCompositions) {
   EXPECT_EQ(fix.substr(fix.size() - 3), " *)") << fix;
   const GHom guard = GHom::conjunction({varEqConst(s.index("x"), 1), varEqConst(s.index("y"), 2)});
   EXPECT_EQ(s.type.getTransitionHom(t[2]), setVarConst(s.index("z"), 2) & guard);
+  // The guard's negation is pushed into the comparison.
+  EXPECT_THAT(printed(s.type.getTransitionHom(t[3])),
+              ::testing::AnyOf(HasSubstr("Predicate(( ( x + y ) != 3 ))"), HasSubstr("Predicate(( ( y + x ) != 3 ))")));
+}
+
+// An if-then-else runs its else branch where the condition does not hold:
+// through the negated condition when the condition is defined everywhere,
+// through the complement of its selector when it may be undefined.
+TEST(StatementTranslation, IfThenElseNegatesItsConditionWhereItIsDefined) {
+  const TypeOver s(compound);
+  const auto& t = s.gal->getTransitions();
+  const its::GALOrder* o = s.type.getGALOrder();
+  const GHom then = setVarConst(s.index("z"), 1);
+  const GHom otherwise = setVarConst(s.index("z"), 2);
+  const GHom sum = its::predicateHom(its::eq(var("x") + var("y"), cst(3)), o);
+  EXPECT_EQ(s.type.getTransitionHom(t[4]), ite(sum, then, otherwise));
+  const GHom cell = its::predicateHom(its::eq(at("a", var("x"), 2), cst(0)), o);
+  EXPECT_EQ(s.type.getTransitionHom(t[5]), (then & cell) + (otherwise & GHom(NotCond(cell))));
 }
 
 TEST(StatementTranslation, SynchronousAssignmentReadsTheOldValues) {
