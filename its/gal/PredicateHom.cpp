@@ -1,31 +1,30 @@
 // Boolean expressions as DDD selectors.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/NodeImage.h"
 #include "ddd/OperationCache.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
+#include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
-#include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
@@ -51,8 +50,10 @@ bool comparesWithUndefinedValue(const PBoolExpression& p) {
 
 // A comparison the per-variable selectors cannot express: evaluated along the
 // DDD, substituting the value of each variable it reads, and handed back to
-// predicateHom for the sons once a level is settled.
-class _Predicate : public _GHom {
+// predicateHom for the sons once a level is settled. One that reads a single
+// level and no computed index is settled by that level's value alone: it
+// then acts on the values of its level as a per-variable comparison does.
+class _Predicate : public _GHom, public ValueEffect {
  public:
   _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
 
@@ -63,6 +64,20 @@ class _Predicate : public _GHom {
   std::set<int> touched_variables() const override {
     return touched_.get([this] { return levels(); });
   }
+  const ValueEffect* value_effect() const override {
+    if (!valueGuard_) {
+      const std::set<int>& levels = touched_variables();
+      const PIntExpression index = predicate_.getPExpression().getFirstArrayIndex();
+      valueGuard_ = levels.size() == 1 && index.isConstant() && index.getValue() == 0 &&
+                    everyVariableHasLevels(predicate_.getEnvironment(), *order_);
+    }
+    return *valueGuard_ ? this : nullptr;
+  }
+  int effect_variable() const override { return *touched_variables().begin(); }
+  std::optional<int> effect_on(int x) const override {
+    if (keeps(x)) return x;
+    return std::nullopt;
+  }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _Predicate&>(other);
     return order_ == o.order_ && predicate_ == o.predicate_;
@@ -72,6 +87,7 @@ class _Predicate : public _GHom {
 
   GDDD eval(const GDDD& d) const override {
     if (const auto settled = atTerminal(d)) return *settled;
+    if (value_effect() != nullptr) return keptArcs(d);
     const int var = d.get_variable();
     NodeImage image(var);
     // Where every arc keeps its son, the image is d itself, already a node.
@@ -143,8 +159,33 @@ class _Predicate : public _GHom {
     return GDDD::null;
   }
 
+  // For a guard on the values of its one level: whether it keeps an arc of
+  // value x there. What is left of it once x is known reads nothing.
+  bool keeps(int x) const {
+    return verdicts_.get(x, [&] {
+      const BoolExpression p = substituteValue(predicate_, order_->getVar(effect_variable()), IntExpression(x));
+      return p.getType() == BOOLCONST && p.getValue();
+    });
+  }
+
+  // The node of the guard's level with the arcs it keeps, sons and all; d
+  // itself when it keeps them all.
+  GDDD keptArcs(const GDDD& d) const {
+    const GDDD::edge_t* const first = d.arcs_begin();
+    const GDDD::edge_t* const end = d.arcs_end();
+    const GDDD::edge_t* e = first;
+    while (e != end && keeps(e->first)) ++e;
+    if (e == end) return d;
+    const ArcFrame kept;
+    kept.add(first, e);
+    for (++e; e != end; ++e) {
+      if (keeps(e->first)) kept.add(e, e + 1);
+    }
+    return kept.node(d.get_variable());
+  }
+
   // The predicate on an arc: with the arc's value substituted, it is false
-  // (or undefined), true, still reads the level through an array access with
+  // or undefined, true, still reads the level through an array access with
   // a computed index, or is left for the son to decide.
   struct ArcStep {
     enum Kind { drops, keeps, resolves, goesBelow };
@@ -231,6 +272,8 @@ class _Predicate : public _GHom {
   const GALOrder* order_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
+  mutable std::optional<bool> valueGuard_;
+  LevelValues<bool> verdicts_;
 };
 
 // Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.
@@ -239,39 +282,20 @@ int comparatorOf(BoolExprType kind) {
   return kind - EQ;
 }
 
-// A disjunct as the factors of its conjunction (the disjunct alone when it is
-// no conjunction), pointing into the nodes of the expression translated,
-// which outlives the translation. A conjunction holds its operands in order,
-// once each and none a conjunction itself, so the factors left once a shared
-// one is taken out are those of the conjunction they would make: the
-// disjuncts are regrouped round after round without that node being built
-// and taken apart again.
-using Factors = std::vector<const PBoolExpression*>;
-
-class FactorsOf : public PBoolExprVisitor {
- public:
-  explicit FactorsOf(Factors& out) : out_(out) {}
-
-  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind != AND) return;
-    for (const PBoolExpression& o : operands) out_.push_back(&o);
+// The per-variable comparison of two levels of the comparison's kind.
+GHom variablesCompared(BoolExprType kind, int left, int right) {
+  switch (kind) {
+    case EQ: return varEqVar(left, right);
+    case NEQ: return varNeqVar(left, right);
+    case LT: return varLtVar(left, right);
+    case GT: return varGtVar(left, right);
+    case LEQ: return varLeqVar(left, right);
+    case GEQ: return varGeqVar(left, right);
+    default: throw std::invalid_argument("Incorrect expression structure !");
   }
-  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
-  void visitNot(const PBoolExpression&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-
- private:
-  Factors& out_;
-};
-
-Factors factorsOf(const PBoolExpression& e) {
-  Factors factors;
-  FactorsOf visitor(factors);
-  e.accept(visitor);
-  if (factors.empty()) factors.push_back(&e);
-  return factors;
 }
+
+bool isVariableOrCell(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
 
 class PredHomBuilder : public PBoolExprVisitor {
  public:
@@ -280,142 +304,35 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind == OR) {
-      current_ = disjunction(operands);
-      return;
-    }
-    const std::vector<GHom> ordered = selectorsOf(operands);
-    current_ = GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
+    std::set<GHom> selectors;
+    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
   }
 
-  // The selectors of the operands, each built alone, in the order of a set
-  // of them and without duplicates. A disjunction among the operands of a
-  // conjunction is evaluated along the diagram: the first variable it meets
-  // settles it or leaves the rest of it to the sons, in one walk, where a sum
-  // of selectors inside the conjunction would walk once per operand and unite
-  // images that mostly overlap. A disjunction on its own, such as a whole
-  // guard, stays a sum: evaluated along the diagram, those cost more than the
-  // sums they replace.
-  std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
-    std::vector<GHom> selectors;
-    selectors.reserve(operands.size());
-    for (const PBoolExpression& o : operands) selectors.push_back(o.getType() == OR ? evaluated(o) : sub(o));
-    std::sort(selectors.begin(), selectors.end());
-    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
-    return selectors;
-  }
-
+  // A variable or a constant cell compared with a constant or another such
+  // variable is a per-variable comparison; any other comparison, operands in
+  // the order given, is evaluated along the diagram.
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (isPlainVariable(left)) {
+    if (isVariableOrCell(left) && hasLevel(left)) {
       const int b = indexOf(left);
       if (right.getType() == CONST) {
         current_ = varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
-      if (isPlainVariable(right)) {
-        current_ = varCompVar(b, comparatorOf(kind), indexOf(right));
+      if (isVariableOrCell(right) && hasLevel(right)) {
+        current_ = variablesCompared(kind, b, indexOf(right));
         return;
       }
     }
-    if (const auto c = asVariableComparison(kind, left, right); c && hasLevel(c->variable)) {
-      current_ = varCompConst(indexOf(c->variable), comparatorOf(c->kind), c->value);
-      return;
-    }
-    current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
+    current_ = GHom(
+        _Predicate(BoolExpression::createFromP(PBoolExpression::createComparison(kind, left, right), env_), order_));
   }
 
-  // Negations go down to the comparisons first.
-  void visitNot(const PBoolExpression& operand) override {
-    PBoolExpression::pushNegations(PBoolExpression::createNot(operand)).accept(*this);
-  }
+  void visitNot(const PBoolExpression& operand) override { current_ = !sub(operand); }
   void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }
 
  private:
-  // A sum of selectors, one per disjunct, except that a factor common to
-  // several conjunctive disjuncts is taken out of them: (a && x) || (a && y)
-  // becomes a && (x || y), so that a is applied once and the rest only to
-  // the paths it keeps. The sets selected are the same; large disjunctions
-  // of mostly false cases (a model's error conditions) share most of their
-  // factors. The disjuncts without the factor are searched again, in a loop:
-  // each round holds only what is left.
-  GHom disjunction(const std::vector<PBoolExpression>& operands) const {
-    std::vector<Factors> terms;
-    terms.reserve(operands.size());
-    for (const PBoolExpression& o : operands) terms.push_back(factorsOf(o));
-    return disjunction(std::move(terms));
-  }
-
-  GHom disjunction(std::vector<Factors> terms) const {
-    std::set<GHom> sum;
-    while (!terms.empty()) {
-      const PBoolExpression* common = mostSharedFactor(terms);
-      if (common == nullptr) {
-        for (const Factors& t : terms) sum.insert(selectorOf(t));
-        break;
-      }
-      std::vector<Factors> rests;
-      std::vector<Factors> others;
-      bool alone = false;
-      for (Factors& factors : terms) {
-        const auto it =
-            std::find_if(factors.begin(), factors.end(), [common](const PBoolExpression* f) { return *f == *common; });
-        if (it == factors.end()) {
-          others.push_back(std::move(factors));
-          continue;
-        }
-        factors.erase(it);
-        if (factors.empty()) {
-          alone = true;
-        } else {
-          rests.push_back(std::move(factors));
-        }
-      }
-      // A disjunct that is the factor alone holds wherever the others with it
-      // do; otherwise every disjunct with the factor leaves a rest, two at least.
-      const GHom factor = sub(*common);
-      sum.insert(alone ? factor : GHom::conjunction({factor, disjunction(std::move(rests))}));
-      terms = std::move(others);
-    }
-    return sum.size() == 1 ? *sum.begin() : GHom::add(sum);
-  }
-
-  // The selector of one disjunct among others, as selectorsOf builds it for
-  // the disjunct's node.
-  GHom selectorOf(const Factors& t) const {
-    if (t.size() == 1) return t.front()->getType() == OR ? evaluated(*t.front()) : sub(*t.front());
-    std::vector<PBoolExpression> operands;
-    operands.reserve(t.size());
-    for (const PBoolExpression* f : t) operands.push_back(*f);
-    const std::vector<GHom> ordered = selectorsOf(operands);
-    return GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
-  }
-
-  // The factor found in the most disjuncts, the first met among equals; none
-  // when no factor is in two of them.
-  static const PBoolExpression* mostSharedFactor(const std::vector<Factors>& terms) {
-    // Counted in the order first met, found by a hash: error conditions may
-    // have thousands of factors.
-    std::vector<std::pair<const PBoolExpression*, std::size_t>> counts;
-    std::unordered_map<const _PBoolExpression*, std::size_t> position;
-    for (const Factors& factors : terms) {
-      for (const PBoolExpression* f : factors) {
-        const auto [it, added] = position.try_emplace(f->node(), counts.size());
-        if (added) counts.emplace_back(f, 0);
-        ++counts[it->second].second;
-      }
-    }
-    const PBoolExpression* best = nullptr;
-    std::size_t most = 1;
-    for (const auto& [f, n] : counts) {
-      if (n > most) {
-        best = f;
-        most = n;
-      }
-    }
-    return best;
-  }
-
   GHom sub(const PBoolExpression& e) const {
     PredHomBuilder builder(order_, env_);
     e.accept(builder);
@@ -431,11 +348,6 @@ class PredHomBuilder : public PBoolExprVisitor {
       if (v.getType() == VAR || order_->getVar(level).getPExpression().getValue() == v.getValue()) return true;
     }
     return false;
-  }
-
-  GHom evaluated(const PBoolExpression& p) const {
-    const auto [e, env] = compactBoolEnvironment(p, env_);
-    return GHom(_Predicate(BoolExpression::createFromP(e, env), order_));
   }
 
   GHom current_ = GHom::id;

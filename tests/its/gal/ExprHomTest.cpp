@@ -24,6 +24,7 @@
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
 #include "ddd/HomSequence.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
@@ -444,43 +445,41 @@ TEST(InvertAssignHomTest, CellsOutsideTheOrderHaveNoPredecessor) {
   EXPECT_NE(its::invertAssignHom(var("t[1]"), cst(1), sp.order(), GDDD::one), GHom(GDDD::null));
 }
 
-TEST(PredicateHomTest, SimpleComparisonsUsePerVariableSelectors) {
-  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
-  const its::GALOrder* o = sp.order();
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(3)), o), varEqConst(0, 3));
-  EXPECT_EQ(its::predicateHom(its::lt(var("a"), var("b")), o), varLtVar(0, 1));
-  EXPECT_EQ(its::predicateHom(its::geq(var("t[1]"), cst(1)), o), varGeqConst(3, 1));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), var("a")), o), GHom::id);
-  EXPECT_EQ(its::predicateHom(BoolExpression(true), o), GHom::id);
-  EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(2)) || its::eq(var("a"), cst(2)), o), varEqConst(0, 2));
-  // A variable compared with 2147483647 is compared as an integer.
-  EXPECT_EQ(its::predicateHom(its::neq(var("a"), cst(2147483647)), o), varNeqConst(0, 2147483647));
-  EXPECT_EQ(its::predicateHom(its::lt(var("a"), cst(2147483647)), o), varLtConst(0, 2147483647));
+std::string printed(const GHom& h) {
+  std::ostringstream os;
+  os << h;
+  return os.str();
 }
 
-// A variable shifted by a constant and compared with a constant, negated or
-// not, becomes a comparison of the variable alone; shifts large enough to
-// overflow for some value, and variables the order lacks, do not.
-TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
+// Only a variable or a constant cell on the left, compared with a constant,
+// a variable or a constant cell, is a per-variable comparison; every other
+// comparison, operands in the order written, is a predicate evaluated along
+// the diagram. Either selects exactly the states where the comparison holds.
+TEST(PredicateHomTest, OnlyVariablesComparedWithConstantsOrVariablesArePerVariableSelectors) {
   const StateSpace sp({"a", "b", "t[0]", "t[1]"});
   const its::GALOrder* o = sp.order();
   struct Case {
     const char* name;
     BoolExpression predicate;
     std::optional<GHom> selector;
+    const char* text;
   };
   const Case cases[] = {
-      {"a - 1 < 0", its::lt(var("a") - cst(1), cst(0)), varLtConst(0, 1)},
-      {"1 + a > 255", its::gt(cst(1) + var("a"), cst(255)), varGtConst(0, 254)},
-      {"2 - b <= 0", its::leq(cst(2) - var("b"), cst(0)), varGeqConst(1, 2)},
-      {"3 == a", its::eq(cst(3), var("a")), varEqConst(0, 3)},
-      {"2 >= t[1] + 1", its::geq(cst(2), var("t[1]") + cst(1)), varLeqConst(3, 1)},
-      {"!(a - 1 < 0)", !its::lt(var("a") - cst(1), cst(0)), varGeqConst(0, 1)},
-      {"!(2 - t[0] == 1)", !its::eq(cst(2) - var("t[0]"), cst(1)), varNeqConst(2, 1)},
-      {"a + 2^24 > 0", its::gt(var("a") + cst(1 << 24), cst(0)), std::nullopt},
-      {"zz - 1 < 0", its::lt(var("zz") - cst(1), cst(0)), std::nullopt},
+      {"a == 3", its::eq(var("a"), cst(3)), varEqConst(0, 3), nullptr},
+      {"a < b", its::lt(var("a"), var("b")), varLtVar(0, 1), nullptr},
+      {"b == a", its::eq(var("b"), var("a")), varEqVar(0, 1), nullptr},
+      {"t[1] >= 1", its::geq(var("t[1]"), cst(1)), varGeqConst(3, 1), nullptr},
+      {"a >= t[0]", its::geq(var("a"), var("t[0]")), varGeqVar(0, 2), nullptr},
+      {"a == a", its::eq(var("a"), var("a")), GHom::id, nullptr},
+      {"a < a", its::lt(var("a"), var("a")), GHom(GDDD::null), nullptr},
+      // A comparison with 2147483647 compares integers.
+      {"a != 2147483647", its::neq(var("a"), cst(2147483647)), varNeqConst(0, 2147483647), nullptr},
+      {"a < 2147483647", its::lt(var("a"), cst(2147483647)), varLtConst(0, 2147483647), nullptr},
+      {"3 == a", its::eq(cst(3), var("a")), std::nullopt, "Predicate(( 3 == a ))"},
+      {"a - 1 < 0", its::lt(var("a") - cst(1), cst(0)), std::nullopt, "Predicate(( ( a - 1 ) < 0 ))"},
+      {"a == b + 1", its::eq(var("a"), var("b") + cst(1)), std::nullopt, nullptr},
+      {"a + 1 == 3", its::eq(var("a") + cst(1), cst(3)), std::nullopt, nullptr},
+      {"t[a] >= 1", its::geq(at("t", var("a"), 2), cst(1)), std::nullopt, "Predicate(( t[a] >= 1 ))"},
   };
   const DDD d = sp.encode(sp.all(3));
   for (const Case& c : cases) {
@@ -489,35 +488,63 @@ TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
     if (c.selector) {
       EXPECT_EQ(h, *c.selector);
     } else {
-      std::ostringstream os;
-      os << h;
-      EXPECT_EQ(os.str().rfind("Predicate(", 0), 0u) << os.str();
+      EXPECT_EQ(printed(h).rfind("Predicate(", 0), 0u) << printed(h);
+      if (c.text) {
+        EXPECT_EQ(printed(h), c.text);
+      }
     }
-    if (c.predicate.isSupport(var("zz"))) continue;
     StateSet expected;
     for (const State& s : sp.all(3)) {
       if (sp.holds(c.predicate, s)) expected.insert(s);
     }
     EXPECT_EQ(sp.decode(h(d)), expected);
   }
+  EXPECT_EQ(its::predicateHom(BoolExpression(true), o), GHom::id);
+  EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
 }
 
-// Disjuncts that share factors: the selection is the same whether a shared
-// factor is applied once or in every disjunct, including a disjunct that is
-// the factor alone, factors shared at several depths, and factors that are
-// undefined on some states (false there, and true under a negation).
-TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
+// OR is the sum of its operands' selectors and AND their conjunction, as the
+// operands are: shared factors stay in every disjunct, and a disjunction
+// inside a conjunction is a sum there too.
+TEST(PredicateHomTest, DisjunctionsAreSumsAndConjunctionsConjunctions) {
+  const StateSpace sp({"a", "b", "c", "t[0]"});
+  const GHom a1 = varEqConst(0, 1);
+  const GHom b2 = varEqConst(1, 2);
+  const GHom c0 = varEqConst(2, 0);
+  const BoolExpression a = its::eq(var("a"), cst(1));
+  const BoolExpression b = its::eq(var("b"), cst(2));
+  const BoolExpression c = its::eq(var("c"), cst(0));
+  struct Case {
+    const char* name;
+    BoolExpression predicate;
+    GHom selector;
+  };
+  const Case cases[] = {
+      {"a && b || a && c", (a && b) || (a && c), GHom::add({GHom::conjunction({a1, b2}), GHom::conjunction({a1, c0})})},
+      {"a && (b || c)", a && (b || c), GHom::conjunction({a1, GHom::add({b2, c0})})},
+      {"a || a", a || a, a1},
+      {"a || b || c", a || b || c, GHom::add({a1, b2, c0})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(its::predicateHom(k.predicate, sp.order()), k.selector);
+  }
+}
+
+// Selections of conjunctions and disjunctions with parts that are undefined
+// on some states, negations pushed first, match the explicit evaluation in
+// every order.
+TEST(PredicateHomTest, ConjunctionsAndDisjunctionsWithUndefinedPartsSelectExactlyTheirStates) {
   const BoolExpression a1 = its::eq(var("a"), cst(1));
   const BoolExpression b2 = its::eq(var("b"), cst(2));
   const BoolExpression ratio = its::eq(var("c") / var("b"), cst(1));
   const BoolExpression cell = its::eq(at("t", var("a"), 3), cst(1));
   const std::vector<BoolExpression> cases{
       (a1 && its::lt(var("b"), cst(2))) || (a1 && its::gt(var("c"), cst(0))) || (b2 && its::eq(var("c"), cst(0))),
-      (a1 && its::lt(var("b"), cst(2))) || a1 || its::eq(var("c"), cst(2)),
-      (a1 && b2 && its::eq(var("c"), cst(0))) || (a1 && b2 && its::eq(var("t[0]"), cst(1))) ||
-          (a1 && its::eq(var("c"), cst(1))) || (b2 && its::eq(var("t[1]"), cst(2))),
       (cell && its::lt(var("b"), cst(2))) || (cell && ratio) || (ratio && its::eq(var("a"), cst(0))),
       (!ratio && its::eq(var("a"), cst(0))) || (!ratio && its::eq(var("a"), cst(2))) || b2,
+      !(cell || ratio) && b2,
   };
   for (const auto& names : orders()) {
     const StateSpace sp(names);
@@ -528,51 +555,11 @@ TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
       for (const State& s : sp.all(3)) {
         if (sp.holds(b, s)) expected.insert(s);
       }
-      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b), sp.order());
+      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b.eval()), sp.order());
       EXPECT_EQ(sp.decode(sel(d)), expected);
       EXPECT_TRUE(sel.is_selector());
     }
   }
-}
-
-// The factor shared by the most disjuncts is taken out first, then the same
-// again among the rests and among the disjuncts without it; a disjunct that
-// is the factor alone leaves the factor alone.
-TEST(PredicateHomTest, SharedFactorsAreTakenOutMostSharedFirst) {
-  const StateSpace sp({"a", "b", "c", "t[0]"});
-  const GHom a1 = varEqConst(0, 1);
-  const GHom b2 = varEqConst(1, 2);
-  const GHom c0 = varEqConst(2, 0);
-  const GHom c1 = varEqConst(2, 1);
-  const GHom t1 = varEqConst(3, 1);
-  const GHom bLow = varLtConst(1, 2);
-  const BoolExpression a = its::eq(var("a"), cst(1));
-  const BoolExpression b = its::eq(var("b"), cst(2));
-  const BoolExpression c = its::eq(var("c"), cst(0));
-  const BoolExpression t = its::eq(var("t[0]"), cst(1));
-  struct Case {
-    const char* name;
-    BoolExpression predicate;
-    GHom selector;
-  };
-  const Case cases[] = {
-      {"a && b<2 || a && c>0 || b && c",
-       (a && its::lt(var("b"), cst(2))) || (a && its::gt(var("c"), cst(0))) || (b && c),
-       GHom::add({GHom::conjunction({a1, GHom::add({bLow, varGtConst(2, 0)})}), GHom::conjunction({b2, c0})})},
-      {"a && b && c || a && b && t || a && c==1", (a && b && c) || (a && b && t) || (a && its::eq(var("c"), cst(1))),
-       GHom::conjunction({a1, GHom::add({GHom::conjunction({b2, GHom::add({c0, t1})}), c1})})},
-      {"a && b<2 || a || t", (a && its::lt(var("b"), cst(2))) || a || t, GHom::add({a1, t1})},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    EXPECT_EQ(its::predicateHom(k.predicate, sp.order()), k.selector);
-  }
-}
-
-std::string printed(const GHom& h) {
-  std::ostringstream os;
-  os << h;
-  return os.str();
 }
 
 TEST(PredicateHomTest, NegationsArePushedIntoTheComparisons) {
@@ -594,6 +581,20 @@ TEST(PredicateHomTest, NegationsArePushedIntoTheComparisons) {
   // false where b is 0.
   const GHom ratio = !its::predicateHom(its::gt(cst(5) / var("b"), cst(0)), o);
   EXPECT_TRUE(sp.decode(ratio(d)).empty());
+}
+
+// A predicate that reads one level only acts on that level's values as a
+// per-variable comparison does, without a change in what it selects.
+TEST(PredicateHomTest, OneLevelPredicatesActOnValues) {
+  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
+  const its::GALOrder* o = sp.order();
+  const GHom oneLevel = its::predicateHom(its::eq(var("a") + cst(1), cst(3)), o);
+  ASSERT_NE(oneLevel.node()->value_effect(), nullptr);
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_variable(), 0);
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(2), std::optional<int>(2));
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(1), std::nullopt);
+  EXPECT_EQ(its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o).node()->value_effect(), nullptr);
+  EXPECT_EQ(its::predicateHom(its::eq(at("t", var("t[0]"), 2), cst(3)), o).node()->value_effect(), nullptr);
 }
 
 TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {

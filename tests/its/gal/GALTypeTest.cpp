@@ -117,8 +117,8 @@ const char* const compound = R"(gal p {
   int x = 0 ; int y = 0 ; int z = 0 ; array[2] a = (0, 0) ;
   transition seq [ true ] { x = y + 1 ; y = x * 2 ; }
   transition fix [ true ] { fixpoint { if (x < 2) { x = x + 1 ; } } }
-  transition guarded [ x == 1 && y == 2 ] { z = 2 ; }
   transition neg [ !(x + y == 3) ] { z = 1 ; }
+  transition mix [ x == 1 && (y == 2 || z == 3) ] { z = 2 ; }
   transition def [ true ] { if (x + y == 3) { z = 1 ; } else { z = 2 ; } }
   transition cell [ true ] { if (a[x] == 0) { z = 1 ; } else { z = 2 ; } }
 })";
@@ -137,11 +137,13 @@ TEST(StatementTranslation, CompoundStatementsAreCompositions) {
   const std::string fix = printed(s.type.getTransitionHom(t[1]));
   EXPECT_EQ(fix.rfind("(Fix:(Add:", 0), 0u) << fix;
   EXPECT_EQ(fix.substr(fix.size() - 3), " *)") << fix;
-  const GHom guard = GHom::conjunction({varEqConst(s.index("x"), 1), varEqConst(s.index("y"), 2)});
-  EXPECT_EQ(s.type.getTransitionHom(t[2]), setVarConst(s.index("z"), 2) & guard);
   // The guard's negation is pushed into the comparison.
-  EXPECT_THAT(printed(s.type.getTransitionHom(t[3])),
+  EXPECT_THAT(printed(s.type.getTransitionHom(t[2])),
               ::testing::AnyOf(HasSubstr("Predicate(( ( x + y ) != 3 ))"), HasSubstr("Predicate(( ( y + x ) != 3 ))")));
+  // OR is a sum and AND a conjunction, as the operands are.
+  const GHom mixGuard = GHom::conjunction(
+      {varEqConst(s.index("x"), 1), GHom::add({varEqConst(s.index("y"), 2), varEqConst(s.index("z"), 3)})});
+  EXPECT_EQ(s.type.getTransitionHom(t[3]), setVarConst(s.index("z"), 2) & mixGuard);
 }
 
 // An if-then-else runs its else branch where the condition does not hold:
