@@ -16,12 +16,14 @@
 #include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
+#include "its/gal/Environment.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/ShiftedComparison.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -29,12 +31,18 @@
 namespace its {
 namespace {
 
-// A comparison whose right operand is the constant 2147483647.
-class ComparesWithUndefinedValue : public PBoolExprVisitor {
+struct Comparison {
+  BoolExprType kind;
+  PIntExpression left;
+  PIntExpression right;
+};
+
+// The comparison at the top of a Boolean expression, if it is one.
+class TopComparison : public PBoolExprVisitor {
  public:
-  bool result = false;
-  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression& right) override {
-    result = right.isConstant() && right.getValue() == undefinedValue;
+  std::optional<Comparison> result;
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    result = Comparison{kind, left, right};
   }
   void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
   void visitNot(const PBoolExpression&) override {}
@@ -42,10 +50,16 @@ class ComparesWithUndefinedValue : public PBoolExprVisitor {
   void visitBoolNDef() override {}
 };
 
-bool comparesWithUndefinedValue(const PBoolExpression& p) {
-  ComparesWithUndefinedValue visitor;
+std::optional<Comparison> topComparison(const PBoolExpression& p) {
+  TopComparison visitor;
   p.accept(visitor);
   return visitor.result;
+}
+
+// A comparison whose right operand is the constant 2147483647.
+bool comparesWithUndefinedValue(const PBoolExpression& p) {
+  const std::optional<Comparison> c = topComparison(p);
+  return c && c->right.isConstant() && c->right.getValue() == undefinedValue;
 }
 
 // A comparison the per-variable selectors cannot express: evaluated along the
@@ -67,9 +81,9 @@ class _Predicate : public _GHom, public ValueEffect {
   const ValueEffect* value_effect() const override {
     if (!valueGuard_) {
       const std::set<int>& levels = touched_variables();
-      const PIntExpression index = predicate_.getPExpression().getFirstArrayIndex();
+      const PIntExpression index = read().getPExpression().getFirstArrayIndex();
       valueGuard_ = levels.size() == 1 && index.isConstant() && index.getValue() == 0 &&
-                    everyVariableHasLevels(predicate_.getEnvironment(), *order_);
+                    everyVariableHasLevels(read().getEnvironment(), *order_);
     }
     return *valueGuard_ ? this : nullptr;
   }
@@ -151,7 +165,7 @@ class _Predicate : public _GHom, public ValueEffect {
       return GDDD::top;
     }
     if (d != GDDD::one) return std::nullopt;
-    const BoolExpression p = predicate_.eval();
+    const BoolExpression p = read().eval();
     if (p.getType() == BOOLCONST) return p.getValue() ? GDDD::one : GDDD::null;
     std::cerr << "Predicate ";
     print(std::cerr);
@@ -160,10 +174,17 @@ class _Predicate : public _GHom, public ValueEffect {
   }
 
   // For a guard on the values of its one level: whether it keeps an arc of
-  // value x there. What is left of it once x is known reads nothing.
+  // value x there. What is left of it once x is known reads nothing; one
+  // that compares the variable, shifted by a constant, with a constant is
+  // settled by an integer comparison.
   bool keeps(int x) const {
+    if (!shifted_) {
+      const std::optional<Comparison> c = topComparison(read().getPExpression());
+      shifted_ = c ? asShiftedComparison(c->kind, c->left, c->right) : std::nullopt;
+    }
+    if (*shifted_) return holds((*shifted_)->kind, x, (*shifted_)->value);
     return verdicts_.get(x, [&] {
-      const BoolExpression p = substituteValue(predicate_, order_->getVar(effect_variable()), IntExpression(x));
+      const BoolExpression p = substituteValue(read(), order_->getVar(effect_variable()), IntExpression(x));
       return p.getType() == BOOLCONST && p.getValue();
     });
   }
@@ -200,8 +221,7 @@ class _Predicate : public _GHom, public ValueEffect {
     return steps_.get(var, value, [&] {
       const IntExpression& entry = order_->getVar(var);
       ArcStep step;
-      step.predicate =
-          predicate_.isSupport(entry) ? substituteValue(predicate_, entry, IntExpression(value)) : predicate_;
+      step.predicate = read().isSupport(entry) ? substituteValue(read(), entry, IntExpression(value)) : read();
       const BoolExpression& p = step.predicate;
       if (p.getType() == BOOLCONST) {
         step.kind = p.getValue() ? ArcStep::keeps : ArcStep::drops;
@@ -263,17 +283,30 @@ class _Predicate : public _GHom, public ValueEffect {
   }
 
   std::set<int> levels() const {
-    return touchedLevels(*order_, {&predicate_.getEnvironment()}, [this](int level) {
-      return level >= 0 && level < order_->size() && predicate_.isSupport(order_->getVar(level));
+    return touchedLevels(*order_, {&read().getEnvironment()}, [this](int level) {
+      return level >= 0 && level < order_->size() && read().isSupport(order_->getVar(level));
     });
   }
 
+  // The predicate over the variables it reads, made on first use: what the
+  // walks substitute into. Predicates of one comparison from different
+  // expressions share it, and with it the caches of substitution.
+  const BoolExpression& read() const {
+    if (!read_) {
+      auto [e, env] = compactBoolEnvironment(predicate_.getPExpression(), predicate_.getEnvironment());
+      read_ = BoolExpression::createFromP(e, env);
+    }
+    return *read_;
+  }
+
   BoolExpression predicate_;
+  mutable std::optional<BoolExpression> read_;
   const GALOrder* order_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
   mutable std::optional<bool> valueGuard_;
   LevelValues<bool> verdicts_;
+  mutable std::optional<std::optional<ShiftedComparison>> shifted_;
 };
 
 // Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.

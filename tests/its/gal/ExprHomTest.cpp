@@ -593,6 +593,15 @@ TEST(PredicateHomTest, OneLevelPredicatesActOnValues) {
   EXPECT_EQ(oneLevel.node()->value_effect()->effect_variable(), 0);
   EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(2), std::optional<int>(2));
   EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(1), std::nullopt);
+  const GHom square = its::predicateHom(its::eq(var("a") * var("a"), cst(4)), o);
+  ASSERT_NE(square.node()->value_effect(), nullptr);
+  EXPECT_EQ(square.node()->value_effect()->effect_on(-2), std::optional<int>(-2));
+  EXPECT_EQ(square.node()->value_effect()->effect_on(3), std::nullopt);
+  // A constant on the left keeps a predicate, settled on values all the same.
+  const GHom mirrored = its::predicateHom(its::gt(cst(3), var("t[1]") + cst(1)), o);
+  ASSERT_NE(mirrored.node()->value_effect(), nullptr);
+  EXPECT_EQ(mirrored.node()->value_effect()->effect_on(1), std::optional<int>(1));
+  EXPECT_EQ(mirrored.node()->value_effect()->effect_on(2), std::nullopt);
   EXPECT_EQ(its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o).node()->value_effect(), nullptr);
   EXPECT_EQ(its::predicateHom(its::eq(at("t", var("t[0]"), 2), cst(3)), o).node()->value_effect(), nullptr);
 }
