@@ -55,10 +55,11 @@ class _Assign : public _GHom, public ValueEffect {
       const std::set<int>& levels = touched_variables();
       onOneLevel_ = levels.size() == 1 && *levels.begin() == levelOfCell(var_, order_) &&
                     value_.getFirstArrayIndex() == value_ && everyVariableHasLevels(value_.getEnvironment(), *order_);
+      if (*onOneLevel_) effectLevel_ = *levels.begin();
     }
     return *onOneLevel_ ? this : nullptr;
   }
-  int effect_variable() const override { return *touched_variables().begin(); }
+  int effect_variable() const override { return effectLevel_; }
   std::optional<int> effect_on(int x) const override {
     return newValues_.get(x, [&]() -> std::optional<int> {
       const int level = effect_variable();
@@ -231,6 +232,8 @@ class _Assign : public _GHom, public ValueEffect {
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
   mutable std::optional<bool> onOneLevel_;
+  // The assigned level of an assignment on values, asked at every application.
+  mutable int effectLevel_ = -1;
   LevelValues<std::optional<int>> newValues_;
 };
 

@@ -84,10 +84,11 @@ class _Predicate : public _GHom, public ValueEffect {
       const PIntExpression index = read().getPExpression().getFirstArrayIndex();
       valueGuard_ = levels.size() == 1 && index.isConstant() && index.getValue() == 0 &&
                     everyVariableHasLevels(read().getEnvironment(), *order_);
+      if (*valueGuard_) effectLevel_ = *levels.begin();
     }
     return *valueGuard_ ? this : nullptr;
   }
-  int effect_variable() const override { return *touched_variables().begin(); }
+  int effect_variable() const override { return effectLevel_; }
   std::optional<int> effect_on(int x) const override {
     if (keeps(x)) return x;
     return std::nullopt;
@@ -305,6 +306,8 @@ class _Predicate : public _GHom, public ValueEffect {
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
   mutable std::optional<bool> valueGuard_;
+  // The one level of a guard on values, asked at every application.
+  mutable int effectLevel_ = -1;
   LevelValues<bool> verdicts_;
   mutable std::optional<std::optional<ShiftedComparison>> shifted_;
 };
