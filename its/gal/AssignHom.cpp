@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
@@ -33,7 +36,10 @@ GDDD::val_t checkedArcValue(std::int64_t n) {
 // var := value (var += value when incremental). The walk substitutes, at every
 // level either side reads, the value of that level until the assigned location
 // and the value are both known, then rewrites the arc of the assigned level.
-class _Assign : public _GHom {
+// One whose value reads no level but the assigned one (x = x + 1, x = (x + 1)
+// % 3) acts on the values of that level alone, as the per-variable
+// assignments do.
+class _Assign : public _GHom, public ValueEffect {
  public:
   _Assign(const IntExpression& var, const IntExpression& value, const GALOrder* order, bool incremental)
       : var_(var), value_(value), order_(order), incremental_(incremental) {}
@@ -43,6 +49,27 @@ class _Assign : public _GHom {
   }
   std::set<int> touched_variables() const override {
     return touched_.get([this] { return levels(); });
+  }
+  const ValueEffect* value_effect() const override {
+    if (!onOneLevel_) {
+      const std::set<int>& levels = touched_variables();
+      onOneLevel_ = levels.size() == 1 && *levels.begin() == levelOfCell(var_, order_) &&
+                    value_.getFirstArrayIndex() == value_ && everyVariableHasLevels(value_.getEnvironment(), *order_);
+      if (*onOneLevel_) effectLevel_ = *levels.begin();
+    }
+    return *onOneLevel_ ? this : nullptr;
+  }
+  int effect_variable() const override { return effectLevel_; }
+  std::optional<int> effect_on(int x) const override {
+    return newValues_.get(x, [&]() -> std::optional<int> {
+      const int level = effect_variable();
+      const auto c = static_cast<GDDD::val_t>(x);
+      const ArcStep& step = stepOf(level, order_->getVar(level), c);
+      // A value that reads nothing but the level may not be folded yet.
+      const IntExpression value = step.value.eval();
+      if (value.getType() != CONST) return std::nullopt;
+      return newValue(c, value.getValue());
+    });
   }
   GHom invert(const GDDD& potential) const override {
     return invertAssignHom(var_, incremental_ ? var_ + value_ : value_, order_, potential);
@@ -61,6 +88,14 @@ class _Assign : public _GHom {
   }
 
   GDDD eval(const GDDD& d) const override {
+    if (!d.is_terminal() && value_effect() != nullptr) {
+      // Each arc of the assigned level takes its new value, read from a table.
+      NodeImage image(d.get_variable());
+      for (const GDDD::edge_t* a = d.arcs_begin(); a != d.arcs_end(); ++a) {
+        if (const std::optional<int> v = effect_on(a->first)) image.add_arc(static_cast<GDDD::val_t>(*v), a->second);
+      }
+      return image.result();
+    }
     const auto arc = [this](int level, const IntExpression& entry, GDDD::val_t c, const GDDD& son) {
       return evalArc(level, entry, c, son);
     };
@@ -98,16 +133,17 @@ class _Assign : public _GHom {
     bool passes = false;
     GHom below = GHom::id;
     // Where the arc's paths are split by a value read below: the assignment
-    // on the paths where that value is k, by k.
-    mutable std::map<std::int64_t, GHom> afterSplit = {};
+    // on the paths where that value is k, by k (NDEF for an index without
+    // value).
+    mutable std::map<IntExpression, GHom> afterSplit = {};
   };
 
   // The assignment after the split of step's paths, on those where the value
   // split by is k: make(k), made once for each arc and value.
   template <class Make>
   const GHom& afterSplit(const ArcStep& step, const IntExpression& k, Make make) const {
-    auto it = step.afterSplit.find(k.getValue());
-    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k.getValue(), make(k)).first;
+    auto it = step.afterSplit.find(k);
+    if (it == step.afterSplit.end()) it = step.afterSplit.emplace(k, make(k)).first;
     return it->second;
   }
 
@@ -118,20 +154,24 @@ class _Assign : public _GHom {
       if (var_.getType() == ARRAY && var_.isSupport(entry)) {
         step.var = substituteInIndex(var_, entry, IntExpression(c), order_);
       }
+      // A value that reads the level only through stuck accesses waits for
+      // nothing there.
       step.passes = !(step.var == entry) && !(step.var.getType() == ARRAY && step.var.isSupport(entry)) &&
-                    !step.value.isSupport(entry);
+                    !(step.value.isSupport(entry) && firstResolvableIndex(step.value));
       if (step.passes) step.below = residual(step.var, step.value);
       return step;
     });
   }
 
-  // The paths through the arc c -> son by the value of e. An e that does not
-  // read this level splits the son, the arc put back above each part: no
-  // node of one arc is made to be split, and arcs to one son share a split.
-  EvalResult splitArc(const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
+  // The paths through the arc c -> son by the value of the index e, by
+  // `values` (partialEvaluateCached or indexValues). An e that does not read
+  // this level splits the son, the arc put back above each part: no node of
+  // one arc is made to be split, and arcs to one son share a split.
+  template <class Values>
+  EvalResult splitArc(Values values, const IntExpression& e, int level, const IntExpression& entry, GDDD::val_t c,
                       const GDDD& son) const {
-    if (e.isSupport(entry)) return partialEvaluateCached(e, order_, GDDD(level, c, son));
-    EvalResult parts = partialEvaluateCached(e, order_, son);
+    if (e.isSupport(entry)) return values(e, order_, GDDD(level, c, son));
+    EvalResult parts = values(e, order_, son);
     for (auto& [k, paths] : parts) paths = GDDD(level, c, paths);
     return parts;
   }
@@ -163,9 +203,10 @@ class _Assign : public _GHom {
       return union_of(parts);
     }
     if (var.getType() == ARRAY && var.isSupport(entry)) {
-      // The target's index is not known yet and may designate this level.
+      // The target's index is not known yet and may designate this level;
+      // where it has no value, the assignment has no image.
       const IntExpression index = var.getFirstArrayIndex();
-      for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+      for (const auto& [k, paths] : splitArc(partialEvaluateCached, index, level, entry, c, son)) {
         const GHom& h = afterSplit(step, k, [&](const IntExpression& v) {
           return residual(withIndex(var, v, order_), substituteValue(value, index, v));
         });
@@ -174,8 +215,8 @@ class _Assign : public _GHom {
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
-    const IntExpression index = value.getFirstArrayIndex();
-    for (const auto& [k, paths] : splitArc(index, level, entry, c, son)) {
+    const IntExpression index = *firstResolvableIndex(value);
+    for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
       parts.insert(afterSplit(
           step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
     }
@@ -190,6 +231,10 @@ class _Assign : public _GHom {
   bool incremental_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
+  mutable std::optional<bool> onOneLevel_;
+  // The assigned level of an assignment on values, asked at every application.
+  mutable int effectLevel_ = -1;
+  LevelValues<std::optional<int>> newValues_;
 };
 
 }  // namespace

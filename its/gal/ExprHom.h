@@ -22,12 +22,12 @@ class GALOrder;
 // e is used as given: callers simplify it first (eval, pushNegations).
 GHom predicateHom(const BoolExpression& e, const GALOrder* order);
 
-// predicateHom(e, order) as the factors of its conjunction, in the
-// conjunction's order (a selector that is no conjunction is its one factor):
-// a sequence that starts with the selector takes the conjunction apart again,
-// and the factors spare it the node. A sequence factorised with them (the
-// first factor pushed first) is the one factorised with predicateHom(e, order).
-std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order);
+// t where `condition` holds and e on the other states, as ite(c, t, e) of
+// c = predicateHom(condition, order). A condition that may be undefined on
+// some states (an access out of range, a division by zero) holds there no
+// more than its negation does: the else branch then takes every state the
+// condition does not select, through the complement of the selector.
+GHom iteHom(const BoolExpression& condition, const GHom& t, const GHom& e, const GALOrder* order);
 
 // var := value (var += value when incremental), var a variable, a constant
 // cell or an array access with a computed index. An NDEF side removes every
@@ -38,15 +38,6 @@ GHom incrAssignHom(const IntExpression& var, const IntExpression& value, const G
 // The simultaneous assignment of every pair: each right side reads the values
 // from before any of them changed.
 GHom syncAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order);
-
-// The assignments in order, each reading what the ones before it left, in one
-// walk of the DDD where the values met on the way decide each target and
-// value; `separate` is the same sequence as a composition of homomorphisms,
-// applied where they do not. The form without it builds the composition from
-// general assignments.
-GHom sequenceAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order,
-                       const GHom& separate);
-GHom sequenceAssignHom(const std::vector<std::pair<IntExpression, IntExpression>>& assignments, const GALOrder* order);
 
 // The predecessors of var := value: applied to a set of states, the states
 // whose image lies in it, where the old value of the assigned location is

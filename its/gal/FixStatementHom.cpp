@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <typeinfo>
 
 #include "ddd/FatalStop.h"
 #include "ddd/Fixpoint.h"
@@ -52,7 +53,9 @@ class _FixStatement : public _GHom {
     }
   }
 
-  void print(std::ostream& os) const override { os << "(FixStatement " << transition_ << ":" << body_ << " *)"; }
+  // The text of the fixpoint of the body: the stop is no part of what the
+  // statement computes.
+  void print(std::ostream& os) const override { os << "(Fix:" << body_ << " *)"; }
 
  private:
   GHom body_;
@@ -62,8 +65,10 @@ class _FixStatement : public _GHom {
 }  // namespace
 
 GHom fixStatementHom(const GHom& body, const std::string& transition) {
-  // What fixpoint() answers by itself settles at once.
-  if (body == GHom::id || body.is_selector() || body.is_null_constant()) return body;
+  // What fixpoint() answers by itself settles at once, a fixpoint included.
+  if (body == GHom::id || body.is_selector() || body.is_null_constant() ||
+      typeid(*body.node()) == typeid(_FixStatement))
+    return body;
   return GHom(_FixStatement(body, transition));
 }
 

@@ -17,13 +17,13 @@
 
 namespace its {
 
+// The action applied after the guard's selector.
 GHom GALType::getTransitionHom(const GuardedAction& t) const {
   const GALOrder* order = getGALOrder();
-  // The guard and the statements factorised in one pass: composing the
-  // guard with the factorised statements would take them apart again.
-  HomBuilder builder(this, t.getName(), predicateFactors(BoolExpression::pushNegations(t.getGuard().eval()), order));
+  const GHom guard = predicateHom(BoolExpression::pushNegations(t.getGuard().eval()), order);
+  HomBuilder builder(this, t.getName());
   t.getAction().accept(builder);
-  return builder.getHom();
+  return builder.getHom() & guard;
 }
 
 GHom GALType::getStatementHom(const Statement& s) const {
@@ -89,8 +89,8 @@ Shom GALType::getLocals() const {
     steps.insert(predicateHom(deadlock, order));
   }
   const GHom local = GHom::add(steps);
-  const GHom transient = predicateHom(gal_->getTransient().eval(), order);
-  return localApply(transientClosure(ite(transient, local, GHom::id), getName()) & local, 0);
+  const GHom step = iteHom(gal_->getTransient().eval(), local, GHom::id, order);
+  return localApply(transientClosure(step, getName()) & local, 0);
 }
 
 void GALType::getNamedLocals(NamedTransitions& out) const {

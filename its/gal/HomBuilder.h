@@ -4,10 +4,7 @@
 // statement's homomorphism; composite statements translate each statement
 // they contain with a fresh builder.
 
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "ddd/Hom.h"
 #include "its/gal/Statement.h"
@@ -24,18 +21,12 @@ class HomBuilder : public StatementVisitor {
   // builder, and the builders of the statements inside share it.
   HomBuilder(const GALType* type, const std::string& transition)
       : current(GHom::id), type(type), transition(transition) {}
-  // The same, with the factors of the conjunction `first` (a guard's, see
-  // predicateFactors) applied before the sequence visited next, which is
-  // then factorised once together with them.
-  HomBuilder(const GALType* type, const std::string& transition, std::vector<GHom> first)
-      : current(GHom::id), first(std::move(first)), type(type), transition(transition) {}
 
   // The homomorphism of the statement visited last (GHom::id before any).
   const Hom& getHom() const { return current; }
 
   // A constant assigned to a variable or a constant cell becomes setVarConst,
-  // x = x + c and x = x - c the increment incVar, anything else the general
-  // assignment homomorphism.
+  // anything else the general assignment homomorphism.
   void visitAssign(const Assignment& s) override;
   // The statements in order, the first one applied first.
   void visitSequence(const Sequence& s) override;
@@ -44,25 +35,18 @@ class HomBuilder : public StatementVisitor {
   // The union of the transitions that carry the label.
   void visitCall(const Call& s) override;
   void visitAbort() override;
+  // A constant added to a variable or a constant cell becomes incVar,
+  // anything else the general increment homomorphism.
   void visitIncrAssign(const IncrAssignment& s) override;
   void visitSyncAssign(const SyncAssignment& s) override;
 
  private:
   // The homomorphism of s alone, from a fresh builder over the same type.
   GHom translate(const Statement& s) const;
-  // The steps of a sequence of assignments with those that depend on each
-  // other as one walk, or nothing when no walk is worth it; steps holds what
-  // came before, then the statements' homomorphisms.
-  std::optional<std::vector<GHom>> assignmentWalks(const Sequence& s, const std::vector<GHom>& steps) const;
   // The level of a plain variable or a constant cell.
   int levelOf(const IntExpression& cell) const;
-  // The composition of the steps of a sequence, the first applied first,
-  // after the factors of `first` when they are still to be applied (they go
-  // in front of steps).
-  GHom composeAfterFirst(std::vector<GHom>& steps);
 
   Hom current;
-  std::vector<GHom> first;
   const GALType* type;
   const std::string& transition;
 };

@@ -214,8 +214,6 @@ IntExpression IntExpression::eval() const {
   if (isConstant()) return *this;
   const PIntExpression folded = node()->expr.eval();
   if (folded == node()->expr) return *this;
-  // A constant is immediate, as createConstant and createFromP make it.
-  if (folded.isConstant()) return IntExpression(folded.getValue());
   auto [expr, env] = compactIntEnvironment(folded, node()->env);
   return canonicalIntExpr(expr, std::move(env));
 }

@@ -12,9 +12,11 @@
 #include "ddd/Hash.h"
 #include "its/Naming.h"
 #include "its/gal/AssignSupport.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
@@ -114,7 +116,9 @@ class _InvertExpr : public _GHom {
     }
     // This level keeps its value h through the assignment.
     const IntExpression t = value_.isSupport(entry) ? substituteValue(value_, entry, arcValue) : value_;
-    if (!t.isSupport(entry)) return GDDD(level, h, residual(q, t)(son));
+    // A value that reads the level only through stuck accesses waits for
+    // nothing there.
+    if (!t.isSupport(entry) || !firstResolvableIndex(t)) return GDDD(level, h, residual(q, t)(son));
     if (q.getType() == ARRAY) return cellwiseInverse(q, t, order_, potential_)(arc());
 
     // t reads this level through an access whose index is not known yet: fix
@@ -123,7 +127,8 @@ class _InvertExpr : public _GHom {
     const IntExpression u = t.isSupport(q) ? t.getSubExprExcept(q) : t;
     if (!u.isSupport(q)) {
       if (const auto split = fixPart(t, u, order_, arc())) {
-        for (const auto& [fixed, paths] : *split) parts.insert(residual(q, fixed)(paths));
+        for (const auto& [fixed, paths] : split->values) parts.insert(residual(q, fixed)(paths));
+        if (split->rest != GDDD::null) parts.insert(byNewValue(q, t, split->rest));
         return union_of(parts);
       }
     }
@@ -148,13 +153,20 @@ class _InvertExpr : public _GHom {
       // Fix the part of the value that does not read the assigned variable
       // (y in x := x + y) on the paths below, then invert what is left.
       if (const auto split = fixPart(value_, w, order_, son)) {
-        for (const auto& [fixed, paths] : *split) parts.insert(residual(q, fixed)(GDDD(level, h, paths)));
+        for (const auto& [fixed, paths] : split->values) parts.insert(residual(q, fixed)(GDDD(level, h, paths)));
+        if (split->rest != GDDD::null) parts.insert(byOldValue(level, domain, h, split->rest));
         return union_of(parts);
       }
     }
-    // Try every potential old value p: keep the paths on which the value,
-    // evaluated in the old state, is h. A value that is undefined or does not
-    // fit an arc is never h, so such candidates drop out.
+    return byOldValue(level, domain, h, son);
+  }
+
+  // Tries every potential old value p of the assigned level: keeps the paths
+  // of son on which the value, evaluated in the old state, is h. A value that
+  // is undefined or does not fit an arc is never h, so such candidates drop
+  // out.
+  GDDD byOldValue(int level, const GDDD& domain, GDDD::val_t h, const GDDD& son) const {
+    std::set<GDDD> parts;
     for (const GDDD::edge_t* p = domain.arcs_begin(); p != domain.arcs_end(); ++p) {
       for (const auto& [k, paths] : partialEvaluateCached(value_, order_, GDDD(level, p->first, son))) {
         if (k.getValue() == h) parts.insert(paths);
@@ -164,17 +176,24 @@ class _InvertExpr : public _GHom {
   }
 
   // e with its part `part` replaced by each value the part takes on the paths
-  // of d, with those paths; nothing when some replacement leaves e unchanged,
-  // which would only repeat the same inverse on the same paths.
-  static std::optional<std::vector<std::pair<IntExpression, GDDD>>> fixPart(const IntExpression& e,
-                                                                            const IntExpression& part,
-                                                                            const GALOrder* order, const GDDD& d) {
-    std::vector<std::pair<IntExpression, GDDD>> split;
+  // of d, with those paths, and the paths of d on which the part has no value
+  // (where e may still have one); nothing when some replacement leaves e
+  // unchanged, which would only repeat the same inverse on the same paths.
+  struct Split {
+    std::vector<std::pair<IntExpression, GDDD>> values;
+    GDDD rest;
+  };
+  static std::optional<Split> fixPart(const IntExpression& e, const IntExpression& part, const GALOrder* order,
+                                      const GDDD& d) {
+    Split split{{}, GDDD::null};
+    std::set<GDDD> valued;
     for (const auto& [k, paths] : partialEvaluateCached(part, order, d)) {
       const IntExpression fixed = substituteValue(e, part, k);
       if (fixed == e) return std::nullopt;
-      split.emplace_back(fixed, paths);
+      split.values.emplace_back(fixed, paths);
+      valued.insert(paths);
     }
+    if (!alwaysDefined(part, *order)) split.rest = valued.empty() ? d : d - union_of(valued);
     return split;
   }
 

@@ -1,40 +1,33 @@
 // Negation normal form of parse-level Boolean expressions: negations are
 // carried down to the comparisons and constants (De Morgan on OR and AND,
-// dual comparisons, double negations cancel). A comparison with an undefined
-// operand is false, so its negation is true, while its dual comparison would
-// be false as well: a negation stays above every comparison whose operands
-// may still turn out undefined (any operand but a variable, a constant cell,
-// a wrapped Boolean or a defined constant), and a negated undefined comparison is true. Integer
-// operands of comparisons, and so Booleans wrapped inside them, are left
-// untouched. No constant is folded: eval() does that afterwards when the
-// caller wants it.
+// dual comparisons, double negations cancel); BOOLNDEF stays BOOLNDEF under
+// any number of negations. Integer operands of comparisons, and so Booleans
+// wrapped inside them, are left untouched. No constant is folded: eval() does
+// that afterwards when the caller wants it.
 
 #include <cstddef>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
-#include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
-#include "its/gal/VariableComparison.h"
 
 namespace its {
 
 namespace {
 
-bool isUndefined(const PIntExpression& e) { return e.isConstant() && e.getValue() == undefinedValue; }
-
-// A variable or a constant cell holds a value on every path, and a wrapped
-// Boolean is 0 or 1: only the other operands can become undefined once their
-// variables are known.
-bool alwaysDefined(const PIntExpression& e) {
-  switch (e.getType()) {
-    case VAR:
-    case CONSTARRAY:
-    case WRAPBOOL: return true;
-    case CONST: return !isUndefined(e);
-    default: return false;
+// The comparison true exactly where `kind` is false: < and >=, == and !=, ...
+BoolExprType dual(BoolExprType kind) {
+  switch (kind) {
+    case EQ: return NEQ;
+    case NEQ: return EQ;
+    case LT: return GEQ;
+    case GT: return LEQ;
+    case LEQ: return GT;
+    case GEQ: return LT;
+    default: QV_CHECK(!"comparison operator"); return kind;
   }
 }
 
@@ -53,18 +46,10 @@ class NotPusher final : public PBoolExprVisitor {
 
   void visitConst(bool value) override { result_ = negate_ ? PBoolExpression::createConstant(!value) : visited_; }
 
-  void visitBoolNDef() override { result_ = negate_ ? PBoolExpression::createConstant(true) : visited_; }
+  void visitBoolNDef() override { result_ = visited_; }
 
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (!negate_) {
-      result_ = visited_;
-    } else if (isUndefined(left) || isUndefined(right)) {
-      result_ = PBoolExpression::createConstant(true);
-    } else if (alwaysDefined(left) && alwaysDefined(right)) {
-      result_ = PBoolExpression::createComparison(dualComparison(kind), left, right);
-    } else {
-      result_ = PBoolExpression::createNot(visited_);
-    }
+    result_ = negate_ ? PBoolExpression::createComparison(dual(kind), left, right) : visited_;
   }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {

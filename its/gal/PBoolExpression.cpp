@@ -10,6 +10,7 @@
 #include "ddd/Check.h"
 #include "its/gal/CanonicalNode.h"
 #include "its/gal/PBoolNodes.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 
@@ -153,7 +154,8 @@ bool PBoolExpression::getValue() const {
 PBoolExpression PBoolExpression::eval() const {
   if (node_->folded) return *this;
   PBoolExpression result = node_->eval();
-  if (result == *this) node_->folded = true;
+  // A deferred undefined operand is no fixed point of plain folding.
+  if (result == *this && !UndefinedDeferral::active()) node_->folded = true;
   return result;
 }
 

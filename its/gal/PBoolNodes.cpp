@@ -8,17 +8,19 @@
 
 #include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/StuckAccess.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 
 namespace {
 
-// Outcome of a negated operand: the opposite constant or a NOT. An undefined
-// comparison is false, so its negation is true.
+// Outcome of a negated operand: the opposite constant, BOOLNDEF again, or a
+// NOT.
 PBoolExpression negate(const PBoolExpression& e) {
   switch (e.getType()) {
     case BOOLCONST: return PBoolExpression::createConstant(!e.getValue());
-    case BOOLNDEF: return PBoolExpression::createConstant(true);
+    case BOOLNDEF: return e;
     default: return PBoolExpression::createNot(e);
   }
 }
@@ -97,10 +99,8 @@ std::ostream& NaryBoolExpr::print(std::ostream& os, const Environment& env) cons
 namespace {
 
 // The simplification shared by evaluation and substitution of OR and AND:
-// constants decide or drop out. BOOLNDEF, an undefined comparison, reads as
-// false: it drops out of an OR and decides an AND, whatever the other
-// operands hold, so the outcome does not depend on which operand is settled
-// first.
+// constants decide or drop out. BOOLNDEF drops out of an OR, as false does;
+// a conjunction that meets it is undefined unless some operand is false.
 struct NaryWalk {
   NaryWalk(BoolExprType kind, const std::vector<PBoolExpression>& operands) : kind(kind), operands(operands) {}
 
@@ -113,6 +113,7 @@ struct NaryWalk {
   std::size_t unchanged = 0;
   std::vector<PBoolExpression> kept;
   bool changed = false;
+  bool undefined = false;
 
   // The constant that decides the whole node when e does: false in an AND,
   // true in an OR.
@@ -123,7 +124,7 @@ struct NaryWalk {
         change();
         return std::nullopt;
       case BOOLNDEF:
-        if (kind == AND) return PBoolExpression::createConstant(false);
+        undefined = true;
         change();
         return std::nullopt;
       default:
@@ -135,6 +136,31 @@ struct NaryWalk {
         }
         return std::nullopt;
     }
+  }
+
+  // What a node keeps of the undefined operands and the constants that
+  // dropped out of it, given the operands kept: nothing special, or
+  // - for a conjunction that met BOOLNDEF: BOOLNDEF, or, while the walks
+  //   along a state DDD defer it, the conjunction with BOOLNDEF among its
+  //   operands until no other operand can turn false any more;
+  // - for a disjunction left with one operand that may still change, while
+  //   the walks defer: the disjunction of it and false, since in a
+  //   disjunction BOOLNDEF reads as false, and alone as itself.
+  std::optional<PBoolExpression> deferred(const std::vector<PBoolExpression>& settled) {
+    const auto mayChange = [](const PBoolExpression& e) { return mayStillChange(e); };
+    if (kind == AND) {
+      if (!undefined) return std::nullopt;
+      if (!UndefinedDeferral::active() || std::none_of(settled.begin(), settled.end(), mayChange)) {
+        return PBoolExpression::createBoolNDef();
+      }
+      std::vector<PBoolExpression> operands = settled;
+      operands.push_back(PBoolExpression::createBoolNDef());
+      return PBoolExpression::createNaryOfList(AND, std::move(operands));
+    }
+    if (!UndefinedDeferral::active() || !changed || settled.size() != 1 || !mayChange(settled.front())) {
+      return std::nullopt;
+    }
+    return PBoolExpression::createNaryOfList(OR, {settled.front(), PBoolExpression::createConstant(false)});
   }
 
   // The operands kept, in the order of a node's operands.
@@ -165,6 +191,7 @@ PBoolExpression NaryBoolExpr::eval() const {
     if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
   }
   const std::vector<PBoolExpression>& kept = walk.settled();
+  if (auto deferred = walk.deferred(kept)) return *deferred;
   // Operands that all evaluate to themselves rebuild this very node: a node
   // holds two operands or more, sorted, none of its own kind.
   const auto rebuilt = [&] { return walk.changed ? walk.rebuilt() : self(); };
@@ -175,10 +202,12 @@ PBoolExpression NaryBoolExpr::eval() const {
       // One test for a node next to its own negation. The negation of an
       // evaluated operand is a constant or a NOT, and no constant is kept:
       // unless f is a NOT, it cannot be s's negation, and building that
-      // negation (a node in the table) would be wasted.
+      // negation (a node in the table) would be wasted. The walks defer it:
+      // an operand still unknown may turn out undefined, and its negation
+      // with it.
       const PBoolExpression& f = kept[0];
       const PBoolExpression& s = kept[1];
-      if (f.getType() == NOT && PBoolExpression::createNot(s).eval() == f) {
+      if (f.getType() == NOT && !UndefinedDeferral::active() && PBoolExpression::createNot(s).eval() == f) {
         return PBoolExpression::createConstant(kind == OR);
       }
       return rebuilt();
@@ -195,6 +224,7 @@ PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
     if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
   }
   if (!walk.changed) return self();
+  if (auto deferred = walk.deferred(walk.settled())) return *deferred;
   return walk.rebuilt().eval();
 }
 

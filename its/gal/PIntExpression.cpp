@@ -8,6 +8,7 @@
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/Immediate.h"
 #include "its/gal/PIntNodes.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 
@@ -174,7 +175,8 @@ const PIntExprSet& PIntExpression::getParams() const { return isConstant() ? emp
 PIntExpression PIntExpression::eval() const {
   if (isConstant() || node()->folded) return *this;
   PIntExpression result = node()->eval();
-  if (result == *this) node()->folded = true;
+  // A deferred undefined operand is no fixed point of plain folding.
+  if (result == *this && !UndefinedDeferral::active()) node()->folded = true;
   return result;
 }
 

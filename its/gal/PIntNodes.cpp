@@ -7,6 +7,7 @@
 #include "ddd/Hash.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 
@@ -35,8 +36,7 @@ void mark(std::vector<unsigned char>& flags, int position) {
 PIntExpression wrapFolded(const PBoolExpression& b) {
   switch (b.getType()) {
     case BOOLCONST: return PIntExpression(b.getValue() ? 1 : 0);
-    // An undefined comparison is false.
-    case BOOLNDEF: return PIntExpression(0);
+    case BOOLNDEF: return PIntExpression::createNDef();
     default: return PIntExpression::createWrapBool(b);
   }
 }
@@ -164,7 +164,13 @@ bool WrapBoolExpr::equals(const _PIntExpression& other) const {
 
 std::ostream& WrapBoolExpr::print(std::ostream& os, const Environment& env) const { return operand.print(os, env); }
 
-PIntExpression WrapBoolExpr::eval() const { return wrapFolded(PBoolExpression::pushNegations(operand.eval())); }
+// The walks along a state DDD fold without pushing negations: pushed into an
+// operand that is still unknown, a negation would read an undefined value as
+// false where the negation keeps it undefined.
+PIntExpression WrapBoolExpr::eval() const {
+  const PBoolExpression folded = operand.eval();
+  return wrapFolded(UndefinedDeferral::active() ? folded : PBoolExpression::pushNegations(folded));
+}
 
 PIntExpression WrapBoolExpr::substitute(const PBinding& b) const { return b.apply(wrapFolded(operand.substitute(b))); }
 

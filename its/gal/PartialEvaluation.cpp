@@ -1,12 +1,15 @@
 #include "its/gal/PartialEvaluation.h"
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <tuple>
 
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 
 namespace its {
@@ -52,6 +55,13 @@ IntExpression onlyVariable(const IntExpression& expr, const GALOrder* order) {
   return order->getVar(levels.front());
 }
 
+// NDEF: an index without a value, put for the index of an access makes it
+// stuck.
+const IntExpression& undefinedIndex() {
+  static const IntExpression ndef = IntExpression::createFromP(PIntExpression::createNDef(), emptyEnvironment());
+  return ndef;
+}
+
 }  // namespace
 
 std::size_t EvalKeyHash::operator()(const EvalKey& k) const {
@@ -63,6 +73,16 @@ ExprEvalCache& exprEvalCache() { return collected_cache<ExprEvalCache>(); }
 
 EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d) {
   return exprEvalCache().lookup_or_compute(EvalKey{e, order, d}).second;
+}
+
+EvalResult indexValues(const IntExpression& index, const GALOrder* order, const GDDD& d) {
+  EvalResult values = partialEvaluateCached(index, order, d);
+  if (index.getType() == VAR || index.getType() == CONSTARRAY || alwaysDefined(index, *order)) return values;
+  std::set<GDDD> valued;
+  for (const auto& [k, paths] : values) valued.insert(paths);
+  const GDDD undefined = valued.empty() ? d : d - union_of(valued);
+  if (undefined != GDDD::null) values.emplace_back(undefinedIndex(), undefined);
+  return values;
 }
 
 EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, const GDDD& d) {
@@ -100,14 +120,12 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
         if (reads) x = substituteValue(x, entry, IntExpression(arc->first));
         if (x.getType() == CONST) {
           addValue(result, x, GDDD(var, arc->first, arc->second));
-        } else if (reads && x.isSupport(entry)) {
+        } else if (const auto index = reads && x.isSupport(entry) ? firstResolvableIndex(x) : std::nullopt) {
           // An array access whose index is not known yet may read this level:
           // resolve the index on the paths below this arc first.
-          const IntExpression index = x.getFirstArrayIndex();
-          const GDDD one_arc(var, arc->first, arc->second);
-          forEachEvaluation(index, order, one_arc, [&](const IntExpression& k, const GDDD& paths) {
-            addEvalResult(work, item.first, substituteValue(x, index, k), paths);
-          });
+          for (const auto& [k, paths] : indexValues(*index, order, GDDD(var, arc->first, arc->second))) {
+            addEvalResult(work, item.first, substituteValue(x, *index, k), paths);
+          }
         } else {
           forEachEvaluation(x, order, arc->second, [&](const IntExpression& k, const GDDD& paths) {
             addValue(result, k, GDDD(var, arc->first, paths));

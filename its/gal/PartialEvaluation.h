@@ -30,6 +30,13 @@ EvalResult partialEvaluate(const IntExpression& e, const GALOrder* order, const 
 // The same through exprEvalCache; callers receive a copy.
 EvalResult partialEvaluateCached(const IntExpression& e, const GALOrder* order, const GDDD& d);
 
+// The values of an array index on the paths of d, as partialEvaluateCached
+// gives them, and NDEF with the paths on which the index has none (an access
+// outside its array, a division by zero): put for the index, it makes the
+// access stuck, which the rest of its expression may still decide. An index
+// that is always defined has a value on every path.
+EvalResult indexValues(const IntExpression& index, const GALOrder* order, const GDDD& d);
+
 struct EvalKey {
   IntExpression expression;
   const GALOrder* order = nullptr;

@@ -1,38 +1,73 @@
 // Boolean expressions as DDD selectors.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "ddd/ArcFrame.h"
 #include "ddd/CollectedCache.h"
 #include "ddd/Hash.h"
 #include "ddd/NodeImage.h"
 #include "ddd/OperationCache.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
+#include "its/gal/Environment.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
+#include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/ShiftedComparison.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
-#include "its/gal/VariableComparison.h"
 
 namespace its {
 namespace {
 
+struct Comparison {
+  BoolExprType kind;
+  PIntExpression left;
+  PIntExpression right;
+};
+
+// The comparison at the top of a Boolean expression, if it is one.
+class TopComparison : public PBoolExprVisitor {
+ public:
+  std::optional<Comparison> result;
+  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    result = Comparison{kind, left, right};
+  }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
+  void visitNot(const PBoolExpression&) override {}
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+};
+
+std::optional<Comparison> topComparison(const PBoolExpression& p) {
+  TopComparison visitor;
+  p.accept(visitor);
+  return visitor.result;
+}
+
+// A comparison whose right operand is the constant 2147483647.
+bool comparesWithUndefinedValue(const PBoolExpression& p) {
+  const std::optional<Comparison> c = topComparison(p);
+  return c && c->right.isConstant() && c->right.getValue() == undefinedValue;
+}
+
 // A comparison the per-variable selectors cannot express: evaluated along the
 // DDD, substituting the value of each variable it reads, and handed back to
-// predicateHom for the sons once a level is settled.
-class _Predicate : public _GHom {
+// predicateHom for the sons once a level is settled. One that reads a single
+// level and no computed index is settled by that level's value alone: it
+// then acts on the values of its level as a per-variable comparison does.
+class _Predicate : public _GHom, public ValueEffect {
  public:
   _Predicate(const BoolExpression& predicate, const GALOrder* order) : predicate_(predicate), order_(order) {}
 
@@ -43,6 +78,21 @@ class _Predicate : public _GHom {
   std::set<int> touched_variables() const override {
     return touched_.get([this] { return levels(); });
   }
+  const ValueEffect* value_effect() const override {
+    if (!valueGuard_) {
+      const std::set<int>& levels = touched_variables();
+      const PIntExpression index = read().getPExpression().getFirstArrayIndex();
+      valueGuard_ = levels.size() == 1 && index.isConstant() && index.getValue() == 0 &&
+                    everyVariableHasLevels(read().getEnvironment(), *order_);
+      if (*valueGuard_) effectLevel_ = *levels.begin();
+    }
+    return *valueGuard_ ? this : nullptr;
+  }
+  int effect_variable() const override { return effectLevel_; }
+  std::optional<int> effect_on(int x) const override {
+    if (keeps(x)) return x;
+    return std::nullopt;
+  }
   bool operator==(const _GHom& other) const override {
     const auto& o = static_cast<const _Predicate&>(other);
     return order_ == o.order_ && predicate_ == o.predicate_;
@@ -52,6 +102,7 @@ class _Predicate : public _GHom {
 
   GDDD eval(const GDDD& d) const override {
     if (const auto settled = atTerminal(d)) return *settled;
+    if (value_effect() != nullptr) return keptArcs(d);
     const int var = d.get_variable();
     NodeImage image(var);
     // Where every arc keeps its son, the image is d itself, already a node.
@@ -115,7 +166,7 @@ class _Predicate : public _GHom {
       return GDDD::top;
     }
     if (d != GDDD::one) return std::nullopt;
-    const BoolExpression p = predicate_.eval();
+    const BoolExpression p = read().eval();
     if (p.getType() == BOOLCONST) return p.getValue() ? GDDD::one : GDDD::null;
     std::cerr << "Predicate ";
     print(std::cerr);
@@ -123,8 +174,40 @@ class _Predicate : public _GHom {
     return GDDD::null;
   }
 
+  // For a guard on the values of its one level: whether it keeps an arc of
+  // value x there. What is left of it once x is known reads nothing; one
+  // that compares the variable, shifted by a constant, with a constant is
+  // settled by an integer comparison.
+  bool keeps(int x) const {
+    if (!shifted_) {
+      const std::optional<Comparison> c = topComparison(read().getPExpression());
+      shifted_ = c ? asShiftedComparison(c->kind, c->left, c->right) : std::nullopt;
+    }
+    if (*shifted_) return holds((*shifted_)->kind, x, (*shifted_)->value);
+    return verdicts_.get(x, [&] {
+      const BoolExpression p = substituteValue(read(), order_->getVar(effect_variable()), IntExpression(x));
+      return p.getType() == BOOLCONST && p.getValue();
+    });
+  }
+
+  // The node of the guard's level with the arcs it keeps, sons and all; d
+  // itself when it keeps them all.
+  GDDD keptArcs(const GDDD& d) const {
+    const GDDD::edge_t* const first = d.arcs_begin();
+    const GDDD::edge_t* const end = d.arcs_end();
+    const GDDD::edge_t* e = first;
+    while (e != end && keeps(e->first)) ++e;
+    if (e == end) return d;
+    const ArcFrame kept;
+    kept.add(first, e);
+    for (++e; e != end; ++e) {
+      if (keeps(e->first)) kept.add(e, e + 1);
+    }
+    return kept.node(d.get_variable());
+  }
+
   // The predicate on an arc: with the arc's value substituted, it is false
-  // (or undefined), true, still reads the level through an array access with
+  // or undefined, true, still reads the level through an array access with
   // a computed index, or is left for the son to decide.
   struct ArcStep {
     enum Kind { drops, keeps, resolves, goesBelow };
@@ -139,15 +222,16 @@ class _Predicate : public _GHom {
     return steps_.get(var, value, [&] {
       const IntExpression& entry = order_->getVar(var);
       ArcStep step;
-      step.predicate =
-          predicate_.isSupport(entry) ? substituteValue(predicate_, entry, IntExpression(value)) : predicate_;
+      step.predicate = read().isSupport(entry) ? substituteValue(read(), entry, IntExpression(value)) : read();
       const BoolExpression& p = step.predicate;
       if (p.getType() == BOOLCONST) {
         step.kind = p.getValue() ? ArcStep::keeps : ArcStep::drops;
       } else if (p.getType() != BOOLNDEF) {
-        step.kind = p.isSupport(entry) ? ArcStep::resolves : ArcStep::goesBelow;
-        if (step.kind == ArcStep::goesBelow) step.below = predicateHom(p, order_);
-        if (step.kind == ArcStep::resolves) step.index = p.getFirstArrayIndex();
+        // An access that is stuck reads the level but waits for nothing.
+        const auto index = p.isSupport(entry) ? firstResolvableIndex(p) : std::nullopt;
+        step.kind = index ? ArcStep::resolves : ArcStep::goesBelow;
+        if (index) step.index = *index;
+        if (step.kind == ArcStep::goesBelow) step.below = residualHom(p);
       }
       return step;
     });
@@ -173,35 +257,59 @@ class _Predicate : public _GHom {
     const BoolExpression& p = step.predicate;
     const IntExpression& index = step.index;
     if (index.isSupport(entry)) {
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, GDDD(var, value, son))) {
-        image.add(predicateHom(substituteValue(p, index, k), order_)(paths));
+      for (const auto& [k, paths] : indexValues(index, order_, GDDD(var, value, son))) {
+        image.add(residualHom(substituteValue(p, index, k))(paths));
       }
       return;
     }
-    for (const auto& [k, paths] : partialEvaluateCached(index, order_, son)) {
+    for (const auto& [k, paths] : indexValues(index, order_, son)) {
       const BoolExpression known = substituteValue(p, index, k);
       const BoolExpression here = known.isSupport(entry) ? substituteValue(known, entry, IntExpression(value)) : known;
-      // Undefined, the part is dropped like a false one.
       if (here.getType() == BOOLCONST) {
         if (here.getValue()) image.add_arc(value, paths);
-      } else if (here.isSupport(entry)) {
-        image.add(predicateHom(known, order_)(GDDD(var, value, paths)));
+      } else if (here.isSupport(entry) && firstResolvableIndex(here)) {
+        image.add(residualHom(known)(GDDD(var, value, paths)));
       } else if (here.getType() != BOOLNDEF) {
-        image.add_arc(value, predicateHom(here, order_)(paths));
+        image.add_arc(value, residualHom(here)(paths));
       }
     }
   }
 
+  // The selector of what is left of the predicate. Folded, a comparison with
+  // 2147483647 is false; a variable compared with it by the per-variable
+  // selector would compare integers: such a rest stays a predicate.
+  GHom residualHom(const BoolExpression& p) const {
+    if (comparesWithUndefinedValue(p.getPExpression())) return GHom(_Predicate(p, order_));
+    return predicateHom(p, order_);
+  }
+
   std::set<int> levels() const {
-    return touchedLevels(*order_, {&predicate_.getEnvironment()}, [this](int level) {
-      return level >= 0 && level < order_->size() && predicate_.isSupport(order_->getVar(level));
+    return touchedLevels(*order_, {&read().getEnvironment()}, [this](int level) {
+      return level >= 0 && level < order_->size() && read().isSupport(order_->getVar(level));
     });
   }
 
+  // The predicate over the variables it reads, made on first use: what the
+  // walks substitute into. Predicates of one comparison from different
+  // expressions share it, and with it the caches of substitution.
+  const BoolExpression& read() const {
+    if (!read_) {
+      auto [e, env] = compactBoolEnvironment(predicate_.getPExpression(), predicate_.getEnvironment());
+      read_ = BoolExpression::createFromP(e, env);
+    }
+    return *read_;
+  }
+
   BoolExpression predicate_;
+  mutable std::optional<BoolExpression> read_;
   const GALOrder* order_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;
+  mutable std::optional<bool> valueGuard_;
+  // The one level of a guard on values, asked at every application.
+  mutable int effectLevel_ = -1;
+  LevelValues<bool> verdicts_;
+  mutable std::optional<std::optional<ShiftedComparison>> shifted_;
 };
 
 // Comparator code of the per-variable selectors: EQ..GEQ map to 0..5.
@@ -210,62 +318,20 @@ int comparatorOf(BoolExprType kind) {
   return kind - EQ;
 }
 
-// The comparison under a negation kept above it, as one of its variable.
-class NegatedComparison : public PBoolExprVisitor {
- public:
-  std::optional<VariableComparison> result;
-
-  void visitNot(const PBoolExpression& operand) override {
-    if (operand.getType() >= EQ && operand.getType() <= GEQ) operand.accept(*this);
+// The per-variable comparison of two levels of the comparison's kind.
+GHom variablesCompared(BoolExprType kind, int left, int right) {
+  switch (kind) {
+    case EQ: return varEqVar(left, right);
+    case NEQ: return varNeqVar(left, right);
+    case LT: return varLtVar(left, right);
+    case GT: return varGtVar(left, right);
+    case LEQ: return varLeqVar(left, right);
+    case GEQ: return varGeqVar(left, right);
+    default: throw std::invalid_argument("Incorrect expression structure !");
   }
-  void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    result = asVariableComparison(kind, left, right);
-  }
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-};
-
-std::optional<VariableComparison> negatedVariableComparison(const PBoolExpression& e) {
-  if (e.getType() != NOT) return std::nullopt;
-  NegatedComparison visitor;
-  e.accept(visitor);
-  return visitor.result;
 }
 
-// A disjunct as the factors of its conjunction (the disjunct alone when it is
-// no conjunction), pointing into the nodes of the expression translated,
-// which outlives the translation. A conjunction holds its operands in order,
-// once each and none a conjunction itself, so the factors left once a shared
-// one is taken out are those of the conjunction they would make: the
-// disjuncts are regrouped round after round without that node being built
-// and taken apart again.
-using Factors = std::vector<const PBoolExpression*>;
-
-class FactorsOf : public PBoolExprVisitor {
- public:
-  explicit FactorsOf(Factors& out) : out_(out) {}
-
-  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind != AND) return;
-    for (const PBoolExpression& o : operands) out_.push_back(&o);
-  }
-  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
-  void visitNot(const PBoolExpression&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-
- private:
-  Factors& out_;
-};
-
-Factors factorsOf(const PBoolExpression& e) {
-  Factors factors;
-  FactorsOf visitor(factors);
-  e.accept(visitor);
-  if (factors.empty()) factors.push_back(&e);
-  return factors;
-}
+bool isVariableOrCell(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
 
 class PredHomBuilder : public PBoolExprVisitor {
  public:
@@ -274,154 +340,35 @@ class PredHomBuilder : public PBoolExprVisitor {
   const GHom& result() const { return current_; }
 
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind == OR) {
-      current_ = disjunction(operands);
-      return;
-    }
-    const std::vector<GHom> ordered = selectorsOf(operands);
-    current_ = GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
+    std::set<GHom> selectors;
+    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+    current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
   }
 
-  // The selectors of the operands, each built alone, in the order of a set
-  // of them and without duplicates. A disjunction among the operands of a
-  // conjunction is evaluated along the diagram: the first variable it meets
-  // settles it or leaves the rest of it to the sons, in one walk, where a sum
-  // of selectors inside the conjunction would walk once per operand and unite
-  // images that mostly overlap. A disjunction on its own, such as a whole
-  // guard, stays a sum: evaluated along the diagram, those cost more than the
-  // sums they replace.
-  std::vector<GHom> selectorsOf(const std::vector<PBoolExpression>& operands) const {
-    std::vector<GHom> selectors;
-    selectors.reserve(operands.size());
-    for (const PBoolExpression& o : operands) selectors.push_back(o.getType() == OR ? evaluated(o) : sub(o));
-    std::sort(selectors.begin(), selectors.end());
-    selectors.erase(std::unique(selectors.begin(), selectors.end()), selectors.end());
-    return selectors;
-  }
-
+  // A variable or a constant cell compared with a constant or another such
+  // variable is a per-variable comparison; any other comparison, operands in
+  // the order given, is evaluated along the diagram.
   void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    if (isPlainVariable(left)) {
+    if (isVariableOrCell(left) && hasLevel(left)) {
       const int b = indexOf(left);
       if (right.getType() == CONST) {
-        // Every comparison with the undefined value is false.
-        current_ = right.getValue() == undefinedValue ? GHom(GDDD::null)
-                                                      : varCompConst(b, comparatorOf(kind), right.getValue());
+        current_ = varCompConst(b, comparatorOf(kind), right.getValue());
         return;
       }
-      if (isPlainVariable(right)) {
-        current_ = varCompVar(b, comparatorOf(kind), indexOf(right));
+      if (isVariableOrCell(right) && hasLevel(right)) {
+        current_ = variablesCompared(kind, b, indexOf(right));
         return;
       }
     }
-    if (const auto c = asVariableComparison(kind, left, right); c && hasLevel(c->variable)) {
-      current_ = varCompConst(indexOf(c->variable), comparatorOf(c->kind), c->value);
-      return;
-    }
-    current_ = evaluated(PBoolExpression::createComparison(kind, left, right));
+    current_ = GHom(
+        _Predicate(BoolExpression::createFromP(PBoolExpression::createComparison(kind, left, right), env_), order_));
   }
 
-  // Negations go down to the comparisons first. One that stays above a
-  // comparison that may still become undefined is evaluated along the DDD as
-  // a whole: the dual comparison would be false where the operand is
-  // undefined, while the negation is true there.
-  void visitNot(const PBoolExpression& operand) override {
-    const PBoolExpression pushed = PBoolExpression::pushNegations(PBoolExpression::createNot(operand));
-    if (const auto c = negatedVariableComparison(pushed); c && hasLevel(c->variable)) {
-      current_ = varCompConst(indexOf(c->variable), comparatorOf(dualComparison(c->kind)), c->value);
-    } else if (pushed.getType() == NOT) {
-      current_ = evaluated(pushed);
-    } else {
-      pushed.accept(*this);
-    }
-  }
+  void visitNot(const PBoolExpression& operand) override { current_ = !sub(operand); }
   void visitConst(bool value) override { current_ = value ? GHom::id : GHom(GDDD::null); }
   void visitBoolNDef() override { current_ = GHom(GDDD::null); }
 
  private:
-  // A sum of selectors, one per disjunct, except that a factor common to
-  // several conjunctive disjuncts is taken out of them: (a && x) || (a && y)
-  // becomes a && (x || y), so that a is applied once and the rest only to
-  // the paths it keeps. The sets selected are the same; large disjunctions
-  // of mostly false cases (a model's error conditions) share most of their
-  // factors. The disjuncts without the factor are searched again, in a loop:
-  // each round holds only what is left.
-  GHom disjunction(const std::vector<PBoolExpression>& operands) const {
-    std::vector<Factors> terms;
-    terms.reserve(operands.size());
-    for (const PBoolExpression& o : operands) terms.push_back(factorsOf(o));
-    return disjunction(std::move(terms));
-  }
-
-  GHom disjunction(std::vector<Factors> terms) const {
-    std::set<GHom> sum;
-    while (!terms.empty()) {
-      const PBoolExpression* common = mostSharedFactor(terms);
-      if (common == nullptr) {
-        for (const Factors& t : terms) sum.insert(selectorOf(t));
-        break;
-      }
-      std::vector<Factors> rests;
-      std::vector<Factors> others;
-      bool alone = false;
-      for (Factors& factors : terms) {
-        const auto it =
-            std::find_if(factors.begin(), factors.end(), [common](const PBoolExpression* f) { return *f == *common; });
-        if (it == factors.end()) {
-          others.push_back(std::move(factors));
-          continue;
-        }
-        factors.erase(it);
-        if (factors.empty()) {
-          alone = true;
-        } else {
-          rests.push_back(std::move(factors));
-        }
-      }
-      // A disjunct that is the factor alone holds wherever the others with it
-      // do; otherwise every disjunct with the factor leaves a rest, two at least.
-      const GHom factor = sub(*common);
-      sum.insert(alone ? factor : GHom::conjunction({factor, disjunction(std::move(rests))}));
-      terms = std::move(others);
-    }
-    return sum.size() == 1 ? *sum.begin() : GHom::add(sum);
-  }
-
-  // The selector of one disjunct among others, as selectorsOf builds it for
-  // the disjunct's node.
-  GHom selectorOf(const Factors& t) const {
-    if (t.size() == 1) return t.front()->getType() == OR ? evaluated(*t.front()) : sub(*t.front());
-    std::vector<PBoolExpression> operands;
-    operands.reserve(t.size());
-    for (const PBoolExpression* f : t) operands.push_back(*f);
-    const std::vector<GHom> ordered = selectorsOf(operands);
-    return GHom::conjunction(std::set<GHom>(ordered.begin(), ordered.end()));
-  }
-
-  // The factor found in the most disjuncts, the first met among equals; none
-  // when no factor is in two of them.
-  static const PBoolExpression* mostSharedFactor(const std::vector<Factors>& terms) {
-    // Counted in the order first met, found by a hash: error conditions may
-    // have thousands of factors.
-    std::vector<std::pair<const PBoolExpression*, std::size_t>> counts;
-    std::unordered_map<const _PBoolExpression*, std::size_t> position;
-    for (const Factors& factors : terms) {
-      for (const PBoolExpression* f : factors) {
-        const auto [it, added] = position.try_emplace(f->node(), counts.size());
-        if (added) counts.emplace_back(f, 0);
-        ++counts[it->second].second;
-      }
-    }
-    const PBoolExpression* best = nullptr;
-    std::size_t most = 1;
-    for (const auto& [f, n] : counts) {
-      if (n > most) {
-        best = f;
-        most = n;
-      }
-    }
-    return best;
-  }
-
   GHom sub(const PBoolExpression& e) const {
     PredHomBuilder builder(order_, env_);
     e.accept(builder);
@@ -439,33 +386,9 @@ class PredHomBuilder : public PBoolExprVisitor {
     return false;
   }
 
-  GHom evaluated(const PBoolExpression& p) const {
-    const auto [e, env] = compactBoolEnvironment(p, env_);
-    return GHom(_Predicate(BoolExpression::createFromP(e, env), order_));
-  }
-
   GHom current_ = GHom::id;
   const GALOrder* order_;
   const Environment& env_;
-};
-
-// The selectors of a conjunction's operands; nothing for any other kind.
-class ConjunctionSelectors : public PBoolExprVisitor {
- public:
-  explicit ConjunctionSelectors(const PredHomBuilder& builder) : builder_(builder) {}
-
-  std::optional<std::vector<GHom>> result;
-
-  void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
-    if (kind == AND) result = builder_.selectorsOf(operands);
-  }
-  void visitComparison(BoolExprType, const PIntExpression&, const PIntExpression&) override {}
-  void visitNot(const PBoolExpression&) override {}
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
-
- private:
-  const PredHomBuilder& builder_;
 };
 
 GHom buildPredicateHom(const BoolExpression& e, const GALOrder* order) {
@@ -499,29 +422,6 @@ class PredicateHomCache : public OperationCache<PredicateKey, GHom, BuildPredica
 
 GHom predicateHom(const BoolExpression& e, const GALOrder* order) {
   return collected_cache<PredicateHomCache>().lookup_or_compute({e, order}).second;
-}
-
-std::vector<GHom> predicateFactors(const BoolExpression& e, const GALOrder* order) {
-  // Built without the memo of predicateHom: a guard is asked for once, and
-  // its parts are canonical homomorphisms anyway.
-  PredHomBuilder builder(order, e.getEnvironment());
-  ConjunctionSelectors conjunction(builder);
-  e.getPExpression().accept(conjunction);
-  if (!conjunction.result) {
-    e.getPExpression().accept(builder);
-    return {builder.result()};
-  }
-  std::vector<GHom> factors = std::move(*conjunction.result);
-  if (factors.size() == 1) return factors;
-  // A false factor among others stays inside the conjunction: the sequence
-  // would make the whole of it false at once, the conjunction keeps it as
-  // one of its factors.
-  const auto kept = std::count_if(factors.begin(), factors.end(), [](const GHom& f) { return f != GHom::id; });
-  if (kept > 1 && std::any_of(factors.begin(), factors.end(), [](const GHom& f) { return f.is_null_constant(); })) {
-    return {GHom::conjunction(std::set<GHom>(factors.begin(), factors.end()))};
-  }
-  std::erase(factors, GHom::id);
-  return factors;
 }
 
 }  // namespace its

@@ -9,6 +9,7 @@
 #include "its/gal/Binding.h"
 #include "its/gal/ExprNodes.h"
 #include "its/gal/SubstitutionCache.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 
@@ -143,6 +144,7 @@ std::optional<PBinding> valueBindingIn(const Environment& env, const IntExpressi
 }  // namespace
 
 IntExpression IntValueSubstitution::operator()(const ValueSubstitutionKey<IntExpression>& k) const {
+  const UndefinedDeferral deferral;
   if (!isValueForOneVariable(k.var, k.value) || k.expression.isConstant()) {
     return IntSubstitution()({k.expression, Binding(k.var, k.value)});
   }
@@ -153,6 +155,7 @@ IntExpression IntValueSubstitution::operator()(const ValueSubstitutionKey<IntExp
 }
 
 BoolExpression BoolValueSubstitution::operator()(const ValueSubstitutionKey<BoolExpression>& k) const {
+  const UndefinedDeferral deferral;
   if (!isValueForOneVariable(k.var, k.value)) return BoolSubstitution()({k.expression, Binding(k.var, k.value)});
   const Environment& env = k.expression.getEnvironment();
   const std::optional<PBinding> b = valueBindingIn(env, k.var, k.value);

@@ -45,7 +45,9 @@ class BoolSubstitutionCache : public OperationCache<SubstitutionKey<BoolExpressi
 // The substitution of var (a variable, cell or array index) by value, keyed by
 // the three handles: the walks along a DDD substitute the same arc values again
 // and again, and this key spares them building a Binding (merged environment,
-// re-expressed sides) for every arc. Emptied before every garbage collection.
+// re-expressed sides) for every arc. It folds as those walks need it, an
+// undefined operand of a conjunction deferred (UndefinedDeferral.h). Emptied
+// before every garbage collection.
 IntExpression substituteValue(const IntExpression& e, const IntExpression& var, const IntExpression& value);
 BoolExpression substituteValue(const BoolExpression& e, const IntExpression& var, const IntExpression& value);
 

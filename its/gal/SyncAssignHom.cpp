@@ -12,6 +12,7 @@
 #include "its/gal/AssignSupport.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 
 namespace its {
@@ -21,9 +22,6 @@ using Pair = std::pair<IntExpression, IntExpression>;
 using Pairs = std::vector<Pair>;
 
 bool byLhsWord(const Pair& a, const Pair& b) { return a.first.word() < b.first.word(); }
-
-// An access with a computed index inside e, or e itself when there is none.
-bool hasComputedIndex(const IntExpression& e) { return !(e.getFirstArrayIndex() == e); }
 
 // One group of at least two mutually dependent pairs (or pairs whose targets
 // are not known yet). Evaluation fixes, path by path, what the pairs read,
@@ -49,22 +47,28 @@ class _SyncAssign : public _GHom {
   GDDD eval(const GDDD& d) const override {
     // Computed indexes are read in the old state, which d still is: resolve
     // them first, so that the dependencies below are exact and every split
-    // removes one.
+    // removes one. Where an index has no value, what holds it is stuck: a
+    // stuck target designates no cell, and the statement has no image.
+    for (const auto& [lhs, rhs] : assignments_) {
+      if (lhs.getType() == ARRAY && !firstResolvableIndex(lhs)) return GDDD::null;
+    }
     for (const auto& [lhs, rhs] : assignments_) {
       for (const IntExpression* e : {&lhs, &rhs}) {
-        if (hasComputedIndex(*e)) return split(d, e->getFirstArrayIndex());
+        if (const auto index = firstResolvableIndex(*e)) return split(*index, indexValues(*index, order_, d));
       }
     }
     // Fixing the smallest target to its current value removes every read of it.
-    return split(d, assignments_.front().first);
+    const IntExpression& first = assignments_.front().first;
+    return split(first, partialEvaluateCached(first, order_, d));
   }
 
   void print(std::ostream& os) const override { os << "Synchronous assignment"; }
 
  private:
-  GDDD split(const GDDD& d, const IntExpression& e) const {
+  // The pairs with e fixed to each of its values, on the paths of that value.
+  GDDD split(const IntExpression& e, const EvalResult& values) const {
     std::set<GDDD> parts;
-    for (const auto& [k, paths] : partialEvaluateCached(e, order_, d)) {
+    for (const auto& [k, paths] : values) {
       Pairs fixed;
       for (const auto& [lhs, rhs] : assignments_) {
         fixed.emplace_back(lhs.getType() == ARRAY ? substituteInIndex(lhs, e, k, order_) : lhs,

@@ -31,6 +31,14 @@ std::set<int> touchedLevels(const GALOrder& order, std::initializer_list<const E
   return levels;
 }
 
+// Whether every variable of env has a level in the order (an array: a cell).
+inline bool everyVariableHasLevels(const Environment& env, const GALOrder& order) {
+  for (const int global : env) {
+    if (order.levelsOf(global).empty()) return false;
+  }
+  return true;
+}
+
 // Computed on the first request. A clone copies it, so the canonical copy a
 // homomorphism gets in the unique table keeps what it computed.
 class TouchedLevelsCache {

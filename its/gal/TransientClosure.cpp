@@ -45,7 +45,9 @@ class _TransientClosure : public _GHom {
   // fixpoint.
   GHom invert(const GDDD& potential) const override { return fixpoint(step.invert(potential) + GHom::id, false); }
 
-  void print(std::ostream& os) const override { os << "(TransientFix:" << step << " *)"; }
+  // The text of the fixpoint of the step: the stop is no part of what the
+  // closure computes.
+  void print(std::ostream& os) const override { os << "(Fix:" << step << " *)"; }
 
   const GHom step;
   const std::string typeName;
@@ -54,7 +56,8 @@ class _TransientClosure : public _GHom {
 }  // namespace
 
 GHom transientClosure(const GHom& step, const std::string& typeName) {
-  if (step == GHom::id) return GHom::id;
+  // What fixpoint() answers by itself settles at once.
+  if (step == GHom::id || step.is_selector() || step.is_null_constant()) return step;
   return GHom(_TransientClosure(step, typeName));
 }
 

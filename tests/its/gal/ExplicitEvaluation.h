@@ -1,16 +1,30 @@
 #pragma once
 // The value of a GAL expression in one explicit state, computed by walking the
-// expression tree with plain integer arithmetic, apart from the library's own
-// folding and substitution. The undefined value (a cell index outside the
-// array, a division or remainder by zero, the constant 2147483647) is an empty
-// optional that every operator passes on; a comparison with an undefined
-// operand is false, and the Boolean operators then apply as usual.
+// expression tree once every variable has its value, apart from the library's
+// substitution and homomorphisms. It follows the folding rules of the
+// expressions on such a complete state:
+// - integers: 2147483647 is a value that every operator passes on and every
+//   comparison with which is false; a cell outside its array, and anything
+//   computed from one, is NDEF; an access whose index is NDEF is stuck (it
+//   never settles), and so is anything computed from it that is not NDEF;
+// - a comparison with an NDEF operand is BOOLNDEF, one with a stuck operand
+//   (and no NDEF one) stuck; NOT keeps BOOLNDEF and stuck; a conjunction is
+//   false with a false operand, else BOOLNDEF with a BOOLNDEF one, else stuck
+//   with a stuck one; a disjunction is true with a true operand, else stuck
+//   with a stuck one, else false (BOOLNDEF drops out of it);
+// - a Boolean used as an integer is 1 or 0, NDEF for BOOLNDEF, stuck for stuck.
+// A state satisfies a Boolean expression when, folded, with its negations
+// pushed down to the comparisons (not inside a Boolean used as an integer),
+// it evaluates to true: what a selector keeps. There a variable or a cell
+// compared with a constant, a variable or a cell is compared as integers, as
+// the per-variable selectors do: x != 2147483647 holds.
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/ExprVisitors.h"
@@ -21,105 +35,183 @@
 namespace galtest {
 
 // The value of a variable or cell by its name ("x", "t[2]"); nothing when the
-// state has no such name.
+// state has no such name (for a cell: outside its array).
 using ValueOf = std::function<std::optional<int>(const std::string&)>;
 
 class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolExprVisitor {
  public:
+  struct Int {
+    enum Kind { Value, Ndef, Stuck } kind;
+    int value;
+  };
+  enum class Truth { False, True, Ndef, Stuck };
+
   ExplicitEvaluation(const its::Environment& env, ValueOf valueOf) : env_(env), valueOf_(std::move(valueOf)) {}
 
+  // The value of e; nothing when it is NDEF or stuck.
   static std::optional<int> value(const its::IntExpression& e, const ValueOf& valueOf) {
     ExplicitEvaluation walk(e.getEnvironment(), valueOf);
-    return walk.of(e.getPExpression());
+    const Int v = walk.of(e.getPExpression());
+    if (v.kind != Int::Value) return std::nullopt;
+    return v.value;
   }
 
-  static bool holds(const its::BoolExpression& e, const ValueOf& valueOf) {
-    ExplicitEvaluation walk(e.getEnvironment(), valueOf);
-    return walk.of(e.getPExpression());
+  static bool holds(const its::BoolExpression& b, const ValueOf& valueOf) {
+    const its::BoolExpression folded = b.eval();
+    ExplicitEvaluation walk(folded.getEnvironment(), valueOf);
+    return walk.of(folded.getPExpression(), true, false) == Truth::True;
   }
 
-  void visitVar(int position) override { int_ = valueOf_(name(position)); }
-  void visitConst(int value) override {
-    int_ = value == its::undefinedValue ? std::nullopt : std::optional<int>(value);
+  void visitVar(int position) override { int_ = known(valueOf_(name(position))); }
+  void visitConst(int value) override { int_ = {Int::Value, value}; }
+  void visitNDef() override { int_ = {Int::Ndef, 0}; }
+  void visitWrapBool(const its::PBoolExpression& operand) override {
+    switch (of(operand, false, false)) {
+      case Truth::True: int_ = {Int::Value, 1}; break;
+      case Truth::False: int_ = {Int::Value, 0}; break;
+      case Truth::Ndef: int_ = {Int::Ndef, 0}; break;
+      case Truth::Stuck: int_ = {Int::Stuck, 0}; break;
+    }
   }
-  void visitNDef() override { int_ = std::nullopt; }
-  void visitWrapBool(const its::PBoolExpression& operand) override { int_ = of(operand) ? 1 : 0; }
   void visitArrayVar(int arrayPosition, const its::PIntExpression& index) override {
-    const std::optional<int> i = of(index);
-    int_ = i ? valueOf_(name(arrayPosition) + "[" + std::to_string(*i) + "]") : std::nullopt;
+    const Int i = of(index);
+    if (i.kind == Int::Value) {
+      int_ = known(valueOf_(name(arrayPosition) + "[" + std::to_string(i.value) + "]"));
+    } else {
+      int_ = {Int::Stuck, 0};
+    }
   }
   void visitArrayConst(int arrayPosition, const its::PIntExpression& cell) override {
-    int_ = valueOf_(name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]");
+    int_ = known(valueOf_(name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]"));
   }
   void visitNary(its::IntExprType kind, const its::PIntExprSet& operands) override {
-    long long acc = kind == its::PLUS ? 0 : 1;
-    for (const its::PIntExpression& o : operands) {
-      const std::optional<int> v = of(o);
-      if (!v) return void(int_ = std::nullopt);
-      acc = kind == its::PLUS ? acc + *v : static_cast<int>(static_cast<unsigned>(acc) * static_cast<unsigned>(*v));
-    }
-    if (acc < INT32_MIN || acc > INT32_MAX) throw std::overflow_error("sum out of range");
-    int_ = defined(acc);
+    std::vector<Int> values;
+    for (const its::PIntExpression& o : operands) values.push_back(of(o));
+    if (const auto undefined = worst(values)) return void(int_ = *undefined);
+    int acc = its::neutralElement(kind);
+    for (const Int& v : values) acc = its::applyIntOp(kind, acc, v.value);
+    int_ = {Int::Value, acc};
   }
   void visitBinary(its::IntExprType kind, const its::PIntExpression& left, const its::PIntExpression& right) override {
-    const std::optional<int> l = of(left);
-    const std::optional<int> r = of(right);
-    if (!l || !r) return void(int_ = std::nullopt);
-    switch (kind) {
-      case its::MINUS: int_ = defined(static_cast<int>(static_cast<unsigned>(*l) - static_cast<unsigned>(*r))); break;
-      case its::DIV: int_ = *r == 0 ? std::nullopt : defined(*l / *r); break;
-      case its::MOD: int_ = *r == 0 ? std::nullopt : defined(*l % *r); break;
-      default: throw std::logic_error("operator not evaluated explicitly");
-    }
+    const std::vector<Int> values{of(left), of(right)};
+    if (const auto undefined = worst(values)) return void(int_ = *undefined);
+    int_ = {Int::Value, its::applyIntOp(kind, values[0].value, values[1].value)};
   }
-  void visitUnary(its::IntExprType, const its::PIntExpression&) override {
-    throw std::logic_error("operator not evaluated explicitly");
+  void visitUnary(its::IntExprType kind, const its::PIntExpression& operand) override {
+    const Int v = of(operand);
+    int_ = v.kind == Int::Value ? Int{Int::Value, its::applyUnaryIntOp(kind, v.value)} : v;
   }
 
+  // Booleans are evaluated as they stand, or with their negations pushed
+  // down (pushed_), negated_ then saying whether the part visited stands
+  // under an odd number of them.
   void visitNary(its::BoolExprType kind, const std::vector<its::PBoolExpression>& operands) override {
-    const bool isAnd = kind == its::AND;
-    bool result = isAnd;
-    for (const its::PBoolExpression& o : operands) result = isAnd ? (of(o) && result) : (of(o) || result);
-    bool_ = result;
+    const bool conjunction = (kind == its::AND) != negated_;
+    bool undefined = false;
+    bool stuck = false;
+    bool decided = false;
+    for (const its::PBoolExpression& o : operands) {
+      switch (of(o, pushed_, negated_)) {
+        case Truth::True: decided = decided || !conjunction; break;
+        case Truth::False: decided = decided || conjunction; break;
+        case Truth::Ndef: undefined = true; break;
+        case Truth::Stuck: stuck = true; break;
+      }
+    }
+    if (decided) {
+      bool_ = conjunction ? Truth::False : Truth::True;
+    } else if (conjunction && undefined) {
+      bool_ = Truth::Ndef;
+    } else if (stuck) {
+      bool_ = Truth::Stuck;
+    } else {
+      bool_ = conjunction ? Truth::True : Truth::False;
+    }
   }
   void visitComparison(its::BoolExprType kind, const its::PIntExpression& left,
                        const its::PIntExpression& right) override {
-    const std::optional<int> l = of(left);
-    const std::optional<int> r = of(right);
-    if (!l || !r) return void(bool_ = false);
-    switch (kind) {
-      case its::EQ: bool_ = *l == *r; break;
-      case its::NEQ: bool_ = *l != *r; break;
-      case its::LT: bool_ = *l < *r; break;
-      case its::GT: bool_ = *l > *r; break;
-      case its::LEQ: bool_ = *l <= *r; break;
-      default: bool_ = *l >= *r; break;
-    }
+    const Int l = of(left);
+    const Int r = of(right);
+    if (l.kind == Int::Ndef || r.kind == Int::Ndef) return void(bool_ = Truth::Ndef);
+    if (l.kind == Int::Stuck || r.kind == Int::Stuck) return void(bool_ = Truth::Stuck);
+    const its::BoolExprType k = negated_ ? dual(kind) : kind;
+    // A selector compares a variable or cell with a constant, a variable or
+    // a cell as integers, 2147483647 included.
+    const bool perVariable = pushed_ && isVariableOrCell(left) && (right.isConstant() || isVariableOrCell(right));
+    bool_ = (perVariable ? compare(k, l.value, r.value) : its::compareInts(k, l.value, r.value)) ? Truth::True
+                                                                                                 : Truth::False;
   }
-  void visitNot(const its::PBoolExpression& operand) override { bool_ = !of(operand); }
-  void visitConst(bool value) override { bool_ = value; }
-  void visitBoolNDef() override { bool_ = false; }
+  void visitNot(const its::PBoolExpression& operand) override {
+    if (pushed_) return void(bool_ = of(operand, true, !negated_));
+    const Truth t = of(operand, false, false);
+    bool_ = t == Truth::True ? Truth::False : t == Truth::False ? Truth::True : t;
+  }
+  void visitConst(bool value) override { bool_ = value != negated_ ? Truth::True : Truth::False; }
+  void visitBoolNDef() override { bool_ = Truth::Ndef; }
 
  private:
-  static std::optional<int> defined(long long v) {
-    return v == its::undefinedValue ? std::nullopt : std::optional<int>(static_cast<int>(v));
+  static its::BoolExprType dual(its::BoolExprType kind) {
+    switch (kind) {
+      case its::EQ: return its::NEQ;
+      case its::NEQ: return its::EQ;
+      case its::LT: return its::GEQ;
+      case its::GT: return its::LEQ;
+      case its::LEQ: return its::GT;
+      default: return its::LT;
+    }
+  }
+
+  static bool isVariableOrCell(const its::PIntExpression& e) {
+    return e.getType() == its::VAR || e.getType() == its::CONSTARRAY;
+  }
+
+  static bool compare(its::BoolExprType kind, int l, int r) {
+    switch (kind) {
+      case its::EQ: return l == r;
+      case its::NEQ: return l != r;
+      case its::LT: return l < r;
+      case its::GT: return l > r;
+      case its::LEQ: return l <= r;
+      default: return l >= r;
+    }
+  }
+
+  // A cell outside its array is NDEF.
+  static Int known(const std::optional<int>& v) { return v ? Int{Int::Value, *v} : Int{Int::Ndef, 0}; }
+
+  // NDEF if some operand is, else stuck if some operand is.
+  static std::optional<Int> worst(const std::vector<Int>& values) {
+    std::optional<Int> w;
+    for (const Int& v : values) {
+      if (v.kind == Int::Ndef) return v;
+      if (v.kind == Int::Stuck) w = v;
+    }
+    return w;
   }
 
   std::string name(int position) const { return its::IntExpression::getVarName(env_[position]); }
 
-  std::optional<int> of(const its::PIntExpression& e) {
+  Int of(const its::PIntExpression& e) {
     e.accept(static_cast<its::PIntExprVisitor&>(*this));
     return int_;
   }
-  bool of(const its::PBoolExpression& e) {
+  Truth of(const its::PBoolExpression& e, bool pushed, bool negated) {
+    const bool outerPushed = pushed_;
+    const bool outerNegated = negated_;
+    pushed_ = pushed;
+    negated_ = negated;
     e.accept(static_cast<its::PBoolExprVisitor&>(*this));
+    pushed_ = outerPushed;
+    negated_ = outerNegated;
     return bool_;
   }
 
   const its::Environment& env_;
   ValueOf valueOf_;
-  std::optional<int> int_;
-  bool bool_ = false;
+  Int int_{Int::Value, 0};
+  Truth bool_ = Truth::False;
+  bool pushed_ = false;
+  bool negated_ = false;
 };
 
 }  // namespace galtest

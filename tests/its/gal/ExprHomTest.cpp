@@ -5,6 +5,7 @@
 
 #include "its/gal/ExprHom.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "ddd/GarbageCollector.h"
 #include "ddd/Hom.h"
 #include "ddd/HomSequence.h"
+#include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
@@ -212,11 +214,18 @@ StateSet sequenceImage(const StateSpace& sp, const Pairs& pairs, const StateSet&
   return result;
 }
 
-// Each assignment of the walk reads what the ones before it wrote, at the
-// level the walk stands on (x := y; y := x) and below it; targets and values
-// with computed indexes split the paths below or leave arcs to the separate
-// assignments.
-TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther) {
+// A sequence of assignments as a GAL type translates it: the composition of
+// their homomorphisms, the first applied first.
+GHom sequenceHom(const Pairs& pairs, const its::GALOrder* order) {
+  std::vector<GHom> steps;
+  for (const auto& [target, value] : pairs) steps.push_back(its::assignHom(target, value, order, false));
+  return compose_sequence(steps);
+}
+
+// Each assignment of a sequence reads what the ones before it wrote, whether
+// they share levels (x := y; y := x) or not, targets and values with computed
+// indexes included.
+TEST(ExprHomDifferentialTest, AssignmentSequenceMatchesOneAfterTheOther) {
   RandomExpressions gen(41);
   for (const auto& names : orders()) {
     const StateSpace sp(names);
@@ -238,7 +247,7 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
       for (const auto& [t, v] : pairs) os << text(t, v) << "; ";
       SCOPED_TRACE(::testing::PrintToString(names) + " " + os.str());
       const StateSet from = StateSpace::sample(all, 0.4, gen.rng());
-      const GHom h = its::sequenceAssignHom(pairs, sp.order());
+      const GHom h = sequenceHom(pairs, sp.order());
       ASSERT_EQ(sp.decode(h(sp.encode(from))), sequenceImage(sp, pairs, from));
 
       StateSet to = sequenceImage(sp, pairs, StateSpace::sample(potentialStates, 0.3, gen.rng()));
@@ -262,13 +271,9 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceInOneWalkMatchesOneAfterTheOther
   }
 }
 
-// Statements that need a value read further down (a copy to the level the
-// walk stands on, a target whose index lies below) split the paths below by
-// that value; statements before them that write what it reads must not run
-// first, and an index outside the array drops the path. A rest that is the
-// same for every value is applied in the walk that splits; one that differs
-// by value, or writes a level above the copied cell, is applied to each part.
-TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
+// Statements that read what an earlier one writes, or write what an earlier
+// one reads, above or below it; an index outside the array drops the path.
+TEST(ExprHomDifferentialTest, AssignmentSequenceOfDependentStatements) {
   struct Case {
     const char* name;
     Pairs pairs;
@@ -290,7 +295,7 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceSplitsByValuesReadBelow) {
     const StateSet all = sp.all(3);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::PrintToString(names) + " " + c.name);
-      const GHom h = its::sequenceAssignHom(c.pairs, sp.order());
+      const GHom h = sequenceHom(c.pairs, sp.order());
       ASSERT_EQ(sp.decode(h(sp.encode(all))), sequenceImage(sp, c.pairs, all));
     }
     GarbageCollector::collect();
@@ -301,9 +306,9 @@ TEST(AssignHomTest, AssignmentSequenceChecksEveryValueItWrites) {
   const StateSpace sp({"a", "b"});
   const DDD d = sp.encode(StateSet{{0, 32767}, {3, 1}});
   // The first value does not fit, the last one would.
-  const GHom h = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("a"), cst(0)}}, sp.order());
+  const GHom h = sequenceHom({{var("a"), var("b") + cst(1)}, {var("a"), cst(0)}}, sp.order());
   EXPECT_THROW(h(d), std::overflow_error);
-  const GHom fits = its::sequenceAssignHom({{var("a"), var("b") + cst(1)}, {var("b"), var("a")}}, sp.order());
+  const GHom fits = sequenceHom({{var("a"), var("b") + cst(1)}, {var("b"), var("a")}}, sp.order());
   EXPECT_EQ(sp.decode(fits(sp.encode(StateSet{{0, 32766}}))), (StateSet{{32767, 32767}}));
 }
 
@@ -440,44 +445,41 @@ TEST(InvertAssignHomTest, CellsOutsideTheOrderHaveNoPredecessor) {
   EXPECT_NE(its::invertAssignHom(var("t[1]"), cst(1), sp.order(), GDDD::one), GHom(GDDD::null));
 }
 
-TEST(PredicateHomTest, SimpleComparisonsUsePerVariableSelectors) {
-  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
-  const its::GALOrder* o = sp.order();
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(3)), o), varEqConst(0, 3));
-  EXPECT_EQ(its::predicateHom(its::lt(var("a"), var("b")), o), varLtVar(0, 1));
-  EXPECT_EQ(its::predicateHom(its::geq(var("t[1]"), cst(1)), o), varGeqConst(3, 1));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), var("a")), o), GHom::id);
-  EXPECT_EQ(its::predicateHom(BoolExpression(true), o), GHom::id);
-  EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
-  EXPECT_EQ(its::predicateHom(its::eq(var("a"), cst(2)) || its::eq(var("a"), cst(2)), o), varEqConst(0, 2));
-  // Comparisons with the undefined value are false, whatever the operator.
-  for (const BoolExpression& b : {its::neq(var("a"), cst(2147483647)), its::lt(var("a"), cst(2147483647))}) {
-    EXPECT_EQ(its::predicateHom(b, o), GHom(GDDD::null));
-  }
+std::string printed(const GHom& h) {
+  std::ostringstream os;
+  os << h;
+  return os.str();
 }
 
-// A variable shifted by a constant and compared with a constant, negated or
-// not, becomes a comparison of the variable alone; shifts large enough to
-// overflow for some value, and variables the order lacks, do not.
-TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
+// Only a variable or a constant cell on the left, compared with a constant,
+// a variable or a constant cell, is a per-variable comparison; every other
+// comparison, operands in the order written, is a predicate evaluated along
+// the diagram. Either selects exactly the states where the comparison holds.
+TEST(PredicateHomTest, OnlyVariablesComparedWithConstantsOrVariablesArePerVariableSelectors) {
   const StateSpace sp({"a", "b", "t[0]", "t[1]"});
   const its::GALOrder* o = sp.order();
   struct Case {
     const char* name;
     BoolExpression predicate;
     std::optional<GHom> selector;
+    const char* text;
   };
   const Case cases[] = {
-      {"a - 1 < 0", its::lt(var("a") - cst(1), cst(0)), varLtConst(0, 1)},
-      {"1 + a > 255", its::gt(cst(1) + var("a"), cst(255)), varGtConst(0, 254)},
-      {"2 - b <= 0", its::leq(cst(2) - var("b"), cst(0)), varGeqConst(1, 2)},
-      {"3 == a", its::eq(cst(3), var("a")), varEqConst(0, 3)},
-      {"2 >= t[1] + 1", its::geq(cst(2), var("t[1]") + cst(1)), varLeqConst(3, 1)},
-      {"!(a - 1 < 0)", !its::lt(var("a") - cst(1), cst(0)), varGeqConst(0, 1)},
-      {"!(2 - t[0] == 1)", !its::eq(cst(2) - var("t[0]"), cst(1)), varNeqConst(2, 1)},
-      {"a + 2^24 > 0", its::gt(var("a") + cst(1 << 24), cst(0)), std::nullopt},
-      {"zz - 1 < 0", its::lt(var("zz") - cst(1), cst(0)), std::nullopt},
+      {"a == 3", its::eq(var("a"), cst(3)), varEqConst(0, 3), nullptr},
+      {"a < b", its::lt(var("a"), var("b")), varLtVar(0, 1), nullptr},
+      {"b == a", its::eq(var("b"), var("a")), varEqVar(0, 1), nullptr},
+      {"t[1] >= 1", its::geq(var("t[1]"), cst(1)), varGeqConst(3, 1), nullptr},
+      {"a >= t[0]", its::geq(var("a"), var("t[0]")), varGeqVar(0, 2), nullptr},
+      {"a == a", its::eq(var("a"), var("a")), GHom::id, nullptr},
+      {"a < a", its::lt(var("a"), var("a")), GHom(GDDD::null), nullptr},
+      // A comparison with 2147483647 compares integers.
+      {"a != 2147483647", its::neq(var("a"), cst(2147483647)), varNeqConst(0, 2147483647), nullptr},
+      {"a < 2147483647", its::lt(var("a"), cst(2147483647)), varLtConst(0, 2147483647), nullptr},
+      {"3 == a", its::eq(cst(3), var("a")), std::nullopt, "Predicate(( 3 == a ))"},
+      {"a - 1 < 0", its::lt(var("a") - cst(1), cst(0)), std::nullopt, "Predicate(( ( a - 1 ) < 0 ))"},
+      {"a == b + 1", its::eq(var("a"), var("b") + cst(1)), std::nullopt, nullptr},
+      {"a + 1 == 3", its::eq(var("a") + cst(1), cst(3)), std::nullopt, nullptr},
+      {"t[a] >= 1", its::geq(at("t", var("a"), 2), cst(1)), std::nullopt, "Predicate(( t[a] >= 1 ))"},
   };
   const DDD d = sp.encode(sp.all(3));
   for (const Case& c : cases) {
@@ -486,35 +488,63 @@ TEST(PredicateHomTest, ShiftedVariablesUsePerVariableSelectors) {
     if (c.selector) {
       EXPECT_EQ(h, *c.selector);
     } else {
-      std::ostringstream os;
-      os << h;
-      EXPECT_EQ(os.str().rfind("Predicate(", 0), 0u) << os.str();
+      EXPECT_EQ(printed(h).rfind("Predicate(", 0), 0u) << printed(h);
+      if (c.text) {
+        EXPECT_EQ(printed(h), c.text);
+      }
     }
-    if (c.predicate.isSupport(var("zz"))) continue;
     StateSet expected;
     for (const State& s : sp.all(3)) {
       if (sp.holds(c.predicate, s)) expected.insert(s);
     }
     EXPECT_EQ(sp.decode(h(d)), expected);
   }
+  EXPECT_EQ(its::predicateHom(BoolExpression(true), o), GHom::id);
+  EXPECT_EQ(its::predicateHom(BoolExpression(false), o), GHom(GDDD::null));
+  EXPECT_EQ(its::predicateHom(its::eq(var("a"), at("t", cst(7), 2)), o), GHom(GDDD::null));
 }
 
-// Disjuncts that share factors: the selection is the same whether a shared
-// factor is applied once or in every disjunct, including a disjunct that is
-// the factor alone, factors shared at several depths, and factors that are
-// undefined on some states (false there, and true under a negation).
-TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
+// OR is the sum of its operands' selectors and AND their conjunction, as the
+// operands are: shared factors stay in every disjunct, and a disjunction
+// inside a conjunction is a sum there too.
+TEST(PredicateHomTest, DisjunctionsAreSumsAndConjunctionsConjunctions) {
+  const StateSpace sp({"a", "b", "c", "t[0]"});
+  const GHom a1 = varEqConst(0, 1);
+  const GHom b2 = varEqConst(1, 2);
+  const GHom c0 = varEqConst(2, 0);
+  const BoolExpression a = its::eq(var("a"), cst(1));
+  const BoolExpression b = its::eq(var("b"), cst(2));
+  const BoolExpression c = its::eq(var("c"), cst(0));
+  struct Case {
+    const char* name;
+    BoolExpression predicate;
+    GHom selector;
+  };
+  const Case cases[] = {
+      {"a && b || a && c", (a && b) || (a && c), GHom::add({GHom::conjunction({a1, b2}), GHom::conjunction({a1, c0})})},
+      {"a && (b || c)", a && (b || c), GHom::conjunction({a1, GHom::add({b2, c0})})},
+      {"a || a", a || a, a1},
+      {"a || b || c", a || b || c, GHom::add({a1, b2, c0})},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(its::predicateHom(k.predicate, sp.order()), k.selector);
+  }
+}
+
+// Selections of conjunctions and disjunctions with parts that are undefined
+// on some states, negations pushed first, match the explicit evaluation in
+// every order.
+TEST(PredicateHomTest, ConjunctionsAndDisjunctionsWithUndefinedPartsSelectExactlyTheirStates) {
   const BoolExpression a1 = its::eq(var("a"), cst(1));
   const BoolExpression b2 = its::eq(var("b"), cst(2));
   const BoolExpression ratio = its::eq(var("c") / var("b"), cst(1));
   const BoolExpression cell = its::eq(at("t", var("a"), 3), cst(1));
   const std::vector<BoolExpression> cases{
       (a1 && its::lt(var("b"), cst(2))) || (a1 && its::gt(var("c"), cst(0))) || (b2 && its::eq(var("c"), cst(0))),
-      (a1 && its::lt(var("b"), cst(2))) || a1 || its::eq(var("c"), cst(2)),
-      (a1 && b2 && its::eq(var("c"), cst(0))) || (a1 && b2 && its::eq(var("t[0]"), cst(1))) ||
-          (a1 && its::eq(var("c"), cst(1))) || (b2 && its::eq(var("t[1]"), cst(2))),
       (cell && its::lt(var("b"), cst(2))) || (cell && ratio) || (ratio && its::eq(var("a"), cst(0))),
       (!ratio && its::eq(var("a"), cst(0))) || (!ratio && its::eq(var("a"), cst(2))) || b2,
+      !(cell || ratio) && b2,
   };
   for (const auto& names : orders()) {
     const StateSpace sp(names);
@@ -525,99 +555,55 @@ TEST(PredicateHomTest, DisjunctsSharingFactorsSelectExactlyTheirStates) {
       for (const State& s : sp.all(3)) {
         if (sp.holds(b, s)) expected.insert(s);
       }
-      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b), sp.order());
+      const GHom sel = its::predicateHom(BoolExpression::pushNegations(b.eval()), sp.order());
       EXPECT_EQ(sp.decode(sel(d)), expected);
       EXPECT_TRUE(sel.is_selector());
     }
   }
 }
 
-// The factor shared by the most disjuncts is taken out first, then the same
-// again among the rests and among the disjuncts without it; a disjunct that
-// is the factor alone leaves the factor alone.
-TEST(PredicateHomTest, SharedFactorsAreTakenOutMostSharedFirst) {
-  const StateSpace sp({"a", "b", "c", "t[0]"});
-  const GHom a1 = varEqConst(0, 1);
-  const GHom b2 = varEqConst(1, 2);
-  const GHom c0 = varEqConst(2, 0);
-  const GHom c1 = varEqConst(2, 1);
-  const GHom t1 = varEqConst(3, 1);
-  const GHom bLow = varLtConst(1, 2);
-  const BoolExpression a = its::eq(var("a"), cst(1));
-  const BoolExpression b = its::eq(var("b"), cst(2));
-  const BoolExpression c = its::eq(var("c"), cst(0));
-  const BoolExpression t = its::eq(var("t[0]"), cst(1));
-  struct Case {
-    const char* name;
-    BoolExpression predicate;
-    GHom selector;
-  };
-  const Case cases[] = {
-      {"a && b<2 || a && c>0 || b && c",
-       (a && its::lt(var("b"), cst(2))) || (a && its::gt(var("c"), cst(0))) || (b && c),
-       GHom::add({GHom::conjunction({a1, GHom::add({bLow, varGtConst(2, 0)})}), GHom::conjunction({b2, c0})})},
-      {"a && b && c || a && b && t || a && c==1", (a && b && c) || (a && b && t) || (a && its::eq(var("c"), cst(1))),
-       GHom::conjunction({a1, GHom::add({GHom::conjunction({b2, GHom::add({c0, t1})}), c1})})},
-      {"a && b<2 || a || t", (a && its::lt(var("b"), cst(2))) || a || t, GHom::add({a1, t1})},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    EXPECT_EQ(its::predicateHom(k.predicate, sp.order()), k.selector);
-  }
-}
-
-TEST(PredicateHomTest, OtherComparisonsAreEvaluatedAlongTheDiagram) {
+TEST(PredicateHomTest, NegationsArePushedIntoTheComparisons) {
   const StateSpace sp({"a", "b"});
   const its::GALOrder* o = sp.order();
-  auto printed = [](const GHom& h) {
-    std::ostringstream os;
-    os << h;
-    return os.str();
-  };
-  EXPECT_EQ(printed(its::predicateHom(its::eq(cst(4), var("a") * cst(2)), o)).rfind("Predicate(", 0), 0u);
   const GHom sum = its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o);
-  EXPECT_EQ(printed(sum).rfind("Predicate(", 0), 0u);
-  // The complement is evaluated along the diagram too, with the negation kept
-  // above the sum: the dual comparison would be false where the sum is
-  // undefined.
   const GHom negated = !sum;
-  EXPECT_EQ(printed(negated).rfind("Predicate( ! (", 0), 0u) << printed(negated);
+  EXPECT_THAT(printed(negated), ::testing::AnyOf(::testing::StrEq("Predicate(( ( a + b ) != 3 ))"),
+                                                 ::testing::StrEq("Predicate(( ( b + a ) != 3 ))")));
   EXPECT_EQ(its::predicateHom(!its::eq(var("a") + var("b"), cst(3)), o), negated);
+  EXPECT_EQ(!negated, sum);
   const DDD d = sp.encode(sp.all(3));
   StateSet rest;
   for (const State& s : sp.all(3)) {
     if (s[0] + s[1] != 3) rest.insert(s);
   }
   EXPECT_EQ(sp.decode(negated(d)), rest);
+  // An undefined comparison holds no more than its negation: 5 / b <= 0 is
+  // false where b is 0.
+  const GHom ratio = !its::predicateHom(its::gt(cst(5) / var("b"), cst(0)), o);
+  EXPECT_TRUE(sp.decode(ratio(d)).empty());
 }
 
-// A sequence that starts with a guard's factors is the very homomorphism the
-// sequence that starts with the guard's selector gives, false factors and
-// constants included.
-TEST(PredicateHomTest, FactorsStartASequenceLikeTheirSelector) {
-  const StateSpace sp({"a", "b", "c", "t[0]", "t[1]", "t[2]"});
+// A predicate that reads one level only acts on that level's values as a
+// per-variable comparison does, without a change in what it selects.
+TEST(PredicateHomTest, OneLevelPredicatesActOnValues) {
+  const StateSpace sp({"a", "b", "t[0]", "t[1]"});
   const its::GALOrder* o = sp.order();
-  std::vector<BoolExpression> guards{
-      its::geq(var("a"), cst(1)) && its::lt(var("b"), var("c")),
-      its::eq(var("a"), cst(2147483647)) && its::gt(var("b"), cst(0)),
-      its::eq(var("a"), cst(1)) || its::eq(var("b"), cst(2)),
-      BoolExpression(true),
-      BoolExpression(false),
-      its::eq(var("a"), var("a")) && its::eq(var("b"), var("b")),
-  };
-  RandomExpressions gen(31);
-  for (int i = 0; i < 60; ++i) guards.push_back(gen.boolean(2));
-  const std::vector<GHom> statements{incVar(0, 1), setVarConst(4, 2), incVar(1, -1)};
-  for (const BoolExpression& g : guards) {
-    const BoolExpression guard = BoolExpression::pushNegations(g.eval());
-    SCOPED_TRACE(::testing::PrintToString(guard));
-    std::vector<GHom> factors = its::predicateFactors(guard, o);
-    std::vector<GHom> steps(factors.rbegin(), factors.rend());
-    steps.insert(steps.end(), statements.begin(), statements.end());
-    std::vector<GHom> whole{its::predicateHom(guard, o)};
-    whole.insert(whole.end(), statements.begin(), statements.end());
-    EXPECT_EQ(compose_sequence(steps), compose_sequence(whole));
-  }
+  const GHom oneLevel = its::predicateHom(its::eq(var("a") + cst(1), cst(3)), o);
+  ASSERT_NE(oneLevel.node()->value_effect(), nullptr);
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_variable(), 0);
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(2), std::optional<int>(2));
+  EXPECT_EQ(oneLevel.node()->value_effect()->effect_on(1), std::nullopt);
+  const GHom square = its::predicateHom(its::eq(var("a") * var("a"), cst(4)), o);
+  ASSERT_NE(square.node()->value_effect(), nullptr);
+  EXPECT_EQ(square.node()->value_effect()->effect_on(-2), std::optional<int>(-2));
+  EXPECT_EQ(square.node()->value_effect()->effect_on(3), std::nullopt);
+  // A constant on the left keeps a predicate, settled on values all the same.
+  const GHom mirrored = its::predicateHom(its::gt(cst(3), var("t[1]") + cst(1)), o);
+  ASSERT_NE(mirrored.node()->value_effect(), nullptr);
+  EXPECT_EQ(mirrored.node()->value_effect()->effect_on(1), std::optional<int>(1));
+  EXPECT_EQ(mirrored.node()->value_effect()->effect_on(2), std::nullopt);
+  EXPECT_EQ(its::predicateHom(its::eq(var("a") + var("b"), cst(3)), o).node()->value_effect(), nullptr);
+  EXPECT_EQ(its::predicateHom(its::eq(at("t", var("t[0]"), 2), cst(3)), o).node()->value_effect(), nullptr);
 }
 
 TEST(ExprHomDiagnosticsTest, PathsWithoutTheAssignedLocationOrAValueAreDropped) {

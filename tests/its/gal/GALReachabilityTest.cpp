@@ -212,21 +212,27 @@ TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
   EXPECT_GT(largest, 20u);
 }
 
-// A comparison with an undefined operand is false and its negation true,
-// wherever it stands and whichever variable is settled first. Each variable
-// but x and i is set by one transition only when its condition reads the
-// right way, so any wrong reading changes the count.
-struct UndefinedComparison {
+// Undefined values as the expressions fold them on a complete state, whatever
+// the variable order: a comparison with an undefined operand selects no
+// state, and neither does its negation, pushed to the dual comparison; a
+// conjunction with a false operand is false, a disjunction drops an undefined
+// operand; a Boolean used as an integer is undefined where it is, and the
+// assignment of an undefined value has no successor. A variable compared with
+// 2147483647 by a per-variable selector compares integers. An if-then-else
+// takes its else branch wherever its condition does not hold. Each variable
+// but x, y, z and i is set by one transition only when its condition reads
+// the right way, so any wrong reading changes the count.
+struct UndefinedValue {
   const char* name;
   const char* text;
   std::size_t states;
 };
 
-void PrintTo(const UndefinedComparison& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UndefinedValue& c, std::ostream* os) { *os << c.name; }
 
-class UndefinedComparisons : public ::testing::TestWithParam<UndefinedComparison> {};
+class UndefinedValues : public ::testing::TestWithParam<UndefinedValue> {};
 
-TEST_P(UndefinedComparisons, AreFalseAndTheirNegationsTrue) {
+TEST_P(UndefinedValues, FoldAsOnACompleteStateInEveryOrder) {
   for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {
     SCOPED_TRACE(static_cast<int>(order));
     EXPECT_EQ(expectAgreement(GetParam().text, order), GetParam().states);
@@ -234,53 +240,73 @@ TEST_P(UndefinedComparisons, AreFalseAndTheirNegationsTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Contexts, UndefinedComparisons,
+    Contexts, UndefinedValues,
     ::testing::Values(
-        UndefinedComparison{"Guard", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
+        UndefinedValue{"NegatedGuardOnARatio", R"(gal M { int y = 0 ; int x = 0 ;
+          transition t [ !(5 / y > 0) ] { x = 1 ; } })",
+                       1},
+        UndefinedValue{"WrappedComparisonOfACellOutside", R"(gal M { array [2] a = (0, 0) ; int z = 5 ; int x = 0 ;
+          transition t [ x == 0 ] { x = (a[z] != 1) + 2 ; } })",
+                       1},
+        UndefinedValue{"AccessThroughACellOutside", R"(gal M { array [1] a = (1) ; int x = 3 ; int y = 1 ;
+          transition t [ y == 1 ] { y = 2 ; a[0] = (a[a[x]] < a[y]) ; } })",
+                       1},
+        UndefinedValue{"PerVariableComparisonsWithTheLargestInt", R"(gal M { int x = 0 ; int a = 0 ; int b = 0 ;
+          transition ta [ x != 2147483647 && a == 0 ] { a = 1 ; }
+          transition tb [ x < 2147483647 && b == 0 ] { b = 1 ; } })",
+                       4},
+        UndefinedValue{"FoldedRatiosInGuards", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(x == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && x == 7 / 0 ] { b = 1 ; } })",
-                            2},
-        UndefinedComparison{"IfCondition", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
+                       2},
+        UndefinedValue{"FoldedRatiosInConditions", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
           transition ta [ a == 0 ] { if (!(x == 7 / 0)) { a = 1 ; } }
           transition tb [ b == 0 ] { if (x == 7 / 0) { } else { b = 1 ; } }
           transition tc [ c == 0 ] { if (x == 7 / 0) { c = 1 ; } } })",
-                            4},
-        UndefinedComparison{"Constants", R"(gal U { int a = 0 ; int b = 0 ;
+                       4},
+        UndefinedValue{"FoldedConstants", R"(gal U { int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(5 == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && 5 == 7 / 0 ] { b = 1 ; } })",
-                            2},
-        UndefinedComparison{"FalseConjunctionWrapped", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"FalseConjunctionWrapped", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 1] { x = ((a[i] == 0 && x == 0)) + 2 ; } })",
-                            2},
-        UndefinedComparison{"WrappedAlone", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"WrappedAlone", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 1] { x = ((a[i] == 0)) + 2 ; } })",
-                            2},
-        UndefinedComparison{"IfDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+                       1},
+        UndefinedValue{"IfDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if ((a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
-                            2},
-        UndefinedComparison{"IfNegatedCell", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"IfNegatedCell", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0)) { x = 1 ; } else { x = 2 ; } } })",
-                            2},
-        UndefinedComparison{"IfNegatedDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"IfNegatedDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
-                            2},
-        UndefinedComparison{"IfNegatedConjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"IfNegatedConjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0 && x == 0)) { x = 1 ; } else { x = 2 ; } } })",
-                            2},
-        UndefinedComparison{"GuardsOnACell", R"(gal A { int i = 9 ; int b = 0 ; int c = 0 ; array [2] a = (0, 0) ;
+                       2},
+        UndefinedValue{"GuardsOnACell", R"(gal A { int i = 9 ; int b = 0 ; int c = 0 ; array [2] a = (0, 0) ;
           transition tb [b == 0 && !(a[i] == 0)] { b = 1 ; }
           transition tc [c == 0 && a[i] != 0] { c = 1 ; } })",
-                            2},
-        UndefinedComparison{"DivisionAtRunTime", R"(gal R { int x = 0 ; int y = 0 ; int b = 0 ; int c = 0 ;
+                       1},
+        UndefinedValue{"DivisionAtRunTime", R"(gal R { int x = 0 ; int y = 0 ; int b = 0 ; int c = 0 ;
           transition tb [ b == 0 && !(x == 10 / y) ] { b = 1 ; }
           transition tc [ c == 0 ] { if (x != 10 / y) { c = 2 ; } else { c = 1 ; } } })",
-                            4}),
-    [](const ::testing::TestParamInfo<UndefinedComparison>& info) { return std::string(info.param.name); });
+                       2},
+        UndefinedValue{"StuckAccessUnderAFalseConjunction", R"(gal S { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [ x == 1 ] { x = ((a[a[i]] == 0 && x == 0)) + 2 ; } })",
+                       2},
+        UndefinedValue{"StuckAccessInADisjunction", R"(gal S { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
+          transition t [ x == 1 ] { x = ((a[a[i]] == 0 || x == 0)) + 2 ; } })",
+                       1}),
+    [](const ::testing::TestParamInfo<UndefinedValue>& info) { return std::string(info.param.name); });
 
 // Random models whose expressions meet undefined values at run time: cell
-// indexes outside the array and divisions and remainders by zero, under
-// negations, conjunctions and disjunctions, in guards, conditions and
-// Booleans assigned as integers. Assigned values stay in a small range.
+// indexes outside the array, accesses through such cells (stuck), divisions
+// and remainders by zero, under negations, conjunctions and disjunctions, in
+// guards, conditions and Booleans assigned as integers or used as indexes.
+// Assigned values stay in a small range.
 class UndefinedGal {
  public:
   explicit UndefinedGal(unsigned seed) : rng_(seed) {}
@@ -305,16 +331,17 @@ class UndefinedGal {
   }
 
   std::string term() {
-    static const char* const terms[] = {
-        "a", "b", "t[c]", "t[a - 1]", "6 / (b - 1)", "c % (a - 1)", "t[(a + b) % 4]", "(a - 1) / c", "1", "0"};
-    return terms[pick(10)];
+    static const char* const terms[] = {"a",           "b",           "t[c]",           "t[a - 1]",
+                                        "6 / (b - 1)", "c % (a - 1)", "t[(a + b) % 4]", "(a - 1) / c",
+                                        "1",           "0",           "t[t[b] + 1]",    "t[(c == 1 && t[a] == 0)]"};
+    return terms[pick(12)];
   }
 
   // Assigned values: a division by zero there is an overflow error, not a
   // removed state, so only cells may be undefined.
   std::string cell() {
-    static const char* const cells[] = {"b", "t[c]", "t[a - 1]", "t[(a + b) % 4]"};
-    return cells[pick(4)];
+    static const char* const cells[] = {"b", "t[c]", "t[a - 1]", "t[(a + b) % 4]", "t[t[c] + 1]"};
+    return cells[pick(5)];
   }
 
   std::string comparison() {
@@ -356,7 +383,7 @@ class UndefinedGal {
 
 TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryOrder) {
   std::size_t largest = 0;
-  for (unsigned seed = 1; seed <= 64; ++seed) {
+  for (unsigned seed = 1; seed <= 120; ++seed) {
     const std::string text = UndefinedGal(seed).text();
     SCOPED_TRACE(text);
     for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {
@@ -367,7 +394,8 @@ TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryO
   EXPECT_GT(largest, 8u);
 }
 
-TEST(UndefinedComparisons, ReadTheSameWayInAPredicate) {
+// A predicate text reads undefined values as guards do.
+TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
   LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");
   const its::State reach = m.model.computeReachable(true);
   EXPECT_EQ(m.select("!(x == 7 / 0)", reach), reach);

@@ -13,6 +13,7 @@
 
 #include "GalTestModels.h"
 #include "ModelTestUtil.h"
+#include "ddd/HomNot.h"
 #include "ddd/SHom.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
@@ -83,9 +84,6 @@ TEST(StatementTranslation, ConstantsToCellsUseThePerVariableHomomorphisms) {
   EXPECT_EQ(s.firstStatement(1), setVarConst(s.index("t[1]"), 2));
   EXPECT_EQ(s.firstStatement(2), incVar(s.index("x"), -2));
   EXPECT_EQ(s.firstStatement(3), incVar(s.index("t[0]"), 1));
-  EXPECT_EQ(s.firstStatement(9), incVar(s.index("x"), 2));
-  EXPECT_EQ(s.firstStatement(10), incVar(s.index("t[1]"), 3));
-  EXPECT_EQ(s.firstStatement(11), incVar(s.index("x"), -1));
 }
 
 TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
@@ -93,7 +91,8 @@ TEST(StatementTranslation, OtherAssignmentsUseTheExpressionHomomorphisms) {
   const auto& assign = [&](std::size_t k) -> const its::Assignment& {
     return static_cast<const its::Assignment&>(*s.gal->getTransitions()[k].getAction().getStatements()[0]);
   };
-  for (const std::size_t k : {4, 5, 12, 13, 14}) {
+  // x = x + 2 is an assignment like any other, not an increment.
+  for (const std::size_t k : {4, 5, 9, 10, 11, 12, 13, 14}) {
     SCOPED_TRACE(k);
     EXPECT_EQ(s.firstStatement(k), its::assignHom(assign(k).getLhs(), assign(k).getRhs(), s.type.getGALOrder(), false));
   }
@@ -106,6 +105,60 @@ TEST(StatementTranslation, EmptyActionIsTheGuardAndAbortLeavesNothing) {
   const TypeOver s(statements);
   EXPECT_EQ(s.type.getTransitionHom(s.gal->getTransitions()[7]), varEqConst(s.index("x"), 1));
   EXPECT_EQ(s.type.getTransitionHom(s.gal->getTransitions()[8]), GHom(GDDD::null));
+}
+
+std::string printed(const GHom& h) {
+  std::ostringstream os;
+  os << h;
+  return os.str();
+}
+
+const char* const compound = R"(gal p {
+  int x = 0 ; int y = 0 ; int z = 0 ; array[2] a = (0, 0) ;
+  transition seq [ true ] { x = y + 1 ; y = x * 2 ; }
+  transition fix [ true ] { fixpoint { if (x < 2) { x = x + 1 ; } } }
+  transition neg [ !(x + y == 3) ] { z = 1 ; }
+  transition mix [ x == 1 && (y == 2 || z == 3) ] { z = 2 ; }
+  transition def [ true ] { if (x + y == 3) { z = 1 ; } else { z = 2 ; } }
+  transition cell [ true ] { if (a[x] == 0) { z = 1 ; } else { z = 2 ; } }
+})";
+
+// A transition is its action applied after its guard's selector; a sequence
+// the composition of its statements, dependent ones included; a fixpoint
+// statement prints as the fixpoint of its body.
+TEST(StatementTranslation, CompoundStatementsAreCompositions) {
+  const TypeOver s(compound);
+  const auto& t = s.gal->getTransitions();
+  const its::GALOrder* o = s.type.getGALOrder();
+  const GHom first = its::assignHom(var("x"), var("y") + cst(1), o, false);
+  const GHom second = its::assignHom(var("y"), var("x") * cst(2), o, false);
+  EXPECT_EQ(s.type.getTransitionHom(t[0]), second & first);
+  EXPECT_EQ(printed(s.type.getTransitionHom(t[0])), "(Compose:Assign(y=( 2 * x )) & Assign(x=( 1 + y )))");
+  const std::string fix = printed(s.type.getTransitionHom(t[1]));
+  EXPECT_EQ(fix.rfind("(Fix:(Add:", 0), 0u) << fix;
+  EXPECT_EQ(fix.substr(fix.size() - 3), " *)") << fix;
+  // The guard's negation is pushed into the comparison.
+  EXPECT_THAT(printed(s.type.getTransitionHom(t[2])),
+              ::testing::AnyOf(HasSubstr("Predicate(( ( x + y ) != 3 ))"), HasSubstr("Predicate(( ( y + x ) != 3 ))")));
+  // OR is a sum and AND a conjunction, as the operands are.
+  const GHom mixGuard = GHom::conjunction(
+      {varEqConst(s.index("x"), 1), GHom::add({varEqConst(s.index("y"), 2), varEqConst(s.index("z"), 3)})});
+  EXPECT_EQ(s.type.getTransitionHom(t[3]), setVarConst(s.index("z"), 2) & mixGuard);
+}
+
+// An if-then-else runs its else branch where the condition does not hold:
+// through the negated condition when the condition is defined everywhere,
+// through the complement of its selector when it may be undefined.
+TEST(StatementTranslation, IfThenElseNegatesItsConditionWhereItIsDefined) {
+  const TypeOver s(compound);
+  const auto& t = s.gal->getTransitions();
+  const its::GALOrder* o = s.type.getGALOrder();
+  const GHom then = setVarConst(s.index("z"), 1);
+  const GHom otherwise = setVarConst(s.index("z"), 2);
+  const GHom sum = its::predicateHom(its::eq(var("x") + var("y"), cst(3)), o);
+  EXPECT_EQ(s.type.getTransitionHom(t[4]), ite(sum, then, otherwise));
+  const GHom cell = its::predicateHom(its::eq(at("a", var("x"), 2), cst(0)), o);
+  EXPECT_EQ(s.type.getTransitionHom(t[5]), (then & cell) + (otherwise & GHom(NotCond(cell))));
 }
 
 TEST(StatementTranslation, SynchronousAssignmentReadsTheOldValues) {

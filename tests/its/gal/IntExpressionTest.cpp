@@ -55,8 +55,15 @@ TEST(IntExpressionFactories, NoFoldingAndMergedEnvironments) {
   const IntExpression three = IntExpression(1) + 2;
   EXPECT_EQ(three.getType(), PLUS);
   EXPECT_TRUE(three.getEnvironment().empty());
-  // Folding is eval's, to the one word of the constant.
-  EXPECT_EQ(three.eval(), IntExpression(3));
+  // Folding is eval's: a constant over the empty environment, a node of its
+  // own that the handle equality tells apart from the immediate constant.
+  const IntExpression folded = three.eval();
+  EXPECT_EQ(folded.getType(), CONST);
+  EXPECT_EQ(folded.getValue(), 3);
+  EXPECT_FALSE(folded.isConstant());
+  EXPECT_EQ(folded, three.eval());
+  EXPECT_NE(folded, IntExpression(3));
+  EXPECT_EQ(text(folded), "3");
   EXPECT_EQ(text(-x), "( 0 - ieX )");
   EXPECT_EQ((x - y).getEnvironment().size(), 2u);
   EXPECT_EQ(IntExpression::createNary(PLUS, {x, y, 4}), x + y + 4);

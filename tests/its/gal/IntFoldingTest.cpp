@@ -147,7 +147,7 @@ TEST(IntFolding, WrappedBooleans) {
   const auto wrap = [](const PBoolExpression& b) { return PIntExpression::createWrapBool(b); };
   EXPECT_EQ(wrap(PBoolExpression::createConstant(true)).eval(), PIntExpression(1));
   EXPECT_EQ(wrap(PBoolExpression::createConstant(false)).eval(), PIntExpression(0));
-  EXPECT_EQ(wrap(PBoolExpression::createBoolNDef()).eval(), PIntExpression(0));
+  EXPECT_EQ(wrap(PBoolExpression::createBoolNDef()).eval(), PIntExpression::createNDef());
   EXPECT_EQ(wrap(PBoolExpression::createComparison(LT, 1, 2)).eval(), PIntExpression(1));
   // Folding a wrapped Boolean also pushes its negations down.
   const PBoolExpression lt = PBoolExpression::createComparison(LT, x, 3);

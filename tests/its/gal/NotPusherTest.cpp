@@ -1,5 +1,6 @@
-// Negation normal form: the negation table, De Morgan, constants, BOOLNDEF,
-// and negations inside wrapped integers left alone.
+// Negation normal form: the negation table, De Morgan, constants, BOOLNDEF
+// under any number of negations, and negations inside wrapped integers left
+// alone.
 
 #include <functional>
 #include <set>
@@ -54,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"NotTrue", [] { return notOf(P::createConstant(true)); }, [] { return P::createConstant(false); }},
         PushCase{"NotNotFalse", [] { return notOf(notOf(P::createConstant(false))); },
                  [] { return P::createConstant(false); }},
-        PushCase{"NotNDef", [] { return notOf(P::createBoolNDef()); }, [] { return P::createConstant(true); }},
+        PushCase{"NotNDef", [] { return notOf(P::createBoolNDef()); }, [] { return P::createBoolNDef(); }},
+        PushCase{"NotNotNDef", [] { return notOf(notOf(P::createBoolNDef())); }, [] { return P::createBoolNDef(); }},
         PushCase{"NotComparisonWithUndefined", [] { return notOf(cmp(EQ, x, 2147483647)); },
-                 [] { return P::createConstant(true); }},
-        // The dual comparison would be false where an operand is undefined.
-        PushCase{"NegationStaysAboveAComputedOperand", [] { return notOf(cmp(EQ, x, x + 1)); },
-                 [] { return P::createNot(cmp(EQ, x, x + 1)); }},
+                 [] { return cmp(NEQ, x, 2147483647); }},
+        PushCase{"NotComparisonOfAComputedOperand", [] { return notOf(cmp(EQ, x, x + 1)); },
+                 [] { return cmp(NEQ, x, x + 1); }},
         PushCase{"ComparisonWithUndefinedStays", [] { return cmp(LT, 2147483647, x); },
                  [] { return cmp(LT, 2147483647, x); }},
         PushCase{"NDef", [] { return P::createBoolNDef(); }, [] { return P::createBoolNDef(); }}),

@@ -16,6 +16,7 @@
 #include "its/gal/IntExpression.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 namespace {
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return nary(OR, {T, c, N});
                  },
                  [] { return T; }},
-        EvalCase{"AndWithNDefIsFalse", [] { return c && N; }, [] { return F; }},
+        EvalCase{"AndWithNDefIsNDef", [] { return c && N; }, [] { return N; }},
         EvalCase{"OrDropsNDef", [] { return c || N; }, [] { return c; }},
         EvalCase{"OrOfNDefsIsFalse", [] { return N || ndefCmp; }, [] { return F; }},
         EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
@@ -205,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                    return nary(AND, {cmp(EQ, y, x), d, c, cmp(NEQ, x, 0)});
                  }},
         EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
-        EvalCase{"NotNDefIsTrue", [] { return P::createNot(N); }, [] { return T; }},
+        EvalCase{"NotNDefIsNDef", [] { return P::createNot(N); }, [] { return N; }},
+        EvalCase{"NotOfAnOrOfNDefsIsTrue", [] { return P::createNot(N || ndefCmp); }, [] { return T; }},
         EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
                  [] { return P::createNot(P::createNot(c)); }},
         EvalCase{"NotComparisonStays", [] { return P::createNot(c); }, [] { return P::createNot(c); }},
@@ -234,11 +236,39 @@ TEST(PBoolSubstitution, ReplacesAndSimplifies) {
   // Unfolded parts that the binding does not read still fold.
   EXPECT_EQ(P::createNot(T).substitute(x1), F);
   EXPECT_EQ(cmp(EQ, 1, 1).substitute(x1), T);
-  // Undefined comparisons read as false, whatever the other operands.
+  // Undefined comparisons drop out of a disjunction and make a conjunction
+  // undefined at once; a negation keeps them undefined.
   const PBinding xNdef(x, PIntExpression::createNDef());
   EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), F);
-  EXPECT_EQ((c && d).substitute(xNdef), F);
-  EXPECT_EQ(P::createNot(c).substitute(xNdef), T);
+  EXPECT_EQ((c || d).substitute(xNdef), d);
+  EXPECT_EQ((c && d).substitute(xNdef), N);
+  EXPECT_EQ((c && cmp(EQ, y, 5) && cmp(LT, x, y)).substitute(xNdef), N);
+  EXPECT_EQ(P::createNot(c).substitute(xNdef), N);
+}
+
+// The walks along a state DDD settle an expression one variable at a time: a
+// conjunction keeps an undefined operand while another may still turn false,
+// so the order in which the variables are settled does not matter.
+TEST(PBoolSubstitution, WalksDeferAnUndefinedOperandOfAConjunction) {
+  const PBinding xNdef(x, PIntExpression::createNDef());
+  const P conjunction = c && d;
+  const UndefinedDeferral deferral;
+  const P kept = conjunction.substitute(xNdef);
+  EXPECT_EQ(kept, N && d);
+  EXPECT_EQ(kept.eval(), kept);
+  EXPECT_EQ(kept.substitute(PBinding(y, 1)), F);
+  EXPECT_EQ(kept.substitute(PBinding(y, 3)), N);
+  // A wrapped conjunction waits the same way, and its negation with it.
+  const P wrapped = cmp(EQ, PIntExpression::createWrapBool(P::createNot(conjunction)), 1);
+  EXPECT_EQ(wrapped.substitute(xNdef).substitute(PBinding(y, 1)), T);
+  EXPECT_EQ(wrapped.substitute(PBinding(y, 1)).substitute(xNdef), T);
+  // A disjunction left with one operand keeps reading BOOLNDEF as false.
+  const P either = cmp(EQ, x, 4) || cmp(LT, y, 3);
+  EXPECT_EQ(either.substitute(PBinding(x, 1)), cmp(LT, y, 3) || F);
+  EXPECT_EQ(either.substitute(PBinding(x, 1)).substitute(PBinding(y, PIntExpression::createNDef())), F);
+  // Stuck accesses never change: a conjunction of them and BOOLNDEF is undefined.
+  const P stuck = cmp(EQ, PIntExpression::createArrayAccess(3, PIntExpression::createNDef(), 2), 0);
+  EXPECT_EQ((stuck && c).substitute(xNdef), N);
 }
 
 TEST(PBoolRenumbering, OperandsThatMergeCollapse) {

@@ -32,13 +32,16 @@ class RandomExpressions {
 
   its::IntExpression integer(int depth) {
     if (depth == 0 || pick(3) == 0) return leaf();
-    switch (pick(5)) {
+    switch (pick(6)) {
       case 0: return integer(depth - 1) + integer(depth - 1);
       case 1: return integer(depth - 1) - integer(depth - 1);
       case 2: return integer(depth - 1) * leaf();
       case 3:
         // An index that may leave the array: the access is then undefined.
         return at("t", integer(depth - 1), 3);
+      case 4:
+        // A Boolean as an integer, negations and undefined parts included.
+        return its::IntExpression::createWrapBool(boolean(depth - 1));
       default: return at("t", var(randomNames()[pick(3)]) % cst(3), 3);
     }
   }

@@ -4,10 +4,14 @@
 // the state space breadth first. The model tests compare the symbolic
 // reachable states and predecessor relation with it.
 //
-// It follows the symbolic semantics: an undefined value (array index out of
-// range, division by zero) removes the state; a fixpoint statement applies
-// its body to the set of states until the set no longer changes; a local step
-// fires one unlabelled transition and then closes the transient states.
+// It evaluates guards, conditions and values on complete states
+// (ExplicitEvaluation.h): a transition fires where its guard is true; an
+// if-then-else runs its else branch on every state where the condition is not
+// true, undefined included; an assignment whose target or value is undefined
+// or stuck leaves no successor, and one whose value does not fit an arc
+// (2147483647 included) throws; a fixpoint statement applies its body to the
+// set of states until the set no longer changes; a local step fires one
+// unlabelled transition and then closes the transient states.
 
 #include <deque>
 #include <map>

@@ -1,8 +1,8 @@
-#include "its/gal/VariableComparison.h"
+#include "its/gal/ShiftedComparison.h"
 
 #include <cstdint>
 #include <limits>
-#include <utility>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "its/gal/ExprVisitors.h"
@@ -21,14 +21,17 @@ struct Shifted {
   std::int64_t shift = 0;
 };
 
+bool isPlainVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
+
 bool isSmallConstant(const PIntExpression& e) {
   return e.getType() == CONST && e.getValue() != undefinedValue && e.getValue() > -maxShift && e.getValue() < maxShift;
 }
 
-// The visitor behind topOperationOf.
-class TopOperationVisitor : public PIntExprVisitor {
+// The two operands of a sum or a difference at the top of an expression.
+class TwoTermSum : public PIntExprVisitor {
  public:
-  TopOperation result;
+  IntExprType kind = NDEF;
+  std::vector<PIntExpression> operands;
 
   void visitVar(int) override {}
   void visitConst(int) override {}
@@ -36,13 +39,13 @@ class TopOperationVisitor : public PIntExprVisitor {
   void visitWrapBool(const PBoolExpression&) override {}
   void visitArrayVar(int, const PIntExpression&) override {}
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType kind, const PIntExprSet& operands) override {
-    result.kind = kind;
-    result.operands.assign(operands.begin(), operands.end());
+  void visitNary(IntExprType k, const PIntExprSet& terms) override {
+    kind = k;
+    operands.assign(terms.begin(), terms.end());
   }
-  void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
-    result.kind = kind;
-    result.operands = {left, right};
+  void visitBinary(IntExprType k, const PIntExpression& left, const PIntExpression& right) override {
+    kind = k;
+    operands = {left, right};
   }
   void visitUnary(IntExprType, const PIntExpression&) override {}
 };
@@ -50,7 +53,8 @@ class TopOperationVisitor : public PIntExprVisitor {
 // x, x + c, c + x, x - c or c - x.
 std::optional<Shifted> shiftedOf(const PIntExpression& e) {
   if (isPlainVariable(e)) return Shifted{e};
-  const TopOperation top = topOperationOf(e);
+  TwoTermSum top;
+  e.accept(top);
   if ((top.kind != PLUS && top.kind != MINUS) || top.operands.size() != 2) return std::nullopt;
   const PIntExpression& a = top.operands[0];
   const PIntExpression& b = top.operands[1];
@@ -73,18 +77,10 @@ BoolExprType mirrored(BoolExprType kind) {
 
 }  // namespace
 
-bool isPlainVariable(const PIntExpression& e) { return e.getType() == VAR || e.getType() == CONSTARRAY; }
-
-TopOperation topOperationOf(const PIntExpression& e) {
-  TopOperationVisitor visitor;
-  e.accept(visitor);
-  return std::move(visitor.result);
-}
-
-std::optional<VariableComparison> asVariableComparison(BoolExprType kind, const PIntExpression& left,
-                                                       const PIntExpression& right) {
+std::optional<ShiftedComparison> asShiftedComparison(BoolExprType kind, const PIntExpression& left,
+                                                     const PIntExpression& right) {
   QV_CHECK(kind >= EQ && kind <= GEQ);
-  if (left.getType() == CONST && right.getType() != CONST) return asVariableComparison(mirrored(kind), right, left);
+  if (left.getType() == CONST && right.getType() != CONST) return asShiftedComparison(mirrored(kind), right, left);
   if (right.getType() != CONST || right.getValue() == undefinedValue) return std::nullopt;
   const std::optional<Shifted> s = shiftedOf(left);
   if (!s) return std::nullopt;
@@ -94,18 +90,18 @@ std::optional<VariableComparison> asVariableComparison(BoolExprType kind, const 
   if (value == undefinedValue || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
     return std::nullopt;
   }
-  return VariableComparison{s->variable, s->sign > 0 ? kind : mirrored(kind), static_cast<int>(value)};
+  return ShiftedComparison{s->variable, s->sign > 0 ? kind : mirrored(kind), static_cast<int>(value)};
 }
 
-BoolExprType dualComparison(BoolExprType kind) {
+bool holds(BoolExprType kind, int left, int right) {
   switch (kind) {
-    case EQ: return NEQ;
-    case NEQ: return EQ;
-    case LT: return GEQ;
-    case GT: return LEQ;
-    case LEQ: return GT;
-    case GEQ: return LT;
-    default: QV_CHECK(false); return kind;
+    case EQ: return left == right;
+    case NEQ: return left != right;
+    case LT: return left < right;
+    case GT: return left > right;
+    case LEQ: return left <= right;
+    case GEQ: return left >= right;
+    default: QV_CHECK(!"comparison operator"); return false;
   }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// Whether an expression has a value on every state of a GAL type, where every
+// variable and cell holds a DDD::val_t: no access outside its array, no
+// division by zero, no sum or product that leaves the int range or meets the
+// undefined value 2147483647. The answer errs on the safe side: false when a
+// simple range analysis cannot tell.
+
+#include "its/gal/BoolExpression.h"
+#include "its/gal/GALOrder.h"
+#include "its/gal/IntExpression.h"
+
+namespace its {
+
+// The arrays' sizes are read from `order`: the number of their cells it holds.
+bool alwaysDefined(const IntExpression& e, const GALOrder& order);
+// Every comparison of b is between such expressions, so b is true or false
+// on every state, and the states where its negation holds are the others.
+bool alwaysDefined(const BoolExpression& b, const GALOrder& order);
+
+}  // namespace its

@@ -1,0 +1,113 @@
+#include "its/gal/StuckAccess.h"
+
+#include <initializer_list>
+
+#include "its/gal/ExprVisitors.h"
+
+namespace its {
+namespace {
+
+class MayStillChange final : public PIntExprVisitor, public PBoolExprVisitor {
+ public:
+  bool result = false;
+
+  void visitVar(int) override { result = true; }
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
+  // An access changes exactly when its index does: once the index is a
+  // constant the access is a cell.
+  void visitArrayVar(int, const PIntExpression& index) override { index.accept(*this); }
+  void visitArrayConst(int, const PIntExpression&) override { result = true; }
+  void visitNary(IntExprType, const PIntExprSet& operands) override { any(operands); }
+  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
+    any(std::initializer_list<PIntExpression>{left, right});
+  }
+  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
+
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { any(operands); }
+  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
+    any(std::initializer_list<PIntExpression>{left, right});
+  }
+  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+ private:
+  template <class Operands>
+  void any(const Operands& operands) {
+    for (const auto& e : operands) {
+      e.accept(*this);
+      if (result) return;
+    }
+  }
+};
+
+class FirstResolvableIndex final : public PIntExprVisitor, public PBoolExprVisitor {
+ public:
+  std::optional<PIntExpression> found;
+
+  void visitVar(int) override {}
+  void visitConst(int) override {}
+  void visitNDef() override {}
+  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitArrayVar(int, const PIntExpression& index) override {
+    if (mayStillChange(index)) found = index;
+  }
+  void visitArrayConst(int, const PIntExpression&) override {}
+  void visitNary(IntExprType, const PIntExprSet& operands) override { first(operands); }
+  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
+    first(std::initializer_list<PIntExpression>{left, right});
+  }
+  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
+
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { first(operands); }
+  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
+    first(std::initializer_list<PIntExpression>{left, right});
+  }
+  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
+  void visitConst(bool) override {}
+  void visitBoolNDef() override {}
+
+ private:
+  template <class Operands>
+  void first(const Operands& operands) {
+    for (const auto& e : operands) {
+      e.accept(*this);
+      if (found) return;
+    }
+  }
+};
+
+template <class P>
+std::optional<IntExpression> indexOver(const P& e, const Environment& env) {
+  FirstResolvableIndex visitor;
+  e.accept(visitor);
+  if (!visitor.found) return std::nullopt;
+  return IntExpression::createFromP(*visitor.found, env);
+}
+
+}  // namespace
+
+bool mayStillChange(const PBoolExpression& e) {
+  MayStillChange visitor;
+  e.accept(visitor);
+  return visitor.result;
+}
+
+bool mayStillChange(const PIntExpression& e) {
+  MayStillChange visitor;
+  e.accept(static_cast<PIntExprVisitor&>(visitor));
+  return visitor.result;
+}
+
+std::optional<IntExpression> firstResolvableIndex(const IntExpression& e) {
+  if (e.isConstant()) return std::nullopt;
+  return indexOver(e.getPExpression(), e.getEnvironment());
+}
+
+std::optional<IntExpression> firstResolvableIndex(const BoolExpression& e) {
+  return indexOver(e.getPExpression(), e.getEnvironment());
+}
+
+}  // namespace its

@@ -1,0 +1,48 @@
+// Whether an expression has a value on every state: the range analysis that
+// lets an if-then-else negate its condition directly, errs only on the safe
+// side.
+
+#include "its/gal/Definedness.h"
+
+#include <gtest/gtest.h>
+
+#include "GalTestModels.h"
+#include "StateSpace.h"
+
+namespace galtest {
+namespace {
+
+TEST(Definedness, RangesOfVariablesAndConstantsDecide) {
+  const StateSpace sp({"a", "b", "t[0]", "t[1]", "t[2]"});
+  const its::GALOrder& o = *sp.order();
+  const struct {
+    const char* name;
+    its::IntExpression e;
+    bool defined;
+  } cases[] = {
+      {"a + b * 3 - t[1]", var("a") + var("b") * cst(3) - var("t[1]"), true},
+      {"t[a % 3]", at("t", var("a") % cst(3), 3), false},
+      {"t[(a & 1) + 1]", at("t", its::IntExpression::createBinary(its::BITAND, var("a"), cst(1)) + cst(1), 3), true},
+      {"t[b]", at("t", var("b"), 3), false},
+      {"t[1 + t[b]]", at("t", cst(1) + at("t", var("b"), 3), 3), false},
+      {"5 / b", cst(5) / var("b"), false},
+      {"b / 5", var("b") / cst(5), true},
+      {"a % 4", var("a") % cst(4), true},
+      {"a + 2147483640", var("a") + cst(2147483640), false},
+      {"a * b * b", var("a") * var("b") * var("b"), false},
+      {"2147483647", cst(2147483647), false},
+      {"~a", its::IntExpression::createUnary(its::BITCOMP, var("a")), true},
+      {"a << 2", its::IntExpression::createBinary(its::LSHIFT, var("a"), cst(2)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(its::alwaysDefined(c.e, o), c.defined);
+    EXPECT_EQ(its::alwaysDefined(its::eq(c.e, cst(0)), o), c.defined);
+  }
+  EXPECT_TRUE(its::alwaysDefined(its::eq(var("a"), cst(1)) && !its::lt(var("b"), var("a")), o));
+  EXPECT_FALSE(its::alwaysDefined(its::eq(var("a"), cst(1)) || its::lt(cst(5) / var("b"), var("a")), o));
+  EXPECT_FALSE(its::alwaysDefined(its::BoolExpression::createFromP(its::PBoolExpression::createBoolNDef(), {}), o));
+}
+
+}  // namespace
+}  // namespace galtest
