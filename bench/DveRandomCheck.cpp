@@ -55,18 +55,9 @@ void leaveOut(DveFeatures& features, const std::string& list) {
 
 // The construct a model is charged with: the first it uses in this order.
 std::string category(const DveFeatures& used) {
-  static constexpr const char* order[] = {"xor",
-                                          "sync-system",
-                                          "property",
-                                          "property-effects",
-                                          "state-test-values",
-                                          "unbounded-values",
-                                          "zero-divisors",
-                                          "wild-indices",
-                                          "partner-conflicts",
-                                          "item-overflow",
-                                          "bitwise-conditions",
-                                          "receive-indices"};
+  static constexpr const char* order[] = {
+      "sync-system",  "property",          "property-effects", "unbounded-values",   "zero-divisors",
+      "wild-indices", "partner-conflicts", "item-overflow",    "bitwise-conditions", "receive-indices"};
   for (const char* name : order)
     for (const DveFeatureName& feature : dveFeatureNames())
       if (name == std::string(feature.name) && used.*feature.flag) return name;

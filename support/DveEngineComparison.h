@@ -3,6 +3,15 @@
 // explicit successor generator and the translation to GAL explored
 // symbolically through the model. Shared by the random-model tests and the
 // long random run.
+//
+// The engines agree on every model but those holding a construct they read
+// apart on purpose, which the compared models leave out:
+// - "^": the explicit evaluators refuse it, the translation reads it bitwise;
+// - a state test "P.s" used as a number: the translation refuses it;
+// - states named "trans_...": transient in the translation, counted by the
+//   explicit engine;
+// - a property process in a deadlocked system: only the explicit engine
+//   moves it alone.
 
 #include <cstddef>
 #include <string>

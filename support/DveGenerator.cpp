@@ -143,10 +143,6 @@ std::string Generator::operand(int p) {
   const int kind = below(10);
   if (kind < 3) return literal();
   if (kind == 3 && !constants_.empty()) return pick(constants_);
-  if (kind == 4 && f_.state_test_values && p > 0) {
-    used_.state_test_values = true;
-    return stateTest(p);
-  }
   const std::vector<const Variable*> seen = visible(p);
   if (seen.empty()) return literal();
   return access(*pick(seen), p);
@@ -177,13 +173,11 @@ std::string Generator::number(int depth, int p) {
   if (depth <= 0 || chance(35)) return operand(p);
   std::vector<int> ops = {0, 1, 2, 3};
   if (f_.bitwise) ops.insert(ops.end(), {4, 5, 6, 7, 8});
-  if (f_.exclusive_or) ops.push_back(9);
-  if (f_.division) ops.insert(ops.end(), {10, 11});
+  if (f_.division) ops.insert(ops.end(), {9, 10});
   const std::string a = value(depth - 1, p);
   const int op = pick(ops);
   used_.bitwise |= op >= 4 && op <= 8;
-  used_.exclusive_or |= op == 9;
-  used_.division |= op >= 10;
+  used_.division |= op >= 9;
   switch (op) {
     case 0: return "(" + a + " + " + value(depth - 1, p) + ")";
     case 1: return "(" + a + " - " + value(depth - 1, p) + ")";
@@ -194,8 +188,7 @@ std::string Generator::number(int depth, int p) {
     case 6: return "~(" + a + ")";
     case 7: return "(" + a + " << " + literal() + ")";
     case 8: return "(" + a + " >> " + literal() + ")";
-    case 9: return "(" + a + " ^ " + value(depth - 1, p) + ")";
-    case 10: return "(" + a + " / " + divisor(p) + ")";
+    case 9: return "(" + a + " / " + divisor(p) + ")";
     default: return "(" + a + " % " + divisor(p) + ")";
   }
 }
@@ -376,17 +369,23 @@ void Generator::writeProcess(int p, std::ostream& out) {
   out << "state ";
   for (std::size_t s = 0; s < process.states.size(); ++s) out << (s ? ", " : "") << process.states[s];
   out << ";\ninit " << process.states[0] << ";\n";
+  std::string committed;
   if (p == property_) {
     out << "accept " << process.states.back() << ";\n";
   } else if (f_.committed_states && process.states.size() > 1 && chance(30)) {
     used_.committed_states = true;
-    out << "commit " << process.states[1 + below(static_cast<int>(process.states.size()) - 1)] << ";\n";
+    committed = process.states[1 + below(static_cast<int>(process.states.size()) - 1)];
+    out << "commit " << committed << ";\n";
   }
-  const int count = 1 + below(4);
+  std::vector<std::string> transitions;
+  for (int t = 1 + below(4); t > 0; --t)
+    transitions.push_back(transition(p, pick(process.states), pick(process.states), p != property_ && !synchronous_));
+  // Beside a property process the system never deadlocks: a process sitting
+  // in a committed state can always move.
+  if (property_ >= 0 && !committed.empty()) transitions.push_back(committed + " -> " + committed + " {}");
   out << "trans\n";
-  for (int t = 0; t < count; ++t)
-    out << "  " << transition(p, pick(process.states), pick(process.states), p != property_ && !synchronous_)
-        << (t + 1 < count ? ",\n" : ";\n");
+  for (std::size_t t = 0; t < transitions.size(); ++t)
+    out << "  " << transitions[t] << (t + 1 < transitions.size() ? ",\n" : ";\n");
   out << "}\n";
 }
 
@@ -418,7 +417,13 @@ DveModel Generator::model() {
   used_.property_process = with_property;
   // Locals are declared inside their process, so the processes are written
   // in order and each only reads what is declared before it.
-  for (int p = 0; p < static_cast<int>(processes_.size()); ++p) writeProcess(p, out);
+  for (int p = 0; p < static_cast<int>(processes_.size()); ++p) {
+    // Beside a property process the system never deadlocks: where no process
+    // sits in a committed state, this one can move (it is not process 0,
+    // which the error state stops).
+    if (p == property_) out << "process Live { state l; init l; trans l -> l {}; }\n";
+    writeProcess(p, out);
+  }
   out << "system " << (synchronous_ ? "sync" : "async");
   if (with_property) out << " property Prop";
   out << ";\n";
@@ -431,11 +436,9 @@ constexpr DveFeatureName feature_names[] = {
     {"constants", &DveFeatures::constants},
     {"locals", &DveFeatures::local_variables},
     {"bitwise", &DveFeatures::bitwise},
-    {"xor", &DveFeatures::exclusive_or},
     {"division", &DveFeatures::division},
     {"bitwise-conditions", &DveFeatures::bitwise_conditions},
     {"state-tests", &DveFeatures::state_tests},
-    {"state-test-values", &DveFeatures::state_test_values},
     {"committed", &DveFeatures::committed_states},
     {"rendezvous", &DveFeatures::rendezvous},
     {"typed-rendezvous", &DveFeatures::typed_rendezvous},

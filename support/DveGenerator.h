@@ -5,6 +5,13 @@
 // constants and channels; values are kept small so that a model has at most
 // some thousands of states, unless a construct that leaves the small range
 // is switched on.
+//
+// Left out, as the two engines answer them differently on purpose:
+// - "^": the explicit evaluators refuse it;
+// - a state test "P.s" used as a number: the translation refuses it;
+// - states named "trans_...": transient in the translation only;
+// - a property process in a deadlocked system: it moves alone only in the
+//   explicit engine, so a model with one has a process that can always move.
 
 #include <cstdint>
 #include <span>
@@ -19,16 +26,12 @@ struct DveFeatures {
   bool local_variables = true;
   // `&`, `|`, `~`, `<<`, `>>` in values.
   bool bitwise = true;
-  // `^`.
-  bool exclusive_or = true;
   // `/` and `%`, by divisors that are never zero.
   bool division = true;
   // `&` and `|` used directly as a guard, over operands that are not 0 or 1.
   bool bitwise_conditions = true;
   // `P.s` tests of process states, as conditions.
   bool state_tests = true;
-  // `P.s` as a number, in arithmetic and assigned values.
-  bool state_test_values = true;
   bool committed_states = true;
   // Untyped channels without buffer, with and without a value.
   bool rendezvous = true;
