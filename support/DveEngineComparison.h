@@ -23,7 +23,7 @@ struct DveEngineCounts {
   bool explicit_done = false;
   DveSearchResult explicit_search;
   // The translation was declared and explored (not tried when the explicit
-  // search failed or stopped at its limit).
+  // search stopped at its limit).
   bool symbolic_done = false;
   double symbolic_states = 0;
   // Why the translation gave up, when it threw.
@@ -32,6 +32,7 @@ struct DveEngineCounts {
   bool agree() const {
     return explicit_done && symbolic_done && symbolic_states == static_cast<double>(explicit_search.states);
   }
+  bool bothRefused() const { return !explicit_done && !symbolic_done; }
 };
 
 // The explicit search stops past `state_limit` states.

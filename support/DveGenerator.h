@@ -40,7 +40,7 @@ struct DveFeatures {
   // Channels with item types and a buffer.
   bool buffered_channels = true;
   // Received values stored into array elements at computed indices, which
-  // may read what the same receive writes.
+  // may read a value received before it in the same step.
   bool receive_indices = true;
   // Values sent over a typed channel that do not fit its item type.
   bool item_overflow = true;
@@ -48,6 +48,9 @@ struct DveFeatures {
   bool property_process = true;
   // Variables of the property process's own, and effects on them.
   bool property_effects = true;
+  // Rendezvous receives of the property process, whose effects may read what
+  // the sender's effects wrote.
+  bool property_receives = true;
   // `system sync;`.
   bool synchronous_system = true;
   // Rendezvous partners that may both write one global variable (receiving
@@ -59,6 +62,9 @@ struct DveFeatures {
   bool zero_divisors = true;
   // Assigned values that may leave the variable's type.
   bool unbounded_values = true;
+  // Numbers past 16 bits inside expressions: literals up to 2147483647,
+  // shifts by negative or large amounts, sums past an int's range.
+  bool wide_values = true;
 };
 
 // A feature's name on a command line, and its member.

@@ -34,11 +34,8 @@ TEST(DveGenerator, FeatureLeftOutNeverAppears) {
   const struct {
     const char* feature;
     const char* text;
-  } cases[] = {{"sync-system", "system sync"},
-               {"property", "property"},
-               {"committed", "commit"},
-               {"constants", "const"},
-               {"rendezvous", "channel ch"}};
+  } cases[] = {{"wide-values", "2147483647"}, {"sync-system", "system sync"}, {"property", "property"},
+               {"committed", "commit"},       {"constants", "const"},         {"rendezvous", "channel ch"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feature);
     DveFeatures features;
