@@ -341,21 +341,24 @@ BoolExpression ExprConverter::outOfTypeOf(int32_t type, const dve_expression_t& 
   return (!splitWithin(split(e, writes), static_cast<int>(range.lo), static_cast<int>(range.hi))).eval();
 }
 
-IntExpression ExprConverter::storedValue(int32_t type, const dve_expression_t& e, const StepWrites* writes) const {
-  if (ranges_.of(e).fits) return convertIntExpression(e, writes).eval();
-  const Interval range = typeRange(type);
-  return joinedWithin(split(e, writes), static_cast<int>(range.lo), static_cast<int>(range.hi)).eval();
-}
-
-IntExpression ExprConverter::itemValue(int32_t type, const dve_expression_t& sent, const StepWrites* writes) const {
-  if (!ranges_.of(sent).fits) {
-    const SplitValue value = split(sent, writes);
-    return type == divine::VAR_BYTE ? splitLowByte(value) : splitLowSigned16(value);
-  }
-  const IntExpression value = writes != nullptr ? convertIntExpression(sent, writes) : convertStatementPart(sent);
+IntExpression ExprConverter::keptIn(int32_t type, const IntExpression& value) const {
   if (isFalse(outOfType(type, value))) return value;
   if (type == divine::VAR_BYTE) return IntExpression::createBinary(its::BITAND, value, 255);
-  return IntExpression::createBinary(its::BITAND, value + 32768, 65535) - 32768;
+  // The low 16 bits read as signed, without a sum that may leave 32 bits.
+  return IntExpression::createBinary(its::BITXOR, IntExpression::createBinary(its::BITAND, value, 65535), 32768) -
+         32768;
+}
+
+IntExpression ExprConverter::keptIn(int32_t type, const dve_expression_t& e, const StepWrites* writes) const {
+  const ValueRange range = ranges_.of(e);
+  if (!range.fits) {
+    const SplitValue value = split(e, writes);
+    return type == divine::VAR_BYTE ? splitLowByte(value) : splitLowSigned16(value);
+  }
+  const IntExpression value = writes != nullptr ? convertIntExpression(e, writes).eval() : convertStatementPart(e);
+  const ValueRange values = typeValues(type);
+  if (values.lo <= range.lo && range.hi <= values.hi) return value;
+  return keptIn(type, value);
 }
 
 // ---- Evaluation errors ----

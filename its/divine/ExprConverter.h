@@ -100,15 +100,15 @@ class ExprConverter {
   its::BoolExpression outOfType(int32_t type, const its::IntExpression& value) const;
   // Where the value of e does not fit a variable of that type.
   its::BoolExpression outOfTypeOf(int32_t type, const divine::dve_expression_t& e, const StepWrites* writes) const;
-  // The value of e as a variable of that type holds it, over the state
-  // before the step: where it does not fit (the step fails), some value of
-  // the type, so that what reads it later in the step stays in range.
-  its::IntExpression storedValue(int32_t type, const divine::dve_expression_t& e, const StepWrites* writes) const;
-  // A sent value as a channel item of that type keeps it: the low 8 bits for
-  // byte, the low 16 bits read as signed for int; a value that the bounds
-  // keep inside the type is left as it is. With writes, over the state
-  // before the step; else as a statement writes it.
-  its::IntExpression itemValue(int32_t type, const divine::dve_expression_t& sent, const StepWrites* writes) const;
+  // A value as a variable or channel item of that type keeps it: the low 8
+  // bits for byte, the low 16 bits read as signed for int; a value that the
+  // type holds is left as it is. A value stored where it does not fit fails
+  // its step; kept in the type, it leaves what reads it later in the step in
+  // the ranges the translation expects.
+  its::IntExpression keptIn(int32_t type, const its::IntExpression& value) const;
+  // The value of e so: with writes, over the state before the step; else as
+  // a statement writes it.
+  its::IntExpression keptIn(int32_t type, const divine::dve_expression_t& e, const StepWrites* writes) const;
   // Cell index of the (non-constant) array var_gid; with writes, its value
   // over the state before the step.
   its::IntExpression cellValue(std::size_t var_gid, const its::IntExpression& index,

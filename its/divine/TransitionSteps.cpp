@@ -191,7 +191,7 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
     const dve_expression_t& effect = t.get_effect(k);
     if (effect.get_operator() != divine::T_ASSIGNMENT) convertAssignment(effect);
     const int32_t type = placeType(effect.left());
-    const IntExpression value = storedValue(type, effect.right(), &step.writes);
+    const IntExpression value = keptIn(type, effect.right(), &step.writes);
     for (const BoolExpression& fails :
          {evaluationError(effect.right(), &step.writes), evaluationError(effect.left(), &step.writes),
           outOfTypeOf(type, effect.right(), &step.writes)})
@@ -203,8 +203,8 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
 
 IntExpression dve2GAL::receivedValue(const Received& r, const StepWrites* writes) const {
   if (r.sent == nullptr) return r.cell;
-  if (r.itemType >= 0) return itemValue(r.itemType, *r.sent, writes);
-  return writes != nullptr ? storedValue(placeType(*r.place), *r.sent, writes) : convertStatementPart(*r.sent);
+  if (r.itemType >= 0) return keptIn(r.itemType, *r.sent, writes);
+  return writes != nullptr ? keptIn(placeType(*r.place), *r.sent, writes) : convertStatementPart(*r.sent);
 }
 
 void dve2GAL::storeReceived(const std::vector<Received>& received, Step& step) const {
@@ -219,13 +219,14 @@ void dve2GAL::storeReceived(const std::vector<Received>& received, Step& step) c
                                            convertIntExpression(place.right()).eval()));
     const IntExpression value = receivedValue(r, &step.writes).eval();
     // An item keeps what its type holds; a value out of a rendezvous without
-    // item types may not fit its place.
-    const BoolExpression misfit = r.sent != nullptr && r.itemType < 0
-                                      ? outOfTypeOf(placeType(place), *r.sent, &step.writes)
-                                      : outOfType(placeType(place), value);
+    // item types may not fit its place, and is then kept in the place's type
+    // already. An int item may not fit a byte place.
+    const int32_t type = placeType(place);
+    const bool untyped = r.itemType < 0;
+    const BoolExpression misfit = untyped ? outOfTypeOf(type, *r.sent, &step.writes) : outOfType(type, value);
     if (r.sent != nullptr) step.error = either(step.error, evaluationError(*r.sent, &step.writes));
     step.error = either(either(step.error, evaluationError(place)), misfit);
-    recordWrite(place, value, step.writes, true);
+    recordWrite(place, untyped || r.itemType == type ? value : keptIn(type, value), step.writes, true);
   }
   if (!atOnce) {
     for (const Received& r : received) assign(step.action, convertStatementPart(*r.place), receivedValue(r, nullptr));
@@ -286,7 +287,7 @@ void dve2GAL::addBufferedSend(const dve_transition_t& t, Step& step) const {
     const dve_expression_t& sent = t.get_sync_expr_list_item(k);
     step.error = either(step.error, evaluationError(sent));
     // A slot keeps what its item type can hold.
-    assign(step.action, channelCell(channel, counter, k), itemValue(symbol.item_types[k], sent, nullptr));
+    assign(step.action, channelCell(channel, counter, k), keptIn(symbol.item_types[k], sent, nullptr));
   }
   assign(step.action, counter, counter + 1);
 }
@@ -302,7 +303,7 @@ void dve2GAL::addBufferedReceive(const dve_transition_t& t, Step& step) const {
   }
   std::vector<Received> received;
   for (std::size_t k = 0; k < items; ++k)
-    received.push_back({&t.get_sync_expr_list_item(k), nullptr, channelCell(channel, 0, k), -1});
+    received.push_back({&t.get_sync_expr_list_item(k), nullptr, channelCell(channel, 0, k), symbol.item_types[k]});
   storeReceived(received, step);
   const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
   assign(step.action, counter, counter - 1);

@@ -58,11 +58,18 @@ ValueRange bitwise(std::int32_t op, const ValueRange& a, const ValueRange& b, bo
     r.hi = std::min(half - 1, a.hi + b.hi);
   }
   // 2147483647 has the sign bit clear and every other bit set: "and" makes
-  // it only of itself; "or" of two non-negative values, "xor" also of two
-  // negative ones (their complements), reaching it in sum.
+  // it of itself and -1; "or" of two non-negative values reaching it in
+  // sum, "xor" also of two negative ones whose complements do.
+  const auto holds = [](const ValueRange& v, std::int64_t value) { return v.lo <= value && value <= v.hi; };
+  const bool allOnes = (holds(a, undefined) || holds(a, -1)) && (holds(b, undefined) || holds(b, -1)) &&
+                       (holds(a, undefined) || holds(b, undefined));
   const bool bothCovering = a.hi >= 0 && b.hi >= 0 && a.hi + b.hi >= undefined;
   const bool complementsCovering = a.lo < 0 && b.lo < 0 && ~a.lo + ~b.lo >= undefined;
-  r.fits = !(op != divine::T_AND && (bothCovering || (op == divine::T_XOR && complementsCovering)));
+  switch (op) {
+    case divine::T_AND: r.fits = !allOnes; break;
+    case divine::T_OR: r.fits = !bothCovering; break;
+    default: r.fits = !bothCovering && !complementsCovering;
+  }
   r.readsAlike = exact && r.fits;
   return r;
 }

@@ -197,7 +197,7 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void addBufferedReceive(const divine::dve_transition_t& t, Step& step) const;
   // A received value: where it goes and what it is, the value sent (a
   // rendezvous) or a buffer cell (a buffered receive), kept in the item type
-  // (-1 for none).
+  // (-1 for none: an untyped rendezvous).
   struct Received {
     const divine::dve_expression_t* place;
     const divine::dve_expression_t* sent;

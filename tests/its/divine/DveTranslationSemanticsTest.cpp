@@ -257,6 +257,16 @@ const Case cases[] = {
      "byte x = 3; int y; process P { state s, t, u; init s; trans s -> t { guard (x | 2147483647) > 0 and (x + "
      "2147483647) < 0; effect y = (x * 2147483647) % 1000; }, t -> u { guard y == 645; }; } system async;",
      3},
+    {"largest_value_out_of_and",
+     "byte g1; int g0; process P { state s, t, u; init s; trans s -> t { effect g0 = ((2147483646 + 1) & ~(g1)) % "
+     "4; }, t -> u { guard g0 == 3; }; } system async;",
+     3},
+    // A value too large for its variable fails the step; the effects after
+    // it read it in the variable's type, as the translation expects.
+    {"large_value_read_by_a_later_effect",
+     "int g0; process P { state s, t; init s; trans s -> t { effect g0 = 2147483646, g0 = ((g0 + g0) <= -(g0)); }; } "
+     "system async;",
+     2},
     {"sync_array_cells",
      "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 2; effect a[i] = i + 1, a[0] = a[i] + "
      "1; }; }\n"
