@@ -206,6 +206,8 @@ IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, con
   if (!range.readsAlike) {
     if (range.constant) return IntExpression::createConstant(static_cast<int>(range.lo));
     if (range.fits && operandsFit(e)) return buildIntExpression(e, writes);
+    if (hasSmallDivisor(e) && e.get_operator() == divine::T_MOD)
+      return splitRemainderBySmall(split(e.left(), writes), convertIntExpression(e.right(), writes));
     return joined(split(e, writes)).eval();
   }
   if (writes == nullptr || !readsWritten(e, *writes)) {
@@ -254,6 +256,12 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
   }
 }
 
+bool ExprConverter::hasSmallDivisor(const dve_expression_t& e) const {
+  if (e.get_operator() != divine::T_DIV && e.get_operator() != divine::T_MOD) return false;
+  const ValueRange divisor = ranges_.of(e.right());
+  return divisor.fits && divisor.lo >= -(1 << 29) && divisor.hi <= (1 << 29);
+}
+
 bool ExprConverter::operandsFit(const dve_expression_t& e) const {
   switch (e.get_operator()) {
     case divine::T_PARENTHESIS:
@@ -271,6 +279,12 @@ SplitValue ExprConverter::split(const dve_expression_t& e, const StepWrites* wri
   const ValueRange range = ranges_.of(e);
   if (range.constant) return splitConstant(static_cast<int32_t>(range.lo));
   if (range.fits && operandsFit(e)) return splitOf(convertIntExpression(e, writes).eval());
+  if (hasSmallDivisor(e)) {
+    const SplitValue a = split(e.left(), writes);
+    const IntExpression b = convertIntExpression(e.right(), writes);
+    if (e.get_operator() == T_MOD) return splitOf(splitRemainderBySmall(a, b));
+    return splitQuotientBySmall(a, b);
+  }
   // Only arithmetic leaves the values the GAL reads alike.
   const int32_t op = e.get_operator();
   switch (op) {

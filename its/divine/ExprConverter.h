@@ -169,6 +169,9 @@ class ExprConverter {
   SplitValue split(const divine::dve_expression_t& e, const StepWrites* writes) const;
   // The integer operands of e's own operation fit (ValueRanges.h).
   bool operandsFit(const divine::dve_expression_t& e) const;
+  // e is a division or remainder by a divisor of magnitude at most 2^29,
+  // which the split forms divide by much more cheaply.
+  bool hasSmallDivisor(const divine::dve_expression_t& e) const;
   // The bounds of every variable whose initial values fit its type, made at
   // the first use (after the read).
   const ValueBounds& bounds() const;

@@ -36,6 +36,12 @@ SplitValue splitShift(bool left, const SplitValue& a, const SplitValue& amount);
 // the result is some value: the caller makes that an evaluation error.
 SplitValue splitDivide(const SplitValue& a, const SplitValue& b, bool remainder);
 
+// a % b and a / b for b one GAL value of magnitude at most 2^29, much
+// smaller than splitDivide: the remainder fits, and so does the quotient
+// unless |b| is 1. Where b is 0 the result is some value.
+its::IntExpression splitRemainderBySmall(const SplitValue& a, const its::IntExpression& b);
+SplitValue splitQuotientBySmall(const SplitValue& a, const its::IntExpression& b);
+
 // kind EQ..GEQ.
 its::BoolExpression splitCompare(its::BoolExprType kind, const SplitValue& a, const SplitValue& b);
 its::BoolExpression splitWithin(const SplitValue& a, std::int32_t lo, std::int32_t hi);

@@ -86,6 +86,29 @@ TEST(SplitArithmetic, ComputesTheEnginesValueOnEveryEdgePair) {
   }
 }
 
+// By a divisor of at most 2^29 in magnitude, a constant or not.
+TEST(SplitArithmetic, DividesByASmallDivisor) {
+  const SplitValue a = operand("a");
+  const IntExpression b = IntExpression::createVariableByName("b.even");
+  const auto check = [&](const IntExpression& divisor, std::int32_t c) {
+    const IntExpression rest = dve2GAL::splitRemainderBySmall(a, divisor);
+    const SplitValue quotient = dve2GAL::splitQuotientBySmall(a, divisor);
+    for (std::int32_t x : edges) {
+      SCOPED_TRACE(std::to_string(x) + " by " + std::to_string(c));
+      const IntExpression r = bound(rest, x, c);
+      ASSERT_EQ(r.getType(), its::CONST) << r;
+      EXPECT_EQ(r.getValue(), dve2GAL::dveBinaryValue(divine::T_MOD, x, c));
+      EXPECT_EQ(valueOf(quotient, x, c), dve2GAL::dveBinaryValue(divine::T_DIV, x, c));
+    }
+  };
+  for (std::int32_t c : {1, 2, 3, 4, 7, 8, 1000, 1 << 29, -1, -2, -3, -4, -1000, -(1 << 29)}) {
+    check(c, c);
+    // The variable b.even is bound to c & -2: odd divisors are left to the
+    // constants.
+    if ((c & 1) == 0) check(b, c);
+  }
+}
+
 TEST(SplitArithmetic, ComparesJoinsAndKeepsLowBits) {
   const SplitValue a = operand("a");
   const SplitValue b = operand("b");
