@@ -2,9 +2,10 @@
 // each with both engines, the explicit successor generator and the
 // translation to GAL. Prints every model on which they disagree (up to
 // --show of them), then one "name: value" per line: how many models agree,
-// disagree, or were left out (one engine refused, or the explicit search
-// passed its state limit), and the disagreements grouped by the constructs
-// their models use.
+// are refused by both engines, were left out (the explicit search passed its
+// state limit) or disagree (different counts, one engine alone refusing, a
+// time-out), and the disagreements grouped by the constructs their models
+// use.
 //
 //   dve_random_check [--seeds N] [--first S] [--without f1,f2,...]
 //                    [--show K]
@@ -55,32 +56,27 @@ void leaveOut(DveFeatures& features, const std::string& list) {
 
 // The construct a model is charged with: the first it uses in this order.
 std::string category(const DveFeatures& used) {
-  static constexpr const char* order[] = {"xor",
-                                          "sync-system",
-                                          "property",
-                                          "property-effects",
-                                          "state-test-values",
-                                          "unbounded-values",
-                                          "zero-divisors",
-                                          "wild-indices",
-                                          "partner-conflicts",
-                                          "item-overflow",
-                                          "bitwise-conditions",
-                                          "receive-indices"};
+  static constexpr const char* order[] = {"sync-system",       "property",           "property-effects",
+                                          "property-receives", "wide-values",        "unbounded-values",
+                                          "zero-divisors",     "wild-indices",       "partner-conflicts",
+                                          "item-overflow",     "bitwise-conditions", "receive-indices"};
   for (const char* name : order)
     for (const DveFeatureName& feature : dveFeatureNames())
       if (name == std::string(feature.name) && used.*feature.flag) return name;
   return "none";
 }
 
-// What a child reports of one model: "agree", "too-large", "refused
-// <message>" or "differ <explicit> <symbolic> <error state reached>".
+// What a child reports of one model: "agree", "refused-both", "too-large",
+// "refused <engine>[: <message>]" or "differ <explicit> <symbolic> <error
+// state reached>".
 std::string outcome(const DveEngineCounts& counts) {
   std::ostringstream text;
   if (counts.agree())
     text << "agree";
   else if (counts.explicit_search.limit_reached)
     text << "too-large";
+  else if (counts.bothRefused())
+    text << "refused-both";
   else if (!counts.explicit_done)
     text << "refused explicit";
   else if (!counts.symbolic_done)
@@ -146,7 +142,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("dve_random_check_" + std::to_string(getpid()) + ".dve");
   constexpr std::size_t state_limit = 100000;
   constexpr int seconds = 20;
-  unsigned long agree = 0, disagree = 0, too_large = 0;
+  unsigned long agree = 0, refused_both = 0, disagree = 0, too_large = 0;
   std::map<std::string, unsigned long> categories;
   for (unsigned long seed = first; seed < first + seeds; ++seed) {
     const DveModel model = randomDveModel(seed, features);
@@ -158,6 +154,10 @@ int main(int argc, char** argv) {
     }
     if (answer == "too-large") {
       ++too_large;
+      continue;
+    }
+    if (answer == "refused-both") {
+      ++refused_both;
       continue;
     }
     ++disagree;
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     ++categories[kind + ", " + category(model.used)];
   }
   std::filesystem::remove(file);
-  std::cout << "models: " << seeds << "\nagree: " << agree << "\ndisagree: " << disagree << "\nover " << state_limit
-            << " states: " << too_large << "\n";
+  std::cout << "models: " << seeds << "\nagree: " << agree << "\nrefused by both: " << refused_both << "\nover "
+            << state_limit << " states: " << too_large << "\ndisagree: " << disagree << "\n";
   for (const auto& [name, count] : categories) std::cout << "disagree " << name << ": " << count << "\n";
   return disagree == 0 ? 0 : 2;
 }

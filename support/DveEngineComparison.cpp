@@ -9,12 +9,12 @@ DveEngineCounts countDveStates(const std::string& path, std::size_t state_limit)
   DveEngineCounts counts;
   try {
     divine::dve_explicit_system_t system;
-    if (system.read_file(path) != 0) return counts;
-    counts.explicit_search = exploreDve(system, {}, state_limit);
-    counts.explicit_done = true;
+    if (system.read_file(path) == 0) {
+      counts.explicit_search = exploreDve(system, {}, state_limit);
+      counts.explicit_done = true;
+    }
   } catch (const divine::ERR_throw_t&) {
     // The messages are on standard error.
-    return counts;
   }
   if (counts.explicit_search.limit_reached) return counts;
 

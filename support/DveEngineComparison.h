@@ -3,6 +3,15 @@
 // explicit successor generator and the translation to GAL explored
 // symbolically through the model. Shared by the random-model tests and the
 // long random run.
+//
+// The engines agree on every model but those holding a construct they read
+// apart on purpose, which the compared models leave out:
+// - "^": the explicit evaluators refuse it, the translation reads it bitwise;
+// - a state test "P.s" used as a number: the translation refuses it;
+// - states named "trans_...": transient in the translation, counted by the
+//   explicit engine;
+// - a property process in a deadlocked system: only the explicit engine
+//   moves it alone.
 
 #include <cstddef>
 #include <string>
@@ -14,7 +23,7 @@ struct DveEngineCounts {
   bool explicit_done = false;
   DveSearchResult explicit_search;
   // The translation was declared and explored (not tried when the explicit
-  // search failed or stopped at its limit).
+  // search stopped at its limit).
   bool symbolic_done = false;
   double symbolic_states = 0;
   // Why the translation gave up, when it threw.
@@ -23,6 +32,7 @@ struct DveEngineCounts {
   bool agree() const {
     return explicit_done && symbolic_done && symbolic_states == static_cast<double>(explicit_search.states);
   }
+  bool bothRefused() const { return !explicit_done && !symbolic_done; }
 };
 
 // The explicit search stops past `state_limit` states.

@@ -54,7 +54,8 @@ class Generator {
   std::string transition(int p, const std::string& from, const std::string& to, bool may_sync);
 
   std::vector<const Variable*> visible(int p) const;
-  std::string literal() { return std::to_string(below(4)); }
+  std::string literal();
+  std::string shiftAmount();
   std::string operand(int p);
   std::string value(int depth, int p);
   std::string number(int depth, int p);
@@ -70,6 +71,11 @@ class Generator {
   // A variable or array element that process p may assign; empty when it
   // sees none.
   std::string target(int p);
+  // The variables process p may assign.
+  std::vector<const Variable*> assignable(int p) const;
+  // A cell of an array p may assign, indexed by a scalar received before it
+  // in the same step; empty when p may assign no array.
+  std::string receivedIndexTarget(int p, const std::string& received);
   std::string divisor(int p);
   std::string stateTest(int p);
 
@@ -139,14 +145,29 @@ std::string Generator::access(const Variable& var, int p) {
   return var.size == 0 ? var.name : var.name + "[" + index(var, p) + "]";
 }
 
+std::string Generator::literal() {
+  static const std::vector<std::string> wide = {"2147483647", "2147483646", "1073741824", "100000",
+                                                "65535",      "40000",      "32768"};
+  if (f_.wide_values && chance(5)) {
+    used_.wide_values = true;
+    return pick(wide);
+  }
+  return std::to_string(below(4));
+}
+
+std::string Generator::shiftAmount() {
+  static const std::vector<std::string> wide = {"-1", "-3", "16", "31", "32", "33", "40"};
+  if (f_.wide_values && chance(20)) {
+    used_.wide_values = true;
+    return pick(wide);
+  }
+  return literal();
+}
+
 std::string Generator::operand(int p) {
   const int kind = below(10);
   if (kind < 3) return literal();
   if (kind == 3 && !constants_.empty()) return pick(constants_);
-  if (kind == 4 && f_.state_test_values && p > 0) {
-    used_.state_test_values = true;
-    return stateTest(p);
-  }
   const std::vector<const Variable*> seen = visible(p);
   if (seen.empty()) return literal();
   return access(*pick(seen), p);
@@ -177,13 +198,11 @@ std::string Generator::number(int depth, int p) {
   if (depth <= 0 || chance(35)) return operand(p);
   std::vector<int> ops = {0, 1, 2, 3};
   if (f_.bitwise) ops.insert(ops.end(), {4, 5, 6, 7, 8});
-  if (f_.exclusive_or) ops.push_back(9);
-  if (f_.division) ops.insert(ops.end(), {10, 11});
+  if (f_.division) ops.insert(ops.end(), {9, 10});
   const std::string a = value(depth - 1, p);
   const int op = pick(ops);
   used_.bitwise |= op >= 4 && op <= 8;
-  used_.exclusive_or |= op == 9;
-  used_.division |= op >= 10;
+  used_.division |= op >= 9;
   switch (op) {
     case 0: return "(" + a + " + " + value(depth - 1, p) + ")";
     case 1: return "(" + a + " - " + value(depth - 1, p) + ")";
@@ -192,10 +211,9 @@ std::string Generator::number(int depth, int p) {
     case 4: return "(" + a + " & " + value(depth - 1, p) + ")";
     case 5: return "(" + a + " | " + value(depth - 1, p) + ")";
     case 6: return "~(" + a + ")";
-    case 7: return "(" + a + " << " + literal() + ")";
-    case 8: return "(" + a + " >> " + literal() + ")";
-    case 9: return "(" + a + " ^ " + value(depth - 1, p) + ")";
-    case 10: return "(" + a + " / " + divisor(p) + ")";
+    case 7: return "(" + a + " << " + shiftAmount() + ")";
+    case 8: return "(" + a + " >> " + shiftAmount() + ")";
+    case 9: return "(" + a + " / " + divisor(p) + ")";
     default: return "(" + a + " % " + divisor(p) + ")";
   }
 }
@@ -250,11 +268,29 @@ std::string Generator::smallValue(int p) {
   return literal();
 }
 
-std::string Generator::target(int p) {
+std::vector<const Variable*> Generator::assignable(int p) const {
   std::vector<const Variable*> seen = visible(p);
   if (p == property_ || locals_only_) std::erase_if(seen, [](const Variable* v) { return v->owner == -1; });
+  return seen;
+}
+
+std::string Generator::target(int p) {
+  const std::vector<const Variable*> seen = assignable(p);
   if (seen.empty()) return {};
   return access(*pick(seen), p);
+}
+
+std::string Generator::receivedIndexTarget(int p, const std::string& received) {
+  std::vector<const Variable*> arrays = assignable(p);
+  std::erase_if(arrays, [](const Variable* v) { return v->size == 0; });
+  if (arrays.empty()) return {};
+  const Variable& array = *pick(arrays);
+  const std::string n = std::to_string(array.size);
+  if (f_.wild_indices && chance(50)) {
+    used_.wild_indices = true;
+    return array.name + "[" + received + " % " + n + "]";
+  }
+  return array.name + "[((" + received + " % " + n + ") + " + n + ") % " + n + "]";
 }
 
 void Generator::declareVariables(int owner, int most, std::ostream& out) {
@@ -312,9 +348,14 @@ void Generator::declareChannels(std::ostream& out) {
 std::string Generator::transition(int p, const std::string& from, const std::string& to, bool may_sync) {
   std::string body;
   if (chance(60)) body += " guard " + guardCondition(p) + ";";
-  if (may_sync && !channels_.empty() && chance(50)) {
-    const Channel& c = pick(channels_);
-    const bool send = chance(50);
+  // The property process only receives, in a rendezvous without values.
+  std::vector<Channel> usable;
+  if (may_sync)
+    for (const Channel& c : channels_)
+      if (p != property_ || (c.kind == ChannelKind::rendezvous && c.items.empty())) usable.push_back(c);
+  if (!usable.empty() && chance(50)) {
+    const Channel c = pick(usable);
+    const bool send = p != property_ && chance(50);
     if (c.kind != ChannelKind::buffered) {
       if (f_.partner_conflicts)
         used_.partner_conflicts = true;
@@ -329,6 +370,10 @@ std::string Generator::transition(int p, const std::string& from, const std::str
         item = is_int ? "40000" : "300";
       } else if (send) {
         item = smallValue(p);
+      } else if (f_.receive_indices && !items.empty() && items.back().find('[') == std::string::npos && chance(50)) {
+        item = receivedIndexTarget(p, items.back());
+        used_.receive_indices |= !item.empty();
+        if (item.empty()) item = target(p);
       } else {
         plain_indices_ = !f_.receive_indices;
         item = target(p);
@@ -341,6 +386,7 @@ std::string Generator::transition(int p, const std::string& from, const std::str
       }
       items.push_back(item);
     }
+    used_.property_receives |= p == property_;
     used_.rendezvous |= c.kind == ChannelKind::rendezvous;
     used_.typed_rendezvous |= c.kind == ChannelKind::typed_rendezvous;
     used_.buffered_channels |= c.kind == ChannelKind::buffered;
@@ -376,17 +422,24 @@ void Generator::writeProcess(int p, std::ostream& out) {
   out << "state ";
   for (std::size_t s = 0; s < process.states.size(); ++s) out << (s ? ", " : "") << process.states[s];
   out << ";\ninit " << process.states[0] << ";\n";
+  std::string committed;
   if (p == property_) {
     out << "accept " << process.states.back() << ";\n";
   } else if (f_.committed_states && process.states.size() > 1 && chance(30)) {
     used_.committed_states = true;
-    out << "commit " << process.states[1 + below(static_cast<int>(process.states.size()) - 1)] << ";\n";
+    committed = process.states[1 + below(static_cast<int>(process.states.size()) - 1)];
+    out << "commit " << committed << ";\n";
   }
-  const int count = 1 + below(4);
+  std::vector<std::string> transitions;
+  const bool may_sync = !synchronous_ && (p != property_ || f_.property_receives);
+  for (int t = 1 + below(4); t > 0; --t)
+    transitions.push_back(transition(p, pick(process.states), pick(process.states), may_sync));
+  // Beside a property process the system never deadlocks: a process sitting
+  // in a committed state can always move.
+  if (property_ >= 0 && !committed.empty()) transitions.push_back(committed + " -> " + committed + " {}");
   out << "trans\n";
-  for (int t = 0; t < count; ++t)
-    out << "  " << transition(p, pick(process.states), pick(process.states), p != property_ && !synchronous_)
-        << (t + 1 < count ? ",\n" : ";\n");
+  for (std::size_t t = 0; t < transitions.size(); ++t)
+    out << "  " << transitions[t] << (t + 1 < transitions.size() ? ",\n" : ";\n");
   out << "}\n";
 }
 
@@ -418,7 +471,13 @@ DveModel Generator::model() {
   used_.property_process = with_property;
   // Locals are declared inside their process, so the processes are written
   // in order and each only reads what is declared before it.
-  for (int p = 0; p < static_cast<int>(processes_.size()); ++p) writeProcess(p, out);
+  for (int p = 0; p < static_cast<int>(processes_.size()); ++p) {
+    // Beside a property process the system never deadlocks: where no process
+    // sits in a committed state, this one can move (it is not process 0,
+    // which the error state stops).
+    if (p == property_) out << "process Live { state l; init l; trans l -> l {}; }\n";
+    writeProcess(p, out);
+  }
   out << "system " << (synchronous_ ? "sync" : "async");
   if (with_property) out << " property Prop";
   out << ";\n";
@@ -431,11 +490,9 @@ constexpr DveFeatureName feature_names[] = {
     {"constants", &DveFeatures::constants},
     {"locals", &DveFeatures::local_variables},
     {"bitwise", &DveFeatures::bitwise},
-    {"xor", &DveFeatures::exclusive_or},
     {"division", &DveFeatures::division},
     {"bitwise-conditions", &DveFeatures::bitwise_conditions},
     {"state-tests", &DveFeatures::state_tests},
-    {"state-test-values", &DveFeatures::state_test_values},
     {"committed", &DveFeatures::committed_states},
     {"rendezvous", &DveFeatures::rendezvous},
     {"typed-rendezvous", &DveFeatures::typed_rendezvous},
@@ -443,12 +500,14 @@ constexpr DveFeatureName feature_names[] = {
     {"item-overflow", &DveFeatures::item_overflow},
     {"property", &DveFeatures::property_process},
     {"property-effects", &DveFeatures::property_effects},
+    {"property-receives", &DveFeatures::property_receives},
     {"sync-system", &DveFeatures::synchronous_system},
     {"partner-conflicts", &DveFeatures::partner_conflicts},
     {"receive-indices", &DveFeatures::receive_indices},
     {"wild-indices", &DveFeatures::wild_indices},
     {"zero-divisors", &DveFeatures::zero_divisors},
     {"unbounded-values", &DveFeatures::unbounded_values},
+    {"wide-values", &DveFeatures::wide_values},
 };
 
 }  // namespace

@@ -5,6 +5,13 @@
 // constants and channels; values are kept small so that a model has at most
 // some thousands of states, unless a construct that leaves the small range
 // is switched on.
+//
+// Left out, as the two engines answer them differently on purpose:
+// - "^": the explicit evaluators refuse it;
+// - a state test "P.s" used as a number: the translation refuses it;
+// - states named "trans_...": transient in the translation only;
+// - a property process in a deadlocked system: it moves alone only in the
+//   explicit engine, so a model with one has a process that can always move.
 
 #include <cstdint>
 #include <span>
@@ -19,16 +26,12 @@ struct DveFeatures {
   bool local_variables = true;
   // `&`, `|`, `~`, `<<`, `>>` in values.
   bool bitwise = true;
-  // `^`.
-  bool exclusive_or = true;
   // `/` and `%`, by divisors that are never zero.
   bool division = true;
   // `&` and `|` used directly as a guard, over operands that are not 0 or 1.
   bool bitwise_conditions = true;
   // `P.s` tests of process states, as conditions.
   bool state_tests = true;
-  // `P.s` as a number, in arithmetic and assigned values.
-  bool state_test_values = true;
   bool committed_states = true;
   // Untyped channels without buffer, with and without a value.
   bool rendezvous = true;
@@ -37,7 +40,7 @@ struct DveFeatures {
   // Channels with item types and a buffer.
   bool buffered_channels = true;
   // Received values stored into array elements at computed indices, which
-  // may read what the same receive writes.
+  // may read a value received before it in the same step.
   bool receive_indices = true;
   // Values sent over a typed channel that do not fit its item type.
   bool item_overflow = true;
@@ -45,6 +48,9 @@ struct DveFeatures {
   bool property_process = true;
   // Variables of the property process's own, and effects on them.
   bool property_effects = true;
+  // Rendezvous receives of the property process, whose effects may read what
+  // the sender's effects wrote.
+  bool property_receives = true;
   // `system sync;`.
   bool synchronous_system = true;
   // Rendezvous partners that may both write one global variable (receiving
@@ -56,6 +62,9 @@ struct DveFeatures {
   bool zero_divisors = true;
   // Assigned values that may leave the variable's type.
   bool unbounded_values = true;
+  // Numbers past 16 bits inside expressions: literals up to 2147483647,
+  // shifts by negative or large amounts, sums past an int's range.
+  bool wide_values = true;
 };
 
 // A feature's name on a command line, and its member.

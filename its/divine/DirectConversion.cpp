@@ -39,15 +39,6 @@ int positionOf(const its::Environment& env, int global) {
 // The single variable of a plain variable's expression.
 int globalOf(const IntExpression& variable) { return variable.getEnvironment().front(); }
 
-// As the conversion combines two integers.
-PIntExpression combine(its::IntExprType kind, const PIntExpression& l, const PIntExpression& r) {
-  if (l.isConstant() && r.isConstant()) {
-    if (const std::optional<int> folded = foldedAtOnce(kind, l.getValue(), r.getValue()))
-      return PIntExpression(*folded);
-  }
-  return PIntExpression::createBinary(kind, l, r);
-}
-
 // A leaf, perhaps in parentheses: the builders make at most one node for it.
 bool isLeaf(const dve_expression_t& e) {
   switch (e.get_operator()) {
@@ -68,9 +59,16 @@ IntExpression ExprConverter::arrayVariable(std::size_t var_gid) const {
   return known->second;
 }
 
-bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& globals) const {
+bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& globals, bool asNumber) const {
   using namespace divine;
   const int32_t op = e.get_operator();
+  const auto both = [&](bool asNumbers) {
+    return collectLeaves(e.left(), globals, asNumbers) && collectLeaves(e.right(), globals, asNumbers);
+  };
+  // "&" and "^" between truth values, and numbers the GAL arithmetic would
+  // read otherwise, are built by the builders.
+  if ((op == T_AND || op == T_XOR) && isTruthValue(e.left()) && isTruthValue(e.right())) return false;
+  if (!ranges_.of(e).readsAlike) return false;
   switch (op) {
     case T_NAT: return true;
     case T_ID:
@@ -85,24 +83,28 @@ bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& g
       const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
       if (var.is_const) return false;
       globals.push_back(globalOf(arrayVariable(var.gid)));
-      return collectLeaves(e.right(), globals);
+      return collectLeaves(e.right(), globals, true);
     }
     case T_DOT: {
+      // The builders report a state test used as a number.
+      if (asNumber) return false;
       const dve_symbol_t& state = symbols(e).get_state(e.get_ident_gid());
       const auto process = static_cast<std::size_t>(state.process_gid);
       if (!hasSingleState(process)) globals.push_back(globalOf(processStateVariable(process)));
       return true;
     }
-    case T_PARENTHESIS:
+    case T_PARENTHESIS: return collectLeaves(e.right(), globals, asNumber);
     case T_UNARY_MINUS:
-    case T_TILDE:
-    case T_BOOL_NOT: return collectLeaves(e.right(), globals);
+    case T_TILDE: return collectLeaves(e.right(), globals, true);
+    case T_BOOL_NOT: return collectLeaves(e.right(), globals, false);
     case T_IMPLY:
     case T_BOOL_OR:
-    case T_BOOL_AND: return collectLeaves(e.left(), globals) && collectLeaves(e.right(), globals);
+    case T_BOOL_AND: return both(false);
+    // A condition's "|" is the or of its operands' truth values.
+    case T_OR: return both(asNumber);
     default:
       if (!isBinaryInt(op) && !isComparison(op)) return false;
-      return collectLeaves(e.left(), globals) && collectLeaves(e.right(), globals);
+      return both(true);
   }
 }
 
@@ -124,10 +126,11 @@ PIntExpression ExprConverter::directPInt(const dve_expression_t& e, const its::E
                                                directPInt(e.right(), env), static_cast<int>(var.array_size));
     }
     case T_PARENTHESIS: return directPInt(e.right(), env);
-    case T_UNARY_MINUS: return combine(its::MINUS, 0, directPInt(e.right(), env));
+    case T_UNARY_MINUS: return PIntExpression::createBinary(its::MINUS, 0, directPInt(e.right(), env));
     case T_TILDE: return PIntExpression::createUnary(its::BITCOMP, directPInt(e.right(), env));
     default:
-      if (isBinaryInt(op)) return combine(intKind(op), directPInt(e.left(), env), directPInt(e.right(), env));
+      if (isBinaryInt(op))
+        return PIntExpression::createBinary(intKind(op), directPInt(e.left(), env), directPInt(e.right(), env));
       return PIntExpression::createWrapBool(directPBool(e, env));
   }
 }
@@ -163,7 +166,7 @@ PBoolExpression ExprConverter::directPBool(const dve_expression_t& e, const its:
 
 std::optional<IntExpression> ExprConverter::directIntExpression(const dve_expression_t& e) const {
   std::vector<int> globals;
-  if (isLeaf(e) || !collectLeaves(e, globals)) return std::nullopt;
+  if (isLeaf(e) || !collectLeaves(e, globals, true)) return std::nullopt;
   std::sort(globals.begin(), globals.end());
   globals.erase(std::unique(globals.begin(), globals.end()), globals.end());
   const PIntExpression p = directPInt(e, globals);
@@ -174,7 +177,7 @@ std::optional<IntExpression> ExprConverter::directIntExpression(const dve_expres
 
 std::optional<BoolExpression> ExprConverter::directBoolExpression(const dve_expression_t& e) const {
   std::vector<int> globals;
-  if (isLeaf(e) || !collectLeaves(e, globals)) return std::nullopt;
+  if (isLeaf(e) || !collectLeaves(e, globals, false)) return std::nullopt;
   std::sort(globals.begin(), globals.end());
   globals.erase(std::unique(globals.begin(), globals.end()), globals.end());
   return BoolExpression::createFromP(directPBool(e, globals), globals);

@@ -62,7 +62,7 @@ bool readsWritten(const dve_expression_t& e, const StepWrites& writes) {
   return false;
 }
 
-ExprConverter::ExprConverter(const divine::dve_system_t& system) : system_(system) {}
+ExprConverter::ExprConverter(const divine::dve_system_t& system) : system_(system), ranges_(system) {}
 
 std::string ExprConverter::convertOperator(int32_t code) {
   using namespace divine;
@@ -133,20 +133,6 @@ BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state)
 
 // ---- Integer expressions ----
 
-namespace {
-
-// c ? a : b, as arithmetic. A condition known at translation (a cell read at
-// the constant index just written, or at another) picks its side: the product
-// by 0 of the other side would stay in every guard that reads the cell, and
-// the relation would evaluate it along the diagram.
-IntExpression choose(const BoolExpression& c, const IntExpression& a, const IntExpression& b) {
-  const BoolExpression folded = c.eval();
-  if (folded.getType() == its::BOOLCONST) return folded.getValue() ? a : b;
-  return IntExpression::createWrapBool(c) * a + IntExpression::createWrapBool(!c) * b;
-}
-
-}  // namespace
-
 IntExpression ExprConverter::constant(const dve_symbol_table_t& table, std::size_t var_gid) const {
   const auto known = constants_.find(var_gid);
   if (known != constants_.end()) return known->second;
@@ -204,26 +190,26 @@ IntExpression ExprConverter::cellValue(std::size_t var_gid, const IntExpression&
   return value;
 }
 
-namespace {
-
-// l op r, folded when the conversion folds it.
-IntExpression combine(its::IntExprType kind, const IntExpression& l, const IntExpression& r) {
-  if (l.getType() == its::CONST && r.getType() == its::CONST) {
-    if (const std::optional<int> folded = foldedAtOnce(kind, l.getValue(), r.getValue())) {
-      return IntExpression::createConstant(*folded);
-    }
-  }
-  return IntExpression::createBinary(kind, l, r);
-}
-
-}  // namespace
-
 IntExpression ExprConverter::intBinary(const dve_expression_t& e, its::IntExprType kind,
                                        const StepWrites* writes) const {
-  return combine(kind, convertIntExpression(e.left(), writes), convertIntExpression(e.right(), writes));
+  return IntExpression::createBinary(kind, convertIntExpression(e.left(), writes),
+                                     convertIntExpression(e.right(), writes));
 }
 
 IntExpression ExprConverter::convertIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
+  // Where the GAL arithmetic would read some operation otherwise, the
+  // engine's value: folded for a constant; else each operation of operands
+  // that fit as it is, the others split (SplitArithmetic.h). Exact but at
+  // 2147483647, which fits no variable, index or condition and which they
+  // read split.
+  const ValueRange range = ranges_.of(e);
+  if (!range.readsAlike) {
+    if (range.constant) return IntExpression::createConstant(static_cast<int>(range.lo));
+    if (range.fits && operandsFit(e)) return buildIntExpression(e, writes);
+    if (hasSmallDivisor(e) && e.get_operator() == divine::T_MOD)
+      return splitRemainderBySmall(split(e.left(), writes), convertIntExpression(e.right(), writes));
+    return joined(split(e, writes)).eval();
+  }
   if (writes == nullptr || !readsWritten(e, *writes)) {
     if (std::optional<IntExpression> direct = directIntExpression(e)) return *direct;
   }
@@ -247,7 +233,7 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS: return arrayCell(e, writes);
     case T_PARENTHESIS: return convertIntExpression(e.right(), writes);
-    case T_UNARY_MINUS: return combine(its::MINUS, 0, convertIntExpression(e.right(), writes));
+    case T_UNARY_MINUS: return IntExpression::createBinary(its::MINUS, 0, convertIntExpression(e.right(), writes));
     case T_TILDE: return IntExpression::createUnary(its::BITCOMP, convertIntExpression(e.right(), writes));
     case T_IMPLY:
     case T_BOOL_OR:
@@ -258,17 +244,76 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
     case T_LEQ:
     case T_GT:
     case T_GEQ:
-    case T_DOT:
     case T_BOOL_NOT: return IntExpression::createWrapBool(convertBoolExpression(e, writes));
+    case T_XOR:
+      if (isTruthValue(e.left()) && isTruthValue(e.right()))
+        return IntExpression::createWrapBool(convertBoolExpression(e, writes));
+      return intBinary(e, its::BITXOR, writes);
+    // A state test is a condition: used as a number it has no translation.
     default:
       if (isBinaryInt(e.get_operator())) return intBinary(e, intKind(e.get_operator()), writes);
       unexpectedNode(e.get_operator(), "IntExpression");
   }
 }
 
+bool ExprConverter::hasSmallDivisor(const dve_expression_t& e) const {
+  if (e.get_operator() != divine::T_DIV && e.get_operator() != divine::T_MOD) return false;
+  const ValueRange divisor = ranges_.of(e.right());
+  return divisor.fits && divisor.lo >= -(1 << 29) && divisor.hi <= (1 << 29);
+}
+
+bool ExprConverter::operandsFit(const dve_expression_t& e) const {
+  switch (e.get_operator()) {
+    case divine::T_PARENTHESIS:
+    case divine::T_UNARY_MINUS:
+    case divine::T_TILDE: return ranges_.of(e.right()).fits;
+    default:
+      // Other operands are indices or conditions, read on their own.
+      if (!isBinaryInt(e.get_operator())) return true;
+      return ranges_.of(e.left()).fits && ranges_.of(e.right()).fits;
+  }
+}
+
+SplitValue ExprConverter::split(const dve_expression_t& e, const StepWrites* writes) const {
+  using namespace divine;
+  const ValueRange range = ranges_.of(e);
+  if (range.constant) return splitConstant(static_cast<int32_t>(range.lo));
+  if (range.fits && operandsFit(e)) return splitOf(convertIntExpression(e, writes).eval());
+  if (hasSmallDivisor(e)) {
+    const SplitValue a = split(e.left(), writes);
+    const IntExpression b = convertIntExpression(e.right(), writes);
+    if (e.get_operator() == T_MOD) return splitOf(splitRemainderBySmall(a, b));
+    return splitQuotientBySmall(a, b);
+  }
+  // Only arithmetic leaves the values the GAL reads alike.
+  const int32_t op = e.get_operator();
+  switch (op) {
+    case T_PARENTHESIS: return split(e.right(), writes);
+    case T_UNARY_MINUS: return splitSubtract(splitConstant(0), split(e.right(), writes));
+    case T_TILDE: return splitComplement(split(e.right(), writes));
+    default: break;
+  }
+  QV_CHECK(isBinaryInt(op));
+  const SplitValue l = split(e.left(), writes);
+  const SplitValue r = split(e.right(), writes);
+  switch (op) {
+    case T_PLUS: return splitAdd(l, r);
+    case T_MINUS: return splitSubtract(l, r);
+    case T_MULT: return splitMultiply(l, r);
+    case T_DIV:
+    case T_MOD: return splitDivide(l, r, op == T_MOD);
+    case T_LSHIFT:
+    case T_RSHIFT: return splitShift(op == T_LSHIFT, l, r);
+    default: return splitBitwise(intKind(op), l, r);
+  }
+}
+
 namespace {
 
-Interval typeRange(int32_t type) { return type == divine::VAR_BYTE ? Interval{0, 255} : Interval{-32768, 32767}; }
+Interval typeRange(int32_t type) {
+  const ValueRange values = typeValues(type);
+  return {values.lo, values.hi};
+}
 
 }  // namespace
 
@@ -304,9 +349,30 @@ BoolExpression ExprConverter::outOfType(int32_t type, const IntExpression& value
   return outside(value, static_cast<int>(range.lo), static_cast<int>(range.hi));
 }
 
-IntExpression ExprConverter::retypeItem(int32_t type, const IntExpression& value) {
-  if (type == divine::VAR_BYTE) return IntExpression::createBinary(its::BITAND, value, 255).eval();
-  return (IntExpression::createBinary(its::BITAND, value + 32768, 65535) - 32768).eval();
+BoolExpression ExprConverter::outOfTypeOf(int32_t type, const dve_expression_t& e, const StepWrites* writes) const {
+  if (ranges_.of(e).fits) return outOfType(type, convertIntExpression(e, writes).eval());
+  const Interval range = typeRange(type);
+  return (!splitWithin(split(e, writes), static_cast<int>(range.lo), static_cast<int>(range.hi))).eval();
+}
+
+IntExpression ExprConverter::keptIn(int32_t type, const IntExpression& value) const {
+  if (isFalse(outOfType(type, value))) return value;
+  if (type == divine::VAR_BYTE) return IntExpression::createBinary(its::BITAND, value, 255);
+  // The low 16 bits read as signed, without a sum that may leave 32 bits.
+  return IntExpression::createBinary(its::BITXOR, IntExpression::createBinary(its::BITAND, value, 65535), 32768) -
+         32768;
+}
+
+IntExpression ExprConverter::keptIn(int32_t type, const dve_expression_t& e, const StepWrites* writes) const {
+  const ValueRange range = ranges_.of(e);
+  if (!range.fits) {
+    const SplitValue value = split(e, writes);
+    return type == divine::VAR_BYTE ? splitLowByte(value) : splitLowSigned16(value);
+  }
+  const IntExpression value = writes != nullptr ? convertIntExpression(e, writes).eval() : convertStatementPart(e);
+  const ValueRange values = typeValues(type);
+  if (values.lo <= range.lo && range.hi <= values.hi) return value;
+  return keptIn(type, value);
 }
 
 // ---- Evaluation errors ----
@@ -336,7 +402,27 @@ bool mayFail(const dve_expression_t& e) {
   }
 }
 
+// A connective whose right operand the engine may skip, and may fail.
+bool skipsFailingOperand(const dve_expression_t& e) {
+  switch (e.get_operator()) {
+    case divine::T_BOOL_OR:
+    case divine::T_BOOL_AND:
+    case divine::T_IMPLY:
+      if (mayFail(e.right())) return true;
+      break;
+    default: break;
+  }
+  for (std::size_t i = 0; i < e.arity(); ++i)
+    if (skipsFailingOperand(e.subexpr(i))) return true;
+  return false;
+}
+
 }  // namespace
+
+IntExpression ExprConverter::convertStatementPart(const dve_expression_t& e) const {
+  const IntExpression converted = convertIntExpression(e);
+  return skipsFailingOperand(e) ? converted.eval() : converted;
+}
 
 BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
@@ -347,17 +433,23 @@ BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const S
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS: {
       const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
-      const IntExpression index = convertIntExpression(e.right(), writes);
       const int size =
           var.is_const ? static_cast<int>(system_.get_initial_values_count(var.gid)) : static_cast<int>(var.array_size);
-      result = either(error(e.right()), outside(index, 0, size - 1));
+      const BoolExpression outOfArray = ranges_.of(e.right()).fits
+                                            ? outside(convertIntExpression(e.right(), writes), 0, size - 1)
+                                            : (!splitWithin(split(e.right(), writes), 0, size - 1)).eval();
+      result = either(error(e.right()), outOfArray);
       break;
     }
     case T_DIV:
     case T_MOD: {
+      result = either(error(e.left()), error(e.right()));
+      if (!ranges_.of(e.right()).fits) {
+        result = either(result, splitCompare(its::EQ, split(e.right(), writes), splitConstant(0)));
+        break;
+      }
       const IntExpression divisor = convertIntExpression(e.right(), writes);
       const std::optional<Interval> known = bounds().of(divisor);
-      result = either(error(e.left()), error(e.right()));
       if (!known || (known->lo <= 0 && known->hi >= 0)) result = either(result, its::eq(divisor, 0));
       break;
     }
@@ -382,6 +474,8 @@ BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const S
 
 BoolExpression ExprConverter::comparison(const dve_expression_t& e, its::BoolExprType kind,
                                          const StepWrites* writes) const {
+  if (!ranges_.of(e.left()).fits || !ranges_.of(e.right()).fits)
+    return splitCompare(kind, split(e.left(), writes), split(e.right(), writes));
   return BoolExpression::createComparison(kind, convertIntExpression(e.left(), writes),
                                           convertIntExpression(e.right(), writes));
 }
@@ -401,6 +495,19 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
     case T_BOOL_AND:
       return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes),
                                           convertBoolExpression(e.right(), writes));
+    // Bitwise on two truth values, logical as such; on other values bitwise
+    // (below), as the explicit engine reads them.
+    case T_AND:
+      if (!isTruthValue(e.left()) || !isTruthValue(e.right())) break;
+      return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes),
+                                          convertBoolExpression(e.right(), writes));
+    case T_XOR: {
+      if (!isTruthValue(e.left()) || !isTruthValue(e.right())) break;
+      const BoolExpression l = convertBoolExpression(e.left(), writes);
+      const BoolExpression r = convertBoolExpression(e.right(), writes);
+      return BoolExpression::createBinary(its::OR, BoolExpression::createBinary(its::AND, l, !r),
+                                          BoolExpression::createBinary(its::AND, !l, r));
+    }
     case T_BOOL_NOT: return BoolExpression::createNot(convertBoolExpression(e.right(), writes));
     case T_PARENTHESIS: return convertBoolExpression(e.right(), writes);
     case T_DOT: {
@@ -415,8 +522,9 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
     }
     default:
       if (isComparison(e.get_operator())) return comparison(e, comparisonKind(e.get_operator()), writes);
-      return its::neq(convertIntExpression(e, writes), 0);
   }
+  if (!ranges_.of(e).fits) return splitCompare(its::NEQ, split(e, writes), splitConstant(0));
+  return its::neq(convertIntExpression(e, writes), 0);
 }
 
 its::Assignment ExprConverter::convertAssignment(const dve_expression_t& e) const {

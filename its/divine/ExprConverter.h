@@ -5,10 +5,18 @@
 // A process with more than one state gets the GAL variable "P.state" (the
 // index of its current state); a process-local variable x of P is "P.x", a
 // global one keeps its name, an array cell is "name[i]". Constants are
-// inlined, an element of a constant array is chosen among its values. "|",
-// "&" and "^" are bitwise, as the explicit engine reads them; any integer
-// used as a condition means "not 0", and a condition used as a number is 1
-// or 0.
+// inlined as their initial expressions, not folded (x = N + 1 is written
+// x = 3 + 1); an element of a constant array is chosen among its values.
+// "|", "&" and "^" are bitwise, as the explicit engine reads them (between
+// two truth values, "&" and "^" are built as the logical and and exclusive
+// or they then are); any integer used as a condition means "not 0", a test
+// used as a number is 1 or 0. A state test "P.s" is a condition: used as a
+// number it has no translation.
+//
+// The values are the explicit engine's 32-bit wrap-around arithmetic. Where
+// the GAL arithmetic would read an operation otherwise (2147483647 is its
+// undefined value, its sums do not wrap: ValueRanges.h), a constant is
+// folded and the other operations are written split (SplitArithmetic.h).
 //
 // Beside each value the converter gives the condition under which the
 // explicit engine fails to evaluate it (an index out of range, a division
@@ -17,9 +25,10 @@
 // An expression read in the middle of a step can be restated over the state
 // before the step: StepWrites lists what the step has written so far.
 //
-// An expression the translation cannot express (an assignment where a value
-// is expected, a constant or constant array without a value) is reported with a line on standard error
-// and then std::runtime_error "Parse error in divine file.".
+// An expression the translation cannot express (an assignment or a state
+// test where a number is expected, a constant or constant array without a
+// value) is reported with a line on standard error and then
+// std::runtime_error "Parse error in divine file.".
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +39,9 @@
 #include <vector>
 
 #include "its/Naming.h"
+#include "its/divine/SplitArithmetic.h"
 #include "its/divine/ValueBounds.h"
+#include "its/divine/ValueRanges.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/BoolExpression.h"
 #include "its/gal/IntExpression.h"
@@ -71,6 +82,10 @@ class ExprConverter {
   its::IntExpression convertIntExpression(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
   its::BoolExpression convertBoolExpression(const divine::dve_expression_t& e,
                                             const StepWrites* writes = nullptr) const;
+  // e as a statement writes it: converted, not folded, unless e holds an
+  // operand the explicit engine skips (the right of "1 or a[9]") that may
+  // fail to evaluate, which the folding then drops as the engine does.
+  its::IntExpression convertStatementPart(const divine::dve_expression_t& e) const;
   // The constant false.
   static bool isFalse(const its::BoolExpression& b);
   // a || b, built only when neither is false: most operands cannot fail, and
@@ -80,11 +95,20 @@ class ExprConverter {
   // Where the explicit engine fails to evaluate e (false for most).
   its::BoolExpression evaluationError(const divine::dve_expression_t& e, const StepWrites* writes = nullptr) const;
   // Where value does not fit a variable of that DVE type (0 byte, 1 int);
-  // the bounds of the variables decide what they can.
+  // the bounds of the variables decide what they can. The value must be
+  // one the GAL computes as the engine does.
   its::BoolExpression outOfType(int32_t type, const its::IntExpression& value) const;
-  // The value as a channel item of that type keeps it: the low 8 bits for
-  // byte, the low 16 bits read as signed for int.
-  static its::IntExpression retypeItem(int32_t type, const its::IntExpression& value);
+  // Where the value of e does not fit a variable of that type.
+  its::BoolExpression outOfTypeOf(int32_t type, const divine::dve_expression_t& e, const StepWrites* writes) const;
+  // A value as a variable or channel item of that type keeps it: the low 8
+  // bits for byte, the low 16 bits read as signed for int; a value that the
+  // type holds is left as it is. A value stored where it does not fit fails
+  // its step; kept in the type, it leaves what reads it later in the step in
+  // the ranges the translation expects.
+  its::IntExpression keptIn(int32_t type, const its::IntExpression& value) const;
+  // The value of e so: with writes, over the state before the step; else as
+  // a statement writes it.
+  its::IntExpression keptIn(int32_t type, const divine::dve_expression_t& e, const StepWrites* writes) const;
   // Cell index of the (non-constant) array var_gid; with writes, its value
   // over the state before the step.
   its::IntExpression cellValue(std::size_t var_gid, const its::IntExpression& index,
@@ -123,8 +147,9 @@ class ExprConverter {
   std::optional<its::IntExpression> directIntExpression(const divine::dve_expression_t& e) const;
   std::optional<its::BoolExpression> directBoolExpression(const divine::dve_expression_t& e) const;
   // Adds the global index of every variable a leaf of e reads; false where
-  // e holds what the direct conversion leaves to the builders.
-  bool collectLeaves(const divine::dve_expression_t& e, std::vector<int>& globals) const;
+  // e holds what the direct conversion leaves to the builders. asNumber: e
+  // is converted as a number, not as a condition.
+  bool collectLeaves(const divine::dve_expression_t& e, std::vector<int>& globals, bool asNumber) const;
   its::PIntExpression directPInt(const divine::dve_expression_t& e, const its::Environment& env) const;
   its::PBoolExpression directPBool(const divine::dve_expression_t& e, const its::Environment& env) const;
   // The GAL variable of a (non-constant) array, built once like the scalars.
@@ -139,6 +164,14 @@ class ExprConverter {
                                const StepWrites* writes) const;
   its::BoolExpression comparison(const divine::dve_expression_t& e, its::BoolExprType kind,
                                  const StepWrites* writes) const;
+  // The engine's value of e split, for an expression the GAL arithmetic
+  // would read otherwise.
+  SplitValue split(const divine::dve_expression_t& e, const StepWrites* writes) const;
+  // The integer operands of e's own operation fit (ValueRanges.h).
+  bool operandsFit(const divine::dve_expression_t& e) const;
+  // e is a division or remainder by a divisor of magnitude at most 2^29,
+  // which the split forms divide by much more cheaply.
+  bool hasSmallDivisor(const divine::dve_expression_t& e) const;
   // The bounds of every variable whose initial values fit its type, made at
   // the first use (after the read).
   const ValueBounds& bounds() const;
@@ -151,6 +184,7 @@ class ExprConverter {
 
  private:
   const divine::dve_system_t& system_;
+  ValueRanges ranges_;
   // Constants by gid, inlined once.
   mutable std::map<std::size_t, its::IntExpression> constants_;
   mutable std::optional<ValueBounds> bounds_;

@@ -1,7 +1,7 @@
 #include "its/divine/OperatorKinds.h"
 
 #include "its/divine/legacy/parser/dve_token.h"
-#include "its/gal/IntArithmetic.h"
+#include "its/divine/legacy/system/dve_expression.h"
 
 namespace dve2GAL {
 
@@ -52,10 +52,21 @@ its::BoolExprType comparisonKind(std::int32_t op) {
   }
 }
 
-std::optional<int> foldedAtOnce(its::IntExprType kind, int l, int r) {
-  const bool foldable = kind == its::PLUS || kind == its::MINUS || kind == its::MULT;
-  if (!foldable || l == its::undefinedValue || r == its::undefinedValue) return std::nullopt;
-  return its::applyIntOp(kind, l, r);
+bool isTruthValue(const divine::dve_expression_t& e) {
+  const std::int32_t op = e.get_operator();
+  switch (op) {
+    case divine::T_NAT: return e.get_value() == 0 || e.get_value() == 1;
+    case divine::T_DOT:
+    case divine::T_BOOL_NOT:
+    case divine::T_IMPLY:
+    case divine::T_BOOL_OR:
+    case divine::T_BOOL_AND: return true;
+    case divine::T_PARENTHESIS: return isTruthValue(e.right());
+    case divine::T_OR:
+    case divine::T_AND:
+    case divine::T_XOR: return isTruthValue(e.left()) && isTruthValue(e.right());
+    default: return isComparison(op);
+  }
 }
 
 }  // namespace dve2GAL

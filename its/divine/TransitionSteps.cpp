@@ -190,35 +190,46 @@ void dve2GAL::applyTransition(const dve_transition_t& t, Step& step) const {
   for (std::size_t k = 0; k < t.get_effect_count(); ++k) {
     const dve_expression_t& effect = t.get_effect(k);
     if (effect.get_operator() != divine::T_ASSIGNMENT) convertAssignment(effect);
-    const IntExpression value = convertIntExpression(effect.right(), &step.writes).eval();
+    const int32_t type = placeType(effect.left());
+    const IntExpression value = keptIn(type, effect.right(), &step.writes);
     for (const BoolExpression& fails :
          {evaluationError(effect.right(), &step.writes), evaluationError(effect.left(), &step.writes),
-          outOfType(placeType(effect.left()), value)})
+          outOfTypeOf(type, effect.right(), &step.writes)})
       step.error = either(step.error, fails);
-    // Folded, so that an operand the explicit engine skips (the right of
-    // "1 or a[9]") is not read either. A value that reads nothing the step
-    // wrote before is the one above.
-    const IntExpression rhs =
-        readsWritten(effect.right(), step.writes) ? convertIntExpression(effect.right()).eval() : value;
-    assign(step.action, convertIntExpression(effect.left()).eval(), rhs);
+    assign(step.action, convertStatementPart(effect.left()), convertStatementPart(effect.right()));
     recordWrite(effect.left(), value, step.writes);
   }
 }
 
+IntExpression dve2GAL::receivedValue(const Received& r, const StepWrites* writes) const {
+  if (r.sent == nullptr) return r.cell;
+  if (r.itemType >= 0) return keptIn(r.itemType, *r.sent, writes);
+  return writes != nullptr ? keptIn(placeType(*r.place), *r.sent, writes) : convertStatementPart(*r.sent);
+}
+
 void dve2GAL::storeReceived(const std::vector<Received>& received, Step& step) const {
-  // The explicit engine reads every place's index before the step; the GAL
-  // statements, one after the other, would read an index after the values
-  // received before it. Where that differs the values are stored at once.
+  // The explicit engine reads every value after the ones received before it,
+  // as the GAL statements do, but every place's index before the step; the
+  // statements would read an index after the values received before it.
+  // Where that differs the values are stored at once.
   bool atOnce = false;
   for (const Received& r : received) {
     const dve_expression_t& place = *r.place;
     atOnce = atOnce || (isCell(place) && !(convertIntExpression(place.right(), &step.writes).eval() ==
                                            convertIntExpression(place.right()).eval()));
-    step.error = either(either(step.error, evaluationError(place)), outOfType(placeType(place), r.value));
-    recordWrite(place, r.value, step.writes, true);
+    const IntExpression value = receivedValue(r, &step.writes).eval();
+    // An item keeps what its type holds; a value out of a rendezvous without
+    // item types may not fit its place, and is then kept in the place's type
+    // already. An int item may not fit a byte place.
+    const int32_t type = placeType(place);
+    const bool untyped = r.itemType < 0;
+    const BoolExpression misfit = untyped ? outOfTypeOf(type, *r.sent, &step.writes) : outOfType(type, value);
+    if (r.sent != nullptr) step.error = either(step.error, evaluationError(*r.sent, &step.writes));
+    step.error = either(either(step.error, evaluationError(place)), misfit);
+    recordWrite(place, untyped || r.itemType == type ? value : keptIn(type, value), step.writes, true);
   }
   if (!atOnce) {
-    for (const Received& r : received) assign(step.action, convertIntExpression(*r.place).eval(), r.plainValue.eval());
+    for (const Received& r : received) assign(step.action, convertStatementPart(*r.place), receivedValue(r, nullptr));
     return;
   }
   // The values are stated over the state before the step, which the
@@ -253,15 +264,12 @@ void dve2GAL::passValues(const dve_transition_t& sender, const dve_transition_t&
     return;
   }
   const dve_symbol_t& channel = get_symbol_table()->get_channel(sender.get_channel_gid());
-  // The values pass first in a step: each reads the state before it.
+  // The values pass first in a step.
   QV_CHECK(step.writes.empty());
   std::vector<Received> received;
   for (std::size_t k = 0; k < n; ++k) {
-    const dve_expression_t& sent = sender.get_sync_expr_list_item(k);
-    step.error = either(step.error, evaluationError(sent));
-    IntExpression value = convertIntExpression(sent);
-    if (channel.is_typed && k < channel.item_types.size()) value = retypeItem(channel.item_types[k], value);
-    received.push_back({&receiver.get_sync_expr_list_item(k), value.eval(), value});
+    const int32_t type = channel.is_typed && k < channel.item_types.size() ? channel.item_types[k] : -1;
+    received.push_back({&receiver.get_sync_expr_list_item(k), &sender.get_sync_expr_list_item(k), 0, type});
   }
   storeReceived(received, step);
 }
@@ -279,7 +287,7 @@ void dve2GAL::addBufferedSend(const dve_transition_t& t, Step& step) const {
     const dve_expression_t& sent = t.get_sync_expr_list_item(k);
     step.error = either(step.error, evaluationError(sent));
     // A slot keeps what its item type can hold.
-    assign(step.action, channelCell(channel, counter, k), retypeItem(symbol.item_types[k], convertIntExpression(sent)));
+    assign(step.action, channelCell(channel, counter, k), keptIn(symbol.item_types[k], sent, nullptr));
   }
   assign(step.action, counter, counter + 1);
 }
@@ -294,10 +302,8 @@ void dve2GAL::addBufferedReceive(const dve_transition_t& t, Step& step) const {
     return;
   }
   std::vector<Received> received;
-  for (std::size_t k = 0; k < items; ++k) {
-    const IntExpression cell = channelCell(channel, 0, k);
-    received.push_back({&t.get_sync_expr_list_item(k), cell, cell});
-  }
+  for (std::size_t k = 0; k < items; ++k)
+    received.push_back({&t.get_sync_expr_list_item(k), nullptr, channelCell(channel, 0, k), symbol.item_types[k]});
   storeReceived(received, step);
   const IntExpression counter = IntExpression::createVariable(channelCountVarName(channel));
   assign(step.action, counter, counter - 1);
@@ -314,7 +320,12 @@ void dve2GAL::addBufferedReceive(const dve_transition_t& t, Step& step) const {
 
 void dve2GAL::buildEffects(const TransitionRecord& r, Step& step) const {
   const dve_transition_t& t = *r.transition;
-  if (r.synchronised != 0) {
+  if (r.synchronised != 0 && property_ && t.get_process_gid() == get_property_gid()) {
+    // The property process receives: the explicit engine passes no value and
+    // takes the sender's step first.
+    applyTransition(*r.partner, step);
+    applyTransition(t, step);
+  } else if (r.synchronised != 0) {
     passValues(*r.partner, t, step);
     applyTransition(t, step);
     applyTransition(*r.partner, step);

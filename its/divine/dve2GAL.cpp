@@ -128,7 +128,20 @@ std::unique_ptr<its::GAL> dve2GAL::buildGAL() {
   }
   declareVariables(*gal);
   if (!isFalse(error)) addErrorTransition(*gal, error);
+  buildTransientPredicate(*gal);
   return gal;
+}
+
+void dve2GAL::buildTransientPredicate(its::GAL& gal) const {
+  std::set<BoolExpression> transient;
+  for (std::size_t p = 0; p < get_process_count(); ++p) {
+    const dve_process_t& process = *get_process(p);
+    for (std::size_t s = 0; s < process.get_state_count(); ++s) {
+      const std::string& name = get_symbol_table()->get_state(process.get_state_gid(s)).name;
+      if (name.rfind("trans_", 0) == 0) addDisjunct(transient, stateGuard(p, s));
+    }
+  }
+  if (!transient.empty()) gal.setTransient(disjunction(transient));
 }
 
 its::VarName dve2GAL::channelCountVarName(std::size_t channel) const {
@@ -223,16 +236,12 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal, bool untilError) con
   }
   const BoolExpression uncommitted = (!commit).eval();
   std::set<BoolExpression> reachesError;
-  // Where some system step is enabled: elsewhere the property moves alone.
-  std::set<BoolExpression> someStep;
-  const auto add = [&](const BoolExpression& enabled, const BoolExpression& taken, Step& step) {
-    addStep(gal, enabled, taken, step, reachesError);
-  };
   for (const auto& [process, byState] : records_) {
     for (const auto& [state, list] : byState) {
       for (const TransitionRecord& r : list) {
         const dve_transition_t& t = *r.transition;
-        if (r.synchronised != 0 && isCommitted(t) != isCommitted(*r.partner)) continue;
+        // A rendezvous out of a committed state needs both partners committed.
+        if (r.synchronised != 0 && isCommitted(t) && !isCommitted(*r.partner)) continue;
         // Buffered steps on a channel without a buffer never happen.
         const int32_t kind = t.get_sync_mode();
         if ((kind == divine::SYNC_EXCLAIM_BUFFER || kind == divine::SYNC_ASK_BUFFER) &&
@@ -240,10 +249,6 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal, bool untilError) con
           continue;
         }
         auto [enabled, taken] = recordEnabled(r, uncommitted);
-        // Each system step once, with the first property step; only a
-        // property asks where none is enabled.
-        if (property_ && (r.property == nullptr || r.property == propertyTransitions_.front()))
-          addDisjunct(someStep, enabled);
         Step step;
         step.error = recordGuardError(r, uncommitted);
         if (r.property != nullptr) {
@@ -253,20 +258,9 @@ BoolExpression dve2GAL::addRecordTransitions(its::GAL& gal, bool untilError) con
           step.error = step.error || guardError(*r.property);
         }
         buildEffects(r, step);
-        add(enabled.eval(), taken.eval(), step);
+        addStep(gal, enabled.eval(), taken.eval(), step, reachesError);
         if (untilError && !reachesError.empty()) return disjunction(reachesError);
       }
-    }
-  }
-  if (property_) {
-    const BoolExpression deadlock = (!disjunction(someStep)).eval();
-    for (const dve_transition_t* p : propertyTransitions_) {
-      Step step;
-      step.error = guardError(*p);
-      applyTransition(*p, step);
-      const BoolExpression alone = deadlock && stateGuard(p->get_process_gid(), p->get_state1_lid());
-      add((alone && guardAllows(*p)).eval(), (alone && guardAllows(*p, false)).eval(), step);
-      if (untilError && !reachesError.empty()) break;
     }
   }
   return disjunction(reachesError);

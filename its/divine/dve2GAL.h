@@ -19,9 +19,11 @@
 // the state of process 0, one past its last state. Each record's transition
 // is guarded by the absence of such a failure, and one transition "error"
 // leads to that state from wherever one occurs. With a property process, its
-// steps combine with every system step and, where no system step is
-// enabled, are taken alone. In a synchronous system every process takes one
-// of its transitions at once, all reading the state before the step.
+// steps combine with every system step; it has no step of its own, so where
+// the system is deadlocked it does not move (the explicit engine moves it
+// alone there). In a synchronous system every process takes one of its
+// transitions at once, all reading the state before the step. States whose
+// names begin with "trans_" are transient (the explicit engine keeps them).
 //
 // For the hypergraph files (writeHypergraphNodes, writeHypergraphNets) every
 // record also knows which state positions it reads and writes.
@@ -122,6 +124,9 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   its::BoolExpression addRecordTransitions(its::GAL& gal, bool untilError) const;
   its::BoolExpression addSynchronousTransitions(its::GAL& gal, bool untilError) const;
   void addErrorTransition(its::GAL& gal, const its::BoolExpression& where) const;
+  // The states of every process whose names begin with "trans_" are left at
+  // once: exploration goes on through them without keeping them.
+  void buildTransientPredicate(its::GAL& gal) const;
   bool isCommitted(const divine::dve_transition_t& t) const;
 
   // ---- Steps (TransitionSteps.cpp) ----
@@ -190,15 +195,19 @@ class dve2GAL : public divine::dve_explicit_system_t, public ExprConverter {
   void passValues(const divine::dve_transition_t& sender, const divine::dve_transition_t& receiver, Step& step) const;
   void addBufferedSend(const divine::dve_transition_t& t, Step& step) const;
   void addBufferedReceive(const divine::dve_transition_t& t, Step& step) const;
-  // A received value: where it goes, the value over the state before the
-  // step, and the same read by a statement after the receptions before it.
+  // A received value: where it goes and what it is, the value sent (a
+  // rendezvous) or a buffer cell (a buffered receive), kept in the item type
+  // (-1 for none: an untyped rendezvous).
   struct Received {
     const divine::dve_expression_t* place;
-    its::IntExpression value;
-    its::IntExpression plainValue;
+    const divine::dve_expression_t* sent;
+    its::IntExpression cell;
+    int32_t itemType;
   };
-  // Stores the values of one reception, the first statements of a step;
-  // every place's index is read before the step.
+  // With writes, the value over the state before the step; else as a
+  // statement after the receptions before it writes it.
+  its::IntExpression receivedValue(const Received& r, const StepWrites* writes) const;
+  // Stores the values of one reception, the first statements of a step.
   void storeReceived(const std::vector<Received>& received, Step& step) const;
   // The index of a cell is read with the writes before it, or before the
   // step.

@@ -94,11 +94,13 @@ const GroupingCase groupingCases[] = {
        process Q { state q; init q; trans q -> q { guard x == 2; effect x = 0; }; }
        system async;)",
      2, 3},
+    // The pair is built, guarded by "no process is committed", which the
+    // committed sender contradicts (GalTextOfSmallModels shows the guard).
     {"CommittedSenderBlocksAnUncommittedReceiver", R"(channel c;
        process A { state a0, a1; init a0; commit a0; trans a0 -> a1 { sync c!; }; }
        process B { state b0, b1; init b0; trans b0 -> b1 { sync c?; }; }
        system async;)",
-     0, 1},
+     1, 1},
     {"CommittedReceiverNeedsACommittedSender", R"(channel c;
        process A { state a0, a1; init a0; trans a0 -> a1 { sync c!; }; }
        process B { state b0, b1; init b0; commit b0; trans b0 -> b1 { sync c?; }; }
@@ -114,12 +116,29 @@ const GroupingCase groupingCases[] = {
        process B { state b0, b1; init b0; trans b0 -> b1 { guard A.a1; }; }
        system async;)",
      3, 3},
+    // Every system step with every property step; the property process
+    // takes no step of its own.
     {"PropertyProduct", R"(
        process P { state a, b; init a; trans a -> b { }, b -> a { }; }
        process Prop { state p0, p1; init p0; accept p1;
          trans p0 -> p0 { }, p0 -> p1 { guard P.b; }, p1 -> p1 { }; }
        system async property Prop;)",
-     9, 4},
+     6, 4},
+    {"PropertyStopsWithADeadlockedSystem", R"(
+       process P { state s, t; init s; trans s -> t {}; }
+       process Q { state q0, q1, q2; init q0; trans q0 -> q1 {}, q1 -> q2 {}, q2 -> q2 {}; }
+       system async property Q;)",
+     3, 2},
+    // A state whose name begins with "trans_" is transient: left at once,
+    // never counted; "transit" is an ordinary name.
+    {"TransientStates", R"(
+       process P { state s, trans_t; init s; trans s -> trans_t {}, trans_t -> s {}; }
+       system async;)",
+     2, 1},
+    {"StateNamedTransitIsNotTransient", R"(
+       process P { state s, transit; init s; trans s -> transit {}, transit -> s {}; }
+       system async;)",
+     2, 2},
     {"BufferedChannelIsFirstInFirstOut", R"(channel {byte} q[2]; byte r1, r2;
        process S { byte v = 1; state a, b, c, d; init a;
          trans a -> b { sync q!v; }, b -> c { effect v = 2; }, c -> d { sync q!v; }; }
@@ -215,7 +234,7 @@ const GoldenCase goldenCases[] = {
     // Buffered and rendezvous channels, a committed state, a state named
     // "trans_...", a process with one state, constants and partly
     // initialised arrays.
-    {"Channels", DVE_TEST_DIR "/models/channels.dve", DVE_TEST_DIR "/golden/channels.gal", 8},
+    {"Channels", DVE_TEST_DIR "/models/channels.dve", DVE_TEST_DIR "/golden/channels.gal", 5},
     {"Commit", DVE_DATA_DIR "/divine-commit1.dve", DVE_TEST_DIR "/golden/divine-commit1.gal", 10},
 };
 
@@ -240,5 +259,48 @@ TEST_P(DveGalText, IsTheGoldenTextAndReadsBackWithTheSameCount) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DveGalText, ::testing::ValuesIn(goldenCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+// The GAL text of one small model, in canonical form.
+std::string galTextOf(const std::string& source) {
+  const std::filesystem::path file = apptest::freshFolder("dve_text") / "model.dve";
+  apptest::writeFile(file, source);
+  dve2GAL::dve2GAL translator(file);
+  EXPECT_EQ(translator.read_file(file), 0);
+  translator.groupTransitions();
+  std::ostringstream written;
+  written << *translator.buildGAL();
+  return canonicalGroups(written.str());
+}
+
+TEST(DveGalText, OfSmallModels) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* written;
+  } cases[] = {
+      // Constants are inlined, not folded.
+      {"constant sum",
+       "const byte N = 3; byte x; process P { state s, t; init s; trans s -> t { effect x = N + 1; }; } "
+       "system async;",
+       "x = (1 + 3);"},
+      {"negated constant",
+       "const int N = 3; int x; process P { state s, t; init s; trans s -> t { effect x = -N; }; } "
+       "system async;",
+       "x = (0 - 3);"},
+      // A committed sender and an uncommitted receiver: the pair is guarded
+      // by "no process is committed".
+      {"committed sender", R"(channel c;
+         process A { state a0, a1; init a0; commit a0; trans a0 -> a1 { sync c!; }; }
+         process B { state b0, b1; init b0; trans b0 -> b1 { sync c?; }; }
+         system async;)",
+       "! ((A.state == 0))"},
+      {"transient predicate", "process P { state s, trans_t, trans_u; init s; trans s -> trans_t {}; } system async;",
+       "TRANSIENT = ((P.state == 1) || (P.state == 2));"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = galTextOf(c.source);
+    EXPECT_NE(text.find(c.written), std::string::npos) << c.what << "\n" << text;
+  }
+}
 
 }  // namespace

@@ -25,7 +25,9 @@ void PrintTo(const Model& m, std::ostream* out) { *out << m.name; }
 
 // The models of the data folder of at most a few thousand states (the
 // larger ones take the symbolic engine seconds under the sanitizers; each
-// engine meets its published counts in its own test), and the fixtures.
+// engine meets its published counts in its own test), and the fixtures. None
+// holds a construct the engines read apart on purpose
+// (support/DveEngineComparison.h).
 std::vector<Model> models() {
   std::vector<Model> all;
   for (const support::PublishedCount& count : support::readPublishedCounts(DVE_DATA_DIR))

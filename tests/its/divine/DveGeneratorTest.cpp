@@ -34,9 +34,8 @@ TEST(DveGenerator, FeatureLeftOutNeverAppears) {
   const struct {
     const char* feature;
     const char* text;
-  } cases[] = {
-      {"xor", "^"},           {"sync-system", "system sync"}, {"property", "property"}, {"committed", "commit"},
-      {"constants", "const"}, {"rendezvous", "channel ch"}};
+  } cases[] = {{"wide-values", "2147483647"}, {"sync-system", "system sync"}, {"property", "property"},
+               {"committed", "commit"},       {"constants", "const"},         {"rendezvous", "channel ch"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.feature);
     DveFeatures features;
@@ -44,6 +43,20 @@ TEST(DveGenerator, FeatureLeftOutNeverAppears) {
       if (std::string(feature.name) == c.feature) features.*feature.flag = false;
     for (unsigned seed = 0; seed < generated; ++seed)
       EXPECT_EQ(randomDveModel(seed, features).text.find(c.text), std::string::npos) << seed;
+  }
+}
+
+// The constructs the engines read apart on purpose never appear: "^", states
+// named "trans_...", a property process beside a system that may deadlock
+// (the process Live can always move).
+TEST(DveGenerator, LeavesOutWhatTheEnginesReadApart) {
+  for (unsigned seed = 0; seed < generated; ++seed) {
+    const std::string text = randomDveModel(seed).text;
+    EXPECT_EQ(text.find('^'), std::string::npos) << text;
+    EXPECT_EQ(text.find("trans_"), std::string::npos) << text;
+    if (text.find("property") != std::string::npos) {
+      EXPECT_NE(text.find("process Live { state l; init l; trans l -> l {}; }"), std::string::npos) << text;
+    }
   }
 }
 

@@ -1,12 +1,15 @@
 // The translation to GAL, explored symbolically, counts the states the
 // explicit engine counts on the constructs where their readings once parted:
 // property processes, values out of range, evaluation errors, typed
-// channels and the bit operators.
+// channels, the bit operators and values near the ends of 32 bits; and
+// where they part on purpose, it counts what the translation builds.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "its/ITSModel.h"
@@ -79,11 +82,6 @@ const Case cases[] = {
      "process Q { byte k; state q; init q; trans q -> q { guard k < 2; effect k = k + 1; }; }\n"
      "system async property Q;",
      3},
-    {"property_moves_alone_in_a_deadlock",
-     "process P { state s, t; init s; trans s -> t {}; }\n"
-     "process Q { state q0, q1, q2; init q0; trans q0 -> q1 {}, q1 -> q2 {}, q2 -> q2 {}; }\n"
-     "system async property Q;",
-     3},
     {"property_receives",
      "channel c; byte x; process P { state s, t; init s; trans s -> t { sync c!; effect x = 1; }; }\n"
      "process Q { state q0, q1; init q0; trans q0 -> q1 { sync c?; }, q1 -> q1 { guard x == 5; }; }\n"
@@ -112,10 +110,6 @@ const Case cases[] = {
      4},
     {"bitwise_and_as_a_condition",
      "byte x = 2; process P { state s, t; init s; trans s -> t { guard x & 1; }; } system async;", 1},
-    {"exclusive_or",
-     "byte y; process P { state s, t; init s; trans s -> t { effect y = 3 ^ 1; }; }\n"
-     "process Q { state u, v; init u; trans u -> v { guard y ^ 2; }; } system async;",
-     4},
     {"index_out_of_range",
      "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 5; effect a[i] = 1, i = i + 1; }; }\n"
      "system async;",
@@ -182,9 +176,6 @@ const Case cases[] = {
      "process R { state s, t, u; init s; trans s -> t { sync q?{i, a[i]}; }, t -> u { guard a[0] == 1; }; }\n"
      "system async;",
      4},
-    // A state's name means nothing to the count.
-    {"state_named_trans_",
-     "process P { state s, trans_t; init s; trans s -> trans_t {}, trans_t -> s {}; } system async;", 2},
     // A synchronous system: every process steps at once, from the state
     // before the step; one process that cannot move stops them all.
     {"sync_steps_together",
@@ -215,6 +206,67 @@ const Case cases[] = {
      "byte k; process P { state s; init s; trans s -> s { guard k < 3; effect k = k + 1; }; }\n"
      "process Q { state q; init q; accept q; trans q -> q {}; } system sync property Q;",
      4},
+    // A value received into a cell whose index is received in the same step:
+    // the index is read before the step, the value after the receptions
+    // before it.
+    {"received_index_and_value",
+     "byte g14; int ga15[3]; channel c20;\n"
+     "process P1 { state s4, s5, s6, s7; init s4;\n"
+     "  trans s4 -> s4 { sync c20?{g14, ga15[g14 % 3]}; }, s5 -> s7 { effect g14 = 3; }, s4 -> s5 {}, s7 -> s4 {}; "
+     "}\n"
+     "process P2 { state s8, s9, s10; init s8; trans s8 -> s9 { sync c20!{0, g14}; }; }\n"
+     "system async;",
+     10},
+    // The property process receives: the sender's effects come first.
+    {"property_receive_reads_the_senders_effect",
+     "int g12; channel c18;\n"
+     "process P2 { state s5, s6, s7, s8; init s5;\n"
+     "  trans s8 -> s5 { sync c18!; effect g12 = 1; }, s7 -> s8 {}, s6 -> s7 {}, s5 -> s6 {}; }\n"
+     "process N9 { int la16[1]; state q10; init q10; trans q10 -> q10 { sync c18?; effect la16[0] = g12; }, q10 -> "
+     "q10 {}; }\n"
+     "system async property N9;",
+     8},
+    // 2147483647, the GAL's undefined value, is an ordinary number in DVE.
+    {"largest_literal_as_a_condition",
+     "byte g; process P { state s, t, u; init s; trans s -> t { effect g = 5 and 2147483647; }, t -> u { guard g == "
+     "1; }; } system async;",
+     3},
+    {"largest_literal_as_an_index",
+     "int a[2]; process P { state s, t; init s; trans s -> t { effect a[2147483647] = 0; }; } system async;", 2},
+    {"largest_literal_in_comparisons",
+     "byte x = 3; int y; process P { state s, t, u; init s; trans s -> t { effect y = x <= 2147483647 - 4; }, t -> u "
+     "{ guard y == 1 and x < 2147483647; }; } system async;",
+     3},
+    // Values past 16 bits inside an expression: shifts by large or negative
+    // amounts, sums past an int, 2147483647 reached on the way.
+    {"shifts_into_the_sign_bit",
+     "byte x = 3; int y; process P { state s, t, u, v; init s; trans s -> t { effect y = (x << 31) >> 31; }, t -> u "
+     "{ guard y == -1; effect y = ((x << 31) - 1) >> 24; }, u -> v { guard y == 127; }; } system async;",
+     4},
+    {"shift_by_a_negative_amount",
+     "byte x = 3; int y; process P { state s, t; init s; trans s -> t { effect y = x << -1; }; } system async;", 2},
+    {"sums_past_an_int",
+     "int a = 30000; int y; process P { state s, t, u; init s; trans s -> t { effect y = (a + a + a) - 60000; }, t -> "
+     "u { guard y == a; }; } system async;",
+     3},
+    {"largest_value_on_the_way",
+     "byte x = 7; int y; process P { state s, t, u; init s; trans s -> t { effect y = (x + 2147483640) - 2147483640; "
+     "}, t -> u { guard y == 7; }; } system async;",
+     3},
+    {"wrapping_past_the_largest_value",
+     "byte x = 3; int y; process P { state s, t, u; init s; trans s -> t { guard (x | 2147483647) > 0 and (x + "
+     "2147483647) < 0; effect y = (x * 2147483647) % 1000; }, t -> u { guard y == 645; }; } system async;",
+     3},
+    {"largest_value_out_of_and",
+     "byte g1; int g0; process P { state s, t, u; init s; trans s -> t { effect g0 = ((2147483646 + 1) & ~(g1)) % "
+     "4; }, t -> u { guard g0 == 3; }; } system async;",
+     3},
+    // A value too large for its variable fails the step; the effects after
+    // it read it in the variable's type, as the translation expects.
+    {"large_value_read_by_a_later_effect",
+     "int g0; process P { state s, t; init s; trans s -> t { effect g0 = 2147483646, g0 = ((g0 + g0) <= -(g0)); }; } "
+     "system async;",
+     2},
     {"sync_array_cells",
      "byte a[2]; byte i; process P { state s; init s; trans s -> s { guard i < 2; effect a[i] = i + 1, a[0] = a[i] + "
      "1; }; }\n"
@@ -224,5 +276,26 @@ const Case cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Constructs, DveTranslationSemantics, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// "^" is the bitwise exclusive or (the explicit evaluators refuse it): 3 ^ 1
+// is 2, and y ^ 2 is 0 once y is 2: Q moves only before P.
+TEST(DveTranslationOnly, ExclusiveOrIsBitwise) {
+  const SourceFile file("exclusive_or",
+                        "byte y; process P { state s, t; init s; trans s -> t { effect y = 3 ^ 1; }; }\n"
+                        "process Q { state u, v; init u; trans u -> v { guard y ^ 2; }; } system async;");
+  EXPECT_EQ(symbolicCount(file.path()), 4.0);
+}
+
+// A state test is a condition: used as a number it has no translation.
+TEST(DveTranslationOnly, StateTestAsANumberIsRefused) {
+  const SourceFile file(
+      "state_test_number",
+      "byte x; process P { state s, t; init s; trans s -> t { effect x = P.t + 1; }; } system async;");
+  its::ITSModel model;
+  dvetest::StderrCapture capture;
+  EXPECT_THAT([&] { model.declareDveType(file.path()); },
+              ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("Parse error in divine file.")));
+  EXPECT_THAT(capture.str(), ::testing::EndsWith("\n??\" where IntExpression expected\n"));
+}
 
 }  // namespace

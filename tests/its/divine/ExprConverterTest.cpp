@@ -88,20 +88,22 @@ TEST_F(ExprConverterTest, ConvertsNumbers) {
       {"x << 1 >> y", -1, bin(its::RSHIFT, bin(its::LSHIFT, x, num(1)), var("y"))},
       {"x / 2 % 3", -1, bin(its::MOD, bin(its::DIV, x, num(2)), num(3))},
       {"x - N", -1, bin(its::MINUS, x, num(3))},
-      // Arithmetic over two constants is folded at once.
-      {"M", -1, num(6)},
-      {"-N", -1, num(-3)},
+      // Constants are inlined, not folded.
+      {"M", -1, bin(its::MULT, num(3), num(2))},
+      {"-N", -1, bin(its::MINUS, num(0), num(3))},
+      // Unless the GAL would read them otherwise: 2147483647 is its
+      // undefined value.
+      {"2147483647 - N", -1, num(2147483644)},
       {"x == 1", -1, IntExpression::createWrapBool(cmp(its::EQ, x, num(1)))},
       {"(x + y) * (x - 1)", -1, bin(its::MULT, bin(its::PLUS, x, var("y")), bin(its::MINUS, x, num(1)))},
       // A cell past the end is undefined, and what reads it keeps its
       // variables, as the builders leave them.
       {"a[5] + x", -1, bin(its::PLUS, IntExpression::createArrayAccess(its::VarName("a"), num(5), 4), x)},
-      // A state test used as a number is its truth value, as the explicit
-      // engine reads it.
-      {"P.s1 + 1", -1,
-       bin(its::PLUS,
-           IntExpression::createWrapBool(cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1))),
-           num(1))},
+      // "^" of two truth values is their exclusive or.
+      {"(x == 1) ^ (y == 2)", -1,
+       IntExpression::createWrapBool(both(its::OR,
+                                          both(its::AND, cmp(its::EQ, x, num(1)), !cmp(its::EQ, var("y"), num(2))),
+                                          both(its::AND, !cmp(its::EQ, x, num(1)), cmp(its::EQ, var("y"), num(2)))))},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -135,7 +137,8 @@ TEST_F(ExprConverterTest, CellsReadAfterAWriteKeepOnlyTheCellTheyRead) {
 }
 
 // Conditions: numbers (bit operations included) as "not 0", "|" as the or of
-// truth values, states.
+// truth values, "&" and "^" of two truth values as their and and exclusive
+// or, states.
 TEST_F(ExprConverterTest, ConvertsConditions) {
   const IntExpression x = var("x");
   const IntExpression y = var("y");
@@ -148,6 +151,13 @@ TEST_F(ExprConverterTest, ConvertsConditions) {
       {"not x", BoolExpression::createNot(isSet(x))},
       {"x >= 1 or x <= 0", both(its::OR, cmp(its::GEQ, x, num(1)), cmp(its::LEQ, x, num(0)))},
       {"P.s1", cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1))},
+      {"P.s1 & x < 2",
+       both(its::AND, cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1)), cmp(its::LT, x, num(2)))},
+      {"P.s1 ^ Q.q", both(its::OR,
+                          both(its::AND, cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1)),
+                               !BoolExpression::createConstant(true)),
+                          both(its::AND, !cmp(its::EQ, IntExpression::createVariableByName("P.state"), num(1)),
+                               BoolExpression::createConstant(true)))},
       {"Q.q", BoolExpression::createConstant(true)},
       {"Q.q and (x + y) * 2 < y", both(its::AND, BoolExpression::createConstant(true),
                                        cmp(its::LT, bin(its::MULT, bin(its::PLUS, x, y), num(2)), y))},
@@ -179,6 +189,13 @@ struct FailureCase {
 // What the translation cannot express: the line written before the error.
 const FailureCase failureCases[] = {
     {"x < K", true, "Parse error from divine file, constant K has no value\n"},
+    // A state test is a condition, not a number: T_DOT has no operator name.
+    {"P.s1 + 1", false,
+     "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
+     "??\" where IntExpression expected\n"},
+    {"P.s1 == 1", true,
+     "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
+     "??\" where IntExpression expected\n"},
 };
 
 TEST_F(ExprConverterTest, UntranslatableExpressionsAreParseErrors) {
