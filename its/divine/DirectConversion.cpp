@@ -138,14 +138,16 @@ PIntExpression ExprConverter::directPInt(const dve_expression_t& e, const its::E
 PBoolExpression ExprConverter::directPBool(const dve_expression_t& e, const its::Environment& env) const {
   using namespace divine;
   const int32_t op = e.get_operator();
+  const auto rightOperand = [&] {
+    return shortCircuited(e.right(), directPBool(e.right(), env), PBoolExpression::createConstant(false));
+  };
   switch (op) {
     case T_IMPLY:
-      return PBoolExpression::createBinary(its::OR, directPBool(e.right(), env),
+      return PBoolExpression::createBinary(its::OR, rightOperand(),
                                            PBoolExpression::createNot(directPBool(e.left(), env)));
-    case T_BOOL_OR:
+    case T_BOOL_OR: return PBoolExpression::createBinary(its::OR, directPBool(e.left(), env), rightOperand());
     case T_OR: return PBoolExpression::createBinary(its::OR, directPBool(e.left(), env), directPBool(e.right(), env));
-    case T_BOOL_AND:
-      return PBoolExpression::createBinary(its::AND, directPBool(e.left(), env), directPBool(e.right(), env));
+    case T_BOOL_AND: return PBoolExpression::createBinary(its::AND, directPBool(e.left(), env), rightOperand());
     case T_BOOL_NOT: return PBoolExpression::createNot(directPBool(e.right(), env));
     case T_PARENTHESIS: return directPBool(e.right(), env);
     case T_DOT: {

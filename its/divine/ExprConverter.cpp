@@ -387,21 +387,6 @@ BoolExpression ExprConverter::either(const BoolExpression& a, const BoolExpressi
 
 namespace {
 
-// Only a cell read, a division and a remainder can fail; most expressions
-// hold none, and their failure condition is false without building a thing.
-bool mayFail(const dve_expression_t& e) {
-  switch (e.get_operator()) {
-    case divine::T_SQUARE_BRACKETS:
-    case divine::T_FOREIGN_SQUARE_BRACKETS:
-    case divine::T_DIV:
-    case divine::T_MOD: return true;
-    default:
-      for (std::size_t i = 0; i < e.arity(); ++i)
-        if (mayFail(e.subexpr(i))) return true;
-      return false;
-  }
-}
-
 // A connective whose right operand the engine may skip, and may fail.
 bool skipsFailingOperand(const dve_expression_t& e) {
   switch (e.get_operator()) {
@@ -426,6 +411,8 @@ IntExpression ExprConverter::convertStatementPart(const dve_expression_t& e) con
 
 BoolExpression ExprConverter::evaluationError(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
+  // Most expressions cannot fail: their failure condition is false without
+  // building a thing.
   if (!mayFail(e)) return false;
   const auto error = [&](const dve_expression_t& operand) { return evaluationError(operand, writes); };
   BoolExpression result = BoolExpression::createConstant(false);
@@ -485,16 +472,15 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
   const dve_symbol_table_t& table = symbols(e);
   switch (e.get_operator()) {
     case T_IMPLY:
-      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.right(), writes),
-                                          !convertBoolExpression(e.left(), writes));
+      return BoolExpression::createBinary(its::OR, rightOperand(e, writes), !convertBoolExpression(e.left(), writes));
     case T_BOOL_OR:
+      return BoolExpression::createBinary(its::OR, convertBoolExpression(e.left(), writes), rightOperand(e, writes));
     case T_OR:
       // Bitwise or is not 0 exactly when one operand is not 0.
       return BoolExpression::createBinary(its::OR, convertBoolExpression(e.left(), writes),
                                           convertBoolExpression(e.right(), writes));
     case T_BOOL_AND:
-      return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes),
-                                          convertBoolExpression(e.right(), writes));
+      return BoolExpression::createBinary(its::AND, convertBoolExpression(e.left(), writes), rightOperand(e, writes));
     // Bitwise on two truth values, logical as such; on other values bitwise
     // (below), as the explicit engine reads them.
     case T_AND:
@@ -525,6 +511,10 @@ BoolExpression ExprConverter::buildBoolExpression(const dve_expression_t& e, con
   }
   if (!ranges_.of(e).fits) return splitCompare(its::NEQ, split(e, writes), splitConstant(0));
   return its::neq(convertIntExpression(e, writes), 0);
+}
+
+BoolExpression ExprConverter::rightOperand(const dve_expression_t& e, const StepWrites* writes) const {
+  return shortCircuited(e.right(), convertBoolExpression(e.right(), writes), BoolExpression(false));
 }
 
 its::Assignment ExprConverter::convertAssignment(const dve_expression_t& e) const {

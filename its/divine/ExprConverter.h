@@ -137,6 +137,8 @@ class ExprConverter {
  private:
   its::IntExpression buildIntExpression(const divine::dve_expression_t& e, const StepWrites* writes) const;
   its::BoolExpression buildBoolExpression(const divine::dve_expression_t& e, const StepWrites* writes) const;
+  // The right operand of e, "and", "or" or "imply" (shortCircuited).
+  its::BoolExpression rightOperand(const divine::dve_expression_t& e, const StepWrites* writes) const;
 
   // ---- Direct conversion (DirectConversion.cpp) ----
   // The environment-level builders make two nodes for every operator and

@@ -1,5 +1,7 @@
 #include "its/divine/OperatorKinds.h"
 
+#include <cstddef>
+
 #include "its/divine/legacy/parser/dve_token.h"
 #include "its/divine/legacy/system/dve_expression.h"
 
@@ -66,6 +68,19 @@ bool isTruthValue(const divine::dve_expression_t& e) {
     case divine::T_AND:
     case divine::T_XOR: return isTruthValue(e.left()) && isTruthValue(e.right());
     default: return isComparison(op);
+  }
+}
+
+bool mayFail(const divine::dve_expression_t& e) {
+  switch (e.get_operator()) {
+    case divine::T_SQUARE_BRACKETS:
+    case divine::T_FOREIGN_SQUARE_BRACKETS:
+    case divine::T_DIV:
+    case divine::T_MOD: return true;
+    default:
+      for (std::size_t i = 0; i < e.arity(); ++i)
+        if (mayFail(e.subexpr(i))) return true;
+      return false;
   }
 }
 

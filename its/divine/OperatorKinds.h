@@ -1,8 +1,10 @@
 #pragma once
 // How the conversion of DVE expressions reads an operator: the GAL kind of
-// a binary integer operator or of a comparison, and which operands are truth
-// values. Both conversions (ExprConverter.cpp and DirectConversion.cpp) read
-// them here: they must build the same expressions.
+// a binary integer operator or of a comparison, which operands are truth
+// values or may fail to evaluate, and what stands for an operand the
+// explicit engine may skip. Both conversions (ExprConverter.cpp and
+// DirectConversion.cpp) read them here: they must build the same
+// expressions.
 
 #include <cstdint>
 
@@ -27,5 +29,20 @@ its::BoolExprType comparisonKind(std::int32_t op);
 // the bitwise "&" and "^" are the logical and and exclusive or, which the
 // conversion then builds (they read state tests as conditions, not numbers).
 bool isTruthValue(const divine::dve_expression_t& e);
+// Whether the explicit engine may fail to evaluate e: only a cell read, a
+// division and a remainder can.
+bool mayFail(const divine::dve_expression_t& e);
+
+// The right operand of "and", "or" and "imply", converted. The explicit
+// engine reads it only where the left one does not decide; where it always
+// fails to evaluate (an index or a divisor out of range whatever the state),
+// its value counts nowhere, as the step fails wherever it is read. Left
+// undefined, it would make a conjunction undefined even where the left
+// operand is false, and a negation of that with it: false stands for it.
+template <typename Bool>
+Bool shortCircuited(const divine::dve_expression_t& right, const Bool& converted, const Bool& falseValue) {
+  if (mayFail(right) && converted.eval().getType() == its::BOOLNDEF) return falseValue;
+  return converted;
+}
 
 }  // namespace dve2GAL

@@ -162,6 +162,23 @@ const Case cases[] = {
     // An operand the explicit engine skips is not read in the GAL either.
     {"skipped_operand_out_of_range",
      "byte a[2], x; process P { state s, t; init s; trans s -> t { effect x = (1 or a[2] == 0); }; } system async;", 2},
+    // An operand that fails wherever it is read (an index past the array)
+    // but that the engine skips where the left operand decides: the
+    // conjunction is false there, not undefined, and so is what reads it.
+    {"skipped_operand_out_of_range_under_not",
+     "byte a; byte g1[4]; process P { state s, t; init s; trans s -> t { guard not (a == 1 and 1 <= g1[4]); }, s -> s "
+     "{ guard a == 0; effect a = 1; }; } system async;",
+     4},
+    {"skipped_operand_out_of_range_as_a_number",
+     "byte a, x; byte g[4]; process P { state s, t, u; init s; trans s -> t { effect x = (a == 1 and g[4] == 0) + "
+     "5; }, s -> s { guard a == 0; effect a = 1; }, t -> u { guard x == 5; }; } system async;",
+     5},
+    {"skipped_operand_out_of_range_in_a_value_sent",
+     "byte a, x; byte g[4]; channel {byte} c[0];\n"
+     "process P { state s, t; init s; trans s -> t { sync c!(not (a == 1 and g[4] == 0)); }, s -> s { guard a == 0; "
+     "effect a = 1; }; }\n"
+     "process Q { state u, v, w; init u; trans u -> v { sync c?x; }, v -> w { guard x == 1; }; } system async;",
+     5},
     // Every place's index is read before the step, also after a value
     // received into the variable the index reads.
     {"receive_index_reads_the_state_before",
