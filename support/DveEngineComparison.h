@@ -11,7 +11,13 @@
 // - states named "trans_...": transient in the translation, counted by the
 //   explicit engine;
 // - a property process in a deadlocked system: only the explicit engine
-//   moves it alone.
+//   moves it alone;
+// - a buffered step whose effects read or assign a place it receives into,
+//   or assign what a value it sends reads: the explicit engine acts on the
+//   channel after the effects, the translation before them;
+// - "or" and "imply" in initial values and values sent on channels: the
+//   explicit engine computes those with its tree evaluator, whose "or"
+//   yields its non-zero left operand and whose "imply" reads both operands.
 
 #include <cstddef>
 #include <string>

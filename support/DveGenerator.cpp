@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -78,6 +79,8 @@ class Generator {
   std::string receivedIndexTarget(int p, const std::string& received);
   std::string divisor(int p);
   std::string stateTest(int p);
+  // The variable an access names (the array of a cell).
+  const Variable* accessed(const std::string& access) const;
 
   std::mt19937_64 rng_;
   const DveFeatures& f_;
@@ -99,12 +102,23 @@ class Generator {
   // A condition being generated is read as a truth value (a guard or an
   // operand of a connective of one), not as a number.
   bool as_condition_ = false;
+  // A value sent on a channel is being generated: the explicit engine
+  // computes it with its tree evaluator, whose "or" and "imply" part from
+  // the translation's on purpose, so it holds neither.
+  bool sent_value_ = false;
+  // The variables read while this is set are added to it.
+  std::set<const Variable*>* reads_ = nullptr;
+  // Variables the effects being generated must not read (nor assign), and
+  // variables they must not assign: a buffered channel acts after the
+  // effects in the explicit engine, before them in the translation.
+  std::set<const Variable*> unreadable_;
+  std::set<const Variable*> unassignable_;
 };
 
 std::vector<const Variable*> Generator::visible(int p) const {
   std::vector<const Variable*> seen;
   for (const Variable& v : variables_)
-    if (v.owner == -1 || v.owner == p) seen.push_back(&v);
+    if ((v.owner == -1 || v.owner == p) && unreadable_.count(&v) == 0) seen.push_back(&v);
   return seen;
 }
 
@@ -142,6 +156,7 @@ std::string Generator::index(const Variable& array, int p) {
 }
 
 std::string Generator::access(const Variable& var, int p) {
+  if (reads_ != nullptr) reads_->insert(&var);
   return var.size == 0 ? var.name : var.name + "[" + index(var, p) + "]";
 }
 
@@ -235,7 +250,9 @@ std::string Generator::condition(int depth, int p) {
     return chance(90) ? operand(p) : (chance(50) ? "true" : "false");
   }
   if (kind == 2) return "not (" + condition(depth - 1, p) + ")";
-  return "(" + condition(depth - 1, p) + connectives[below(connectives.size())] + condition(depth - 1, p) + ")";
+  const char* connective = connectives[below(connectives.size())];
+  if (sent_value_) connective = " and ";
+  return "(" + condition(depth - 1, p) + connective + condition(depth - 1, p) + ")";
 }
 
 std::string Generator::guardCondition(int p) {
@@ -271,6 +288,7 @@ std::string Generator::smallValue(int p) {
 std::vector<const Variable*> Generator::assignable(int p) const {
   std::vector<const Variable*> seen = visible(p);
   if (p == property_ || locals_only_) std::erase_if(seen, [](const Variable* v) { return v->owner == -1; });
+  std::erase_if(seen, [&](const Variable* v) { return unassignable_.count(v) != 0; });
   return seen;
 }
 
@@ -278,6 +296,13 @@ std::string Generator::target(int p) {
   const std::vector<const Variable*> seen = assignable(p);
   if (seen.empty()) return {};
   return access(*pick(seen), p);
+}
+
+const Variable* Generator::accessed(const std::string& access) const {
+  const std::string name = access.substr(0, access.find('['));
+  for (const Variable& v : variables_)
+    if (v.name == name) return &v;
+  return nullptr;
 }
 
 std::string Generator::receivedIndexTarget(int p, const std::string& received) {
@@ -362,6 +387,8 @@ std::string Generator::transition(int p, const std::string& from, const std::str
       else
         locals_only_ = true;
     }
+    // What the values sent read, or the places received into.
+    std::set<const Variable*> sent_reads, places;
     std::vector<std::string> items;
     for (bool is_int : c.items) {
       std::string item;
@@ -369,7 +396,11 @@ std::string Generator::transition(int p, const std::string& from, const std::str
         used_.item_overflow = true;
         item = is_int ? "40000" : "300";
       } else if (send) {
+        sent_value_ = true;
+        reads_ = &sent_reads;
         item = smallValue(p);
+        sent_value_ = false;
+        reads_ = nullptr;
       } else if (f_.receive_indices && !items.empty() && items.back().find('[') == std::string::npos && chance(50)) {
         item = receivedIndexTarget(p, items.back());
         used_.receive_indices |= !item.empty();
@@ -384,8 +415,11 @@ std::string Generator::transition(int p, const std::string& from, const std::str
         locals_only_ = false;
         return transition(p, from, to, false);
       }
+      if (!send) places.insert(accessed(item));
       items.push_back(item);
     }
+    if (c.kind == ChannelKind::buffered && send) unassignable_ = sent_reads;
+    if (c.kind == ChannelKind::buffered && !send) unreadable_ = places;
     used_.property_receives |= p == property_;
     used_.rendezvous |= c.kind == ChannelKind::rendezvous;
     used_.typed_rendezvous |= c.kind == ChannelKind::typed_rendezvous;
@@ -409,6 +443,8 @@ std::string Generator::transition(int p, const std::string& from, const std::str
     list += (list.empty() ? "" : ", ") + lhs + " = " + smallValue(p);
   }
   locals_only_ = false;
+  unreadable_.clear();
+  unassignable_.clear();
   if (!list.empty()) body += " effect " + list + ";";
   used_.property_effects |= p == property_ && !list.empty();
   return from + " -> " + to + " {" + body + " }";

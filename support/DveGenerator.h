@@ -11,7 +11,13 @@
 // - a state test "P.s" used as a number: the translation refuses it;
 // - states named "trans_...": transient in the translation only;
 // - a property process in a deadlocked system: it moves alone only in the
-//   explicit engine, so a model with one has a process that can always move.
+//   explicit engine, so a model with one has a process that can always move;
+// - a buffered step whose effects read or assign a place it receives into,
+//   or assign what a value it sends reads: the explicit engine acts on the
+//   channel after the effects, the translation before them;
+// - "or" and "imply" in values sent on channels (initial values are plain
+//   numbers): the explicit engine's tree evaluator, which computes them,
+//   gives "or" its non-zero left operand and reads both operands of "imply".
 
 #include <cstdint>
 #include <span>

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "its/divine/legacy/parser/dve_token.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveEngineComparison.h"
 #include "support/DveGenerator.h"
@@ -56,6 +58,58 @@ TEST(DveGenerator, LeavesOutWhatTheEnginesReadApart) {
     EXPECT_EQ(text.find("trans_"), std::string::npos) << text;
     if (text.find("property") != std::string::npos) {
       EXPECT_NE(text.find("process Live { state l; init l; trans l -> l {}; }"), std::string::npos) << text;
+    }
+  }
+}
+
+// The variables e reads, and whether it holds "or" or "imply".
+struct Reads {
+  std::set<std::size_t> variables;
+  bool connective = false;
+};
+
+void collect(const divine::dve_expression_t& e, Reads& reads) {
+  using namespace divine;
+  const int32_t op = e.get_operator();
+  if (op == T_ID || op == T_FOREIGN_ID || op == T_SQUARE_BRACKETS || op == T_FOREIGN_SQUARE_BRACKETS)
+    reads.variables.insert(e.get_ident_gid());
+  reads.connective |= op == T_BOOL_OR || op == T_IMPLY;
+  for (std::size_t i = 0; i < e.arity(); ++i) collect(e.subexpr(i), reads);
+}
+
+bool meet(const std::set<std::size_t>& a, const std::set<std::size_t>& b) {
+  for (std::size_t x : a)
+    if (b.count(x) != 0) return true;
+  return false;
+}
+
+// Nor do the constructs that the tree evaluator and the order of a buffered
+// channel set apart: no value sent holds "or" or "imply"; a buffered send
+// assigns nothing its values read, a buffered receive's effects neither read
+// nor assign a place it receives into.
+TEST(DveGenerator, LeavesOutWhatTheBufferedOrderAndTheTreeEvaluatorSetApart) {
+  using namespace divine;
+  for (unsigned seed = 0; seed < generated; ++seed) {
+    const std::string text = randomDveModel(seed).text;
+    dve_explicit_system_t system;
+    ASSERT_EQ(system.read_string(text), 0) << text;
+    for (std::size_t i = 0; i < system.get_trans_count(); ++i) {
+      const dve_transition_t& t = *system.get_transition(i);
+      const int32_t mode = t.get_sync_mode();
+      Reads sent, places, effectReads;
+      std::set<std::size_t> assigned;
+      for (std::size_t k = 0; k < t.get_sync_expr_list_size(); ++k) {
+        const dve_expression_t& item = t.get_sync_expr_list_item(k);
+        if (mode == SYNC_EXCLAIM || mode == SYNC_EXCLAIM_BUFFER) collect(item, sent);
+        if (mode == SYNC_ASK_BUFFER) places.variables.insert(item.get_ident_gid());
+      }
+      for (std::size_t k = 0; k < t.get_effect_count(); ++k) {
+        assigned.insert(t.get_effect(k).left().get_ident_gid());
+        collect(t.get_effect(k), effectReads);
+      }
+      EXPECT_FALSE(sent.connective) << text;
+      EXPECT_FALSE(mode == SYNC_EXCLAIM_BUFFER && meet(sent.variables, assigned)) << text;
+      EXPECT_FALSE(mode == SYNC_ASK_BUFFER && meet(places.variables, effectReads.variables)) << text;
     }
   }
 }
