@@ -22,12 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.read_string(text) != 0) fuzz::finding("the text written back does not read:\n" + text);
     if (again.to_string() != text) fuzz::finding("the text written back reads as another model:\n" + text);
 
-    const divine::byte_state_t initial = system.make_initial_state();
-    divine::succ_container_t successors;
-    system.generate_successors(initial, successors);
-    std::ostringstream printed;
-    system.print_state(initial, printed);
-    for (const divine::byte_state_t& s : successors) system.print_state(s, printed);
+    // The engine stops a state it cannot build, or an operator its
+    // evaluators refuse ("^"), with a fatal error: ERR_throw_t, thrown out of
+    // generation after its messages.
+    try {
+      const divine::byte_state_t initial = system.make_initial_state();
+      divine::succ_container_t successors;
+      system.generate_successors(initial, successors);
+      std::ostringstream printed;
+      system.print_state(initial, printed);
+      for (const divine::byte_state_t& s : successors) system.print_state(s, printed);
+    } catch (const divine::ERR_throw_t&) {
+    }
   });
   return 0;
 }
