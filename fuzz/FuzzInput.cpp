@@ -62,7 +62,7 @@ void finding(const std::string& what) {
 
 }  // namespace fuzz
 
-// The engine keeps its tables and some memos (variable orders replaced by a
-// new order file) for the life of the process, by design: leaks are not
-// findings, as in the sanitizer test run.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// A leak is a finding, except what the engine keeps for the life of the
+// process on purpose: lsan.supp lists those, each with its reason.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" QUORVANE_LSAN_SUPPRESSIONS; }
