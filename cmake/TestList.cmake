@@ -6,8 +6,9 @@
 #   -D OUTPUT=<CTest file>      -D WORKING_DIRECTORY=<where the tests run>
 #   -D EACH_ALONE=<ON: every test in a process of its own>
 #
-# A test has a process of its own when it, or the file-level code of its
-# source file (before the file's first test), uses one of the markers below:
+# A test has a process of its own when its suite is named ...DeathTest, or
+# when it, or the file-level code of its source file (before the file's first
+# test), uses one of the markers below:
 # death tests, which fork the test process; tests that start programs, fork
 # or handle signals; tests that read process-wide counts and table sizes,
 # which other tests of the same process would change. The markers are read
@@ -124,7 +125,8 @@ foreach(_line IN LISTS _lines)
     list(GET _key 1 _key_test)
     if(_full MATCHES "(^|[./])DISABLED_")
       list(APPEND _disabled "${_full}")
-    elseif(EACH_ALONE OR "${_key_test}" IN_LIST _alone OR "${_key_suite}.*" IN_LIST _alone)
+    elseif(EACH_ALONE OR _key_suite MATCHES "DeathTest$" OR "${_key_test}" IN_LIST _alone
+           OR "${_key_suite}.*" IN_LIST _alone)
       list(APPEND _own "${_full}")
     else()
       list(APPEND _shared "${_full}")
