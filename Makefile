@@ -6,7 +6,12 @@ JOBS ?= $(shell nproc)
 # time: `make DEBUG_INFO=ON` keeps the build type's.
 DEBUG_INFO ?= OFF
 
-.PHONY: deps configure build check bench run clean
+.PHONY: tools deps configure build check bench run clean
+
+# The default: the two programs, quorvane and reach ($(BUILD)/app/quorvane,
+# $(BUILD)/app/reach/reach), built as `make run` builds them but not run.
+tools: configure
+	cmake --build $(BUILD) --target quorvane reach -j $(JOBS)
 
 deps:
 	scripts/install-deps
@@ -25,11 +30,10 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
 # Builds quorvane and reach, runs quorvane on the key-and-door example in item
-# mode (the graphs go to $(BUILD)/run)
-# and counts the states of the lockstep specification with reach.
+# mode (the graphs go to $(BUILD)/run) and counts the states of the lockstep
+# specification with reach.
 RUN_OUT = $(BUILD)/run
-run: configure
-	cmake --build $(BUILD) --target quorvane reach -j $(JOBS)
+run: tools
 	@mkdir -p $(RUN_OUT)
 	$(BUILD)/app/quorvane -f examples/key_door.gal -g "pos == 2" -v key door -o $(RUN_OUT)/key_door -i
 	@echo "Graph files:"

@@ -1,13 +1,13 @@
 #include "fuzz/FuzzInput.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "ddd/Check.h"
 #include "ddd/FatalStop.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/LargeStack.h"
@@ -41,10 +41,17 @@ void runInput(const std::function<void()>& work) {
 }
 
 std::string writeInputFile(std::string_view text) {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("quorvane_fuzz_" + std::to_string(getpid()) + ".gal")).string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // A file that lives in memory only: nothing is left on disk, however the
+  // process ends. Its /proc path opens it afresh, from its start.
+  static const int fd = ::memfd_create("quorvane_fuzz_input", MFD_CLOEXEC);
+  QV_CHECK(fd >= 0);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  QV_CHECK(::ftruncate(fd, 0) == 0);
+  for (std::size_t written = 0; written < text.size();) {
+    const ::ssize_t n = ::pwrite(fd, text.data() + written, text.size() - written, static_cast<::off_t>(written));
+    QV_CHECK(n > 0);
+    written += static_cast<std::size_t>(n);
+  }
   return path;
 }
 
@@ -55,7 +62,7 @@ void finding(const std::string& what) {
 
 }  // namespace fuzz
 
-// The engine keeps its tables and some memos (variable orders replaced by a
-// new order file) for the life of the process, by design: leaks are not
-// findings, as in the sanitizer test run.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// A leak is a finding, except what the engine keeps for the life of the
+// process on purpose: lsan.supp lists those, each with its reason.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" QUORVANE_LSAN_SUPPRESSIONS; }

@@ -33,8 +33,8 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// The path of a file of this process, in the temporary folder, that now
-// holds text: for readers that open a path.
+// The path of a file of this process that now holds text, for readers that
+// open a path. The file is in memory: it leaves nothing behind.
 std::string writeInputFile(std::string_view text);
 
 // Ends the process as a finding: a property of the input failed.

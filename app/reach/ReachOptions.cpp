@@ -27,7 +27,8 @@ const char* const kUsage =
     "  --version            print the version and exit\n"
     "\n"
     "exit codes: 0 counted, 1 the model or an order file cannot be read or is\n"
-    "malformed, 2 the command line is wrong, 130/143 stopped by SIGINT/SIGTERM.\n";
+    "malformed, or the file of --write-order cannot be written (checked before the\n"
+    "count), 2 the command line is wrong, 130/143 stopped by SIGINT/SIGTERM.\n";
 
 // The argument after the option at i, which it consumes.
 std::string valueOf(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {

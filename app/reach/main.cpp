@@ -2,6 +2,7 @@
 // DVE or ETF) through the model, and prints the count, the time and the peak
 // sizes. The options and exit codes are in the usage text (ReachOptions.cpp).
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,19 @@ void readOrder(its::ITSModel& model, const std::string& path) {
   if (!model.loadOrder(in)) throw std::runtime_error("The order file " + path + " does not fit the model.");
 }
 
+// Fails, as an order file that cannot be read does, when path cannot be
+// written, before any time goes into the model. A file already there is
+// opened without truncation and keeps its text until the orders replace it;
+// a file made only to be tried is removed again.
+void checkOrderWritable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool made = fd >= 0;
+  if (!made && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("Unable to write the order file " + path + ": " + std::strerror(errno));
+  ::close(fd);
+  if (made) ::unlink(path.c_str());
+}
+
 void writeOrder(const its::ITSModel& model, const std::string& path) {
   std::ofstream out(path);
   model.printVarOrder(out);
@@ -70,6 +84,7 @@ int reach(const ReachOptions& options) {
   auto* report = new RunReport(std::cerr, "reach", wallStart, progressEvery);
   fobs::set_fixobserver(report);
   try {
+    if (!options.orderOut.empty()) checkOrderWritable(options.orderOut);
     // Left for the end of the process to reclaim: reach ends right after the
     // figures, and taking a large model apart node by node costs more than a
     // percent of the whole run.

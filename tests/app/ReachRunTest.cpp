@@ -88,7 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"syntax_error", {"broken.gal"}, 1, ""},
         Failure{"specification_without_main", {"nomain.gal"}, 1, "The model file nomain.gal names no instance"},
         Failure{"missing_order", {"--order", "nope.order", "m.gal"}, 1, "Unable to read the order file nope.order"},
-        Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"}),
+        Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"},
+        Failure{"unwritable_order",
+                {"--write-order", "nowhere/used.order", "m.gal"},
+                1,
+                "Unable to write the order file nowhere/used.order: No such file or directory\n"},
+        // Checked before the model is read, whose error would come first.
+        Failure{"order_written_to_a_folder",
+                {"--write-order", "dir.gal", "broken.gal"},
+                1,
+                "Unable to write the order file dir.gal: Is a directory\n"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
@@ -150,6 +159,18 @@ TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
   const auto swapped = runReach({"--order", "swapped.order", "--write-order", "out.order", "m.gal"}, folder);
   EXPECT_EQ(statesLine(swapped), statesLine(first));
   EXPECT_THAT(readFile(folder / "out.order"), HasSubstr("#TYPE B\nz\ny\n#END\n"));
+}
+
+// The orders are written only once the count is done: a run that fails
+// leaves a file it was to replace as it was, and makes none.
+TEST(ReachRun, AFailedRunLeavesTheOrderFileAsItWas) {
+  const auto folder = freshFolder("reach_order_kept");
+  writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
+  writeFile(folder / "kept.order", "#TYPE A\nx\n#END\n");
+  EXPECT_EQ(runReach({"--write-order", "kept.order", "broken.gal"}, folder).exitCode, 1);
+  EXPECT_EQ(readFile(folder / "kept.order"), "#TYPE A\nx\n#END\n");
+  EXPECT_EQ(runReach({"--write-order", "new.order", "broken.gal"}, folder).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "new.order"));
 }
 
 }  // namespace

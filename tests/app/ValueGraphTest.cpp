@@ -1,13 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/ValueGraph.h"
 #include "tests/app/GraphTestUtil.h"
+#include "tests/app/TestFiles.h"
 
 using apptest::dot;
 using apptest::expectConsistent;
@@ -203,11 +203,8 @@ TEST(ValueGraphDot, NodesCarryTheirStyleAndAreFollowedByTheirEdges) {
 TEST(ValueGraphDot, WritesTheFileAndReportsAnUnwritablePath) {
   ValueGraph g;
   fill(g, {{0, true}, {1, false, true}}, {{0, 1}});
-  const std::string path = testing::TempDir() + "value_graph_dot_test.txt";
-  {
-    std::ofstream old(path);
-    old << "older and longer content that must disappear\n";
-  }
+  const std::string path = (apptest::testFolder() / "graph.txt").string();
+  apptest::writeFile(path, "older and longer content that must disappear\n");
   ASSERT_TRUE(g.writeDot(path));
   std::ifstream in(path);
   std::stringstream text;
@@ -218,10 +215,9 @@ TEST(ValueGraphDot, WritesTheFileAndReportsAnUnwritablePath) {
             "0 -> 1;\n"
             "1[label=\"1\", color=red, shape=doublecircle];\n"
             "}\n");
-  std::remove(path.c_str());
 
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(g.writeDot(testing::TempDir() + "no_such_folder/graph.txt"));
+  EXPECT_FALSE(g.writeDot((apptest::testFolder() / "no_such_folder/graph.txt").string()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Impossible d'ouvrir le fichier !\n");
 }
 

@@ -128,10 +128,12 @@ pANTLR3_INPUT_STREAM openText(const std::string& text, const std::string& name) 
 
 its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
   ParseSession session(input, galFile);
-  its::GAL* gal = session.parser()->galDeclaration(session.parser());
+  // Owned here until the parse is known good: a stop that throws instead of
+  // ending the process (a fuzzer's) must not leak it.
+  std::unique_ptr<its::GAL> gal(session.parser()->galDeclaration(session.parser()));
   // Lexical errors are displayed but only syntax errors stop a model load.
   session.failOnErrors(session.parserErrors());
-  return gal;
+  return gal.release();
 }
 
 void parseSpecification(pANTLR3_INPUT_STREAM input, its::ITSModel* model) {

@@ -3,10 +3,8 @@
 // tests of composite types.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "its/ITSModel.h"
@@ -15,18 +13,16 @@
 #include "its/composite/Composite.h"
 #include "its/composite/CompositeType.h"
 #include "its/gal/parser/GALLoader.h"
+#include "tests/app/TestFiles.h"
 
 namespace comptest {
 
-// Writes the text to a file of this process (CTest runs tests in parallel)
-// and reads it into model.
+// Writes the text to a file of the running test and reads it into model.
 inline void loadSpecText(const std::string& text, its::ITSModel& model) {
   static int files = 0;
-  const std::string path =
-      testing::TempDir() + "composite_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".spec";
-  std::ofstream(path) << text;
-  loadSpecification(path, &model);
-  std::filesystem::remove(path);
+  const std::filesystem::path path = apptest::testFolder() / ("composite_" + std::to_string(files++) + ".spec");
+  apptest::writeFile(path, text);
+  loadSpecification(path.string(), &model);
 }
 
 // The composite a composite type holds, copied out through its visit.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "its/divine/legacy/system/dve_system.h"
+#include "tests/app/TestFiles.h"
 #include "tests/its/divine/DveTestUtil.h"
 
 using namespace divine;
@@ -178,12 +179,11 @@ TEST(DveSystemRead, WrittenSystemText) {
 TEST(DveSystemRead, WriteFileWritesTheText) {
   dve_system_t system;
   dvetest::readValid(system, "process P { state s; init s; } system async;");
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "written.dve";
+  const std::filesystem::path path = apptest::testFolder() / "written.dve";
   ASSERT_TRUE(system.write_file(path.string()));
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, system.to_string());
-  std::filesystem::remove(path);
   EXPECT_FALSE(system.write_file("/nonexistent-folder/x.dve"));
 }
 

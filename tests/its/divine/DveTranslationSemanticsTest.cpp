@@ -8,25 +8,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "its/ITSModel.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveExplicitSearch.h"
+#include "tests/app/TestFiles.h"
 #include "tests/its/divine/DveTestUtil.h"
 
 namespace {
 
-// The source written to a file of its own in the temporary folder.
+// The source written to a file of its own in the test's folder.
 class SourceFile {
  public:
-  SourceFile(const std::string& name, const std::string& source)
-      : path_(std::filesystem::temp_directory_path() / ("qv_" + name + ".dve")) {
-    std::ofstream(path_) << source;
+  SourceFile(const std::string& name, const std::string& source) : path_(apptest::testFolder() / (name + ".dve")) {
+    apptest::writeFile(path_, source);
   }
-  ~SourceFile() { std::filesystem::remove(path_); }
   std::string path() const { return path_.string(); }
 
  private:

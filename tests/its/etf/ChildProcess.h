@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/TestFiles.h"
+
 namespace etftest {
 
 struct ChildResult {
@@ -32,22 +34,18 @@ inline std::string readWhole(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A path under the test temporary folder, unique to this process.
-inline std::filesystem::path tempPath(const std::string& name) {
-  return std::filesystem::path(::testing::TempDir()) / ("etf_" + std::to_string(::getpid()) + "_" + name);
-}
+// A path in the running test's folder (tests/app/TestFiles.h).
+inline std::filesystem::path tempPath(const std::string& name) { return apptest::testFolder() / name; }
 
 inline void writeWhole(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
 
-// A file under the test temporary folder, removed with the object. Made in
-// the test process, so that a child that stops leaves nothing behind.
+// A file in the running test's folder.
 class TempFile {
  public:
   TempFile(const std::string& name, const std::string& text) : path_(tempPath(name)) { writeWhole(path_, text); }
-  ~TempFile() { std::filesystem::remove(path_); }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_.native(); }
@@ -83,8 +81,6 @@ inline ChildResult runInChild(const std::function<void()>& body) {
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = readWhole(outPath);
   result.err = readWhole(errPath);
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
   return result;
 }
 

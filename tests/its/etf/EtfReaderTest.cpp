@@ -259,7 +259,6 @@ TEST(EtfReader, IdentifiersArePrintedToReadBack) {
     const etf_model_t* model =
         parseText("begin state\n" + etftest::readWhole(path) + ":t\nend state\nbegin edge\nend edge\n");
     EXPECT_STREQ(lts_type_get_state_name(etf_model_get_signature(model), 0), c.name);
-    std::filesystem::remove(path);
   }
 }
 

@@ -13,8 +13,6 @@ using etftest::expectExit;
 
 class LtsTypeTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::filesystem::remove(path); }
-
   std::string serialise(const lts_type_t* t) {
     stream_t* s = stream_open_output(path.c_str());
     lts_type_serialize(t, s);

@@ -19,8 +19,6 @@ using etftest::expectExit;
 // the stream by a wrapper of it), closes it and answers the file's bytes.
 class StreamTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::filesystem::remove(path); }
-
   template <typename Write>
   std::string written(Write write) {
     stream_t* s = stream_open_output(path.c_str());

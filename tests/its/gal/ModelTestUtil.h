@@ -3,10 +3,8 @@
 // model's state sets and explicit states, for the type and model tests.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,22 +17,16 @@
 #include "its/Ordering.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
+#include "tests/app/TestFiles.h"
 
 namespace galtest {
 
-// Loads GAL text through a file, as the command line does. CTest runs test
-// processes in parallel, so the file name carries the process id.
+// Loads GAL text through a file, as the command line does.
 inline std::unique_ptr<its::GAL> loadGalText(const std::string& text) {
   static int files = 0;
-  const std::string path =
-      ::testing::TempDir() + "model_test_" + std::to_string(::getpid()) + "_" + std::to_string(files++) + ".gal";
-  {
-    std::ofstream out(path);
-    out << text;
-  }
-  std::unique_ptr<its::GAL> gal(loadGalFile(path));
-  std::filesystem::remove(path);
-  return gal;
+  const std::filesystem::path path = apptest::testFolder() / ("model_" + std::to_string(files++) + ".gal");
+  apptest::writeFile(path, text);
+  return std::unique_ptr<its::GAL>(loadGalFile(path.string()));
 }
 
 // A GAL declared in a fresh model, instantiated as "main" in its "init" state.

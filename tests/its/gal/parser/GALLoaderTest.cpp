@@ -2,17 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "gal/parser/SameModel.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
+#include "tests/app/TestFiles.h"
 
 namespace its {
 namespace {
@@ -21,25 +19,14 @@ namespace fs = std::filesystem;
 
 std::string modelPath(const std::string& name) { return std::string(GAL_MODELS_DIR) + "/" + name; }
 
-// A file in the test's own temporary folder, removed with the fixture.
+// A file in the test's own folder.
 class GALFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("gal-loader-") + info->test_suite_name() + "-" + info->name() +
-                                        "-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path) << text;
-    return path;
+    const fs::path path = apptest::testFolder() / name;
+    apptest::writeFile(path, text);
+    return path.string();
   }
-
- private:
-  fs::path dir_;
 };
 
 std::string text(const GAL& gal) {
