@@ -94,9 +94,10 @@ int neutralElement(IntExprType kind) {
 }
 
 bool compareInts(BoolExprType kind, int left, int right) {
-  if (left == undefinedValue || right == undefinedValue) {
-    return false;
-  }
+  return left != undefinedValue && right != undefinedValue && holds(kind, left, right);
+}
+
+bool holds(BoolExprType kind, int left, int right) {
   switch (kind) {
     case EQ: return left == right;
     case NEQ: return left != right;

@@ -23,6 +23,8 @@ int neutralElement(IntExprType kind);
 
 // Comparison of kind EQ..GEQ; false when either side is undefined.
 bool compareInts(BoolExprType kind, int left, int right);
+// The same comparison of two plain integers, the undefined value included.
+bool holds(BoolExprType kind, int left, int right);
 // Printed comparison or connective text (" == ", " || ", " && ", ...).
 const char* boolOpString(BoolExprType kind);
 

@@ -93,16 +93,4 @@ std::optional<ShiftedComparison> asShiftedComparison(BoolExprType kind, const PI
   return ShiftedComparison{s->variable, s->sign > 0 ? kind : mirrored(kind), static_cast<int>(value)};
 }
 
-bool holds(BoolExprType kind, int left, int right) {
-  switch (kind) {
-    case EQ: return left == right;
-    case NEQ: return left != right;
-    case LT: return left < right;
-    case GT: return left > right;
-    case LEQ: return left <= right;
-    case GEQ: return left >= right;
-    default: QV_CHECK(!"comparison operator"); return false;
-  }
-}
-
 }  // namespace its

@@ -29,7 +29,4 @@ struct ShiftedComparison {
 std::optional<ShiftedComparison> asShiftedComparison(BoolExprType kind, const PIntExpression& left,
                                                      const PIntExpression& right);
 
-// Whether `kind` holds for (left, right), as integers.
-bool holds(BoolExprType kind, int left, int right);
-
 }  // namespace its
