@@ -66,8 +66,8 @@ class _FixStatement : public _GHom {
 
 GHom fixStatementHom(const GHom& body, const std::string& transition) {
   // What fixpoint() answers by itself settles at once, a fixpoint included.
-  if (body == GHom::id || body.is_selector() || body.is_null_constant() ||
-      typeid(*body.node()) == typeid(_FixStatement))
+  const auto& node = *body.node();
+  if (body == GHom::id || body.is_selector() || body.is_null_constant() || typeid(node) == typeid(_FixStatement))
     return body;
   return GHom(_FixStatement(body, transition));
 }

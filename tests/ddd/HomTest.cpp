@@ -78,7 +78,8 @@ TEST(HomHandles, CountedHandlesAddAndRemoveReferences) {
     Hom counted(h);
     Hom copy(counted);
     EXPECT_EQ(h.reference_count(), 2);
-    copy = copy;
+    const Hom& same = copy;
+    copy = same;
     EXPECT_EQ(h.reference_count(), 2);
     copy = GHom::id;
     EXPECT_EQ(h.reference_count(), 1);

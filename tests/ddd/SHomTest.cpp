@@ -101,7 +101,8 @@ TEST(ShomHandles, CountedHandlesMoveTheReferenceWord) {
     EXPECT_EQ(h.reference_count(), before + 2);
     copy = GShom::id;
     EXPECT_EQ(h.reference_count(), before + 1);
-    counted = counted;
+    const Shom& same = counted;
+    counted = same;
     EXPECT_EQ(h.reference_count(), before + 1);
   }
   EXPECT_EQ(h.reference_count(), before);

@@ -118,7 +118,8 @@ TEST(PIntLifetime, AssigningAnOperandOfTheHeldNodeIsSafe) {
   PIntExpression h = PIntExpression::createVar(200) + PIntExpression::createVar(201);
   h = *h.getParams().begin();
   EXPECT_EQ(h.getType(), VAR);
-  h = h;
+  const PIntExpression& same = h;
+  h = same;
   EXPECT_EQ(h.getType(), VAR);
 }
 
