@@ -60,7 +60,7 @@ GDDD descend_over(const GHom& below, const GDDD& n, const GDDD& closed, bool can
   if (closed == GDDD::null || closed.is_terminal() || below == GHom::id || n.is_terminal() ||
       closed.get_variable() != n.get_variable())
     return descend(below, n, can_garbage);
-  const auto& level = static_cast<const SaturationLevel&>(*below.node());
+  const ClosingLevel& level = closing_level(below);
   const ArcFrame arcs;
   const KeptImages kept;
   const DDD::edge_t* c = closed.arcs_begin();
@@ -137,8 +137,7 @@ std::optional<SplitTerms> SaturationLevel::split_terms(int var, std::uint32_t la
     GHom* firings = std::pmr::polymorphic_allocator<GHom>(plan->memory()).allocate(split.size());
     for (std::size_t t = 0; t < split.size(); ++t) {
       const GHom& rest = split[t].rest;
-      new (firings + t)
-          GHom(below == GHom::id ? rest : static_cast<const SaturationLevel&>(*below.node()).firing(rest));
+      new (firings + t) GHom(below == GHom::id ? rest : closing_level(below).firing(rest));
     }
     stored = SplitTerms{{kept, split.size()}, {firings, split.size()}};
   }
