@@ -286,12 +286,12 @@ size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage(bool in_fixpoint) {
   forget_skip_answers();
-  for (const _GHom* h : unique_table()) {
+  unique_table().for_each([](const _GHom* h) {
     if (h->ref_counter != 0) {
       h->marking = true;
       h->mark();
     }
-  }
+  });
   if (in_fixpoint) {
     image_cache().clear();
     // An application whose homomorphism and argument survive stays memoised,
