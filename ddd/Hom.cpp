@@ -210,6 +210,11 @@ GHom::GHom() : concret_(id.concret_) {}
 
 GHom::GHom(const _GHom& candidate) : concret_(unique_table().find_or_insert(candidate)) {}
 
+GHom GHom::store_new(_GHom* made) {
+  QV_CHECK(unique_table().insert(made));
+  return GHom(made);
+}
+
 GHom::GHom(const GDDD& d) : GHom(Constant(d)) {}
 
 GDDD GHom::operator()(const GDDD& d) const {

@@ -37,6 +37,11 @@ class GHom {
   GHom(const _GHom& candidate);
   // Wraps a pointer that is already canonical (a node passing itself on).
   explicit GHom(const _GHom* canonical) : concret_(canonical) {}
+  // Stores made, a node on the heap whose owner is the only maker of nodes
+  // equal to it and makes each once (a saturation level or firing, made
+  // once per key of its plan's caches), as the canonical one of its class,
+  // without canonising a temporary first. The collector deletes it as any.
+  static GHom store_new(_GHom* made);
   // The constant homomorphism of d: every non-empty DDD maps to d.
   // GHom(GDDD::null) is the null constant.
   explicit GHom(const GDDD& d);

@@ -186,7 +186,8 @@ GHom SaturationLevel::firing(const GHom& rest) const {
   if (rest == GHom::id) return GHom(this);
   const auto at = entry_at(firings_, rest.node());
   if (at != firings_.end() && at->first == rest.node()) return at->second;
-  const GHom made(SaturationFiring(GHom(this), rest));
+  // Made once per rest: stored without canonising a temporary.
+  const GHom made = GHom::store_new(new (plan->memory()) SaturationFiring(GHom(this), rest));
   firings_.emplace(at, rest.node(), made);
   return made;
 }
@@ -195,7 +196,10 @@ GHom SaturationLevel::below_of(int var) const { return below_at(plan->split_at(v
 
 GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   if (!split.descends) return GHom::id;
-  return plan->level(fixpoint, split.last, split.below_position, observed && first == split.last);
+  // The levels below a run of positions that fire nothing of their own
+  // share one node, and so their memo.
+  return plan->level(fixpoint, split.last, plan->earliest_position(split.last, split.below_position),
+                     observed && first == split.last);
 }
 
 GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {

@@ -48,6 +48,13 @@ class SaturationLevel final : public ClosingLevel,
   _GHom* clone() const override {
     return new (plan->memory()) SaturationLevel(fixpoint, plan, first, position, observed);
   }
+  // The level made in the plan's memory and stored at once: its plan makes
+  // it once.
+  static GHom make(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
+                   std::size_t position, bool observed) {
+    std::pmr::memory_resource* memory = plan->memory();
+    return GHom::store_new(new (memory) SaturationLevel(fixpoint, std::move(plan), first, position, observed));
+  }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;

@@ -67,7 +67,8 @@ struct SaturationLevelKey {
 };
 
 // HomHandle is GHom or GShom; Level the homomorphism node of one saturation
-// level, built as Level(fixpoint, plan, first, position, observed).
+// level, made as Level::make(fixpoint, plan, first, position, observed), a
+// canonical handle (the plan makes each level once).
 template <typename HomHandle, typename Level>
 class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHandle, Level>> {
  public:
@@ -108,6 +109,14 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   // Number of terms whose top level is at or above position p; the terms
   // below p+1 are [end(p), terms().size()).
   std::uint32_t end(std::size_t p) const { return ends_[p]; }
+  // The first position at or above `position` that a level firing the
+  // terms [first, ...) may stand at: the levels between fire no term of
+  // their own, so on the nodes a level at `position` meets, one there
+  // acts the same, and the two are one level.
+  std::size_t earliest_position(std::uint32_t first, std::size_t position) const {
+    const auto r = std::lower_bound(ends_.begin(), ends_.end(), first) - ends_.begin();
+    return std::min(position, static_cast<std::size_t>(r) + 1);
+  }
   std::size_t depth() const { return order_.size(); }
   // Sorted by top level; the identity is not among them.
   const std::vector<HomHandle>& terms() const { return terms_; }
@@ -120,7 +129,7 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     const std::uint64_t key = (std::uint64_t{first} << 32) ^ (std::uint64_t{position} << 1) ^ (observed ? 1 : 0);
     auto found = levels_.find(key);
     if (found != levels_.end()) return found->second;
-    const HomHandle level(Level(fixpoint, this->shared_from_this(), first, position, observed));
+    const HomHandle level = Level::make(fixpoint, this->shared_from_this(), first, position, observed);
     levels_.insert({key, level});
     return level;
   }
