@@ -319,7 +319,11 @@ void GHom::collect_garbage(bool in_fixpoint) {
     kept_cache().discard();
     eval_cache().discard();
   }
-  unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
+  unique_table().sweep([](_GHom* h) {
+    if (!std::exchange(h->marking, false)) return false;
+    h->survived_collection();
+    return true;
+  });
 }
 
 void GHom::print_statistics() {

@@ -157,6 +157,9 @@ class _GHom {
   virtual GDDD eval(const GDDD& d) const = 0;
   // Marks the DDDs and homomorphisms held.
   virtual void mark() const {}
+  // Called on every node of the table that survives a collection, its mark
+  // cleared: a node that owns nodes kept out of the table clears theirs.
+  virtual void survived_collection() const {}
   // Default: the full memoised application.
   virtual GDDD image_witness(const GDDD& d) const;
   // Default: the NotCond of this homomorphism.
@@ -173,6 +176,9 @@ class _GHom {
   GDDD image_witness_or_descend(const GDDD& d) const;
   bool operator<(const _GHom& other) const { return creation_stamp > other.creation_stamp; }
   bool is_immediate() const { return immediate; }
+  // Clears the collection mark of a node kept out of the table, which its
+  // owner does in survived_collection().
+  void clear_mark() const { marking = false; }
   // A selector with a value effect: a guard on the values of one variable.
   // Asked of every memoised application, answered from the node after the
   // first time.

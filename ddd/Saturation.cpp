@@ -100,6 +100,10 @@ void SaturationLevel::mark() const {
   for (const auto& entry : firings_) entry.second.mark();
 }
 
+void SaturationLevel::survived_collection() const {
+  for (const auto& entry : firings_) entry.second.node()->clear_mark();
+}
+
 void SaturationLevel::print(std::ostream& os) const {
   os << "(Saturate:" << fixpoint << " from " << first << " at " << position << ")";
 }
@@ -186,8 +190,9 @@ GHom SaturationLevel::firing(const GHom& rest) const {
   if (rest == GHom::id) return GHom(this);
   const auto at = entry_at(firings_, rest.node());
   if (at != firings_.end() && at->first == rest.node()) return at->second;
-  // Made once per rest: stored without canonising a temporary.
-  const GHom made = GHom::store_new(new (plan->memory()) SaturationFiring(GHom(this), rest));
+  // Made once per rest, here only: canonical as made, and kept out of the
+  // unique table (see survived_collection).
+  const GHom made(new (plan->memory()) SaturationFiring(GHom(this), rest));
   firings_.emplace(at, rest.node(), made);
   return made;
 }

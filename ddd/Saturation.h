@@ -57,6 +57,7 @@ class SaturationLevel final : public ClosingLevel,
   }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
+  void survived_collection() const override;
   void print(std::ostream& os) const override;
 
   GDDD saturate_sons(int var, SonsArray sons) const override;
@@ -89,6 +90,12 @@ class SaturationLevel final : public ClosingLevel,
   // looked up far more often than made, and a large model has a level per
   // variable, for which a hash table costs its buckets besides the entries.
   mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
+  //
+  // The firings are the level's own: made only by firing(), they lie in the
+  // plan's memory and out of the unique table, so that collections neither
+  // walk nor sweep them (a large model makes a few per level). The level
+  // marks them when it is marked, clears their marks when it survives, and
+  // they go with the plan's memory, when every level of the plan has gone.
   mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
   // By term from first on; the guards themselves lie in the plan's memory.
   mutable std::pmr::vector<std::span<const term_guard>> guards_;
