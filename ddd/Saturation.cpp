@@ -203,7 +203,7 @@ GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   if (!split.descends) return GHom::id;
   // The levels below a run of positions that fire nothing of their own
   // share one node, and so their memo.
-  return plan->level(fixpoint, split.last, plan->earliest_position(split.last, split.below_position),
+  return plan->level(fixpoint, split.last, plan->shared_below_position(split.below_position - 1),
                      observed && first == split.last);
 }
 

@@ -99,6 +99,9 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
       ++ends_[top];
     }
     for (std::size_t p = 1; p < ends_.size(); ++p) ends_[p] += ends_[p - 1];
+    run_starts_.resize(ends_.size());
+    for (std::size_t p = 0; p < ends_.size(); ++p)
+      run_starts_[p] = p > 0 && ends_[p] == ends_[p - 1] ? run_starts_[p - 1] : static_cast<std::uint32_t>(p);
   }
 
   // The position of var in the order (0 at the top), or npos.
@@ -109,14 +112,11 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   // Number of terms whose top level is at or above position p; the terms
   // below p+1 are [end(p), terms().size()).
   std::uint32_t end(std::size_t p) const { return ends_[p]; }
-  // The first position at or above `position` that a level firing the
-  // terms [first, ...) may stand at: the levels between fire no term of
-  // their own, so on the nodes a level at `position` meets, one there
-  // acts the same, and the two are one level.
-  std::size_t earliest_position(std::uint32_t first, std::size_t position) const {
-    const auto r = std::lower_bound(ends_.begin(), ends_.end(), first) - ends_.begin();
-    return std::min(position, static_cast<std::size_t>(r) + 1);
-  }
+  // The position a level below the node at position r stands at: the
+  // first one after r's run of positions that end at the same term, since
+  // the levels between fire no term of their own, so that one there acts
+  // the same on every node a level at r + 1 meets, and the two are one.
+  std::size_t shared_below_position(std::size_t r) const { return run_starts_[r] + 1; }
   std::size_t depth() const { return order_.size(); }
   // Sorted by top level; the identity is not among them.
   const std::vector<HomHandle>& terms() const { return terms_; }
@@ -173,6 +173,8 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   google::dense_hash_map<int, std::size_t> positions_;
   std::vector<HomHandle> terms_;
   std::vector<std::uint32_t> ends_;
+  // By position: the first position of its run of equal ends.
+  std::vector<std::uint32_t> run_starts_;
   bool can_garbage_;
   mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
   mutable NodeMemory memory_;
