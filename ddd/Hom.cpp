@@ -210,6 +210,11 @@ GHom::GHom() : concret_(id.concret_) {}
 
 GHom::GHom(const _GHom& candidate) : concret_(unique_table().find_or_insert(candidate)) {}
 
+GHom GHom::store_new(_GHom* made) {
+  QV_CHECK(unique_table().insert(made));
+  return GHom(made);
+}
+
 GHom::GHom(const GDDD& d) : GHom(Constant(d)) {}
 
 GDDD GHom::operator()(const GDDD& d) const {
@@ -286,12 +291,12 @@ size_t GHom::image_cache_peak() { return image_cache().peak(); }
 
 void GHom::collect_garbage(bool in_fixpoint) {
   forget_skip_answers();
-  for (const _GHom* h : unique_table()) {
+  unique_table().for_each([](const _GHom* h) {
     if (h->ref_counter != 0) {
       h->marking = true;
       h->mark();
     }
-  }
+  });
   if (in_fixpoint) {
     image_cache().clear();
     // An application whose homomorphism and argument survive stays memoised,
@@ -314,7 +319,11 @@ void GHom::collect_garbage(bool in_fixpoint) {
     kept_cache().discard();
     eval_cache().discard();
   }
-  unique_table().sweep([](_GHom* h) { return std::exchange(h->marking, false); });
+  unique_table().sweep([](_GHom* h) {
+    if (!std::exchange(h->marking, false)) return false;
+    h->survived_collection();
+    return true;
+  });
 }
 
 void GHom::print_statistics() {

@@ -37,6 +37,11 @@ class GHom {
   GHom(const _GHom& candidate);
   // Wraps a pointer that is already canonical (a node passing itself on).
   explicit GHom(const _GHom* canonical) : concret_(canonical) {}
+  // Stores made, a node on the heap whose owner is the only maker of nodes
+  // equal to it and makes each once (a saturation level or firing, made
+  // once per key of its plan's caches), as the canonical one of its class,
+  // without canonising a temporary first. The collector deletes it as any.
+  static GHom store_new(_GHom* made);
   // The constant homomorphism of d: every non-empty DDD maps to d.
   // GHom(GDDD::null) is the null constant.
   explicit GHom(const GDDD& d);
@@ -152,6 +157,9 @@ class _GHom {
   virtual GDDD eval(const GDDD& d) const = 0;
   // Marks the DDDs and homomorphisms held.
   virtual void mark() const {}
+  // Called on every node of the table that survives a collection, its mark
+  // cleared: a node that owns nodes kept out of the table clears theirs.
+  virtual void survived_collection() const {}
   // Default: the full memoised application.
   virtual GDDD image_witness(const GDDD& d) const;
   // Default: the NotCond of this homomorphism.
@@ -168,6 +176,9 @@ class _GHom {
   GDDD image_witness_or_descend(const GDDD& d) const;
   bool operator<(const _GHom& other) const { return creation_stamp > other.creation_stamp; }
   bool is_immediate() const { return immediate; }
+  // Clears the collection mark of a node kept out of the table, which its
+  // owner does in survived_collection().
+  void clear_mark() const { marking = false; }
   // A selector with a value effect: a guard on the values of one variable.
   // Asked of every memoised application, answered from the node after the
   // first time.

@@ -244,9 +244,9 @@ void GSDD::print_statistics() {
 void GSDD::collect_garbage() {
   peak_table_size();
   clear_state_count_memo();
-  for (const _GSDD* n : get_unique_table()) {
+  get_unique_table().for_each([](const _GSDD* n) {
     if ((n->reference_word >> 1) != 0) mark_node(n);
-  }
+  });
   get_unique_table().sweep([](_GSDD* n) {
     if (!n->is_marked()) return false;
     n->reference_word &= ~1u;

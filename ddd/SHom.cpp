@@ -132,9 +132,9 @@ void GShom::collect_garbage() {
   eval_cache().clear();
   image_cache().clear();
 
-  for (const _GShom* h : unique_table()) {
+  unique_table().for_each([](const _GShom* h) {
     if (h->reference_count() != 0) h->set_mark();
-  }
+  });
   unique_table().sweep([](const _GShom* h) {
     if (!h->is_marked()) return false;
     h->ref_word_ &= ~1u;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "ddd/SHom.h"
 #include "ddd/SaturationPlan.h"
@@ -32,6 +33,10 @@ class SaturationLevel : public _GShom, public SaturationLevelKey<GShom, SddSatur
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new SaturationLevel(*this); }
+  static GShom make(const GShom& fixpoint, std::shared_ptr<const SddSaturationPlan> plan, std::uint32_t first,
+                    std::size_t position, bool observed) {
+    return GShom(SaturationLevel(fixpoint, std::move(plan), first, position, observed));
+  }
   GSDD eval(const GSDD& d) const override;
   void mark() const override;
   void print(std::ostream& os) const override;

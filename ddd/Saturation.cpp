@@ -60,7 +60,7 @@ GDDD descend_over(const GHom& below, const GDDD& n, const GDDD& closed, bool can
   if (closed == GDDD::null || closed.is_terminal() || below == GHom::id || n.is_terminal() ||
       closed.get_variable() != n.get_variable())
     return descend(below, n, can_garbage);
-  const auto& level = static_cast<const SaturationLevel&>(*below.node());
+  const ClosingLevel& level = closing_level(below);
   const ArcFrame arcs;
   const KeptImages kept;
   const DDD::edge_t* c = closed.arcs_begin();
@@ -100,6 +100,10 @@ void SaturationLevel::mark() const {
   for (const auto& entry : firings_) entry.second.mark();
 }
 
+void SaturationLevel::survived_collection() const {
+  for (const auto& entry : firings_) entry.second.node()->clear_mark();
+}
+
 void SaturationLevel::print(std::ostream& os) const {
   os << "(Saturate:" << fixpoint << " from " << first << " at " << position << ")";
 }
@@ -137,8 +141,7 @@ std::optional<SplitTerms> SaturationLevel::split_terms(int var, std::uint32_t la
     GHom* firings = std::pmr::polymorphic_allocator<GHom>(plan->memory()).allocate(split.size());
     for (std::size_t t = 0; t < split.size(); ++t) {
       const GHom& rest = split[t].rest;
-      new (firings + t)
-          GHom(below == GHom::id ? rest : static_cast<const SaturationLevel&>(*below.node()).firing(rest));
+      new (firings + t) GHom(below == GHom::id ? rest : closing_level(below).firing(rest));
     }
     stored = SplitTerms{{kept, split.size()}, {firings, split.size()}};
   }
@@ -187,7 +190,9 @@ GHom SaturationLevel::firing(const GHom& rest) const {
   if (rest == GHom::id) return GHom(this);
   const auto at = entry_at(firings_, rest.node());
   if (at != firings_.end() && at->first == rest.node()) return at->second;
-  const GHom made(SaturationFiring(GHom(this), rest));
+  // Made once per rest, here only: canonical as made, and kept out of the
+  // unique table (see survived_collection).
+  const GHom made(new (plan->memory()) SaturationFiring(GHom(this), rest));
   firings_.emplace(at, rest.node(), made);
   return made;
 }
@@ -196,7 +201,10 @@ GHom SaturationLevel::below_of(int var) const { return below_at(plan->split_at(v
 
 GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   if (!split.descends) return GHom::id;
-  return plan->level(fixpoint, split.last, split.below_position, observed && first == split.last);
+  // The levels below a run of positions that fire nothing of their own
+  // share one node, and so their memo.
+  return plan->level(fixpoint, split.last, plan->shared_below_position(split.below_position - 1),
+                     observed && first == split.last);
 }
 
 GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {

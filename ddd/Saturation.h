@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/ClosingLevel.h"
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
 #include "ddd/NodeMemory.h"
@@ -29,11 +30,13 @@ using DddSaturationPlan = SaturationPlan<GHom, SaturationLevel>;
 // below it, when a path skips levels). Immediate: it memoises its own
 // applications in the kept table of ddd/KeptApplications.h, which no cache
 // bound shrinks. Kept alive by its fixpoint.
-class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturationPlan>, public InNodeMemory {
+class SaturationLevel final : public ClosingLevel,
+                              public SaturationLevelKey<GHom, DddSaturationPlan>,
+                              public InNodeMemory {
  public:
   SaturationLevel(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
                   std::size_t position, bool observed)
-      : _GHom(0, true),
+      : ClosingLevel(0, true),
         SaturationLevelKey{fixpoint, std::move(plan), first, position, observed},
         splits_(this->plan->memory()),
         firings_(this->plan->memory()),
@@ -45,26 +48,23 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   _GHom* clone() const override {
     return new (plan->memory()) SaturationLevel(fixpoint, plan, first, position, observed);
   }
+  // The level made in the plan's memory and stored at once: its plan makes
+  // it once.
+  static GHom make(const GHom& fixpoint, std::shared_ptr<const DddSaturationPlan> plan, std::uint32_t first,
+                   std::size_t position, bool observed) {
+    std::pmr::memory_resource* memory = plan->memory();
+    return GHom::store_new(new (memory) SaturationLevel(fixpoint, std::move(plan), first, position, observed));
+  }
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
+  void survived_collection() const override;
   void print(std::ostream& os) const override;
 
-  // This level applied to rest(d): rest is applied and its image closed in
-  // one descent, so that the levels between d and the variables rest touches
-  // never make a node before it is closed. Made once per rest.
-  GHom firing(const GHom& rest) const;
-  // This level applied to the node of var whose sons, already closed by the
-  // levels below, are sons; they are copied before anything fires, so they
-  // need not outlive the firings below.
-  GDDD saturate_sons(int var, SonsArray sons) const;
-  // This level applied to d, given closed, an image of this level all of
-  // whose paths d holds (a node an earlier round closed, and d what it grew
-  // into): only what d adds to closed is fired and closed.
-  GDDD saturate_over(const GDDD& closed, const GDDD& d) const;
-  // The level that closes the sons of a node of var, or the identity when
-  // this level closes such a node on its own (var off the order, or nothing
-  // below it to fire).
-  GHom below_of(int var) const;
+  GDDD saturate_sons(int var, SonsArray sons) const override;
+  GDDD saturate_over(const GDDD& closed, const GDDD& d) const override;
+  GHom below_of(int var) const override;
+  GHom firing(const GHom& rest) const override;
+  std::pmr::memory_resource* memory() const override { return plan->memory(); }
 
  private:
   // closed as for saturate_over, or null.
@@ -90,6 +90,12 @@ class SaturationLevel : public _GHom, public SaturationLevelKey<GHom, DddSaturat
   // looked up far more often than made, and a large model has a level per
   // variable, for which a hash table costs its buckets besides the entries.
   mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
+  //
+  // The firings are the level's own: made only by firing(), they lie in the
+  // plan's memory and out of the unique table, so that collections neither
+  // walk nor sweep them (a large model makes a few per level). The level
+  // marks them when it is marked, clears their marks when it survives, and
+  // they go with the plan's memory, when every level of the plan has gone.
   mutable std::pmr::vector<std::pair<const _GHom*, GHom>> firings_;
   // By term from first on; the guards themselves lie in the plan's memory.
   mutable std::pmr::vector<std::span<const term_guard>> guards_;

@@ -6,15 +6,12 @@
 
 #include "ddd/EvaluationScope.h"
 #include "ddd/Hash.h"
-#include "ddd/Saturation.h"
 
 namespace {
 
 // Closes levels, which stop early when the observer asks: partial results
 // are not memoised.
 const bool firing_type_declared = (declare_fixpoint_type(typeid(SaturationFiring)), true);
-
-const SaturationLevel& level_of(const GHom& h) { return *static_cast<const SaturationLevel*>(h.node()); }
 
 // The sons a firing gathers for one node, on the top of a per-thread stack
 // shared by the firings under way: a firing recurses into the firings of the
@@ -57,7 +54,7 @@ class FiredSons {
 
 SaturationFiring::SaturationFiring(const GHom& level, const GHom& rest) : level(level), rest(rest) {}
 
-std::pmr::memory_resource* SaturationFiring::memory() const { return level_of(level).plan->memory(); }
+std::pmr::memory_resource* SaturationFiring::memory() const { return closing_level(level).memory(); }
 
 bool SaturationFiring::operator==(const _GHom& other) const {
   const auto& o = static_cast<const SaturationFiring&>(other);
@@ -98,11 +95,11 @@ const SaturationFiring::Split& SaturationFiring::split_at(int var) const {
 
 SaturationFiring::Split SaturationFiring::make_split(int var) const {
   Split split{var, std::nullopt, GHom::id, nullptr};
-  const GHom below = level_of(level).below_of(var);
+  const GHom below = closing_level(level).below_of(var);
   if (below != GHom::id) {
     split.term =
         rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest}) : split_term(rest, var, *memory());
-    if (split.term) split.sons = level_of(below).firing(split.term->rest);
+    if (split.term) split.sons = closing_level(below).firing(split.term->rest);
   }
   return split;
 }
@@ -130,5 +127,5 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   }
   if (sons.empty()) return GDDD::null;
   // The level copies the sons before it fires anything.
-  return level_of(level).saturate_sons(d.get_variable(), sons.sons());
+  return closing_level(level).saturate_sons(d.get_variable(), sons.sons());
 }

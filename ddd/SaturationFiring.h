@@ -17,16 +17,16 @@
 #include <ostream>
 #include <type_traits>
 
+#include "ddd/ClosingLevel.h"
 #include "ddd/Hom.h"
 #include "ddd/LevelTerm.h"
 #include "ddd/NodeMemory.h"
-#include "ddd/Saturation.h"
 
 // level(rest(d)); memoised in the bounded memo, since the level memoises
 // the nodes it closes.
 class SaturationFiring final : public _GHom, public InNodeMemory {
  public:
-  // level is a SaturationLevel.
+  // level is a ClosingLevel.
   SaturationFiring(const GHom& level, const GHom& rest);
 
   bool operator==(const _GHom& other) const override;

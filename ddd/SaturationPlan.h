@@ -67,7 +67,8 @@ struct SaturationLevelKey {
 };
 
 // HomHandle is GHom or GShom; Level the homomorphism node of one saturation
-// level, built as Level(fixpoint, plan, first, position, observed).
+// level, made as Level::make(fixpoint, plan, first, position, observed), a
+// canonical handle (the plan makes each level once).
 template <typename HomHandle, typename Level>
 class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHandle, Level>> {
  public:
@@ -98,6 +99,9 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
       ++ends_[top];
     }
     for (std::size_t p = 1; p < ends_.size(); ++p) ends_[p] += ends_[p - 1];
+    run_starts_.resize(ends_.size());
+    for (std::size_t p = 0; p < ends_.size(); ++p)
+      run_starts_[p] = p > 0 && ends_[p] == ends_[p - 1] ? run_starts_[p - 1] : static_cast<std::uint32_t>(p);
   }
 
   // The position of var in the order (0 at the top), or npos.
@@ -108,6 +112,11 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   // Number of terms whose top level is at or above position p; the terms
   // below p+1 are [end(p), terms().size()).
   std::uint32_t end(std::size_t p) const { return ends_[p]; }
+  // The position a level below the node at position r stands at: the
+  // first one after r's run of positions that end at the same term, since
+  // the levels between fire no term of their own, so that one there acts
+  // the same on every node a level at r + 1 meets, and the two are one.
+  std::size_t shared_below_position(std::size_t r) const { return run_starts_[r] + 1; }
   std::size_t depth() const { return order_.size(); }
   // Sorted by top level; the identity is not among them.
   const std::vector<HomHandle>& terms() const { return terms_; }
@@ -120,7 +129,7 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
     const std::uint64_t key = (std::uint64_t{first} << 32) ^ (std::uint64_t{position} << 1) ^ (observed ? 1 : 0);
     auto found = levels_.find(key);
     if (found != levels_.end()) return found->second;
-    const HomHandle level(Level(fixpoint, this->shared_from_this(), first, position, observed));
+    const HomHandle level = Level::make(fixpoint, this->shared_from_this(), first, position, observed);
     levels_.insert({key, level});
     return level;
   }
@@ -164,6 +173,8 @@ class SaturationPlan : public std::enable_shared_from_this<SaturationPlan<HomHan
   google::dense_hash_map<int, std::size_t> positions_;
   std::vector<HomHandle> terms_;
   std::vector<std::uint32_t> ends_;
+  // By position: the first position of its run of equal ends.
+  std::vector<std::uint32_t> run_starts_;
   bool can_garbage_;
   mutable google::dense_hash_map<std::uint64_t, HomHandle> levels_;
   mutable NodeMemory memory_;

@@ -137,7 +137,7 @@ class UniqueTable {
       dead.clear();
     };
     auto ahead = table_.begin();
-    for (std::size_t n = 0; n < lookahead && ahead != table_.end(); ++n) ++ahead;
+    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
     for (auto it = table_.begin(); it != table_.end(); ++it) {
       if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
       T* element = it->element;
@@ -148,6 +148,19 @@ class UniqueTable {
       if (dead.size() == batch) delete_dead();
     }
     delete_dead();
+  }
+
+  // Calls f on every canonical object, as a collection's marking does; f
+  // may not change the table. Each object is loaded a few places before f
+  // reads it, as in sweep.
+  template <typename F>
+  void for_each(F f) const {
+    auto ahead = table_.begin();
+    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
+    for (auto it = table_.begin(); it != table_.end(); ++it) {
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
+      f(it->element);
+    }
   }
 
   // The canonical objects; the table may not change during an iteration.
@@ -168,6 +181,11 @@ class UniqueTable {
   iterator end() const { return iterator(table_.end()); }
 
  private:
+  // How far ahead a walk over the whole table loads the objects: a step
+  // that reads one flag takes a few nanoseconds, a load from the heap a
+  // hundred.
+  static constexpr std::size_t walk_lookahead = 32;
+
   // The pointers that mark free and erased places; no element lives there.
   static T* empty_marker() { return reinterpret_cast<T*>(std::uintptr_t{1}); }
   static bool is_marker(const T* p) { return p == nullptr || p == empty_marker(); }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ddd/Saturation.h"
+#include "ddd/ClosingLevel.h"
 #include "ddd/SonsNode.h"
 
 namespace {
@@ -105,9 +105,7 @@ WritableNode::WritableNode(const GDDD& d, const GDDD& closed, const GHom& below,
     while (c != closed_end && c->first < e->first) ++c;
     if (c != closed_end && c->first == e->first) {
       // The son closed from closed's holds it: only the difference is pending.
-      const GDDD son = below_ == GHom::id
-                           ? e->second
-                           : static_cast<const SaturationLevel&>(*below_.node()).saturate_over(c->second, e->second);
+      const GDDD son = below_ == GHom::id ? e->second : closing_level(below_).saturate_over(c->second, e->second);
       sons_.emplace_back(e->first, son);
       if (son != c->second) add_pending(e->first, son - c->second);
       continue;

@@ -26,8 +26,8 @@ class WritableNode {
   // which the level closing this node maps to itself: its sons are taken as
   // they are, closed, and only what d adds to them is closed and pending.
   WritableNode(const GDDD& d, const GDDD& closed, const GHom& below, const SplitTerms& terms);
-  // A node of var with these sons, already closed by below (a saturation
-  // level of ddd/Saturation.h, or the identity).
+  // A node of var with these sons, already closed by below (a
+  // ClosingLevel, or the identity).
   WritableNode(int var, SonsArray sons, const GHom& below, const SplitTerms& terms);
   // Gives the arrays back to the thread's pool, emptied.
   ~WritableNode();
