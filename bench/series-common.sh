@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the bench/*-series scripts share; each sources it after `set -euo
 # pipefail`. SERIES names the script in its messages.
 SERIES=$(basename "$0")
