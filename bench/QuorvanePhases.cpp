@@ -3,9 +3,10 @@
 // line: reading the model, the initial state (which chooses the variable
 // order), the transition relation, the reachable states, the useful states
 // (those that can reach GOAL) and then one "variable NAME" line for each
-// interest variable's value-region graph, written to OUTPUT_NAME.txt as
-// quorvane writes it. The phases are those of gal_phases, so that quorvane's
-// own work can be told from the reachable set's.
+// interest variable's value-region graph, written where quorvane writes it
+// (OUTPUT_NAME.txt, the name without its dots). The phases are those of
+// gal_phases, so that quorvane's own work can be told from the reachable
+// set's.
 
 #include <iostream>
 #include <string>
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     ValueAnalysis analysis(model, argv[2]);
     lap("useful");
     for (int i = 4; i < argc; ++i) {
-      analysis.analyseVariable(argv[i], true, false, std::string(argv[3]) + "_" + argv[i] + ".txt");
+      std::string fileName = argv[i];
+      std::erase(fileName, '.');
+      analysis.analyseVariable(argv[i], true, false, std::string(argv[3]) + "_" + fileName + ".txt");
       lap(std::string("variable ") + argv[i]);
     }
   });
