@@ -201,11 +201,15 @@ class Explorer {
   // gives what leaves it. A keeping transition k that commutes with every
   // changing one needs no look: a useful k-successor of a seed state c(s), s
   // in the region, is c(t) for a k-successor t of s, useful since it leads
-  // to a useful state, hence in the region, so c(t) is in the seed.
+  // to a useful state, hence in the region, so c(t) is in the seed. The
+  // coupled transitions are looked at first: a seed they leave open is
+  // grown without the step of the changing ones (on Kanban 50, a third of
+  // the seeds of pm0, whose changing transitions never keep its value).
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
-    SDD out = leaving(seed);
-    if ((v.select(out) - seed).is_empty() && ((split_.coupled(seed) - seed) * useful_).is_empty())
-      return {seed, std::move(out)};
+    if (((split_.coupled(seed) - seed) * useful_).is_empty()) {
+      SDD out = leaving(seed);
+      if ((v.select(out) - seed).is_empty()) return {seed, std::move(out)};
+    }
     return {region(v, seed), std::nullopt};
   }
 
