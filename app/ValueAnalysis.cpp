@@ -146,19 +146,22 @@ class ValueSteps {
 // A long analysis leaves behind the nodes and memo entries of every region
 // it has tried. Between regions everything still needed is held in counted
 // handles (the graph's regions, the relations, the selectors of the values),
-// so the rest is collected once the tables hold a sixteenth of the
-// fixpoints' growth more than what survived the last collection. The
-// survivors are mostly the graph's regions, which grow with the graph: a pace
-// set by them (collecting only past twice the survivors) let the garbage
-// weigh as much as the whole graph. A collection here empties the memoised
-// applications too: the relations and the regions survive, so keeping the
-// applications whose operands survive would keep the images of every step
-// ever taken from a region (five times the regions' nodes on Kanban 20). A
-// growth of 0 collects before every region (tests use it).
+// so the rest is collected once the tables hold more than what survived the
+// last collection by a sixteenth of the fixpoints' growth or by a quarter of
+// the survivors, whichever is more. The survivors are mostly the graph's
+// regions, which grow with the graph: a pace set by them alone (collecting
+// only past twice the survivors) let the garbage weigh as much as the whole
+// graph, while a fixed pace marks the whole graph again every few regions
+// once it is large (Kanban 50: a hundred collections, a tenth of the run). A
+// collection here empties the memoised applications too: the relations and
+// the regions survive, so keeping the applications whose operands survive
+// would keep the images of every step ever taken from a region (five times
+// the regions' nodes on Kanban 20). A growth of 0 collects before every
+// region (tests use it).
 void collectBetweenRegions() {
   const std::size_t survivors = GarbageCollector::nodes_after_last_collection();
   const std::size_t growth = collection_growth();
-  if (growth != 0 && GarbageCollector::node_count() <= survivors + growth / 16) return;
+  if (growth != 0 && GarbageCollector::node_count() <= survivors + std::max(growth / 16, survivors / 4)) return;
   GarbageCollector::collect();
 }
 
@@ -198,11 +201,15 @@ class Explorer {
   // gives what leaves it. A keeping transition k that commutes with every
   // changing one needs no look: a useful k-successor of a seed state c(s), s
   // in the region, is c(t) for a k-successor t of s, useful since it leads
-  // to a useful state, hence in the region, so c(t) is in the seed.
+  // to a useful state, hence in the region, so c(t) is in the seed. The
+  // coupled transitions are looked at first: a seed they leave open is
+  // grown without the step of the changing ones (on Kanban 50, a third of
+  // the seeds of pm0, whose changing transitions never keep its value).
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
-    SDD out = leaving(seed);
-    if ((v.select(out) - seed).is_empty() && ((split_.coupled(seed) - seed) * useful_).is_empty())
-      return {seed, std::move(out)};
+    if (((split_.coupled(seed) - seed) * useful_).is_empty()) {
+      SDD out = leaving(seed);
+      if ((v.select(out) - seed).is_empty()) return {seed, std::move(out)};
+    }
     return {region(v, seed), std::nullopt};
   }
 

@@ -100,6 +100,7 @@ size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node
 void Fixpoint::mark() const {
   arg.mark();
   if (plan != nullptr) plan->mark();
+  if (selected_steps_closure) selected_steps_closure->mark();
 }
 
 void Fixpoint::print(std::ostream& os) const { os << "(Fix:" << arg << " *)"; }
@@ -123,8 +124,43 @@ GDDD Fixpoint::eval(const GDDD& d) const {
     }
     return saturate(GHom(this), plan, d);
   }
+  if (!can_garbage) {
+    // Past the first step, which drops what c refuses, the iterations only
+    // add the selected images of the steps: saturation grows the same set.
+    if (const GHom* closure = selected_steps()) return (*closure)(d);
+  }
   if (can_garbage && arg.skip_variable(d.get_variable())) return descend(d);
   return iterate_to_fixpoint<DDD>(arg, can_garbage, d);
+}
+
+const GHom* Fixpoint::selected_steps() const {
+  if (!selected_steps_known) {
+    selected_steps_known = true;
+    const auto* compose = dynamic_cast<const Compose*>(arg.node());
+    if (compose == nullptr || !compose->left.is_selector()) return nullptr;
+    const auto* sum = dynamic_cast<const Add*>(compose->right.node());
+    if (sum == nullptr || typeid(*sum) != typeid(Add) ||
+        std::find(sum->terms.begin(), sum->terms.end(), GHom::id) == sum->terms.end())
+      return nullptr;
+    const GHom& c = compose->left;
+    const std::set<int> vars = c.touched_variables();
+    if (vars.empty()) return nullptr;
+    // A term t that commutes with c keeps the selected states selected, and
+    // c & t = t & c: its images of the selected states are the closure's.
+    std::set<GHom> closed{GHom::id};
+    std::set<GHom> entering{GHom::id};
+    for (const GHom& t : sum->terms) {
+      if (t == GHom::id) continue;
+      if (commutes_with_variables(vars, t)) {
+        closed.insert(t);
+      } else {
+        closed.insert(c & t);
+        entering.insert(t);
+      }
+    }
+    selected_steps_closure = GHom(Fixpoint(GHom::add(closed), false)) & (c & GHom::add(entering));
+  }
+  return selected_steps_closure ? &*selected_steps_closure : nullptr;
 }
 
 GDDD Fixpoint::descend(const GDDD& d) const {

@@ -5,10 +5,14 @@
 // until the set no longer changes. When h is a sum holding GHom::id, a node of
 // variable v is first closed under the terms that skip v (a fixpoint that
 // descends, so the lower levels are saturated first), then the other terms are
-// fired, until nothing changes. With can_garbage the fixpoint may run the
-// global collector between iterations (ddd/FixpointControl.h).
+// fired, until nothing changes. When h is a selector after a sum holding
+// GHom::id (a step or none, kept within the selected states), a first step
+// is followed by the saturation of the selected steps. With can_garbage the
+// fixpoint may run the global collector between iterations
+// (ddd/FixpointControl.h).
 
 #include <memory>
+#include <optional>
 
 #include "ddd/Hom.h"
 
@@ -49,8 +53,16 @@ class Fixpoint : public _GHom {
 
  private:
   GDDD descend(const GDDD& d) const;
+  // For an argument c & (id + t1 + ... + tn), c a selector: the fixpoint of
+  // id plus each term, selected by c unless it commutes with c, after the
+  // first application of the argument without the commuting terms. Within
+  // the states c selects the fixpoint grows as the argument does, by
+  // saturation. nullptr for any other argument; built on first use.
+  const GHom* selected_steps() const;
 
   // The split of a sum's terms by top level, made by the first evaluation
   // and again for an argument whose top variable it does not know.
   mutable std::shared_ptr<const SaturationPlan<GHom, SaturationLevel>> plan;
+  mutable bool selected_steps_known = false;
+  mutable std::optional<GHom> selected_steps_closure;
 };

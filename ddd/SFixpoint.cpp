@@ -1,5 +1,6 @@
 #include "ddd/SFixpoint.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "ddd/FixpointSteps.h"
 #include "ddd/Hash.h"
 #include "ddd/Hom.h"
+#include "ddd/HomAdd.h"
+#include "ddd/HomCompose.h"
 #include "ddd/SDD.h"
 #include "ddd/SDDArcMap.h"
 #include "ddd/SHomAdd.h"
@@ -97,6 +100,7 @@ size_t Fixpoint::hash() const { return static_cast<size_t>(address_word(arg.node
 void Fixpoint::mark() const {
   arg.mark();
   if (plan != nullptr) plan->mark();
+  if (local_selected_steps_closure) local_selected_steps_closure->mark();
 }
 
 void Fixpoint::print(std::ostream& os) const { os << "(SFix:" << arg << " *)"; }
@@ -114,6 +118,9 @@ GSDD Fixpoint::eval(const GSDD& d) const {
   const int var = d.get_variable();
   const auto* sum = dynamic_cast<const Add*>(arg.node());
   if (sum == nullptr || !sum->has_identity) {
+    if (!can_garbage) {
+      if (const GShom* local = local_selected_steps()) return (*local)(d);
+    }
     if (can_garbage && arg.skip_variable(var)) return descend(d);
     return iterate_to_fixpoint<SDD>(arg, can_garbage, d);
   }
@@ -124,6 +131,30 @@ GSDD Fixpoint::eval(const GSDD& d) const {
     plan = std::make_shared<SddSaturationPlan>(terms, d, can_garbage);
   }
   return saturate(GShom(this), plan, d);
+}
+
+const GShom* Fixpoint::local_selected_steps() const {
+  if (!local_selected_steps_known) {
+    local_selected_steps_known = true;
+    const auto* compose = dynamic_cast<const Compose*>(arg.node());
+    if (compose == nullptr) return nullptr;
+    const auto* select = dynamic_cast<const LocalApply*>(compose->left.node());
+    const auto* sum = dynamic_cast<const Add*>(compose->right.node());
+    if (select == nullptr || !select->h.is_selector() || sum == nullptr || !sum->has_identity || sum->terms.size() != 2)
+      return nullptr;
+    const GShom& other = sum->terms[0] == GShom::id ? sum->terms[1] : sum->terms[0];
+    const auto* step = dynamic_cast<const LocalApply*>(other.node());
+    if (step == nullptr || step->var != select->var) return nullptr;
+    // The value sets of v evolve each on its own: the identity beside the
+    // local step changes nothing when the step holds it.
+    const auto* local_sum = dynamic_cast<const ::Add*>(step->h.node());
+    if (local_sum == nullptr || typeid(*local_sum) != typeid(::Add) ||
+        std::find(local_sum->terms.begin(), local_sum->terms.end(), GHom::id) == local_sum->terms.end())
+      return nullptr;
+    local_selected_steps_closure =
+        localApply(GHom(::Fixpoint(GHom(::Compose(select->h, step->h)), false)), select->var);
+  }
+  return local_selected_steps_closure ? &*local_selected_steps_closure : nullptr;
 }
 
 // The generic descent, with the sons' images counted.

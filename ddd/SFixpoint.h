@@ -5,10 +5,13 @@
 // partition of v: the terms that skip v are closed by a fixpoint that descends
 // first (lower levels are saturated first), the local application at v is
 // closed inside the value sets, and the other terms are fired, until nothing
-// changes. With can_garbage the fixpoint may run the global collector between
-// iterations (ddd/FixpointControl.h).
+// changes. A selector after a step or none, both local applications on one
+// variable, is the local application of the value sets' fixpoint. With
+// can_garbage the fixpoint may run the global collector between iterations
+// (ddd/FixpointControl.h).
 
 #include <memory>
+#include <optional>
 
 #include "ddd/SHom.h"
 
@@ -53,10 +56,17 @@ class Fixpoint : public _GShom {
 
  private:
   GSDD descend(const GSDD& d) const;
+  // For an argument localApply(c, v) & (id + localApply(s, v)), c a
+  // selector and s a sum holding GHom::id: the local application at v of
+  // the fixpoint of c after s. nullptr for any other argument; built on
+  // first use.
+  const GShom* local_selected_steps() const;
 
   // The split of a sum's terms by top level, made by the first evaluation
   // and again for an argument whose top variable it does not know.
   mutable std::shared_ptr<const SaturationPlan<GShom, SaturationLevel>> plan;
+  mutable bool local_selected_steps_known = false;
+  mutable std::optional<GShom> local_selected_steps_closure;
 };
 
 }  // namespace sns

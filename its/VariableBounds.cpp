@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 #include <utility>
 
 #include "ddd/SDD.h"
@@ -14,12 +15,18 @@
 namespace its {
 namespace {
 
+struct VisitHash {
+  std::size_t operator()(const std::pair<GDDD, std::size_t>& v) const {
+    return std::hash<GDDD>()(v.first) * 31 + v.second;
+  }
+};
+
 // One walk. A node is visited once per position along the path: the same
 // node can stand at several depths (or DDD indices) of one set, and what it
 // contributes depends on the position it is met at.
 class ValueCollector {
  public:
-  explicit ValueCollector(const VarPath& path) : path_(path), values_(GDDD::null) {}
+  explicit ValueCollector(const VarPath& path) : path_(path) {}
 
   void collectSDD(const GSDD& node, std::size_t depth) {
     if (node == GSDD::one || node == GSDD::null || depth >= path_.size()) {
@@ -60,14 +67,18 @@ class ValueCollector {
     }
     if (!visitedDDD_.insert({node, index}).second) return;
     if (static_cast<std::int32_t>(node.get_variable()) == static_cast<std::int32_t>(path_[index])) {
-      for (auto arc = node.arcs_begin(); arc != node.arcs_end(); ++arc)
-        values_ = values_ + GDDD(0, arc->first, GDDD::one);
+      for (auto arc = node.arcs_begin(); arc != node.arcs_end(); ++arc) values_.insert(arc->first);
       return;
     }
     for (auto arc = node.arcs_begin(); arc != node.arcs_end(); ++arc) collectDDD(arc->second, index);
   }
 
-  const DDD& values() const { return values_; }
+  // The values met, as the DDD of one variable 0 with an arc per value.
+  DDD values() const {
+    DDD values(GDDD::null);
+    for (DDD::val_t v : values_) values = values + GDDD(0, v, GDDD::one);
+    return values;
+  }
 
  private:
   void warnNotFound() {
@@ -78,8 +89,9 @@ class ValueCollector {
 
   const VarPath& path_;
   std::set<std::pair<GSDD, std::size_t>> visitedSDD_;
-  std::set<std::pair<GDDD, std::size_t>> visitedDDD_;
-  DDD values_;
+  // Walks of large diagrams meet most of their nodes once: a hashed set.
+  std::unordered_set<std::pair<GDDD, std::size_t>, VisitHash> visitedDDD_;
+  std::set<DDD::val_t> values_;
   bool warn_ = true;
 };
 

@@ -12,6 +12,7 @@
 #include "ddd/Fixpoint.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/HomAdd.h"
+#include "ddd/HomCompose.h"
 #include "ddd/VarHom.h"
 
 namespace {
@@ -199,6 +200,30 @@ TEST_P(DddSaturationShapes, EqualPlainIteration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DddSaturationShapes, testing::ValuesIn(shape_cases()));
+
+// A selector after a step or none keeps its form and grows, by saturation,
+// the set plain iteration grows: the first step drops what the selector
+// refuses, terms that read or write the selected variable without changing
+// it are applied again and again, and terms on other variables commute.
+TEST(FixpointEvaluation, SelectorAfterStepOrNoneEqualsPlainIteration) {
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    const System sys = fixtest::random_system(seed, 3, 2, 3, 8, true, seed % 2 == 0);
+    // Arguments in and out of every selector: the initial states, and every
+    // state of the first level's values.
+    const DDD everything =
+        fixtest::iterate(GHom(fixtest::ddd_relation(sys) + GHom::id), DDD(fixtest::ddd_states(sys, sys.initial)));
+    const Hom step = fixtest::ddd_relation(sys) + GHom::id;
+    for (const GHom& selector : {varEqConst(0, 1), varEqConst(3, 0), varEqConst(2, 2) & varEqConst(5, 1)}) {
+      const Hom h = selector & step;
+      const Hom fix = fixpoint(h, false);
+      ASSERT_EQ(typeid(*static_cast<const Fixpoint&>(*fix.node()).arg.node()), typeid(Compose));
+      for (const DDD& argument : {DDD(fixtest::ddd_states(sys, sys.initial)), everything}) {
+        EXPECT_EQ(fix(argument), fixtest::iterate(h, argument));
+      }
+    }
+  }
+}
 
 TEST(FixpointEvaluation, SaturationReportsAnIncrementPastTheArcRange) {
   struct Case {

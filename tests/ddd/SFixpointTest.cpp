@@ -107,6 +107,23 @@ TEST(SFixpointEvaluation, OneLevelLocalOnlySaturation) {
   }
 }
 
+// A local selector after a local step or none, on one variable, grows the
+// value sets the plain iteration grows.
+TEST(SFixpointEvaluation, LocalSelectorAfterStepOrNoneEqualsPlainIteration) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    const System sys = fixtest::random_system(seed, 1, 4, 3, 8, true, false);
+    const SDD initial = fixtest::sdd_states(sys, sys.initial);
+    const Shom step = fixtest::sdd_relation(sys) + GShom::id;
+    const SDD everything = fixtest::iterate(step, initial);
+    for (int value = 0; value < 3; ++value) {
+      const Shom h = localApply(varEqConst(1, value), 0) & step;
+      const Shom fix = fixpoint(h, false);
+      for (const SDD& argument : {initial, everything}) EXPECT_EQ(fix(argument), fixtest::iterate(h, argument));
+    }
+  }
+}
+
 TEST(SFixpointEvaluation, InvertIsTheFixpointOfTheInverse) {
   const GShom h = localApply(varEqConst(0, 1), 0) + localApply(setVarConst(0, 1), 1);
   const GShom fix = fixpoint(h + GShom::id, false);
