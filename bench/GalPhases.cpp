@@ -8,7 +8,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/RunReport.h"
 #include "ddd/CpuTime.h"
+#include "ddd/FixObserver.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
     std::cerr << "usage: gal_phases FILE [--no-reach]" << std::endl;
     return 2;
   }
+  // As the program it mirrors runs: with its observer, which lets a fixpoint
+  // take the paths that no interruption can stop.
+  fobs::set_fixobserver(new RunReport(std::cerr, "reach", RunReport::Clock::now(), std::nullopt));
   run_on_large_stack([path = argv[1], reach] {
     its::ITSModel model;
     double start = cpu_time_seconds();

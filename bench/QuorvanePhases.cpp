@@ -13,8 +13,10 @@
 
 #include "app/GalModelLoader.h"
 #include "app/HeapSettings.h"
+#include "app/RunReport.h"
 #include "app/ValueAnalysis.h"
 #include "ddd/CpuTime.h"
+#include "ddd/FixObserver.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
@@ -24,7 +26,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quorvane_phases FILE GOAL OUTPUT VARIABLE..." << std::endl;
     return 2;
   }
-  // As quorvane runs: the heap kept for the run, on a large stack.
+  // As quorvane runs: its observer, the heap kept for the run, on a large stack.
+  fobs::set_fixobserver(new RunReport(std::cerr, "quorvane", RunReport::Clock::now(), std::nullopt));
   keepHeapForTheRun();
   run_on_large_stack([argc, argv] {
     its::ITSModel model;
