@@ -7,76 +7,67 @@
 namespace its {
 namespace {
 
-class MayStillChange final : public PIntExprVisitor, public PBoolExprVisitor {
+// Walks an expression's operands in order and stops as soon as done():
+// the two searches below differ only in what a variable and an array access
+// tell them.
+class StoppingWalk : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  bool result = false;
-
-  void visitVar(int) override { result = true; }
   void visitConst(int) override {}
   void visitNDef() override {}
   void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
-  // An access changes exactly when its index does: once the index is a
-  // constant the access is a cell.
-  void visitArrayVar(int, const PIntExpression& index) override { index.accept(*this); }
-  void visitArrayConst(int, const PIntExpression&) override { result = true; }
-  void visitNary(IntExprType, const PIntExprSet& operands) override { any(operands); }
+  void visitNary(IntExprType, const PIntExprSet& operands) override { walk(operands); }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
-    any(std::initializer_list<PIntExpression>{left, right});
+    walk(std::initializer_list<PIntExpression>{left, right});
   }
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { any(operands); }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { walk(operands); }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
-    any(std::initializer_list<PIntExpression>{left, right});
+    walk(std::initializer_list<PIntExpression>{left, right});
   }
   void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitConst(bool) override {}
   void visitBoolNDef() override {}
 
+ protected:
+  virtual bool done() const = 0;
+
  private:
   template <class Operands>
-  void any(const Operands& operands) {
+  void walk(const Operands& operands) {
     for (const auto& e : operands) {
       e.accept(*this);
-      if (result) return;
+      if (done()) return;
     }
   }
 };
 
-class FirstResolvableIndex final : public PIntExprVisitor, public PBoolExprVisitor {
+class MayStillChange final : public StoppingWalk {
+ public:
+  bool result = false;
+
+  void visitVar(int) override { result = true; }
+  // An access changes exactly when its index does: once the index is a
+  // constant the access is a cell.
+  void visitArrayVar(int, const PIntExpression& index) override { index.accept(*this); }
+  void visitArrayConst(int, const PIntExpression&) override { result = true; }
+
+ private:
+  bool done() const override { return result; }
+};
+
+class FirstResolvableIndex final : public StoppingWalk {
  public:
   std::optional<PIntExpression> found;
 
   void visitVar(int) override {}
-  void visitConst(int) override {}
-  void visitNDef() override {}
-  void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitArrayVar(int, const PIntExpression& index) override {
     if (mayStillChange(index)) found = index;
   }
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType, const PIntExprSet& operands) override { first(operands); }
-  void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
-    first(std::initializer_list<PIntExpression>{left, right});
-  }
-  void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
-
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { first(operands); }
-  void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
-    first(std::initializer_list<PIntExpression>{left, right});
-  }
-  void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
-  void visitConst(bool) override {}
-  void visitBoolNDef() override {}
 
  private:
-  template <class Operands>
-  void first(const Operands& operands) {
-    for (const auto& e : operands) {
-      e.accept(*this);
-      if (found) return;
-    }
-  }
+  bool done() const override { return found.has_value(); }
 };
 
 template <class P>
