@@ -1,6 +1,10 @@
 # Writes the CTest file of a GoogleTest program (cmake -P, after the program
-# is built): one CTest test per test suite, run in one process with a filter,
-# and one per test for the tests that must have a process of their own.
+# is built): the tests that can share a process run in a few shards of the
+# program (GoogleTest's own sharding: each shard runs every so many of them,
+# in the program's order), and the tests that must have a process of their
+# own get a CTest test each. A shard rather than a suite per process: most
+# suites run in less time than a process takes to start, many times over
+# under the sanitizers.
 #
 #   -D PROGRAM=<test program>  -D SOURCES=<file naming its sources, one a line>
 #   -D OUTPUT=<CTest file>      -D WORKING_DIRECTORY=<where the tests run>
@@ -85,31 +89,27 @@ endfunction()
 # as skipped. A suite's test does not: one skip would hide the others.
 set(_skips "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
 
-# The tests of the suite read last: those that share its process (in one
-# CTest test that starts first when it holds many), those of their own, the
-# disabled ones (shown as not run).
+# The tests of the suite read last: those of their own and the disabled ones
+# (shown as not run) get a CTest test each; the others are counted for the
+# shards.
 macro(_flush_suite)
   list(LENGTH _shared _count)
-  if(_count GREATER 0)
-    set(_filter "${_suite}.*")
-    if(_own)
-      list(JOIN _own ":" _excluded)
-      string(APPEND _filter "-${_excluded}")
-    endif()
-    _add_test("${_suite}.*" "${_filter}" "COST ${_count} TIMEOUT 1200")
-  endif()
+  math(EXPR _shared_count "${_shared_count} + ${_count}")
   foreach(_full IN LISTS _own)
     _add_test("${_full}" "${_full}" "TIMEOUT 600 ${_skips}")
   endforeach()
   foreach(_full IN LISTS _disabled)
     _add_test("${_full}" "${_full}" "DISABLED TRUE")
   endforeach()
+  list(APPEND _not_shared ${_own} ${_disabled})
   set(_shared)
   set(_own)
   set(_disabled)
 endmacro()
 
 set(_suite "")
+set(_shared_count 0)
+set(_not_shared)
 string(REPLACE "\n" ";" _lines "${_listing}")
 foreach(_line IN LISTS _lines)
   # Comments after a name: the type or the value of a parameter.
@@ -134,5 +134,25 @@ foreach(_line IN LISTS _lines)
   endif()
 endforeach()
 _flush_suite()
+
+# The shards: enough to keep the cores of a test run busy to the end, few
+# enough that starting them costs little. Each runs its share of what the
+# other tests leave.
+set(_tests_per_shard 80)
+if(_shared_count GREATER 0)
+  math(EXPR _shards "(${_shared_count} + ${_tests_per_shard} - 1) / ${_tests_per_shard}")
+  set(_filter "*")
+  if(_not_shared)
+    list(JOIN _not_shared ":" _excluded)
+    set(_filter "*-${_excluded}")
+  endif()
+  get_filename_component(_program_name "${PROGRAM}" NAME)
+  math(EXPR _last "${_shards} - 1")
+  foreach(_index RANGE ${_last})
+    math(EXPR _number "${_index} + 1")
+    _add_test("${_program_name} shard ${_number} of ${_shards}" "${_filter}"
+      "TIMEOUT 1200 ENVIRONMENT [==[GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}]==]")
+  endforeach()
+endif()
 
 file(WRITE "${OUTPUT}" "${_script}")

@@ -138,8 +138,10 @@ TEST(GarbageCollectorDeathTest, ReadingAFreedNodeOrCountingBelowZeroStops) {
       {
         alignas(DDD) unsigned char room[sizeof(DDD)];
         DDD* counted = new (room) DDD(chain(3, 9));
-        counted->~DDD();
-        counted->~DDD();
+        // Qualified: a virtual call would go through the table the first
+        // destruction left, whatever the optimisation level.
+        counted->DDD::~DDD();
+        counted->DDD::~DDD();
       },
       "Assertion");
 }

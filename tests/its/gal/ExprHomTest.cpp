@@ -207,10 +207,22 @@ TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
   }
 }
 
-// The image of states under assignments applied one after the other.
+// The image of one state under assignments applied one after the other;
+// nothing once one of them is undefined.
+std::optional<State> sequenceState(const StateSpace& sp, const Pairs& pairs, State s) {
+  for (const auto& pair : pairs) {
+    std::optional<State> next = assignState(sp, {pair}, false, s);
+    if (!next) return std::nullopt;
+    s = std::move(*next);
+  }
+  return s;
+}
+
 StateSet sequenceImage(const StateSpace& sp, const Pairs& pairs, const StateSet& states) {
-  StateSet result = states;
-  for (const auto& pair : pairs) result = image(sp, {pair}, false, result);
+  StateSet result;
+  for (const State& s : states) {
+    if (auto next = sequenceState(sp, pairs, s)) result.insert(std::move(*next));
+  }
   return result;
 }
 
@@ -254,7 +266,8 @@ TEST(ExprHomDifferentialTest, AssignmentSequenceMatchesOneAfterTheOther) {
       for (const State& s : StateSpace::sample(all, 0.1, gen.rng())) to.insert(s);
       StateSet expected;
       for (const State& s : potentialStates) {
-        if (!intersect(sequenceImage(sp, pairs, {s}), to).empty()) expected.insert(s);
+        const std::optional<State> next = sequenceState(sp, pairs, s);
+        if (next && to.count(*next)) expected.insert(s);
       }
       const StateSet inverse = sp.decode(h.invert(potential)(sp.encode(to)));
       ASSERT_EQ(intersect(inverse, potentialStates), expected);
