@@ -27,6 +27,8 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
  public:
   // level is a ClosingLevel.
   SaturationFiring(const GHom& level, const GHom& rest);
+  using InNodeMemory::operator new;
+  using InNodeMemory::operator delete;
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
