@@ -21,6 +21,7 @@
 
 #include "ddd/DDD.h"
 #include "ddd/FixObserver.h"
+#include "ddd/NodePool.h"
 
 class _GHom;
 class MLHom;
@@ -189,6 +190,10 @@ class _GHom {
 
   // Advanced by every construction of a _GHom, temporaries included.
   static uint64_t creation_counter;
+
+  // Nodes come from the pools of ddd/NodePool.h.
+  static void* operator new(std::size_t bytes) { return take_node_block(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { give_node_block(block, bytes); }
 
  protected:
   explicit _GHom(int reference_count = 0, bool immediate = false);

@@ -45,7 +45,9 @@ class NodeMemory final : public std::pmr::memory_resource {
 };
 
 // Base of a node class placed in a NodeMemory: clone() makes the node with
-// new (memory) Node(...), and deleting it gives nothing back.
+// new (memory) Node(...), and deleting it gives nothing back. A node class
+// whose other base has allocation functions of its own names these with
+// using-declarations.
 struct InNodeMemory {
   static void* operator new(std::size_t size, std::pmr::memory_resource* memory) { return memory->allocate(size); }
   static void operator delete(void*, std::pmr::memory_resource*) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -294,10 +295,53 @@ GDDD SaturationLevel::saturate_by_rounds(const DDD& argument, const DDD& closed,
   return cur;
 }
 
+namespace {
+
+// A path of single arcs at least this long is closed from its bottom up.
+constexpr std::size_t long_chain = 512;
+
+// Closes, from the bottom up, the nodes under d that a top-down closure
+// would reach through single arcs, each by the level that would close it
+// there, the level of d being (first, position, observed). Top-down, every
+// level of such a path waits on the stack for the one below it, some
+// hundreds of bytes per variable: an initial state over a large order would
+// take tens of megabytes of stack. Closed from the bottom, each level finds
+// the one below it memoised, and the top-down closure that follows computes
+// the same applications in the same order, a frame at a time.
+void close_chain_from_below(const GHom& fixpoint, const DddSaturationPlan& plan, GDDD d, std::uint32_t first,
+                            std::size_t position, bool observed) {
+  struct link {
+    GDDD node;
+    std::uint32_t first;
+    std::size_t position;
+    bool observed;
+  };
+  std::vector<link> chain;
+  while (!d.is_terminal() && d.arcs_end() - d.arcs_begin() == 1) {
+    const auto split = plan.split_at(d.get_variable(), position);
+    d = d.arcs_begin()->second;
+    if (!split.descends || d.is_terminal()) break;
+    observed = observed && first == split.last;
+    first = split.last;
+    position = plan.shared_below_position(split.below_position - 1);
+    chain.push_back({d, first, position, observed});
+  }
+  if (chain.size() < long_chain) return;
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    // A level stopped early memoises nothing: the top-down closure redoes it.
+    if (fobs::was_interrupted()) return;
+    plan.level(fixpoint, at->first, at->position, at->observed)(at->node);
+  }
+}
+
+}  // namespace
+
 GDDD saturate(const GHom& fixpoint, const std::shared_ptr<const DddSaturationPlan>& plan, const GDDD& d) {
   // Terminals have no position (their variables may name levels too).
-  const std::size_t position = d.is_terminal() ? 0 : plan->position(d.get_variable());
-  const GDDD result = plan->level(fixpoint, 0, position == DddSaturationPlan::npos ? 0 : position, true)(d);
+  const std::size_t found = d.is_terminal() ? 0 : plan->position(d.get_variable());
+  const std::size_t position = found == DddSaturationPlan::npos ? 0 : found;
+  close_chain_from_below(fixpoint, *plan, d, 0, position, true);
+  const GDDD result = plan->level(fixpoint, 0, position, true)(d);
   WritableNode::release_arrays();
   return result;
 }

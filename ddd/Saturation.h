@@ -41,6 +41,8 @@ class SaturationLevel final : public ClosingLevel,
         splits_(this->plan->memory()),
         firings_(this->plan->memory()),
         guards_(this->plan->memory()) {}
+  using InNodeMemory::operator new;
+  using InNodeMemory::operator delete;
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;

@@ -1,6 +1,7 @@
 #include "ddd/SaturationFiring.h"
 
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,8 +69,8 @@ size_t SaturationFiring::hash() const {
 void SaturationFiring::mark() const {
   level.mark();
   rest.mark();
-  for (const Split* split = splits_ ? &*splits_ : nullptr; split != nullptr; split = split->next) {
-    if (split->term) split->term->rest.mark();
+  for (const Split* split = splits_.made ? &splits_ : nullptr; split != nullptr; split = split->next) {
+    if (split->has_term) split->term.rest.mark();
     split->sons.mark();
   }
 }
@@ -83,8 +84,8 @@ GDDD SaturationFiring::eval(const GDDD& d) const {
 }
 
 const SaturationFiring::Split& SaturationFiring::split_at(int var) const {
-  if (!splits_) return splits_.emplace(make_split(var));
-  Split* split = &*splits_;
+  if (!splits_.made) return splits_ = make_split(var);
+  Split* split = &splits_;
   for (; split->var != var; split = split->next) {
     if (split->next == nullptr) {
       split->next = std::pmr::polymorphic_allocator<Split>(memory()).new_object<Split>(make_split(var));
@@ -94,19 +95,23 @@ const SaturationFiring::Split& SaturationFiring::split_at(int var) const {
 }
 
 SaturationFiring::Split SaturationFiring::make_split(int var) const {
-  Split split{var, std::nullopt, GHom::id, nullptr};
+  Split split{var, true, false, {{}, GHom::id}, GHom::id, nullptr};
   const GHom below = closing_level(level).below_of(var);
   if (below != GHom::id) {
-    split.term =
+    const std::optional<LevelTerm> term =
         rest.skip_variable(var) ? std::optional<LevelTerm>(LevelTerm{{}, rest}) : split_term(rest, var, *memory());
-    if (split.term) split.sons = closing_level(below).firing(split.term->rest);
+    if (term) {
+      split.has_term = true;
+      split.term = *term;
+      split.sons = closing_level(below).firing(term->rest);
+    }
   }
   return split;
 }
 
 GDDD SaturationFiring::fire(const GDDD& d) const {
   const Split& split = split_at(d.get_variable());
-  if (!split.term) return level(rest(d));
+  if (!split.has_term) return level(rest(d));
   // Everything used below is counted (the splits are marked with this node),
   // so a level below may collect between its rounds.
   const Hom self{GHom(this)};
@@ -116,12 +121,12 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   for (const DDD::edge_t *e = argument.arcs_begin(), *end = argument.arcs_end(); e != end; ++e) {
     // An arc the part drops costs nothing below it; one whose value the
     // part refuses with an error is reported only where its son has an image.
-    const LevelTerm::outcome arc = split.term->outcome_of(e->first);
+    const LevelTerm::outcome arc = split.term.outcome_of(e->first);
     if (!arc.value && !arc.refused) continue;
     const GDDD closed = split.sons(e->second);
     if (closed == GDDD::null) continue;
     // The steps run once per arc; a refused value throws its error here.
-    const std::optional<int> v = arc.refused ? split.term->value_after(e->first) : arc.value;
+    const std::optional<int> v = arc.refused ? split.term.value_after(e->first) : arc.value;
     if (!v) continue;
     sons.add(*v, closed);
   }

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <memory_resource>
-#include <optional>
 #include <ostream>
 #include <type_traits>
 
@@ -28,6 +27,8 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
  public:
   // level is a ClosingLevel.
   SaturationFiring(const GHom& level, const GHom& rest);
+  using InNodeMemory::operator new;
+  using InNodeMemory::operator delete;
 
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
@@ -43,9 +44,18 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
  private:
   // rest seen from the nodes of one variable, with the firing that closes the
   // sons; no term when rest is applied plainly there.
+  //
+  // Flags in place of optionals: a large model makes hundreds of thousands
+  // of firings and a split for a third of them, and each optional would
+  // take a word of its own.
   struct Split {
     int var;
-    std::optional<LevelTerm> term;
+    // Whether this split was made (the one kept in the node starts unmade).
+    bool made;
+    // Whether term holds rest seen from var's nodes; without it rest is
+    // applied plainly there.
+    bool has_term;
+    LevelTerm term;
     GHom sons;
     // The split of a variable met later, in the plan's memory; splits never
     // move, so a firing under way keeps its own while others are added.
@@ -61,5 +71,5 @@ class SaturationFiring final : public _GHom, public InNodeMemory {
   // met at one variable only, the one just below its level: that split is
   // kept in the node, the others in a list from it. Nothing here needs a
   // destructor, so the node holds nothing of the plan's memory but its place.
-  mutable std::optional<Split> splits_;
+  mutable Split splits_{0, false, false, {{}, GHom::id}, GHom::id, nullptr};
 };

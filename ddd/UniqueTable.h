@@ -39,12 +39,17 @@ struct unique_table_equal {
 template <typename T, typename ElemHash = unique_table_hash<T>, typename ElemEqual = unique_table_equal<T>>
 class UniqueTable {
  public:
-  // What the set holds: a canonical object and its hash, kept so that a
-  // growth of the set never hashes an element again, and a search calls the
-  // element's equality only on a full hash match.
+  // What the set holds: a canonical object's address, with the top bits of
+  // its hash in the bits above every user-space address. One word an entry,
+  // not the address and the whole hash: the tables of a large model hold
+  // hundreds of thousands of objects. A search calls the element's equality
+  // only when those bits match too; a growth of the set hashes each element
+  // again.
   struct entry {
-    T* element;
-    std::size_t hash;
+    std::uintptr_t word;
+
+    T* element() const { return reinterpret_cast<T*>(word & address_mask); }
+    std::uintptr_t tag() const { return word & ~address_mask; }
   };
 
   // The hash an element is placed by. The set takes its low bits as the
@@ -52,29 +57,35 @@ class UniqueTable {
   // there, so they are spread first.
   static std::size_t hash_of(const T& e) { return static_cast<std::size_t>(avalanche64(ElemHash()(e))); }
 
+  // The entry a search or an insertion is under way for, with its hash: the
+  // set asks for the hash of the entry it is given, which the table knows
+  // already.
+  struct known_hash {
+    std::uintptr_t word = 0;
+    std::size_t hash = 0;
+  };
   struct entry_hash_fn {
-    std::size_t operator()(const entry& e) const { return e.hash; }
+    const known_hash* known = nullptr;
+
+    std::size_t operator()(const entry& e) const {
+      if (known != nullptr && e.word == known->word) return known->hash;
+      const T* element = e.element();
+      return is_marker(element) ? 0 : hash_of(*element);
+    }
   };
   // Every step of a probe compares entries, also with the markers of free
   // and erased places: the test that settles nearly all of them stays small
   // enough to inline.
   struct entry_equal_fn {
     bool operator()(const entry& a, const entry& b) const {
-      return a.element == b.element || (a.hash == b.hash && same_element(a.element, b.element));
+      return a.word == b.word || (a.tag() == b.tag() && same_element(a.element(), b.element()));
     }
   };
   // Open addressing in one array: an insertion costs a probe, where a
   // compact table would move part of a group on every one.
   using set_t = google::dense_hash_set<entry, entry_hash_fn, entry_equal_fn>;
 
-  UniqueTable() {
-    table_.set_deleted_key(entry{nullptr, 0});
-    table_.set_empty_key(entry{empty_marker(), 0});
-    // An entry is twice a pointer, so the set is kept fuller than by default
-    // to take no more memory: a probe past a foreign entry mostly compares
-    // stored hashes and stays cheap.
-    table_.set_resizing_parameters(0.32f, 0.8f);
-  }
+  UniqueTable() { configure(table_); }
   UniqueTable(const UniqueTable&) = delete;
   UniqueTable& operator=(const UniqueTable&) = delete;
 
@@ -83,31 +94,36 @@ class UniqueTable {
   // copy step may re-enter this table. When `copied` is given it tells whether
   // this call made the copy.
   const T* find_or_insert(const T& candidate, bool* copied = nullptr) {
-    const entry key{const_cast<T*>(&candidate), hash_of(candidate)};
+    const std::size_t hash = hash_of(candidate);
     if (!table_.empty()) {
+      const entry key = entry_of(&candidate, hash);
+      const KnownDuring known(known_, key, hash);
       auto found = table_.find(key);
       if (found != table_.end()) {
         if (copied != nullptr) *copied = false;
-        return found->element;
+        return found->element();
       }
     }
     std::unique_ptr<T> copy(make_copy(candidate));
     if (copied != nullptr) *copied = true;
     // The copy step may have grown the table or stored an equal element
     // itself: search again, and keep the element already present if any.
-    auto inserted = table_.insert(entry{copy.get(), key.hash});
-    if (!inserted.second) return inserted.first->element;
+    grow_for_one_more();
+    const entry stored = entry_of(copy.get(), hash);
+    const KnownDuring known(known_, stored, hash);
+    auto inserted = table_.insert(stored);
+    if (!inserted.second) return inserted.first->element();
     return copy.release();
   }
 
   // Stores an object made elsewhere (a static terminal, say) as the canonical
   // one of its class; false when an equal one is there already.
-  bool insert(T* element) { return table_.insert(entry{element, hash_of(*element)}).second; }
+  bool insert(T* element) { return table_.insert(entry_of(element, hash_of(*element))).second; }
 
   // Removes a stored canonical object; its owner deletes it.
   void erase(const T* element) {
-    auto found = table_.find(entry{const_cast<T*>(element), hash_of(*element)});
-    QV_CHECK(found != table_.end() && found->element == element);
+    auto found = table_.find(entry_of(element, hash_of(*element)));
+    QV_CHECK(found != table_.end() && found->element() == element);
     table_.erase(found);
   }
 
@@ -139,8 +155,8 @@ class UniqueTable {
     auto ahead = table_.begin();
     for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
     for (auto it = table_.begin(); it != table_.end(); ++it) {
-      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
-      T* element = it->element;
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
+      T* element = it->element();
       if (keep(element)) continue;
       // Erasing at a position leaves a deleted entry: the iteration goes on.
       table_.erase(it);
@@ -158,8 +174,8 @@ class UniqueTable {
     auto ahead = table_.begin();
     for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
     for (auto it = table_.begin(); it != table_.end(); ++it) {
-      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element);
-      f(it->element);
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
+      f(it->element());
     }
   }
 
@@ -167,7 +183,7 @@ class UniqueTable {
   class iterator {
    public:
     explicit iterator(typename set_t::const_iterator at) : at_(at) {}
-    T* operator*() const { return at_->element; }
+    T* operator*() const { return at_->element(); }
     iterator& operator++() {
       ++at_;
       return *this;
@@ -186,9 +202,63 @@ class UniqueTable {
   // hundred.
   static constexpr std::size_t walk_lookahead = 32;
 
-  // The pointers that mark free and erased places; no element lives there.
-  static T* empty_marker() { return reinterpret_cast<T*>(std::uintptr_t{1}); }
-  static bool is_marker(const T* p) { return p == nullptr || p == empty_marker(); }
+  // The address bits of an entry: user-space addresses lie below 2^47 on
+  // the 64-bit systems we run on (checked as each entry is made).
+  static constexpr std::uintptr_t address_mask = (std::uintptr_t{1} << 48) - 1;
+  // The words that mark free and erased places; no element lives there.
+  static constexpr std::uintptr_t empty_marker = 1;
+  static bool is_marker(const T* p) { return reinterpret_cast<std::uintptr_t>(p) <= empty_marker; }
+
+  // The largest share of the places the set fills before it grows.
+  static constexpr float max_load = 0.8f;
+
+  void configure(set_t& set) {
+    set.set_deleted_key(entry{0});
+    set.set_empty_key(entry{empty_marker});
+    // Kept fuller than by default: a probe past a foreign entry mostly
+    // compares the stored bits of hashes and stays cheap.
+    set.set_resizing_parameters(0.32f, max_load);
+  }
+
+  // Doubles the set when one more element would make it grow, as it would
+  // itself, but loading each element a few places before hashing it again:
+  // the set's own growth would wait for each load in turn. (A set that holds
+  // erased places may still grow on its own, to drop them.)
+  void grow_for_one_more() {
+    const std::size_t buckets = table_.bucket_count();
+    if (table_.size() + 1 <= static_cast<std::size_t>(static_cast<float>(buckets) * max_load)) return;
+    set_t bigger{0, entry_hash_fn{&known_}};
+    configure(bigger);
+    bigger.resize(table_.size() + 1);
+    auto ahead = table_.begin();
+    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
+    for (auto it = table_.begin(); it != table_.end(); ++it) {
+      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
+      const KnownDuring known(known_, *it, hash_of(*it->element()));
+      bigger.insert(*it);
+    }
+    table_.swap(bigger);
+  }
+
+  // Makes the table know an entry's hash for the time of one call of the
+  // set, whose growth may re-enter nothing: the copy step, which may
+  // re-enter the table, runs outside.
+  class KnownDuring {
+   public:
+    KnownDuring(known_hash& known, const entry& e, std::size_t hash) : known_(known) { known_ = {e.word, hash}; }
+    ~KnownDuring() { known_ = {}; }
+    KnownDuring(const KnownDuring&) = delete;
+    KnownDuring& operator=(const KnownDuring&) = delete;
+
+   private:
+    known_hash& known_;
+  };
+
+  static entry entry_of(const T* element, std::size_t hash) {
+    const auto address = reinterpret_cast<std::uintptr_t>(element);
+    QV_CHECK((address & ~address_mask) == 0);
+    return entry{address | (static_cast<std::uintptr_t>(hash) & ~address_mask)};
+  }
   static bool same_element(const T* a, const T* b) {
     if (is_marker(a) || is_marker(b)) return false;
     return typeid(*a) == typeid(*b) && ElemEqual()(*a, *b);
@@ -202,5 +272,7 @@ class UniqueTable {
     }
   }
 
-  set_t table_;
+  // Before the set, which holds a hasher that reads it.
+  known_hash known_;
+  set_t table_{0, entry_hash_fn{&known_}};
 };

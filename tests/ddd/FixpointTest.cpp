@@ -201,6 +201,36 @@ TEST_P(DddSaturationShapes, EqualPlainIteration) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DddSaturationShapes, testing::ValuesIn(shape_cases()));
 
+// A token passed down a path of hundreds of variables, and from the bottom
+// back to the top: the initial state is one long path of single arcs, which
+// saturation closes from its bottom up, and the levels then close it again
+// from the top as the token comes round.
+TEST(FixpointEvaluation, LongPathOfSingleArcsReachesEveryState) {
+  constexpr int n = 700;
+  const auto token_at = [](int p) {
+    GDDD d = GDDD::one;
+    for (int v = 0; v < n; ++v) d = GDDD(v, v == p ? 1 : 0, d);
+    return d;
+  };
+  const auto pass = [](int from, int to) {
+    return setVarConst(to, 1) & setVarConst(from, 0) & varEqConst(to, 0) & varEqConst(from, 1);
+  };
+  GHom relation = GHom::id + pass(0, n - 1);
+  DDD expected = GDDD::null;
+  for (int v = 0; v < n; ++v) {
+    if (v > 0) relation = relation + pass(v, v - 1);
+    expected = expected + token_at(v);
+  }
+  const Hom step = relation;
+  for (bool can_garbage : {false, true}) {
+    SCOPED_TRACE(can_garbage);
+    GarbageCollector::collect();
+    const DDD reached = Hom(fixpoint(step, can_garbage))(token_at(n - 1));
+    EXPECT_EQ(reached, expected);
+    EXPECT_EQ(reached.count_states(), n);
+  }
+}
+
 // A selector after a step or none keeps its form and grows, by saturation,
 // the set plain iteration grows: the first step drops what the selector
 // refuses, terms that read or write the selected variable without changing

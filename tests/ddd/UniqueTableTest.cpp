@@ -183,18 +183,27 @@ struct Counted {
   }
 };
 
-// The table keeps each element's hash: its growth never asks an element for
-// its hash again, and a search compares an element only on a full hash match.
-TEST(UniqueTableStoredHash, GrowthAndSearchesAskNoElementAgain) {
+// The table keeps the top bits of each element's hash: a search hashes its
+// candidate once and compares an element only when those bits match; a
+// growth hashes each element again, and nothing else does.
+TEST(UniqueTableHashBits, SearchesHashTheCandidateOnceAndCompareOnMatchingBits) {
+  Counted::hashes = 0;
+  Counted::comparisons = 0;
   UniqueTable<Counted> counted;
   constexpr int count = 5000;
   for (int v = 0; v < count; ++v) counted.find_or_insert(Counted{v});
-  EXPECT_EQ(Counted::hashes, count);
   EXPECT_EQ(Counted::comparisons, 0);
+  // Each insertion hashed its candidate once; the growths, each by twice
+  // the size, hashed fewer than twice as many elements as were inserted.
+  EXPECT_GE(Counted::hashes, count);
+  EXPECT_LT(Counted::hashes, 3 * count);
+  const int before = Counted::hashes;
   const Counted* hit = counted.find_or_insert(Counted{1234});
   EXPECT_EQ(hit->v, 1234);
-  EXPECT_EQ(Counted::hashes, count + 1);
+  EXPECT_EQ(Counted::hashes, before + 1);
   EXPECT_EQ(Counted::comparisons, 1);
+  EXPECT_EQ(counted.find_or_insert(Counted{count}, nullptr)->v, count);
+  EXPECT_EQ(Counted::hashes, before + 2);
   for (Counted* e : counted) delete e;
 }
 
