@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/StateWitness.h"
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/GarbageCollector.h"
@@ -51,6 +52,9 @@ struct ValueStep {
   Shom grow;
 };
 
+// The states of one value in a set.
+using ValuePart = std::pair<const ValueStep*, SDD>;
+
 // One step of the model cut by its effect on the variable. The changing
 // transitions are those that change its value from some useful state; the
 // others keep it, so that a region is closed under them and only the
@@ -64,6 +68,9 @@ struct ValueStep {
 struct StepSplit {
   Shom changing;
   Shom coupled = Shom::null;
+  // The keeping transitions plus the identity, when no changing transition
+  // keeps the value from a useful state; null otherwise.
+  Shom keepingOrNone = Shom::null;
 };
 
 // The values of the variable in the useful states, in increasing order.
@@ -87,18 +94,27 @@ class ValueSteps {
     if (!steps_.empty()) splitStep(model, useful, next);
   }
 
-  // The steps of the values the variable takes in `states`, in increasing
-  // order.
-  std::vector<const ValueStep*> takenIn(const GSDD& states) const {
-    std::vector<const ValueStep*> taken;
-    if (steps_.empty() || states.is_empty()) return taken;
+  // The states of each value, with its step, in increasing order of value.
+  // One walk cuts the set; a path the walk cannot follow is left to the
+  // value collection and the selectors, which report it.
+  std::vector<ValuePart> partsOf(const GSDD& states) const {
+    std::vector<ValuePart> parts;
+    if (steps_.empty() || states.is_empty()) return parts;
+    if (const auto cut = its::splitByVariableValue(path_, states)) {
+      auto step = steps_.begin();
+      for (const auto& [value, part] : *cut) {
+        while (step != steps_.end() && step->value < value) ++step;
+        if (step != steps_.end() && step->value == value) parts.emplace_back(&*step, part);
+      }
+      return parts;
+    }
     const DDD values = its::collectVariableValues(path_, states);
     auto step = steps_.begin();
     for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
       while (step != steps_.end() && step->value < arc->first) ++step;
-      if (step != steps_.end() && step->value == arc->first) taken.push_back(&*step);
+      if (step != steps_.end() && step->value == arc->first) parts.emplace_back(&*step, step->select(states));
     }
-    return taken;
+    return parts;
   }
 
   const StepSplit& split() const { return split_; }
@@ -113,6 +129,12 @@ class ValueSteps {
       if (v.select(image) != image) return false;
     }
     return true;
+  }
+
+  // Whether the transition keeps no value from a useful state.
+  bool changesEveryValue(const Shom& transition, const SDD& useful) const {
+    return std::all_of(steps_.begin(), steps_.end(),
+                       [&](const ValueStep& v) { return v.select(transition(v.select(useful))).is_empty(); });
   }
 
   void splitStep(const its::ITSModel& model, const SDD& useful, const Shom& next) {
@@ -136,6 +158,10 @@ class ValueSteps {
     }
     split_.changing = GShom::add(changing);
     split_.coupled = GShom::add(coupled);
+    if (std::all_of(changing.begin(), changing.end(), [&](const GShom& c) { return changesEveryValue(c, useful); })) {
+      keeping.push_back(GShom::id);
+      split_.keepingOrNone = GShom::add(std::set<GShom>(keeping.begin(), keeping.end()));
+    }
   }
 
   its::VarPath path_;
@@ -176,20 +202,42 @@ void collectBetweenRegions() {
 // were cut from.
 class Explorer {
  public:
-  Explorer(const ValueSteps& values, const SDD& useful, const SDD& goal, ValueGraph& graph, bool itemMode)
-      : values_(values), split_(values.split()), useful_(useful), goal_(goal), graph_(graph), itemMode_(itemMode) {}
+  // `everyStateUseful`: the useful states are all the reachable states, so
+  // that every successor of a useful state is useful and the images of
+  // useful states need no cut.
+  Explorer(const ValueSteps& values, const SDD& useful, bool everyStateUseful, const SDD& goal, ValueGraph& graph,
+           bool itemMode)
+      : values_(values),
+        split_(values.split()),
+        useful_(useful),
+        everyStateUseful_(everyStateUseful),
+        goal_(goal),
+        graph_(graph),
+        itemMode_(itemMode) {
+    // Every step from a useful state then keeps the value exactly when it is
+    // a keeping transition: a region is the closure of its seed under them,
+    // one relation for every value, without the selector.
+    if (everyStateUseful_ && split_.keepingOrNone != Shom::null) growKeeping_ = fixpoint(split_.keepingOrNone, false);
+  }
 
-  SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
+  SDD region(const ValueStep& v, const GSDD& seed) const {
+    if (growKeeping_ != Shom::null) return growKeeping_(seed);
+    return usefulOf(v.grow(seed));
+  }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
   // The useful states that the value-changing transitions reach from
   // `states`: every successor of another value, and maybe some of the same.
-  SDD leaving(const GSDD& states) const { return split_.changing(states) * useful_; }
+  SDD leaving(const GSDD& states) const { return usefulOf(split_.changing(states)); }
 
-  // A new region with what leaves it, when that is known already.
+  // What leaves `states`, cut by value.
+  std::vector<ValuePart> leavingParts(const GSDD& states) const { return values_.partsOf(leaving(states)); }
+
+  // A new region with what leaves it, cut by value, when that is known
+  // already.
   struct Grown {
     SDD states;
-    std::optional<SDD> leaving;
+    std::optional<std::vector<ValuePart>> leaving;
   };
 
   // The region of `v` grown from a seed of useful states, cut from what
@@ -206,16 +254,17 @@ class Explorer {
   // grown without the step of the changing ones (on Kanban 50, a third of
   // the seeds of pm0, whose changing transitions never keep its value).
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
-    if (((split_.coupled(seed) - seed) * useful_).is_empty()) {
-      SDD out = leaving(seed);
-      if ((v.select(out) - seed).is_empty()) return {seed, std::move(out)};
+    if (closedUnderCoupled(seed)) {
+      std::vector<ValuePart> out = leavingParts(seed);
+      const auto same = std::find_if(out.begin(), out.end(), [&](const ValuePart& p) { return p.first == &v; });
+      if (same == out.end() || (same->second - seed).is_empty()) return {seed, std::move(out)};
     }
     return {region(v, seed), std::nullopt};
   }
 
   // Adds the regions reached from `source` by one transition that changes
-  // the value, each region explored in turn; `out` is what leaves the source
-  // (taken over and released). Every region holds states of its own value
+  // the value, each region explored in turn; `out` is what leaves the source,
+  // cut by value (taken over and released). Every region holds states of its own value
   // only, so lookups look at the nodes of that value alone.
   //
   // A region is closed under the steps that keep its value inside the useful
@@ -224,12 +273,12 @@ class Explorer {
   // includes the seed, and the region grown from a seed meets the goal when
   // the seed does: a region is grown only when no node holds its seed and
   // the existing final nodes of its value cannot stand for it.
-  void explore(ValueNode* source, SDD& out) {
-    std::vector<std::pair<const ValueStep*, SDD>> seeds;
-    for (const ValueStep* v : values_.takenIn(out)) {
-      if (v->value != source->value) seeds.emplace_back(v, v->select(out));
+  void explore(ValueNode* source, std::vector<ValuePart>& out) {
+    std::vector<ValuePart> seeds;
+    for (ValuePart& part : out) {
+      if (part.first->value != source->value) seeds.push_back(std::move(part));
     }
-    out = SDD();
+    out.clear();
     for (auto& [step, held] : seeds) {
       const ValueStep& v = *step;
       SDD seed = held;
@@ -268,7 +317,7 @@ class Explorer {
   void exploreInitial(const SDD& start, int value) {
     ValueNode* source = graph_.findNodeOfValue(start, value);
     if (source == nullptr) throw std::invalid_argument("Node does not exist");
-    SDD out = leaving(source->states);
+    std::vector<ValuePart> out = leavingParts(source->states);
     explore(source, out);
   }
 
@@ -277,14 +326,29 @@ class Explorer {
   // what leaves it.
   void exploreGrown(ValueNode* added, Grown& reached) {
     reached.states = SDD();
-    SDD out = reached.leaving ? *reached.leaving : leaving(added->states);
+    std::vector<ValuePart> out = reached.leaving ? std::move(*reached.leaving) : leavingParts(added->states);
     reached.leaving.reset();
     explore(added, out);
   }
 
+  // Whether the coupled transitions lead from the seed to no useful state
+  // outside it. One state of the seed is looked at first: when its
+  // successors leave the seed, so do the seed's, and that look follows one
+  // path where the whole image walks the seed (on Kanban it tells most of
+  // the seeds that are grown).
+  bool closedUnderCoupled(const SDD& seed) const {
+    if (!usefulOf(split_.coupled(oneStateOf(seed)) - seed).is_empty()) return false;
+    return usefulOf(split_.coupled(seed) - seed).is_empty();
+  }
+
+  // The useful part of states reached from useful states.
+  SDD usefulOf(const GSDD& reached) const { return everyStateUseful_ ? SDD(reached) : reached * useful_; }
+
   const ValueSteps& values_;
   const StepSplit& split_;
   const SDD& useful_;
+  const bool everyStateUseful_;
+  Shom growKeeping_ = Shom::null;
   const SDD& goal_;
   ValueGraph& graph_;
   bool itemMode_;
@@ -309,6 +373,7 @@ ValueAnalysis::ValueAnalysis(its::ITSModel& model, const std::string& gamma)
   initial_ = model.getInitialState() * useful_;
   goal_ = selector(model, gamma)(useful_);
   next_ = model.getNextRel();
+  everyStateUseful_ = useful_ == model.computeReachable(true);
 }
 
 VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool itemMode, bool cameraMode,
@@ -318,11 +383,11 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
   const ValueSteps values(model_, useful_, variable, range, next_);
-  Explorer explorer(values, useful_, goal_, graph, itemMode);
+  Explorer explorer(values, useful_, everyStateUseful_, goal_, graph, itemMode);
 
-  for (const ValueStep* step : values.takenIn(initial_)) {
+  for (const auto& [step, initialOfValue] : values.partsOf(initial_)) {
     const ValueStep& v = *step;
-    const SDD start = explorer.region(v, v.select(initial_) * useful_);
+    const SDD start = explorer.region(v, initialOfValue * useful_);
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {
       graph.addInitialNode(start, v.value);

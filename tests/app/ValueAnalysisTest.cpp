@@ -148,6 +148,14 @@ std::vector<Model> models() {
        "transition b [x == 1 && q == 1] { x = 2; } }",
        "x == 2",
        {"x", "p", "r"}},
+      // `trap` keeps x and leaves the useful states: the reachable states
+      // are not all useful, so the images of regions are cut.
+      {"trap",
+       "gal Trap { int x = 0; int t = 0; int u = 0; transition a [x == 0] { x = 1; } "
+       "transition trap [x == 1 && t == 0] { t = 1; } transition more [t == 0 && u < 2] { u += 1; } "
+       "transition back [x == 1 && t == 0] { x = 0; } transition fin [x == 1 && t == 0 && u == 2] { x = 2; } }",
+       "x == 2",
+       {"x", "u"}},
       // A transient predicate makes the step more than the sum of the
       // transitions.
       {"transient",
