@@ -1,6 +1,7 @@
 #include "app/ValueAnalysis.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -50,6 +51,10 @@ struct ValueStep {
   int value;
   Shom select;
   Shom grow;
+  // The changing transitions from useful states of this value, summed by
+  // the one value each leads to (in increasing order of that value), when
+  // every changing transition leads to one value at most from them.
+  std::vector<std::pair<const ValueStep*, Shom>> moves;
 };
 
 // The states of one value in a set.
@@ -89,7 +94,7 @@ class ValueSteps {
       const int v = arc->first;
       if (v < range.first || v > range.second) continue;
       Shom select = selector(model, variable + " == " + std::to_string(v));
-      steps_.push_back({v, select, fixpoint(select & stepOrNone, false)});
+      steps_.push_back({v, select, fixpoint(select & stepOrNone, false), {}});
     }
     if (!steps_.empty()) splitStep(model, useful, next);
   }
@@ -118,6 +123,8 @@ class ValueSteps {
   }
 
   const StepSplit& split() const { return split_; }
+  // Whether every step has its moves.
+  bool movesKnown() const { return movesKnown_; }
 
  private:
   // A transition keeps the value when it does not touch the variable, or
@@ -131,10 +138,25 @@ class ValueSteps {
     return true;
   }
 
-  // Whether the transition keeps no value from a useful state.
-  bool changesEveryValue(const Shom& transition, const SDD& useful) const {
-    return std::all_of(steps_.begin(), steps_.end(),
-                       [&](const ValueStep& v) { return v.select(transition(v.select(useful))).is_empty(); });
+  // Sorts the changing transitions by the values they lead to from each
+  // value; answers whether none of them keeps a value.
+  bool sortMoves(const std::set<GShom>& changing, const SDD& useful) {
+    bool keepsNone = true;
+    for (ValueStep& v : steps_) {
+      // By target step, hence by value.
+      std::map<const ValueStep*, std::set<GShom>> into;
+      const SDD from = v.select(useful);
+      for (const GShom& c : changing) {
+        const std::vector<ValuePart> targets = partsOf(Shom(c)(from) * useful);
+        if (targets.size() > 1) movesKnown_ = false;
+        for (const ValuePart& t : targets) {
+          into[t.first].insert(c);
+          keepsNone = keepsNone && t.first != &v;
+        }
+      }
+      for (const auto& [to, transitions] : into) v.moves.emplace_back(to, GShom::add(transitions));
+    }
+    return keepsNone;
   }
 
   void splitStep(const its::ITSModel& model, const SDD& useful, const Shom& next) {
@@ -158,7 +180,8 @@ class ValueSteps {
     }
     split_.changing = GShom::add(changing);
     split_.coupled = GShom::add(coupled);
-    if (std::all_of(changing.begin(), changing.end(), [&](const GShom& c) { return changesEveryValue(c, useful); })) {
+    movesKnown_ = true;
+    if (sortMoves(changing, useful)) {
       keeping.push_back(GShom::id);
       split_.keepingOrNone = GShom::add(std::set<GShom>(keeping.begin(), keeping.end()));
     }
@@ -167,6 +190,7 @@ class ValueSteps {
   its::VarPath path_;
   std::vector<ValueStep> steps_;
   StepSplit split_;
+  bool movesKnown_ = false;
 };
 
 // A long analysis leaves behind the nodes and memo entries of every region
@@ -230,8 +254,17 @@ class Explorer {
   // `states`: every successor of another value, and maybe some of the same.
   SDD leaving(const GSDD& states) const { return usefulOf(split_.changing(states)); }
 
-  // What leaves `states`, cut by value.
-  std::vector<ValuePart> leavingParts(const GSDD& states) const { return values_.partsOf(leaving(states)); }
+  // What leaves `states`, useful states of value `from`, cut by value: the
+  // moves of that value lead to one value each, and need no cut.
+  std::vector<ValuePart> leavingParts(const ValueStep& from, const GSDD& states) const {
+    if (!values_.movesKnown()) return values_.partsOf(leaving(states));
+    std::vector<ValuePart> parts;
+    for (const auto& [to, move] : from.moves) {
+      SDD part = usefulOf(move(states));
+      if (!part.is_empty()) parts.emplace_back(to, std::move(part));
+    }
+    return parts;
+  }
 
   // A new region with what leaves it, cut by value, when that is known
   // already.
@@ -255,7 +288,7 @@ class Explorer {
   // the seeds of pm0, whose changing transitions never keep its value).
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
     if (closedUnderCoupled(seed)) {
-      std::vector<ValuePart> out = leavingParts(seed);
+      std::vector<ValuePart> out = leavingParts(v, seed);
       const auto same = std::find_if(out.begin(), out.end(), [&](const ValuePart& p) { return p.first == &v; });
       if (same == out.end() || (same->second - seed).is_empty()) return {seed, std::move(out)};
     }
@@ -300,33 +333,33 @@ class Explorer {
         // the one holding it.
         ValueNode* added = graph_.addNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        exploreGrown(added, reached);
+        exploreGrown(v, added, reached);
         graph_.removeIfDeadEnd(added);
       } else if (finalValue) {
         graph_.addEdgeToFinal(v.value, source);
       } else {
         ValueNode* added = graph_.addFinalNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        if (itemMode_) exploreGrown(added, reached);
+        if (itemMode_) exploreGrown(v, added, reached);
       }
     }
   }
 
   // Explores from the node holding an initial region: an earlier node of the
   // same value, found by the exploration of a smaller value, may hold it.
-  void exploreInitial(const SDD& start, int value) {
-    ValueNode* source = graph_.findNodeOfValue(start, value);
+  void exploreInitial(const SDD& start, const ValueStep& v) {
+    ValueNode* source = graph_.findNodeOfValue(start, v.value);
     if (source == nullptr) throw std::invalid_argument("Node does not exist");
-    std::vector<ValuePart> out = leavingParts(source->states);
+    std::vector<ValuePart> out = leavingParts(v, source->states);
     explore(source, out);
   }
 
  private:
   // The node now holds the region: the exploration below it needs only
   // what leaves it.
-  void exploreGrown(ValueNode* added, Grown& reached) {
+  void exploreGrown(const ValueStep& v, ValueNode* added, Grown& reached) {
     reached.states = SDD();
-    std::vector<ValuePart> out = reached.leaving ? std::move(*reached.leaving) : leavingParts(added->states);
+    std::vector<ValuePart> out = reached.leaving ? std::move(*reached.leaving) : leavingParts(v, added->states);
     reached.leaving.reset();
     explore(added, out);
   }
@@ -391,10 +424,10 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {
       graph.addInitialNode(start, v.value);
-      explorer.exploreInitial(start, v.value);
+      explorer.exploreInitial(start, v);
     } else {
       graph.addInitialFinalNode(start, v.value);
-      if (itemMode || cameraMode) explorer.exploreInitial(start, v.value);
+      if (itemMode || cameraMode) explorer.exploreInitial(start, v);
     }
     collectBetweenRegions();
   }

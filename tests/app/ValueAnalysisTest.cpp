@@ -156,6 +156,13 @@ std::vector<Model> models() {
        "transition back [x == 1 && t == 0] { x = 0; } transition fin [x == 1 && t == 0 && u == 2] { x = 2; } }",
        "x == 2",
        {"x", "u"}},
+      // `copy` leads from x == 0 to two values: what leaves a region is cut
+      // by value after the step.
+      {"copy",
+       "gal Copy { int x = 0; int y = 0; transition inc [y < 2] { y += 1; } "
+       "transition copy [x == 0 && y > 0] { x = y; } transition done [x > 0] { x = 3; } }",
+       "x == 3",
+       {"x", "y"}},
       // A transient predicate makes the step more than the sum of the
       // transitions.
       {"transient",
