@@ -105,14 +105,7 @@ class ValueSteps {
   std::vector<ValuePart> partsOf(const GSDD& states) const {
     std::vector<ValuePart> parts;
     if (steps_.empty() || states.is_empty()) return parts;
-    if (const auto cut = its::splitByVariableValue(path_, states)) {
-      auto step = steps_.begin();
-      for (const auto& [value, part] : *cut) {
-        while (step != steps_.end() && step->value < value) ++step;
-        if (step != steps_.end() && step->value == value) parts.emplace_back(&*step, part);
-      }
-      return parts;
-    }
+    if (auto cut = quietPartsOf(states)) return std::move(*cut);
     const DDD values = its::collectVariableValues(path_, states);
     auto step = steps_.begin();
     for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
@@ -138,6 +131,19 @@ class ValueSteps {
     return true;
   }
 
+  // The parts of partsOf when one walk can cut the set; nothing is printed.
+  std::optional<std::vector<ValuePart>> quietPartsOf(const GSDD& states) const {
+    const auto cut = its::splitByVariableValue(path_, states);
+    if (!cut) return std::nullopt;
+    std::vector<ValuePart> parts;
+    auto step = steps_.begin();
+    for (const auto& [value, part] : *cut) {
+      while (step != steps_.end() && step->value < value) ++step;
+      if (step != steps_.end() && step->value == value) parts.emplace_back(&*step, part);
+    }
+    return parts;
+  }
+
   // Sorts the changing transitions by the values they lead to from each
   // value; answers whether none of them keeps a value.
   bool sortMoves(const std::set<GShom>& changing, const SDD& useful) {
@@ -147,9 +153,15 @@ class ValueSteps {
       std::map<const ValueStep*, std::set<GShom>> into;
       const SDD from = v.select(useful);
       for (const GShom& c : changing) {
-        const std::vector<ValuePart> targets = partsOf(Shom(c)(from) * useful);
-        if (targets.size() > 1) movesKnown_ = false;
-        for (const ValuePart& t : targets) {
+        const SDD image = Shom(c)(from) * useful;
+        const auto targets = quietPartsOf(image);
+        if (!targets) {
+          movesKnown_ = false;
+          keepsNone = keepsNone && v.select(image).is_empty();
+          continue;
+        }
+        if (targets->size() > 1) movesKnown_ = false;
+        for (const ValuePart& t : *targets) {
           into[t.first].insert(c);
           keepsNone = keepsNone && t.first != &v;
         }
