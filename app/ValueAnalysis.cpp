@@ -1,11 +1,13 @@
 #include "app/ValueAnalysis.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
+#include "app/StateWitness.h"
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/GarbageCollector.h"
@@ -49,7 +51,14 @@ struct ValueStep {
   int value;
   Shom select;
   Shom grow;
+  // The changing transitions from useful states of this value, summed by
+  // the one value each leads to (in increasing order of that value), when
+  // every changing transition leads to one value at most from them.
+  std::vector<std::pair<const ValueStep*, Shom>> moves;
 };
+
+// The states of one value in a set.
+using ValuePart = std::pair<const ValueStep*, SDD>;
 
 // One step of the model cut by its effect on the variable. The changing
 // transitions are those that change its value from some useful state; the
@@ -64,6 +73,9 @@ struct ValueStep {
 struct StepSplit {
   Shom changing;
   Shom coupled = Shom::null;
+  // The keeping transitions plus the identity, when no changing transition
+  // keeps the value from a useful state; null otherwise.
+  Shom keepingOrNone = Shom::null;
 };
 
 // The values of the variable in the useful states, in increasing order.
@@ -82,26 +94,30 @@ class ValueSteps {
       const int v = arc->first;
       if (v < range.first || v > range.second) continue;
       Shom select = selector(model, variable + " == " + std::to_string(v));
-      steps_.push_back({v, select, fixpoint(select & stepOrNone, false)});
+      steps_.push_back({v, select, fixpoint(select & stepOrNone, false), {}});
     }
     if (!steps_.empty()) splitStep(model, useful, next);
   }
 
-  // The steps of the values the variable takes in `states`, in increasing
-  // order.
-  std::vector<const ValueStep*> takenIn(const GSDD& states) const {
-    std::vector<const ValueStep*> taken;
-    if (steps_.empty() || states.is_empty()) return taken;
+  // The states of each value, with its step, in increasing order of value.
+  // One walk cuts the set; a path the walk cannot follow is left to the
+  // value collection and the selectors, which report it.
+  std::vector<ValuePart> partsOf(const GSDD& states) const {
+    std::vector<ValuePart> parts;
+    if (steps_.empty() || states.is_empty()) return parts;
+    if (auto cut = quietPartsOf(states)) return std::move(*cut);
     const DDD values = its::collectVariableValues(path_, states);
     auto step = steps_.begin();
     for (auto arc = values.arcs_begin(); arc != values.arcs_end(); ++arc) {
       while (step != steps_.end() && step->value < arc->first) ++step;
-      if (step != steps_.end() && step->value == arc->first) taken.push_back(&*step);
+      if (step != steps_.end() && step->value == arc->first) parts.emplace_back(&*step, step->select(states));
     }
-    return taken;
+    return parts;
   }
 
   const StepSplit& split() const { return split_; }
+  // Whether every step has its moves.
+  bool movesKnown() const { return movesKnown_; }
 
  private:
   // A transition keeps the value when it does not touch the variable, or
@@ -113,6 +129,46 @@ class ValueSteps {
       if (v.select(image) != image) return false;
     }
     return true;
+  }
+
+  // The parts of partsOf when one walk can cut the set; nothing is printed.
+  std::optional<std::vector<ValuePart>> quietPartsOf(const GSDD& states) const {
+    const auto cut = its::splitByVariableValue(path_, states);
+    if (!cut) return std::nullopt;
+    std::vector<ValuePart> parts;
+    auto step = steps_.begin();
+    for (const auto& [value, part] : *cut) {
+      while (step != steps_.end() && step->value < value) ++step;
+      if (step != steps_.end() && step->value == value) parts.emplace_back(&*step, part);
+    }
+    return parts;
+  }
+
+  // Sorts the changing transitions by the values they lead to from each
+  // value; answers whether none of them keeps a value.
+  bool sortMoves(const std::set<GShom>& changing, const SDD& useful) {
+    bool keepsNone = true;
+    for (ValueStep& v : steps_) {
+      // By target step, hence by value.
+      std::map<const ValueStep*, std::set<GShom>> into;
+      const SDD from = v.select(useful);
+      for (const GShom& c : changing) {
+        const SDD image = Shom(c)(from) * useful;
+        const auto targets = quietPartsOf(image);
+        if (!targets) {
+          movesKnown_ = false;
+          keepsNone = keepsNone && v.select(image).is_empty();
+          continue;
+        }
+        if (targets->size() > 1) movesKnown_ = false;
+        for (const ValuePart& t : *targets) {
+          into[t.first].insert(c);
+          keepsNone = keepsNone && t.first != &v;
+        }
+      }
+      for (const auto& [to, transitions] : into) v.moves.emplace_back(to, GShom::add(transitions));
+    }
+    return keepsNone;
   }
 
   void splitStep(const its::ITSModel& model, const SDD& useful, const Shom& next) {
@@ -136,11 +192,17 @@ class ValueSteps {
     }
     split_.changing = GShom::add(changing);
     split_.coupled = GShom::add(coupled);
+    movesKnown_ = true;
+    if (sortMoves(changing, useful)) {
+      keeping.push_back(GShom::id);
+      split_.keepingOrNone = GShom::add(std::set<GShom>(keeping.begin(), keeping.end()));
+    }
   }
 
   its::VarPath path_;
   std::vector<ValueStep> steps_;
   StepSplit split_;
+  bool movesKnown_ = false;
 };
 
 // A long analysis leaves behind the nodes and memo entries of every region
@@ -176,20 +238,51 @@ void collectBetweenRegions() {
 // were cut from.
 class Explorer {
  public:
-  Explorer(const ValueSteps& values, const SDD& useful, const SDD& goal, ValueGraph& graph, bool itemMode)
-      : values_(values), split_(values.split()), useful_(useful), goal_(goal), graph_(graph), itemMode_(itemMode) {}
+  // `everyStateUseful`: the useful states are all the reachable states, so
+  // that every successor of a useful state is useful and the images of
+  // useful states need no cut.
+  Explorer(const ValueSteps& values, const SDD& useful, bool everyStateUseful, const SDD& goal, ValueGraph& graph,
+           bool itemMode)
+      : values_(values),
+        split_(values.split()),
+        useful_(useful),
+        everyStateUseful_(everyStateUseful),
+        goal_(goal),
+        graph_(graph),
+        itemMode_(itemMode) {
+    // Every step from a useful state then keeps the value exactly when it is
+    // a keeping transition: a region is the closure of its seed under them,
+    // one relation for every value, without the selector.
+    if (everyStateUseful_ && split_.keepingOrNone != Shom::null) growKeeping_ = fixpoint(split_.keepingOrNone, false);
+  }
 
-  SDD region(const ValueStep& v, const GSDD& seed) const { return v.grow(seed) * useful_; }
+  SDD region(const ValueStep& v, const GSDD& seed) const {
+    if (growKeeping_ != Shom::null) return growKeeping_(seed);
+    return usefulOf(v.grow(seed));
+  }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
 
   // The useful states that the value-changing transitions reach from
   // `states`: every successor of another value, and maybe some of the same.
-  SDD leaving(const GSDD& states) const { return split_.changing(states) * useful_; }
+  SDD leaving(const GSDD& states) const { return usefulOf(split_.changing(states)); }
 
-  // A new region with what leaves it, when that is known already.
+  // What leaves `states`, useful states of value `from`, cut by value: the
+  // moves of that value lead to one value each, and need no cut.
+  std::vector<ValuePart> leavingParts(const ValueStep& from, const GSDD& states) const {
+    if (!values_.movesKnown()) return values_.partsOf(leaving(states));
+    std::vector<ValuePart> parts;
+    for (const auto& [to, move] : from.moves) {
+      SDD part = usefulOf(move(states));
+      if (!part.is_empty()) parts.emplace_back(to, std::move(part));
+    }
+    return parts;
+  }
+
+  // A new region with what leaves it, cut by value, when that is known
+  // already.
   struct Grown {
     SDD states;
-    std::optional<SDD> leaving;
+    std::optional<std::vector<ValuePart>> leaving;
   };
 
   // The region of `v` grown from a seed of useful states, cut from what
@@ -206,16 +299,17 @@ class Explorer {
   // grown without the step of the changing ones (on Kanban 50, a third of
   // the seeds of pm0, whose changing transitions never keep its value).
   Grown newRegion(const ValueStep& v, const SDD& seed) const {
-    if (((split_.coupled(seed) - seed) * useful_).is_empty()) {
-      SDD out = leaving(seed);
-      if ((v.select(out) - seed).is_empty()) return {seed, std::move(out)};
+    if (closedUnderCoupled(seed)) {
+      std::vector<ValuePart> out = leavingParts(v, seed);
+      const auto same = std::find_if(out.begin(), out.end(), [&](const ValuePart& p) { return p.first == &v; });
+      if (same == out.end() || (same->second - seed).is_empty()) return {seed, std::move(out)};
     }
     return {region(v, seed), std::nullopt};
   }
 
   // Adds the regions reached from `source` by one transition that changes
-  // the value, each region explored in turn; `out` is what leaves the source
-  // (taken over and released). Every region holds states of its own value
+  // the value, each region explored in turn; `out` is what leaves the source,
+  // cut by value (taken over and released). Every region holds states of its own value
   // only, so lookups look at the nodes of that value alone.
   //
   // A region is closed under the steps that keep its value inside the useful
@@ -224,12 +318,12 @@ class Explorer {
   // includes the seed, and the region grown from a seed meets the goal when
   // the seed does: a region is grown only when no node holds its seed and
   // the existing final nodes of its value cannot stand for it.
-  void explore(ValueNode* source, SDD& out) {
-    std::vector<std::pair<const ValueStep*, SDD>> seeds;
-    for (const ValueStep* v : values_.takenIn(out)) {
-      if (v->value != source->value) seeds.emplace_back(v, v->select(out));
+  void explore(ValueNode* source, std::vector<ValuePart>& out) {
+    std::vector<ValuePart> seeds;
+    for (ValuePart& part : out) {
+      if (part.first->value != source->value) seeds.push_back(std::move(part));
     }
-    out = SDD();
+    out.clear();
     for (auto& [step, held] : seeds) {
       const ValueStep& v = *step;
       SDD seed = held;
@@ -251,40 +345,55 @@ class Explorer {
         // the one holding it.
         ValueNode* added = graph_.addNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        exploreGrown(added, reached);
+        exploreGrown(v, added, reached);
         graph_.removeIfDeadEnd(added);
       } else if (finalValue) {
         graph_.addEdgeToFinal(v.value, source);
       } else {
         ValueNode* added = graph_.addFinalNode(reached.states, v.value);
         graph_.addEdge(source, added);
-        if (itemMode_) exploreGrown(added, reached);
+        if (itemMode_) exploreGrown(v, added, reached);
       }
     }
   }
 
   // Explores from the node holding an initial region: an earlier node of the
   // same value, found by the exploration of a smaller value, may hold it.
-  void exploreInitial(const SDD& start, int value) {
-    ValueNode* source = graph_.findNodeOfValue(start, value);
+  void exploreInitial(const SDD& start, const ValueStep& v) {
+    ValueNode* source = graph_.findNodeOfValue(start, v.value);
     if (source == nullptr) throw std::invalid_argument("Node does not exist");
-    SDD out = leaving(source->states);
+    std::vector<ValuePart> out = leavingParts(v, source->states);
     explore(source, out);
   }
 
  private:
   // The node now holds the region: the exploration below it needs only
   // what leaves it.
-  void exploreGrown(ValueNode* added, Grown& reached) {
+  void exploreGrown(const ValueStep& v, ValueNode* added, Grown& reached) {
     reached.states = SDD();
-    SDD out = reached.leaving ? *reached.leaving : leaving(added->states);
+    std::vector<ValuePart> out = reached.leaving ? std::move(*reached.leaving) : leavingParts(v, added->states);
     reached.leaving.reset();
     explore(added, out);
   }
 
+  // Whether the coupled transitions lead from the seed to no useful state
+  // outside it. One state of the seed is looked at first: when its
+  // successors leave the seed, so do the seed's, and that look follows one
+  // path where the whole image walks the seed (on Kanban it tells most of
+  // the seeds that are grown).
+  bool closedUnderCoupled(const SDD& seed) const {
+    if (!usefulOf(split_.coupled(oneStateOf(seed)) - seed).is_empty()) return false;
+    return usefulOf(split_.coupled(seed) - seed).is_empty();
+  }
+
+  // The useful part of states reached from useful states.
+  SDD usefulOf(const GSDD& reached) const { return everyStateUseful_ ? SDD(reached) : reached * useful_; }
+
   const ValueSteps& values_;
   const StepSplit& split_;
   const SDD& useful_;
+  const bool everyStateUseful_;
+  Shom growKeeping_ = Shom::null;
   const SDD& goal_;
   ValueGraph& graph_;
   bool itemMode_;
@@ -309,6 +418,7 @@ ValueAnalysis::ValueAnalysis(its::ITSModel& model, const std::string& gamma)
   initial_ = model.getInitialState() * useful_;
   goal_ = selector(model, gamma)(useful_);
   next_ = model.getNextRel();
+  everyStateUseful_ = useful_ == model.computeReachable(true);
 }
 
 VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool itemMode, bool cameraMode,
@@ -318,18 +428,18 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
   const ValueSteps values(model_, useful_, variable, range, next_);
-  Explorer explorer(values, useful_, goal_, graph, itemMode);
+  Explorer explorer(values, useful_, everyStateUseful_, goal_, graph, itemMode);
 
-  for (const ValueStep* step : values.takenIn(initial_)) {
+  for (const auto& [step, initialOfValue] : values.partsOf(initial_)) {
     const ValueStep& v = *step;
-    const SDD start = explorer.region(v, v.select(initial_) * useful_);
+    const SDD start = explorer.region(v, initialOfValue * useful_);
     if (start.is_empty()) continue;
     if (!explorer.meetsGoal(start)) {
       graph.addInitialNode(start, v.value);
-      explorer.exploreInitial(start, v.value);
+      explorer.exploreInitial(start, v);
     } else {
       graph.addInitialFinalNode(start, v.value);
-      if (itemMode || cameraMode) explorer.exploreInitial(start, v.value);
+      if (itemMode || cameraMode) explorer.exploreInitial(start, v);
     }
     collectBetweenRegions();
   }

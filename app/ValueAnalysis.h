@@ -52,4 +52,6 @@ class ValueAnalysis {
   SDD goal_;
   // One step of the model.
   Shom next_;
+  // Whether the useful states are all the reachable states.
+  bool everyStateUseful_ = false;
 };

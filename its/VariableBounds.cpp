@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -95,7 +97,177 @@ class ValueCollector {
   bool warn_ = true;
 };
 
+// The parts already made, by node id and index: an open-addressed table,
+// since the walk looks up every node it meets. An empty span (second 0)
+// marks a free slot; a node has at least one part.
+class SpanTable {
+ public:
+  using Span = std::pair<std::uint32_t, std::uint32_t>;
+
+  // The span of the key, an empty one when it has none yet.
+  Span find(std::uint64_t key) const { return keys_.empty() ? Span{0, 0} : spans_[position(key)]; }
+
+  void insert(std::uint64_t key, Span span) {
+    if (2 * (used_ + 1) > keys_.size()) grow();
+    const std::size_t i = position(key);
+    keys_[i] = key;
+    spans_[i] = span;
+    ++used_;
+  }
+
+ private:
+  std::size_t position(std::uint64_t key) const {
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (spans_[i].second != 0 && keys_[i] != key) i = (i + 1) & mask;
+    return i;
+  }
+
+  void grow() {
+    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<Span> spans = std::move(spans_);
+    keys_.assign(std::max<std::size_t>(1024, 2 * keys.size()), 0);
+    spans_.assign(keys_.size(), Span{0, 0});
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (spans[i].second != 0) {
+        const std::size_t j = position(keys[i]);
+        keys_[j] = keys[i];
+        spans_[j] = spans[i];
+      }
+    }
+  }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<Span> spans_;
+  std::size_t used_ = 0;
+};
+
+// One walk of the split. Each node of the set is cut once per position:
+// below the variable's level nodes are kept whole, above it each node
+// becomes one node per value, made of its arcs' parts of that value.
+class ValueSplitter {
+ public:
+  // Parts of a node by value, in increasing order of value.
+  template <typename Node>
+  using Parts = std::vector<std::pair<int, Node>>;
+
+  explicit ValueSplitter(const VarPath& path) : path_(path) {}
+
+  bool failed() const { return failed_; }
+
+  Parts<GSDD> splitSDD(const GSDD& node, std::size_t depth) {
+    if (node == GSDD::one || node == GSDD::null || depth >= path_.size()) {
+      failed_ = true;
+      return {};
+    }
+    const auto key = std::make_pair(node, depth);
+    if (const auto known = sddParts_.find(key); known != sddParts_.end()) return known->second;
+    // Unions merge the arcs whose sons' (or value sets') parts coincide.
+    std::map<int, GSDD> parts;
+    const bool atVariable = static_cast<std::int32_t>(node.get_variable()) == static_cast<std::int32_t>(path_[depth]);
+    for (auto arc = node.arcs_begin(); arc != node.arcs_end() && !failed_; ++arc) {
+      if (!atVariable) {
+        for (const auto& [value, son] : splitSDD(arc->second, depth)) {
+          GSDD& part = parts.try_emplace(value, GSDD::null).first->second;
+          part = part + GSDD(node.get_variable(), *arc->first, son);
+        }
+      } else if (const auto* sdd = dynamic_cast<const GSDD*>(arc->first)) {
+        for (const auto& [value, values] : splitSDD(*sdd, depth + 1)) {
+          GSDD& part = parts.try_emplace(value, GSDD::null).first->second;
+          part = part + GSDD(node.get_variable(), values, arc->second);
+        }
+      } else if (const auto* ddd = dynamic_cast<const DDD*>(arc->first)) {
+        for (const auto& [value, values] : splitDDD(*ddd, depth + 1)) {
+          GSDD& part = parts.try_emplace(value, GSDD::null).first->second;
+          part = part + GSDD(node.get_variable(), DDD(values), arc->second);
+        }
+      } else {
+        failed_ = true;
+      }
+    }
+    return sddParts_[key] = Parts<GSDD>(parts.begin(), parts.end());
+  }
+
+  Parts<GDDD> splitDDD(const GDDD& node, std::size_t index) {
+    const Span span = splitDDDNode(node, index);
+    return Parts<GDDD>(dddStore_.begin() + span.first, dddStore_.begin() + span.second);
+  }
+
+ private:
+  // The parts of a DDD node: a range of dddStore_.
+  using Span = std::pair<std::uint32_t, std::uint32_t>;
+
+  // One arc of a part under construction: the part's value, the arc's.
+  struct PartArc {
+    int part;
+    GDDD::edge_t arc;
+  };
+
+  Span splitDDDNode(const GDDD& node, std::size_t index) {
+    if (node == GDDD::one || node == GDDD::null || index >= path_.size()) {
+      failed_ = true;
+      return {0, 0};
+    }
+    const std::uint64_t key = (static_cast<std::uint64_t>(node.node_id()) << 16) | index;
+    if (const Span known = dddParts_.find(key); known.second != 0) return known;
+    const int var = node.get_variable();
+    // This node's parts follow those of its sons.
+    std::uint32_t begin = 0;
+    if (static_cast<std::int32_t>(var) == static_cast<std::int32_t>(path_[index])) {
+      begin = static_cast<std::uint32_t>(dddStore_.size());
+      for (auto arc = node.arcs_begin(); arc != node.arcs_end(); ++arc)
+        dddStore_.emplace_back(arc->first, GDDD(var, arc->first, arc->second));
+    } else {
+      std::vector<PartArc> arcs;
+      bool whole = true;
+      for (auto arc = node.arcs_begin(); arc != node.arcs_end() && !failed_; ++arc) {
+        const Span sons = splitDDDNode(arc->second, index);
+        for (std::uint32_t i = sons.first; i < sons.second; ++i) {
+          const auto& [value, son] = dddStore_[i];
+          whole = whole && son == arc->second && value == (arcs.empty() ? value : arcs.front().part);
+          arcs.push_back({value, {arc->first, son}});
+        }
+      }
+      begin = static_cast<std::uint32_t>(dddStore_.size());
+      if (whole && !arcs.empty()) {
+        // One value below every arc: the node is its own only part.
+        dddStore_.emplace_back(arcs.front().part, node);
+      } else {
+        // Stable: the arcs of each part stay in increasing order.
+        std::stable_sort(arcs.begin(), arcs.end(), [](const PartArc& a, const PartArc& b) { return a.part < b.part; });
+        std::vector<GDDD::edge_t> partArcs;
+        for (auto first = arcs.begin(); first != arcs.end();) {
+          auto last = first;
+          partArcs.clear();
+          for (; last != arcs.end() && last->part == first->part; ++last) partArcs.push_back(last->arc);
+          dddStore_.emplace_back(first->part, GDDD(var, partArcs));
+          first = last;
+        }
+      }
+    }
+    const Span span{begin, static_cast<std::uint32_t>(dddStore_.size())};
+    dddParts_.insert(key, span);
+    return span;
+  }
+
+  const VarPath& path_;
+  std::map<std::pair<GSDD, std::size_t>, Parts<GSDD>> sddParts_;
+  SpanTable dddParts_;
+  std::vector<std::pair<int, GDDD>> dddStore_;
+  bool failed_ = false;
+};
+
 }  // namespace
+
+std::optional<std::vector<std::pair<int, State>>> splitByVariableValue(const VarPath& path, const State& states) {
+  std::vector<std::pair<int, State>> parts;
+  if (states == GSDD::null) return parts;
+  ValueSplitter splitter(path);
+  const auto split = splitter.splitSDD(states, 0);
+  if (splitter.failed()) return std::nullopt;
+  for (const auto& [value, part] : split) parts.emplace_back(value, part);
+  return parts;
+}
 
 DDD collectVariableValues(const VarPath& path, const State& states) {
   ValueCollector collector(path);

@@ -148,6 +148,21 @@ std::vector<Model> models() {
        "transition b [x == 1 && q == 1] { x = 2; } }",
        "x == 2",
        {"x", "p", "r"}},
+      // `trap` keeps x and leaves the useful states: the reachable states
+      // are not all useful, so the images of regions are cut.
+      {"trap",
+       "gal Trap { int x = 0; int t = 0; int u = 0; transition a [x == 0] { x = 1; } "
+       "transition trap [x == 1 && t == 0] { t = 1; } transition more [t == 0 && u < 2] { u += 1; } "
+       "transition back [x == 1 && t == 0] { x = 0; } transition fin [x == 1 && t == 0 && u == 2] { x = 2; } }",
+       "x == 2",
+       {"x", "u"}},
+      // `copy` leads from x == 0 to two values: what leaves a region is cut
+      // by value after the step.
+      {"copy",
+       "gal Copy { int x = 0; int y = 0; transition inc [y < 2] { y += 1; } "
+       "transition copy [x == 0 && y > 0] { x = y; } transition done [x > 0] { x = 3; } }",
+       "x == 3",
+       {"x", "y"}},
       // A transient predicate makes the step more than the sum of the
       // transitions.
       {"transient",

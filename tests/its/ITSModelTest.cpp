@@ -273,6 +273,58 @@ TEST(Bounds, NodeSharedBetweenDepthsIsWalkedAtEach) {
   }
 }
 
+// The split gives, for each value, what the selector of that value keeps,
+// in increasing order of value, with nodes above and below the variable.
+TEST(Bounds, SplitByValueIsTheSelectorOfEachValue) {
+  LoadedModel m(R"(gal s { int a = 0 ; int x = 3 ; int b = 0 ;
+    transition up [ x < 6 ] { x = x + 1 ; a = a + 1 ; }
+    transition side [ b == 0 ] { b = 1 ; x = -1 ; }
+    transition reset [ a == 3 ] { a = 0 ; } })");
+  const its::State reach = m.model.computeReachable(true);
+  for (const std::string var : {"a", "x", "b"}) {
+    SCOPED_TRACE(var);
+    its::VarPath path;
+    m.model.getInstance()->getType()->getVarPath(path, var);
+    const auto parts = its::splitByVariableValue(path, reach);
+    ASSERT_TRUE(parts.has_value());
+    const DDD values = its::collectVariableValues(path, reach);
+    ASSERT_EQ(parts->size(), static_cast<std::size_t>(std::distance(values.arcs_begin(), values.arcs_end())));
+    auto arc = values.arcs_begin();
+    for (const auto& [value, states] : *parts) {
+      EXPECT_EQ(value, arc++->first);
+      EXPECT_EQ(states, m.select(var + " == " + std::to_string(value), reach));
+    }
+  }
+  its::VarPath path;
+  m.model.getInstance()->getType()->getVarPath(path, "x");
+  EXPECT_TRUE(its::splitByVariableValue(path, its::State(GSDD::null))->empty());
+}
+
+// Nested SDDs: the variable is cut inside the value set of an upper level,
+// a node shared by two arcs is cut once; a path that runs out on some branch
+// gives no split and prints nothing (the value collection reports it).
+TEST(Bounds, SplitByValueThroughNestedSets) {
+  const its::State n(0, DDD(0, 7) + DDD(0, 8), GSDD::one);
+  const its::State m(1, n, GSDD::one);
+  const its::State root = its::State(2, DDD(0, 1), m) + its::State(2, DDD(0, 2), its::State(1, n, m));
+  CaptureStderr();
+  const auto parts = its::splitByVariableValue({1, 0, 0}, root);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  ASSERT_TRUE(parts.has_value());
+  for (const int value : {7, 8}) {
+    const its::State only(0, DDD(0, static_cast<DDD::val_t>(value)), GSDD::one);
+    const its::State part =
+        its::State(2, DDD(0, 1), its::State(1, only, GSDD::one)) + its::State(2, DDD(0, 2), its::State(1, only, m));
+    EXPECT_EQ(parts->at(value - 7), std::make_pair(value, part));
+  }
+  EXPECT_EQ(parts->size(), 2u);
+
+  const its::State shortBranch = root + its::State(2, DDD(0, 3), n);
+  CaptureStderr();
+  EXPECT_FALSE(its::splitByVariableValue({1, 0, 0}, shortBranch).has_value());
+  EXPECT_EQ(GetCapturedStderr(), "");
+}
+
 TEST(Witness, TwoStepPathAndItsReplay) {
   LoadedModel m(counter);
   const its::State reach = m.model.computeReachable(true);
