@@ -306,8 +306,8 @@ constexpr std::size_t long_chain = 512;
 // level of such a path waits on the stack for the one below it, some
 // hundreds of bytes per variable: an initial state over a large order would
 // take tens of megabytes of stack. Closed from the bottom, each level finds
-// the one below it memoised, and the top-down closure that follows computes
-// the same applications in the same order, a frame at a time.
+// the one below it memoised, and the top-down closure that follows closes
+// the same nodes in the same order, a frame at a time.
 void close_chain_from_below(const GHom& fixpoint, const DddSaturationPlan& plan, GDDD d, std::uint32_t first,
                             std::size_t position, bool observed) {
   struct link {

@@ -212,7 +212,7 @@ class UniqueTable {
   // The largest share of the places the set fills before it grows.
   static constexpr float max_load = 0.8f;
 
-  void configure(set_t& set) {
+  static void configure(set_t& set) {
     set.set_deleted_key(entry{0});
     set.set_empty_key(entry{empty_marker});
     // Kept fuller than by default: a probe past a foreign entry mostly
