@@ -9,7 +9,8 @@
 namespace {
 
 constexpr std::size_t granule = 8;
-// Larger nodes (sums and conjunctions keep their terms apart) are few.
+// Larger nodes (sums and conjunctions keep their terms apart, DDD nodes of
+// many arcs) are few.
 #if QV_ADDRESS_SANITIZER
 constexpr std::size_t pooled_bytes = 0;
 #else

@@ -1,7 +1,7 @@
 #pragma once
-// Memory for the small node objects of the homomorphism tables: blocks
-// carved from pages, one list of freed blocks per size, as the DDD nodes
-// have. A large model holds hundreds of thousands of such nodes of a few
+// Memory for the small node objects of the unique tables (DDD nodes,
+// homomorphisms): blocks carved from pages, one list of freed blocks per
+// size. A large model holds hundreds of thousands of such nodes of a few
 // dozen bytes each; from the C library each would take a header and a
 // rounding up to 16 bytes besides, and a call on every creation and
 // deletion. Pages live as long as the process: their blocks are recycled,
