@@ -51,11 +51,11 @@ struct ValueStep {
   int value;
   Shom select;
   Shom grow;
-  // The changing transitions from useful states of this value, summed by
-  // the one value each leads to (in increasing order of that value), when
-  // every changing transition leads to one value at most from them.
-  std::vector<std::pair<const ValueStep*, Shom>> moves;
 };
+
+// The changing transitions that lead from the useful states of a value to
+// one other value, summed.
+using ValueMove = std::pair<const ValueStep*, Shom>;
 
 // The states of one value in a set.
 using ValuePart = std::pair<const ValueStep*, SDD>;
@@ -73,8 +73,7 @@ using ValuePart = std::pair<const ValueStep*, SDD>;
 struct StepSplit {
   Shom changing;
   Shom coupled = Shom::null;
-  // The keeping transitions plus the identity, when no changing transition
-  // keeps the value from a useful state; null otherwise.
+  // The keeping transitions plus the identity.
   Shom keepingOrNone = Shom::null;
 };
 
@@ -94,8 +93,9 @@ class ValueSteps {
       const int v = arc->first;
       if (v < range.first || v > range.second) continue;
       Shom select = selector(model, variable + " == " + std::to_string(v));
-      steps_.push_back({v, select, fixpoint(select & stepOrNone, false), {}});
+      steps_.push_back({v, select, fixpoint(select & stepOrNone, false)});
     }
+    facts_.resize(steps_.size());
     if (!steps_.empty()) splitStep(model, useful, next);
   }
 
@@ -116,8 +116,37 @@ class ValueSteps {
   }
 
   const StepSplit& split() const { return split_; }
-  // Whether every step has its moves.
-  bool movesKnown() const { return movesKnown_; }
+
+  // The moves from the useful states of `v`, in increasing order of the
+  // value they lead to, when every changing transition leads from them to
+  // one value at most; null otherwise. Sorting the moves of a value costs an
+  // image of its useful states by each changing transition, which pays when
+  // regions of a value are left again and again, and not when each value is
+  // left once (each value of a counter): they are sorted for a value left a
+  // second time, and for every value once some value has been.
+  const std::vector<ValueMove>* movesFrom(const ValueStep& v) const {
+    if (split_.keepingOrNone == Shom::null) return nullptr;
+    StepFacts& facts = facts_[index(v)];
+    if (!facts.movesSorted) {
+      leftAgain_ = leftAgain_ || ++facts.leavings > 1;
+      if (!leftAgain_) return nullptr;
+      sortMoves(v, facts);
+    }
+    return facts.movesKnown ? &facts.moves : nullptr;
+  }
+
+  // Whether no changing transition keeps `v` from a useful state of `v`, so
+  // that the steps keeping `v` there are those of the keeping transitions.
+  bool keptByKeepingOnly(const ValueStep& v) const {
+    if (split_.keepingOrNone == Shom::null) return false;
+    StepFacts& facts = facts_[index(v)];
+    if (!facts.keptByKeepingOnly) {
+      const SDD from = v.select(useful_);
+      facts.keptByKeepingOnly =
+          std::all_of(changing_.begin(), changing_.end(), [&](const Shom& c) { return v.select(c(from)).is_empty(); });
+    }
+    return *facts.keptByKeepingOnly;
+  }
 
  private:
   // A transition keeps the value when it does not touch the variable, or
@@ -144,31 +173,33 @@ class ValueSteps {
     return parts;
   }
 
-  // Sorts the changing transitions by the values they lead to from each
-  // value; answers whether none of them keeps a value.
-  bool sortMoves(const std::set<GShom>& changing, const SDD& useful) {
-    bool keepsNone = true;
-    for (ValueStep& v : steps_) {
-      // By target step, hence by value.
-      std::map<const ValueStep*, std::set<GShom>> into;
-      const SDD from = v.select(useful);
-      for (const GShom& c : changing) {
-        const SDD image = Shom(c)(from) * useful;
-        const auto targets = quietPartsOf(image);
-        if (!targets) {
-          movesKnown_ = false;
-          keepsNone = keepsNone && v.select(image).is_empty();
-          continue;
-        }
-        if (targets->size() > 1) movesKnown_ = false;
-        for (const ValuePart& t : *targets) {
-          into[t.first].insert(c);
-          keepsNone = keepsNone && t.first != &v;
-        }
+  // What the analysis learns of a value on demand.
+  struct StepFacts {
+    int leavings = 0;
+    bool movesSorted = false;
+    bool movesKnown = false;
+    std::vector<ValueMove> moves;
+    std::optional<bool> keptByKeepingOnly;
+  };
+
+  std::size_t index(const ValueStep& v) const { return static_cast<std::size_t>(&v - steps_.data()); }
+
+  // Sorts the changing transitions by the values they lead to from `v`.
+  void sortMoves(const ValueStep& v, StepFacts& facts) const {
+    facts.movesSorted = true;
+    facts.movesKnown = true;
+    // By target step, hence by value.
+    std::map<const ValueStep*, std::set<GShom>> into;
+    const SDD from = v.select(useful_);
+    for (const Shom& c : changing_) {
+      const auto targets = quietPartsOf(c(from) * useful_);
+      if (!targets || targets->size() > 1) {
+        facts.movesKnown = false;
+        return;
       }
-      for (const auto& [to, transitions] : into) v.moves.emplace_back(to, GShom::add(transitions));
+      for (const ValuePart& t : *targets) into[t.first].insert(c);
     }
-    return keepsNone;
+    for (const auto& [to, transitions] : into) facts.moves.emplace_back(to, GShom::add(transitions));
   }
 
   void splitStep(const its::ITSModel& model, const SDD& useful, const Shom& next) {
@@ -192,17 +223,22 @@ class ValueSteps {
     }
     split_.changing = GShom::add(changing);
     split_.coupled = GShom::add(coupled);
-    movesKnown_ = true;
-    if (sortMoves(changing, useful)) {
-      keeping.push_back(GShom::id);
-      split_.keepingOrNone = GShom::add(std::set<GShom>(keeping.begin(), keeping.end()));
-    }
+    keeping.push_back(GShom::id);
+    split_.keepingOrNone = GShom::add(std::set<GShom>(keeping.begin(), keeping.end()));
+    changing_.assign(changing.begin(), changing.end());
+    useful_ = useful;
   }
 
   its::VarPath path_;
   std::vector<ValueStep> steps_;
   StepSplit split_;
-  bool movesKnown_ = false;
+  // With a split step: the changing transitions (held for the collections
+  // between regions), the useful states, and what is learnt of each value.
+  std::vector<Shom> changing_;
+  SDD useful_;
+  mutable std::vector<StepFacts> facts_;
+  // Whether some value has been left a second time.
+  mutable bool leftAgain_ = false;
 };
 
 // A long analysis leaves behind the nodes and memo entries of every region
@@ -250,14 +286,15 @@ class Explorer {
         goal_(goal),
         graph_(graph),
         itemMode_(itemMode) {
-    // Every step from a useful state then keeps the value exactly when it is
-    // a keeping transition: a region is the closure of its seed under them,
-    // one relation for every value, without the selector.
     if (everyStateUseful_ && split_.keepingOrNone != Shom::null) growKeeping_ = fixpoint(split_.keepingOrNone, false);
   }
 
+  // Every step from a useful state keeps a value that no changing
+  // transition keeps exactly when it is a keeping transition: a region of
+  // such a value is the closure of its seed under them, one relation for
+  // every value, without the selector.
   SDD region(const ValueStep& v, const GSDD& seed) const {
-    if (growKeeping_ != Shom::null) return growKeeping_(seed);
+    if (growKeeping_ != Shom::null && values_.keptByKeepingOnly(v)) return growKeeping_(seed);
     return usefulOf(v.grow(seed));
   }
   bool meetsGoal(const GSDD& states) const { return !(states * goal_).is_empty(); }
@@ -269,9 +306,10 @@ class Explorer {
   // What leaves `states`, useful states of value `from`, cut by value: the
   // moves of that value lead to one value each, and need no cut.
   std::vector<ValuePart> leavingParts(const ValueStep& from, const GSDD& states) const {
-    if (!values_.movesKnown()) return values_.partsOf(leaving(states));
+    const std::vector<ValueMove>* moves = values_.movesFrom(from);
+    if (moves == nullptr) return values_.partsOf(leaving(states));
     std::vector<ValuePart> parts;
-    for (const auto& [to, move] : from.moves) {
+    for (const auto& [to, move] : *moves) {
       SDD part = usefulOf(move(states));
       if (!part.is_empty()) parts.emplace_back(to, std::move(part));
     }
