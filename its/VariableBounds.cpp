@@ -7,9 +7,10 @@
 #include <set>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include <sparsehash/dense_hash_map>
 
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
@@ -97,51 +98,6 @@ class ValueCollector {
   bool warn_ = true;
 };
 
-// The parts already made, by node id and index: an open-addressed table,
-// since the walk looks up every node it meets. An empty span (second 0)
-// marks a free slot; a node has at least one part.
-class SpanTable {
- public:
-  using Span = std::pair<std::uint32_t, std::uint32_t>;
-
-  // The span of the key, an empty one when it has none yet.
-  Span find(std::uint64_t key) const { return keys_.empty() ? Span{0, 0} : spans_[position(key)]; }
-
-  void insert(std::uint64_t key, Span span) {
-    if (2 * (used_ + 1) > keys_.size()) grow();
-    const std::size_t i = position(key);
-    keys_[i] = key;
-    spans_[i] = span;
-    ++used_;
-  }
-
- private:
-  std::size_t position(std::uint64_t key) const {
-    const std::size_t mask = keys_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
-    while (spans_[i].second != 0 && keys_[i] != key) i = (i + 1) & mask;
-    return i;
-  }
-
-  void grow() {
-    std::vector<std::uint64_t> keys = std::move(keys_);
-    std::vector<Span> spans = std::move(spans_);
-    keys_.assign(std::max<std::size_t>(1024, 2 * keys.size()), 0);
-    spans_.assign(keys_.size(), Span{0, 0});
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (spans[i].second != 0) {
-        const std::size_t j = position(keys[i]);
-        keys_[j] = keys[i];
-        spans_[j] = spans[i];
-      }
-    }
-  }
-
-  std::vector<std::uint64_t> keys_;
-  std::vector<Span> spans_;
-  std::size_t used_ = 0;
-};
-
 // One walk of the split. Each node of the set is cut once per position:
 // below the variable's level nodes are kept whole, above it each node
 // becomes one node per value, made of its arcs' parts of that value.
@@ -151,7 +107,7 @@ class ValueSplitter {
   template <typename Node>
   using Parts = std::vector<std::pair<int, Node>>;
 
-  explicit ValueSplitter(const VarPath& path) : path_(path) {}
+  explicit ValueSplitter(const VarPath& path) : path_(path) { dddParts_.set_empty_key(~std::uint64_t{0}); }
 
   bool failed() const { return failed_; }
 
@@ -209,7 +165,7 @@ class ValueSplitter {
       return {0, 0};
     }
     const std::uint64_t key = (static_cast<std::uint64_t>(node.node_id()) << 16) | index;
-    if (const Span known = dddParts_.find(key); known.second != 0) return known;
+    if (const auto known = dddParts_.find(key); known != dddParts_.end()) return known->second;
     const int var = node.get_variable();
     // This node's parts follow those of its sons.
     std::uint32_t begin = 0;
@@ -246,13 +202,14 @@ class ValueSplitter {
       }
     }
     const Span span{begin, static_cast<std::uint32_t>(dddStore_.size())};
-    dddParts_.insert(key, span);
+    dddParts_.insert({key, span});
     return span;
   }
 
   const VarPath& path_;
   std::map<std::pair<GSDD, std::size_t>, Parts<GSDD>> sddParts_;
-  SpanTable dddParts_;
+  // The walk looks up every node it meets: an open-addressed table.
+  google::dense_hash_map<std::uint64_t, Span> dddParts_;
   std::vector<std::pair<int, GDDD>> dddStore_;
   bool failed_ = false;
 };
