@@ -15,9 +15,10 @@
 # test), uses one of the markers below:
 # death tests, which fork the test process; tests that start programs, fork
 # or handle signals; tests that read process-wide counts and table sizes,
-# which other tests of the same process would change. The markers are read
-# from the sources at every build, so a new test file needs nothing but its
-# place in a group.
+# which other tests of the same process would change; tests that collect at
+# every step, whose cost grows with the tables other tests leave. The markers
+# are read from the sources at every build, so a new test file needs nothing
+# but its place in a group.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,7 +31,11 @@ set(_alone_markers
   # Signal handlers and signals.
   "signal[ \t]*\\(|sigaction|raise[ \t]*\\(|kill[ \t]*\\("
   # Process-wide counts and sizes.
-  "peak|table_size|unique_table\\.size|instance\\(\\)\\.size|resident_memory|memory_usage|set_memory_query|/proc/self")
+  "peak|table_size|unique_table\\.size|instance\\(\\)\\.size|resident_memory|memory_usage|set_memory_query|/proc/self"
+  # Collections at every step: a collection visits every node id the process
+  # has given out, so after larger tests in the same process these take ten
+  # times as long.
+  "set_collection_growth")
 list(JOIN _alone_markers "|" _marker)
 set(_head "(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*([A-Za-z0-9_]+)[ \t\r\n]*,[ \t\r\n]*([A-Za-z0-9_]+)")
 
