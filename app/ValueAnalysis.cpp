@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/StateInclusion.h"
 #include "app/StateWitness.h"
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
@@ -377,7 +378,7 @@ class Explorer {
     if (closedUnderCoupled(seed)) {
       std::vector<ValuePart> out = leavingParts(v, seed);
       const auto same = std::find_if(out.begin(), out.end(), [&](const ValuePart& p) { return p.first == &v; });
-      if (same == out.end() || (same->second - seed).is_empty()) return {seed, std::move(out)};
+      if (same == out.end() || includes(seed, same->second)) return {seed, std::move(out)};
     }
     return {region(v, seed), std::nullopt};
   }
@@ -457,8 +458,8 @@ class Explorer {
   // path where the whole image walks the seed (on Kanban it tells most of
   // the seeds that are grown).
   bool closedUnderCoupled(const SDD& seed) const {
-    if (!usefulOf(split_.coupled(oneStateOf(seed)) - seed).is_empty()) return false;
-    return usefulOf(split_.coupled(seed) - seed).is_empty();
+    if (!includes(seed, usefulOf(split_.coupled(oneStateOf(seed))))) return false;
+    return includes(seed, usefulOf(split_.coupled(seed)));
   }
 
   // The useful part of states reached from useful states.
