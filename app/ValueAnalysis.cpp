@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/StateInclusion.h"
 #include "app/StateWitness.h"
 #include "app/ValueGraph.h"
 #include "ddd/FixpointControl.h"
@@ -82,8 +83,11 @@ struct StepSplit {
 // only these values are visited, and each selector is built once.
 class ValueSteps {
  public:
-  ValueSteps(const its::ITSModel& model, const SDD& useful, const std::string& variable, std::pair<int, int> range,
-             const Shom& next) {
+  // `everyStateUseful`: the useful states are all the reachable states, so
+  // that a step from a useful state leads to useful states only.
+  ValueSteps(const its::ITSModel& model, const SDD& useful, bool everyStateUseful, const std::string& variable,
+             std::pair<int, int> range, const Shom& next)
+      : everyStateUseful_(everyStateUseful) {
     split_.changing = next;
     if (range.first > range.second) return;
     instanceType(model).getVarPath(path_, variable);
@@ -140,11 +144,7 @@ class ValueSteps {
   bool keptByKeepingOnly(const ValueStep& v) const {
     if (split_.keepingOrNone == Shom::null) return false;
     StepFacts& facts = facts_[index(v)];
-    if (!facts.keptByKeepingOnly) {
-      const SDD from = v.select(useful_);
-      facts.keptByKeepingOnly =
-          std::all_of(changing_.begin(), changing_.end(), [&](const Shom& c) { return v.select(c(from)).is_empty(); });
-    }
+    if (!facts.keptByKeepingOnly) facts.keptByKeepingOnly = !changingKeeps(v, facts);
     return *facts.keptByKeepingOnly;
   }
 
@@ -173,6 +173,11 @@ class ValueSteps {
     return parts;
   }
 
+  // The values changing transitions lead to from the useful states of a
+  // value, in increasing order, by transition in the order of changing_;
+  // none where one walk cannot cut the image.
+  using Targets = std::vector<std::optional<std::vector<const ValueStep*>>>;
+
   // What the analysis learns of a value on demand.
   struct StepFacts {
     int leavings = 0;
@@ -180,9 +185,42 @@ class ValueSteps {
     bool movesKnown = false;
     std::vector<ValueMove> moves;
     std::optional<bool> keptByKeepingOnly;
+    Targets targets;
   };
 
   std::size_t index(const ValueStep& v) const { return static_cast<std::size_t>(&v - steps_.data()); }
+
+  // The targets of the changing transitions from `v`, found once.
+  const Targets& targetsOf(const ValueStep& v, StepFacts& facts) const {
+    if (!facts.targets.empty()) return facts.targets;
+    const SDD from = v.select(useful_);
+    for (const Shom& c : changing_) {
+      // The image of useful states is useful when every state is.
+      const SDD image = everyStateUseful_ ? c(from) : c(from) * useful_;
+      auto& to = facts.targets.emplace_back();
+      if (const auto parts = quietPartsOf(image)) {
+        to.emplace();
+        for (const ValuePart& part : *parts) to->push_back(part.first);
+      }
+    }
+    return facts.targets;
+  }
+
+  // Whether some changing transition keeps `v` from a useful state of `v`.
+  // When every state is useful, the values the changing transitions lead to
+  // tell it, and they are kept for the sort of the moves of `v`: the images
+  // of the useful states of `v` are made once for both.
+  bool changingKeeps(const ValueStep& v, StepFacts& facts) const {
+    if (everyStateUseful_) {
+      const Targets& targets = targetsOf(v, facts);
+      const auto leadsToV = [&](const auto& to) { return std::find(to->begin(), to->end(), &v) != to->end(); };
+      if (std::all_of(targets.begin(), targets.end(), [](const auto& to) { return to.has_value(); }))
+        return std::any_of(targets.begin(), targets.end(), leadsToV);
+    }
+    const SDD from = v.select(useful_);
+    return std::any_of(changing_.begin(), changing_.end(),
+                       [&](const Shom& c) { return !v.select(c(from)).is_empty(); });
+  }
 
   // Sorts the changing transitions by the values they lead to from `v`.
   void sortMoves(const ValueStep& v, StepFacts& facts) const {
@@ -190,14 +228,13 @@ class ValueSteps {
     facts.movesKnown = true;
     // By target step, hence by value.
     std::map<const ValueStep*, std::set<GShom>> into;
-    const SDD from = v.select(useful_);
-    for (const Shom& c : changing_) {
-      const auto targets = quietPartsOf(c(from) * useful_);
-      if (!targets || targets->size() > 1) {
+    const Targets& targets = targetsOf(v, facts);
+    for (std::size_t i = 0; i < changing_.size(); ++i) {
+      if (!targets[i] || targets[i]->size() > 1) {
         facts.movesKnown = false;
         return;
       }
-      for (const ValuePart& t : *targets) into[t.first].insert(c);
+      for (const ValueStep* to : *targets[i]) into[to].insert(changing_[i]);
     }
     for (const auto& [to, transitions] : into) facts.moves.emplace_back(to, GShom::add(transitions));
   }
@@ -229,6 +266,7 @@ class ValueSteps {
     useful_ = useful;
   }
 
+  const bool everyStateUseful_;
   its::VarPath path_;
   std::vector<ValueStep> steps_;
   StepSplit split_;
@@ -340,7 +378,7 @@ class Explorer {
     if (closedUnderCoupled(seed)) {
       std::vector<ValuePart> out = leavingParts(v, seed);
       const auto same = std::find_if(out.begin(), out.end(), [&](const ValuePart& p) { return p.first == &v; });
-      if (same == out.end() || (same->second - seed).is_empty()) return {seed, std::move(out)};
+      if (same == out.end() || includes(seed, same->second)) return {seed, std::move(out)};
     }
     return {region(v, seed), std::nullopt};
   }
@@ -420,8 +458,8 @@ class Explorer {
   // path where the whole image walks the seed (on Kanban it tells most of
   // the seeds that are grown).
   bool closedUnderCoupled(const SDD& seed) const {
-    if (!usefulOf(split_.coupled(oneStateOf(seed)) - seed).is_empty()) return false;
-    return usefulOf(split_.coupled(seed) - seed).is_empty();
+    if (!includes(seed, usefulOf(split_.coupled(oneStateOf(seed))))) return false;
+    return includes(seed, usefulOf(split_.coupled(seed)));
   }
 
   // The useful part of states reached from useful states.
@@ -465,7 +503,7 @@ VariableResult ValueAnalysis::analyseVariable(const std::string& variable, bool 
   collectBetweenRegions();
   ValueGraph graph;
   const std::pair<int, int> range = getValueRange(model_, useful_, variable);
-  const ValueSteps values(model_, useful_, variable, range, next_);
+  const ValueSteps values(model_, useful_, everyStateUseful_, variable, range, next_);
   Explorer explorer(values, useful_, everyStateUseful_, goal_, graph, itemMode);
 
   for (const auto& [step, initialOfValue] : values.partsOf(initial_)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/StateInclusion.h"
 #include "app/StateWitness.h"
 #include "ddd/SDD.h"
 
@@ -20,8 +21,6 @@ template <typename T>
 bool holds(const std::vector<T>& list, const T& element) {
   return std::find(list.begin(), list.end(), element) != list.end();
 }
-
-bool includes(const GSDD& region, const GSDD& states) { return region == states || (states - region).is_empty(); }
 
 }  // namespace
 

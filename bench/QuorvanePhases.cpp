@@ -1,13 +1,18 @@
-// quorvane_phases FILE GOAL OUTPUT VARIABLE...: the CPU seconds of each phase
-// of a quorvane run in item mode (-i) on a GAL file, one "phase: seconds" per
-// line: reading the model, the initial state (which chooses the variable
-// order), the transition relation, the reachable states, the useful states
-// (those that can reach GOAL) and then one "variable NAME" line for each
-// interest variable's value-region graph, written where quorvane writes it
-// (OUTPUT_NAME.txt, the name without its dots). The phases are those of
-// gal_phases, so that quorvane's own work can be told from the reachable
-// set's.
+// quorvane_phases [--order ORDER] FILE GOAL OUTPUT VARIABLE...: the CPU
+// seconds of each phase of a quorvane run in item mode (-i) on a GAL file,
+// one "phase: seconds" per line: reading the model, the initial state (which
+// chooses the variable order), the transition relation, the reachable
+// states, the useful states (those that can reach GOAL) and then one
+// "variable NAME" line for each interest variable's value-region graph,
+// written where quorvane writes it (OUTPUT_NAME.txt, the name without its
+// dots); a last line gives the peak number of DDD nodes. The phases are those
+// of gal_phases, so that quorvane's own work can be told from the reachable
+// set's. With --order the variable orders are read from ORDER (as reach
+// --order reads them), so that the cost of an order can be told from the
+// cost of the analysis.
 
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -16,20 +21,27 @@
 #include "app/RunReport.h"
 #include "app/ValueAnalysis.h"
 #include "ddd/CpuTime.h"
+#include "ddd/DDDNodeTable.h"
 #include "ddd/FixObserver.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SHom.h"
 #include "its/ITSModel.h"
 
 int main(int argc, char** argv) {
+  std::string orderPath;
+  if (argc > 2 && std::string(argv[1]) == "--order") {
+    orderPath = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 5) {
-    std::cerr << "usage: quorvane_phases FILE GOAL OUTPUT VARIABLE..." << std::endl;
+    std::cerr << "usage: quorvane_phases [--order ORDER] FILE GOAL OUTPUT VARIABLE..." << std::endl;
     return 2;
   }
   // As quorvane runs: its observer, the heap kept for the run, on a large stack.
   fobs::set_fixobserver(new RunReport(std::cerr, "quorvane", RunReport::Clock::now(), std::nullopt));
   keepHeapForTheRun();
-  run_on_large_stack([argc, argv] {
+  run_on_large_stack([argc, argv, &orderPath] {
     its::ITSModel model;
     double start = cpu_time_seconds();
     const auto lap = [&start](const std::string& phase) {
@@ -38,6 +50,13 @@ int main(int argc, char** argv) {
       start = now;
     };
     loadGalModel(argv[1], model);
+    if (!orderPath.empty()) {
+      std::ifstream in(orderPath);
+      if (!in || !model.loadOrder(in)) {
+        std::cerr << "quorvane_phases: cannot use the order file " << orderPath << std::endl;
+        std::exit(1);
+      }
+    }
     lap("read");
     const its::State init = model.getInitialState();
     lap("order");
@@ -53,6 +72,7 @@ int main(int argc, char** argv) {
       analysis.analyseVariable(argv[i], true, false, std::string(argv[3]) + "_" + fileName + ".txt");
       lap(std::string("variable ") + argv[i]);
     }
+    std::cout << "peak DDD nodes: " << DDDNodeTable::instance().peak_size() << std::endl;
   });
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "ddd/Hash.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 
@@ -208,8 +209,13 @@ class ValueSplitter {
 
   const VarPath& path_;
   std::map<std::pair<GSDD, std::size_t>, Parts<GSDD>> sddParts_;
-  // The walk looks up every node it meets: an open-addressed table.
-  google::dense_hash_map<std::uint64_t, Span> dddParts_;
+  // The walk looks up every node it meets: an open-addressed table. It keeps
+  // the low bits of a hash, where the keys hold the position, the same for
+  // most nodes of a walk: the keys are mixed first.
+  struct KeyHash {
+    std::size_t operator()(std::uint64_t key) const { return avalanche64(key); }
+  };
+  google::dense_hash_map<std::uint64_t, Span, KeyHash> dddParts_;
   std::vector<std::pair<int, GDDD>> dddStore_;
   bool failed_ = false;
 };
