@@ -121,7 +121,9 @@ void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& 
   // At most seven tenths full: linear probing slows down sharply beyond.
   std::size_t capacity = 1024;
   while (capacity * 7 < expected * 10) capacity *= 2;
-  slot_array(capacity).swap(index);
+  // The old index goes first: a collection rebuilds from the slots it kept.
+  index = slot_array();
+  index = slot_array(capacity);
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
   for (const slot& s : live) place(s);
@@ -146,14 +148,28 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   nodes[id] = copy;
   ++count;
   index[i] = slot{id, hash};
-  if (count * 10 > index.size() * 7) {
-    slot_array old;
-    old.swap(index);
-    rebuild_index(2 * count, {});
-    for (const slot& s : old)
-      if (s.id != 0) place(s);
-  }
+  if (count * 10 > index.size() * 7) grow_index();
   return id;
+}
+
+void DDDNodeTable::grow_index() {
+  slot_array old;
+  old.swap(index);
+  // Twice the room, no more: a larger step would leave most of a large
+  // index empty, and the index is among the largest arrays of a run.
+  rebuild_index(count, {});
+  // The old slots are read in order, a huge page at a time, and each part
+  // read is given back: the new index, filled nearly in the order of the
+  // first slots, takes its pages as the old one gives its own back. Growing
+  // near the peak of a run, the two arrays held whole would add the old
+  // one's size to that peak.
+  constexpr std::size_t part = (std::size_t{2} << 20) / sizeof(slot);
+  for (std::size_t start = 0; start < old.size(); start += part) {
+    const std::size_t end = std::min(old.size(), start + part);
+    for (std::size_t i = start; i < end; ++i)
+      if (old[i].id != 0) place(old[i]);
+    release_zeroed_pages(old.data() + start, (end - start) * sizeof(slot), old.size() * sizeof(slot));
+  }
 }
 
 void DDDNodeTable::grow_references(id_t id) {

@@ -77,8 +77,10 @@ class DDDNodeTable {
   };
   // Zeroed (all slots empty) without a write, and on huge pages once it is
   // large: every search starts with a random read of it, and a miss in the
-  // address translation costs as much as the read itself.
-  using slot_array = std::vector<slot, HugePageAllocator<slot, true>>;
+  // address translation costs as much as the read itself. Its pages are
+  // mapped as they are written, so that a growth that fills the new index
+  // while it gives back the old one never holds both whole.
+  using slot_array = std::vector<slot, HugePageAllocator<slot, true, false>>;
 
   DDDNodeTable();
   // The first call of instance() makes the table here, out of line, so that
@@ -102,6 +104,8 @@ class DDDNodeTable {
   void place(slot s);
   // Rebuilds the index with room for `expected` nodes.
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
+  // Doubles the index (out of line: the common insertion stays light).
+  [[gnu::noinline]] void grow_index();
 
   // Nodes by id, in room for node_room ids; ids 0 and 1 are never used,
   // freed ids hold null.

@@ -32,7 +32,7 @@ void release_large_array(void* p, std::size_t bytes) noexcept {
   }
 }
 
-void* allocate_zeroed_array(std::size_t bytes) {
+void* allocate_zeroed_array(std::size_t bytes, bool populate) {
   if (!is_large(bytes)) {
     void* p = std::calloc(bytes, 1);
     if (p == nullptr) throw std::bad_alloc();
@@ -54,7 +54,7 @@ void* allocate_zeroed_array(std::size_t bytes) {
   // is written soon: the pages are mapped writable now, in one call, rather
   // than at a fault each (two when a search reads a page before a store
   // writes it). Only advice: an older system leaves them to the faults.
-  madvise(p, bytes, MADV_POPULATE_WRITE);
+  if (populate) madvise(p, bytes, MADV_POPULATE_WRITE);
   return p;
 }
 
@@ -64,4 +64,13 @@ void release_zeroed_array(void* p, std::size_t bytes) noexcept {
   } else {
     munmap(p, rounded(bytes));
   }
+}
+
+void release_zeroed_pages(void* p, std::size_t bytes, std::size_t array_bytes) noexcept {
+  if (!is_large(array_bytes)) return;
+  constexpr std::uintptr_t page = 4096;
+  const auto start = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+  // Only advice: pages kept are released with the array.
+  if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
