@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "ddd/Check.h"
@@ -158,18 +159,14 @@ void DDDNodeTable::grow_index() {
   // Twice the room, no more: a larger step would leave most of a large
   // index empty, and the index is among the largest arrays of a run.
   rebuild_index(count, {});
-  // The old slots are read in order, a huge page at a time, and each part
-  // read is given back: the new index, filled nearly in the order of the
-  // first slots, takes its pages as the old one gives its own back. Growing
-  // near the peak of a run, the two arrays held whole would add the old
-  // one's size to that peak.
-  constexpr std::size_t part = (std::size_t{2} << 20) / sizeof(slot);
-  for (std::size_t start = 0; start < old.size(); start += part) {
-    const std::size_t end = std::min(old.size(), start + part);
-    for (std::size_t i = start; i < end; ++i)
-      if (old[i].id != 0) place(old[i]);
-    release_zeroed_pages(old.data() + start, (end - start) * sizeof(slot), old.size() * sizeof(slot));
-  }
+  // The old slots are read in order, and each huge page of them given back
+  // once read: the new index, filled nearly in the order of the first slots,
+  // takes its pages as the old one gives its own back. Growing near the peak
+  // of a run, the two arrays held whole would add the old one's size to that
+  // peak.
+  drain_zeroed_array(std::span<slot>(old), [this](const slot& s) {
+    if (s.id != 0) place(s);
+  });
 }
 
 void DDDNodeTable::grow_references(id_t id) {

@@ -77,10 +77,8 @@ class DDDNodeTable {
   };
   // Zeroed (all slots empty) without a write, and on huge pages once it is
   // large: every search starts with a random read of it, and a miss in the
-  // address translation costs as much as the read itself. Its pages are
-  // mapped as they are written, so that a growth that fills the new index
-  // while it gives back the old one never holds both whole.
-  using slot_array = std::vector<slot, HugePageAllocator<slot, true, false>>;
+  // address translation costs as much as the read itself.
+  using slot_array = std::vector<slot, HugePageAllocator<slot, true>>;
 
   DDDNodeTable();
   // The first call of instance() makes the table here, out of line, so that

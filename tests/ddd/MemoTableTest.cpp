@@ -158,15 +158,13 @@ struct ZeroEmptyKeyHash {
 
 TEST(ZeroedArrays, ComeZeroedAgainAfterAReleasedOneWasWritten) {
   // From the heap, mapped on small pages (a size that is no multiple of a
-  // page too), and on huge pages; mapped at once or as written.
-  for (const bool populate : {true, false}) {
-    for (const std::size_t bytes : {std::size_t{96}, std::size_t{100000}, std::size_t{3} << 20, std::size_t{4} << 20}) {
-      for (int round = 0; round < 2; ++round) {
-        auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes, populate));
-        ASSERT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; })) << bytes << " bytes";
-        std::memset(p, 0xab, bytes);
-        release_zeroed_array(p, bytes);
-      }
+  // page too), and on huge pages.
+  for (const std::size_t bytes : {std::size_t{96}, std::size_t{100000}, std::size_t{3} << 20, std::size_t{4} << 20}) {
+    for (int round = 0; round < 2; ++round) {
+      auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes));
+      ASSERT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; })) << bytes << " bytes";
+      std::memset(p, 0xab, bytes);
+      release_zeroed_array(p, bytes);
     }
   }
 }
@@ -176,7 +174,7 @@ TEST(ZeroedArrays, ComeZeroedAgainAfterAReleasedOneWasWritten) {
 TEST(ZeroedArrays, APartGivenBackLeavesTheRestAsWritten) {
   constexpr std::size_t bytes = std::size_t{6} << 20;
   constexpr std::size_t part = std::size_t{2} << 20;
-  auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes, false));
+  auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes));
   std::memset(p, 0xab, bytes);
   release_zeroed_pages(p + part, part, bytes);
   EXPECT_TRUE(std::all_of(p, p + part, [](unsigned char c) { return c == 0xab; }));
