@@ -119,9 +119,11 @@ void DDDNodeTable::place(slot s) {
 }
 
 void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& live) {
-  // At most seven tenths full: linear probing slows down sharply beyond.
+  // At most half full, and doubled when it passes that: linear probing slows
+  // down sharply in a fuller index, and a larger step would leave most of a
+  // large index empty (it is among the largest arrays of a run).
   std::size_t capacity = 1024;
-  while (capacity * 7 < expected * 10) capacity *= 2;
+  while (capacity < expected * 2) capacity *= 2;
   // The old index goes first: a collection rebuilds from the slots it kept.
   index = slot_array();
   index = slot_array(capacity);
@@ -149,15 +151,13 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   nodes[id] = copy;
   ++count;
   index[i] = slot{id, hash};
-  if (count * 10 > index.size() * 7) grow_index();
+  if (count * 2 > index.size()) grow_index();
   return id;
 }
 
 void DDDNodeTable::grow_index() {
   slot_array old;
   old.swap(index);
-  // Twice the room, no more: a larger step would leave most of a large
-  // index empty, and the index is among the largest arrays of a run.
   rebuild_index(count, {});
   // The old slots are read in order, and each huge page of them given back
   // once read: the new index, filled nearly in the order of the first slots,
@@ -267,7 +267,8 @@ void DDDNodeTable::sweep() {
   QV_CHECK(live.size() == survivors);
   std::fill(marks.begin(), marks.end(), 0);
   count = survivors;
-  rebuild_index(std::max(initial_capacity, 2 * count), live);
+  // Room for half as many nodes again before the index grows.
+  rebuild_index(std::max(initial_capacity, count + count / 2), live);
 }
 
 std::size_t DDDNodeTable::peak_size() {
