@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "ddd/Check.h"
@@ -118,10 +119,14 @@ void DDDNodeTable::place(slot s) {
 }
 
 void DDDNodeTable::rebuild_index(std::size_t expected, const std::vector<slot>& live) {
-  // At most seven tenths full: linear probing slows down sharply beyond.
+  // At most half full, and doubled when it passes that: linear probing slows
+  // down sharply in a fuller index, and a larger step would leave most of a
+  // large index empty (it is among the largest arrays of a run).
   std::size_t capacity = 1024;
-  while (capacity * 7 < expected * 10) capacity *= 2;
-  slot_array(capacity).swap(index);
+  while (capacity < expected * 2) capacity *= 2;
+  // The old index goes first: a collection rebuilds from the slots it kept.
+  index = slot_array();
+  index = slot_array(capacity);
   shift = 64;
   for (std::size_t c = capacity; c > 1; c /= 2) --shift;
   for (const slot& s : live) place(s);
@@ -146,14 +151,22 @@ DDDNodeTable::id_t DDDNodeTable::find_or_insert(int var, const DDD::edge_t* arcs
   nodes[id] = copy;
   ++count;
   index[i] = slot{id, hash};
-  if (count * 10 > index.size() * 7) {
-    slot_array old;
-    old.swap(index);
-    rebuild_index(2 * count, {});
-    for (const slot& s : old)
-      if (s.id != 0) place(s);
-  }
+  if (count * 2 > index.size()) grow_index();
   return id;
+}
+
+void DDDNodeTable::grow_index() {
+  slot_array old;
+  old.swap(index);
+  rebuild_index(count, {});
+  // The old slots are read in order, and each huge page of them given back
+  // once read: the new index, filled nearly in the order of the first slots,
+  // takes its pages as the old one gives its own back. Growing near the peak
+  // of a run, the two arrays held whole would add the old one's size to that
+  // peak.
+  drain_zeroed_array(std::span<slot>(old), [this](const slot& s) {
+    if (s.id != 0) place(s);
+  });
 }
 
 void DDDNodeTable::grow_references(id_t id) {
@@ -254,7 +267,8 @@ void DDDNodeTable::sweep() {
   QV_CHECK(live.size() == survivors);
   std::fill(marks.begin(), marks.end(), 0);
   count = survivors;
-  rebuild_index(std::max(initial_capacity, 2 * count), live);
+  // Room for half as many nodes again before the index grows.
+  rebuild_index(std::max(initial_capacity, count + count / 2), live);
 }
 
 std::size_t DDDNodeTable::peak_size() {

@@ -102,6 +102,8 @@ class DDDNodeTable {
   void place(slot s);
   // Rebuilds the index with room for `expected` nodes.
   void rebuild_index(std::size_t expected, const std::vector<slot>& live);
+  // Doubles the index (out of line: the common insertion stays light).
+  [[gnu::noinline]] void grow_index();
 
   // Nodes by id, in room for node_room ids; ids 0 and 1 are never used,
   // freed ids hold null.

@@ -7,17 +7,15 @@
 
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
+bool is_large(std::size_t bytes) { return bytes >= huge_page_bytes; }
 
-bool is_large(std::size_t bytes) { return bytes >= huge_page; }
-
-std::size_t rounded(std::size_t bytes) { return (bytes + huge_page - 1) / huge_page * huge_page; }
+std::size_t rounded(std::size_t bytes) { return (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes; }
 
 }  // namespace
 
 void* allocate_large_array(std::size_t bytes) {
   if (!is_large(bytes)) return ::operator new(bytes);
-  void* p = std::aligned_alloc(huge_page, rounded(bytes));
+  void* p = std::aligned_alloc(huge_page_bytes, rounded(bytes));
   if (p == nullptr) throw std::bad_alloc();
   // Only advice: without huge pages the array works the same.
   madvise(p, rounded(bytes), MADV_HUGEPAGE);
@@ -40,21 +38,19 @@ void* allocate_zeroed_array(std::size_t bytes) {
   }
   // Mapped with a huge page to spare, then trimmed to an aligned start.
   const std::size_t size = rounded(bytes);
-  void* mapped = mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped = mmap(nullptr, size + huge_page_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+  const std::uintptr_t aligned = (start + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
   if (aligned != start) munmap(mapped, aligned - start);
-  if (aligned + size != start + size + huge_page) {
-    munmap(reinterpret_cast<void*>(aligned + size), start + huge_page - aligned);
+  if (aligned + size != start + size + huge_page_bytes) {
+    munmap(reinterpret_cast<void*>(aligned + size), start + huge_page_bytes - aligned);
   }
   void* p = reinterpret_cast<void*>(aligned);
+  // Its pages are left to the faults of the first writes: a table that grows
+  // fills its new array while the old one gives its pages back, and mapping
+  // them all at once would hold both whole.
   madvise(p, size, MADV_HUGEPAGE);
-  // A table spreads its entries over the whole array at once, so every page
-  // is written soon: the pages are mapped writable now, in one call, rather
-  // than at a fault each (two when a search reads a page before a store
-  // writes it). Only advice: an older system leaves them to the faults.
-  madvise(p, bytes, MADV_POPULATE_WRITE);
   return p;
 }
 
@@ -64,4 +60,13 @@ void release_zeroed_array(void* p, std::size_t bytes) noexcept {
   } else {
     munmap(p, rounded(bytes));
   }
+}
+
+void release_zeroed_pages(void* p, std::size_t bytes, std::size_t array_bytes) noexcept {
+  if (!is_large(array_bytes)) return;
+  constexpr std::uintptr_t page = 4096;
+  const auto start = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+  // Only advice: pages kept are released with the array.
+  if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }

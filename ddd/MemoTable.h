@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -288,18 +289,24 @@ class MemoTable {
   // so an entry only needs the first free slot on its way. A first slot is
   // the top bits of the mixed hash, so in a larger or smaller array entries
   // keep the order of their first slots: taken in the order of the old
-  // array, they fill the new one nearly in order.
+  // array, they fill the new one nearly in order, and a zeroed old array
+  // gives back its pages as it goes.
   template <typename Keep>
   void rebuild(std::size_t size, Keep keep) {
     slot_array old(size);
     old.swap(slots_);
     set_shift();
     count_ = 0;
-    for (slot& s : old) {
-      if (!s.has_value() || !keep(s.key(), s.value())) continue;
+    const auto move = [&](slot& s) {
+      if (!s.has_value() || !keep(s.key(), s.value())) return;
       slot& target = slots_[free_slot(Hash()(s.key()))];
       if (!target.has_value()) ++count_;
       target = std::move(s);
+    };
+    if constexpr (slot::zero_is_empty) {
+      drain_zeroed_array(std::span<slot>(old), move);
+    } else {
+      std::for_each(old.begin(), old.end(), move);
     }
   }
 

@@ -84,6 +84,21 @@ TEST(DDDNodeTest, NodesBeyond65535ArcsAreRefused) {
   EXPECT_EQ(GDDD(2, arcs).arc_count(), 65535);
 }
 
+// The index grows past several huge pages, and each part of the old one is
+// given back as its nodes move: every node is found again, none made twice.
+TEST(DDDNodeTest, NodesAreFoundAgainAfterTheIndexGrewPastHugePages) {
+  constexpr int count = 1 << 19;
+  const auto make = [](int i) {
+    return GDDD(15, static_cast<DDD::val_t>(i % 30000), GDDD(16, static_cast<DDD::val_t>(i / 30000), GDDD::one));
+  };
+  std::vector<GDDD> made;
+  made.reserve(count);
+  for (int i = 0; i < count; ++i) made.push_back(make(i));
+  const std::size_t size = DDDNodeTable::instance().size();
+  for (int i = 0; i < count; ++i) ASSERT_EQ(make(i), made[static_cast<std::size_t>(i)]) << "node " << i;
+  EXPECT_EQ(DDDNodeTable::instance().size(), size);
+}
+
 TEST(DDDHandleTest, CountedHandlesTrackReferences) {
   DDDNodeTable& table = DDDNodeTable::instance();
   const GDDD node(11, 3, GDDD::one);

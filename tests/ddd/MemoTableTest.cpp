@@ -169,6 +169,20 @@ TEST(ZeroedArrays, ComeZeroedAgainAfterAReleasedOneWasWritten) {
   }
 }
 
+// A part given back reads zero again (its pages are the system's until
+// written), and the rest of the array keeps what was written there.
+TEST(ZeroedArrays, APartGivenBackLeavesTheRestAsWritten) {
+  constexpr std::size_t bytes = std::size_t{6} << 20;
+  constexpr std::size_t part = std::size_t{2} << 20;
+  auto* p = static_cast<unsigned char*>(allocate_zeroed_array(bytes));
+  std::memset(p, 0xab, bytes);
+  release_zeroed_pages(p + part, part, bytes);
+  EXPECT_TRUE(std::all_of(p, p + part, [](unsigned char c) { return c == 0xab; }));
+  EXPECT_TRUE(std::all_of(p + part, p + 2 * part, [](unsigned char c) { return c == 0; }));
+  EXPECT_TRUE(std::all_of(p + 2 * part, p + bytes, [](unsigned char c) { return c == 0xab; }));
+  release_zeroed_array(p, bytes);
+}
+
 TEST(ZeroEmptyMemoTable, KeysStayFoundThroughGrowthRetainAndClear) {
   static const int base = 0;
   MemoTable<ZeroEmptyKey, int, ZeroEmptyKeyHash> table;
