@@ -11,7 +11,6 @@
 // --order reads them), so that the cost of an order can be told from the
 // cost of the analysis.
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "app/ValueAnalysis.h"
 #include "ddd/CpuTime.h"
 #include "ddd/DDDNodeTable.h"
+#include "ddd/FatalStop.h"
 #include "ddd/FixObserver.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SHom.h"
@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
     loadGalModel(argv[1], model);
     if (!orderPath.empty()) {
       std::ifstream in(orderPath);
-      if (!in || !model.loadOrder(in)) {
-        std::cerr << "quorvane_phases: cannot use the order file " << orderPath << std::endl;
-        std::exit(1);
-      }
+      if (!in || !model.loadOrder(in)) fatal_stop("quorvane_phases: cannot use the order file " + orderPath);
     }
     lap("read");
     const its::State init = model.getInitialState();
