@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ddd/DDD.h"
+#include "tests/ddd/DefaultNames.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ std::string printed(const GDDD& d) {
 
 TEST(DDDPrintTest, VariableNames) {
   EXPECT_EQ(GDDD::get_variable_name(-1), "var-1");
-  EXPECT_EQ(GDDD::get_variable_name(12), "var12");
+  // No model names a negative variable: its default name holds in any run order.
+  EXPECT_EQ(GDDD::get_variable_name(-12), "var-12");
   GDDD::set_variable_name(-1, "minus");
   EXPECT_EQ(GDDD::get_variable_name(-1), "minus");
   GDDD::set_variable_name(-1, "again");
@@ -24,6 +26,7 @@ TEST(DDDPrintTest, VariableNames) {
 }
 
 TEST(DDDPrintTest, PathLines) {
+  use_default_names({102});
   GDDD::set_variable_name(100, "x");
   GDDD::set_variable_name(101, "y");
   EXPECT_EQ(printed(GDDD(100, 1, GDDD(101, 2, GDDD::one))), "[ x(1) y(2) ]\n");

@@ -82,12 +82,15 @@ TEST(DDDValueSummary, StaysRightWhenACollectionHandsItsIdsOutAgain) {
   const GDDD above(2, 0, GDDD(3, 0, 9, GDDD::one));
   EXPECT_FALSE(may_take(above, 3, bits({20})));
   GarbageCollector::collect();
-  // New nodes take the freed ids, above's among them sooner or later.
+  // New nodes take the freed ids, above's among them sooner or later: after
+  // all the ids that earlier tests of the process left free, if any.
   bool reused = false;
-  for (int v = 0; v <= 32767 && !reused; ++v) {
-    const GDDD d(2, static_cast<DDD::val_t>(v), narrow);
-    ASSERT_TRUE(may_take(d, 3, bits({20})));
-    reused = d.node_id() == above.node_id();
+  for (int var = 2; var < 130 && !reused; var += 2) {
+    for (int v = 0; v <= 32767 && !reused; ++v) {
+      const GDDD d(var, static_cast<DDD::val_t>(v), narrow);
+      ASSERT_TRUE(may_take(d, 3, bits({20})));
+      reused = d.node_id() == above.node_id();
+    }
   }
   EXPECT_TRUE(reused);
 }

@@ -11,6 +11,7 @@
 #include "ddd/Hom.h"
 #include "ddd/HomInter.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/DefaultNames.h"
 #include "tests/ddd/HomTestUtil.h"
 
 namespace {
@@ -41,6 +42,7 @@ TEST(HomNodes, DomainExtraction) {
 }
 
 TEST(HomNodes, Concatenations) {
+  use_default_names({7, 8});
   const GDDD above = node(7, {1});
   const GDDD below = node(8, {2});
   const GDDD d = to_ddd({X}, {{1}, {2}});
@@ -87,6 +89,7 @@ TEST(HomNodes, IntersectionInverses) {
 }
 
 TEST(HomNodes, TwoLevelRelation) {
+  use_default_names({9});
   const GDDD relation = GDDD(9, 1, node(9, {2, 3}));
   const GDDD son = node(Y, {7});
   EXPECT_EQ(apply2k(relation)(GDDD(X, 1, son)), node(X, {2, 3}, son));

@@ -18,6 +18,7 @@
 #include "ddd/HomNot.h"
 #include "ddd/HomSequence.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/DefaultNames.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TEST(HomComposition, Shortcuts) {
 }
 
 TEST(HomComposition, CommutingFactorsBecomeConjunctions) {
+  use_default_names({1, 2});
   const GHom a = varEqConst(1, 0);
   const GHom b = varEqConst(2, 0);
   const GHom ab = a & b;
@@ -356,6 +358,7 @@ TEST(HomComposition, BuildsTheConjunctionOfTheStepwiseFactorList) {
 }
 
 TEST(HomComplement, SimplificationTable) {
+  use_default_names({1, 2});
   EXPECT_EQ(!GHom::id, null_hom());
   EXPECT_EQ(!null_hom(), GHom::id);
   const GHom c = varEqVar(1, 2);
@@ -375,6 +378,7 @@ TEST(HomComplement, SimplificationTable) {
 }
 
 TEST(HomComplement, NonSelectorWarns) {
+  use_default_names({1, 2});
   const GHom h = setVarConst(1, 1);
   CaptureStderr();
   const GHom n = !h;
@@ -386,6 +390,7 @@ TEST(HomComplement, NonSelectorWarns) {
 }
 
 TEST(HomIntersection, SimplificationAndWarnings) {
+  use_default_names({1, 2});
   const GHom s = varEqConst(1, 1);
   const GHom t = setVarConst(1, 1);
   const std::string warning =
@@ -423,6 +428,7 @@ TEST(HomIte, EqualsGuardedSum) {
 }
 
 TEST(HomIte, NonSelectorConditionWarns) {
+  use_default_names({1, 2});
   const GHom c = setVarConst(1, 1);
   CaptureStderr();
   ite(c, GHom::id, GHom::id);

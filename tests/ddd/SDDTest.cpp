@@ -12,6 +12,7 @@
 #include "ddd/DDD.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/IntDataSet.h"
+#include "tests/ddd/DefaultNames.h"
 #include "tests/ddd/SDDTestUtil.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST(SddStates, CountIsTheProductOfValueSetSizesAlongPaths) {
 }
 
 TEST(SddPrint, PathsAsRecords) {
+  use_default_names({2, 3});
   GDDD::set_variable_name(100, "a");
   EXPECT_EQ(text(GSDD::one), "[ ]\n");
   EXPECT_EQ(text(GSDD::null), "[ 0 ]\n");

@@ -13,6 +13,7 @@
 #include "ddd/HomCompose.h"
 #include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/DefaultNames.h"
 #include "tests/ddd/HomTestUtil.h"
 
 namespace {
@@ -217,6 +218,7 @@ TEST(VarHom, CompositionShortcuts) {
 }
 
 TEST(VarHom, PrintedForms) {
+  use_default_names({62});
   GDDD::set_variable_name(60, "x");
   GDDD::set_variable_name(61, "y");
   struct Case {
