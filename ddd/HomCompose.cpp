@@ -158,9 +158,11 @@ GHom And::invert(const GDDD& potential) const {
 
 bool And::operator==(const _GHom& other) const { return terms == static_cast<const And&>(other).terms; }
 
-size_t And::hash() const {
+size_t And::hash() const { return hash_; }
+
+size_t And::hash_of(const std::vector<GHom>& factors) {
   size_t h = 40693;
-  for (const GHom& t : terms) h ^= t.hash();
+  for (const GHom& t : factors) h ^= t.hash();
   return h;
 }
 

@@ -33,7 +33,7 @@ class Compose final : public _GHom {
 // other in any order gives the same result.
 class And final : public _GHom {
  public:
-  explicit And(std::vector<GHom> factors) : terms(std::move(factors)) {}
+  explicit And(std::vector<GHom> factors) : terms(std::move(factors)), hash_(hash_of(terms)) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
@@ -51,7 +51,13 @@ class And final : public _GHom {
   const std::vector<GHom> terms;
 
  private:
+  static size_t hash_of(const std::vector<GHom>& factors);
   bool selects_first(std::size_t i) const;
+
+  // Kept, since the factors lie apart from the node: the unique table
+  // hashes every element again when it grows, and a large relation makes
+  // hundreds of thousands of conjunctions.
+  const size_t hash_;
 
   // The conjunction of the terms that skip a variable, kept for the variable
   // met last: evaluations come in runs on the nodes of one variable, and
