@@ -93,6 +93,7 @@ size_t SaturationLevel::hash() const { return level_hash(); }
 
 void SaturationLevel::mark() const {
   fixpoint.mark();
+  for (const auto& entry : at_variables_) entry.second.below.mark();
   for (const auto& entry : splits_) {
     if (!entry.second) continue;
     for (const LevelTerm& term : entry.second->terms) term.rest.mark();
@@ -172,9 +173,9 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
   const DDD argument(d);
   const DDD closed(closed_part);
   const ProtectedScope protect;
-  const auto split = plan->split_at(d.get_variable(), position);
-  const std::uint32_t last = split.last;
-  const Hom below = below_at(split);
+  const AtVariable at = at_variable(d.get_variable());
+  const std::uint32_t last = at.last;
+  const Hom below(at.below);
   // The outermost level checks with the observer as a collecting fixpoint
   // does; the levels below only stop when it asked to.
   const bool reports = observed && collects;
@@ -198,7 +199,16 @@ GHom SaturationLevel::firing(const GHom& rest) const {
   return made;
 }
 
-GHom SaturationLevel::below_of(int var) const { return below_at(plan->split_at(var, position)); }
+GHom SaturationLevel::below_of(int var) const { return at_variable(var).below; }
+
+SaturationLevel::AtVariable SaturationLevel::at_variable(int var) const {
+  const auto found = entry_at(at_variables_, var);
+  if (found != at_variables_.end() && found->first == var) return found->second;
+  const auto split = plan->split_at(var, position);
+  const AtVariable made{split.last, below_at(split)};
+  // below_at may make levels, none of them this one: found still holds.
+  return at_variables_.emplace(found, var, made)->second;
+}
 
 GHom SaturationLevel::below_at(const DddSaturationPlan::split& split) const {
   if (!split.descends) return GHom::id;
@@ -214,13 +224,13 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
   // level's argument as much as any: memoised as such, it is found again
   // by every firing that reaches it, whatever it fired.
   const DDD node(sons_node(var, sons));
-  const auto split = plan->split_at(var, position);
-  const std::uint32_t last = split.last;
+  const AtVariable at = at_variable(var);
+  const std::uint32_t last = at.last;
   if (first == last) return node;
   return apply_kept(GHom(this), node, [&] {
     const bool collects = plan->can_garbage();
     const bool reports = observed && collects;
-    const Hom below = below_at(split);
+    const Hom below(at.below);
     if (const std::optional<SplitTerms> terms = split_terms(var, last)) {
       WritableNode writable(var, sons, below, *terms);
       return saturate_in_place(writable, node, reports, collects);

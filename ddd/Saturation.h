@@ -38,6 +38,7 @@ class SaturationLevel final : public ClosingLevel,
                   std::size_t position, bool observed)
       : ClosingLevel(0, true),
         SaturationLevelKey{fixpoint, std::move(plan), first, position, observed},
+        at_variables_(this->plan->memory()),
         splits_(this->plan->memory()),
         firings_(this->plan->memory()),
         guards_(this->plan->memory()) {}
@@ -72,6 +73,13 @@ class SaturationLevel final : public ClosingLevel,
   // closed as for saturate_over, or null.
   GDDD saturate_node(const GDDD& d, const GDDD& closed) const;
   GHom below_at(const DddSaturationPlan::split& split) const;
+  // What the level does at the nodes of var: the end of the terms it fires
+  // there, and the level that closes their sons (or the identity).
+  struct AtVariable {
+    std::uint32_t last;
+    GHom below;
+  };
+  AtVariable at_variable(int var) const;
   // The level closed on a writable node, when every term is simple there.
   GDDD saturate_in_place(WritableNode& node, const DDD& d, bool reports, bool collects) const;
   // The level closed by firing the terms on the whole canonical node, or on
@@ -91,6 +99,10 @@ class SaturationLevel final : public ClosingLevel,
   // Both sorted by key: a level meets few variables and makes few firings,
   // looked up far more often than made, and a large model has a level per
   // variable, for which a hash table costs its buckets besides the entries.
+  // Made once per variable met: finding the level below in the plan's
+  // table of levels costs a cache miss on a large order, and every node the
+  // level closes asks for it.
+  mutable std::pmr::vector<std::pair<int, AtVariable>> at_variables_;
   mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
   //
   // The firings are the level's own: made only by firing(), they lie in the
