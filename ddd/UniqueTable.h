@@ -4,6 +4,7 @@
 // are equal only when they have the same dynamic type and compare equal.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -152,17 +153,14 @@ class UniqueTable {
       }
       dead.clear();
     };
-    auto ahead = table_.begin();
-    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
-    for (auto it = table_.begin(); it != table_.end(); ++it) {
-      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
+    walk(table_.begin(), table_.end(), [&](typename set_t::iterator it) {
       T* element = it->element();
-      if (keep(element)) continue;
-      // Erasing at a position leaves a deleted entry: the iteration goes on.
+      if (keep(element)) return;
+      // Erasing at a position leaves a deleted entry: the walk goes on.
       table_.erase(it);
       dead.push_back(element);
       if (dead.size() == batch) delete_dead();
-    }
+    });
     delete_dead();
   }
 
@@ -171,12 +169,7 @@ class UniqueTable {
   // reads it, as in sweep.
   template <typename F>
   void for_each(F f) const {
-    auto ahead = table_.begin();
-    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
-    for (auto it = table_.begin(); it != table_.end(); ++it) {
-      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
-      f(it->element());
-    }
+    walk(table_.begin(), table_.end(), [&f](typename set_t::iterator it) { f(it->element()); });
   }
 
   // The canonical objects; the table may not change during an iteration.
@@ -201,6 +194,27 @@ class UniqueTable {
   // that reads one flag takes a few nanoseconds, a load from the heap a
   // hundred.
   static constexpr std::size_t walk_lookahead = 32;
+
+  // Calls f on every position from first to last, in order, each element
+  // loaded walk_lookahead positions before f reads it. The positions ahead
+  // wait in a ring, so the table is walked once; f may erase at the position
+  // it is given.
+  template <typename Iterator, typename F>
+  static void walk(Iterator first, Iterator last, F f) {
+    std::array<Iterator, walk_lookahead> ahead;
+    std::size_t head = 0;
+    std::size_t held = 0;
+    for (;;) {
+      for (; held < walk_lookahead && first != last; ++first) {
+        __builtin_prefetch(first->element());
+        ahead[(head + held++) % walk_lookahead] = first;
+      }
+      if (held == 0) return;
+      f(ahead[head]);
+      head = (head + 1) % walk_lookahead;
+      --held;
+    }
+  }
 
   // The address bits of an entry: user-space addresses lie below 2^47 on
   // the 64-bit systems we run on (checked as each entry is made).
@@ -230,13 +244,10 @@ class UniqueTable {
     set_t bigger{0, entry_hash_fn{&known_}};
     configure(bigger);
     bigger.resize(table_.size() + 1);
-    auto ahead = table_.begin();
-    for (std::size_t n = 0; n < walk_lookahead && ahead != table_.end(); ++n) ++ahead;
-    for (auto it = table_.begin(); it != table_.end(); ++it) {
-      if (ahead != table_.end()) __builtin_prefetch((ahead++)->element());
+    walk(table_.begin(), table_.end(), [&](typename set_t::iterator it) {
       const KnownDuring known(known_, *it, hash_of(*it->element()));
       bigger.insert(*it);
-    }
+    });
     table_.swap(bigger);
   }
 
