@@ -93,6 +93,7 @@ size_t SaturationLevel::hash() const { return level_hash(); }
 
 void SaturationLevel::mark() const {
   fixpoint.mark();
+  at_first_variable_.below.mark();
   for (const auto& entry : at_variables_) entry.second.below.mark();
   for (const auto& entry : splits_) {
     if (!entry.second) continue;
@@ -202,11 +203,18 @@ GHom SaturationLevel::firing(const GHom& rest) const {
 GHom SaturationLevel::below_of(int var) const { return at_variable(var).below; }
 
 SaturationLevel::AtVariable SaturationLevel::at_variable(int var) const {
+  if (first_variable_known_ && first_variable_ == var) return at_first_variable_;
   const auto found = entry_at(at_variables_, var);
   if (found != at_variables_.end() && found->first == var) return found->second;
   const auto split = plan->split_at(var, position);
-  const AtVariable made{split.last, below_at(split)};
   // below_at may make levels, none of them this one: found still holds.
+  const AtVariable made{split.last, below_at(split)};
+  if (!first_variable_known_) {
+    first_variable_known_ = true;
+    first_variable_ = var;
+    at_first_variable_ = made;
+    return made;
+  }
   return at_variables_.emplace(found, var, made)->second;
 }
 

@@ -101,7 +101,12 @@ class SaturationLevel final : public ClosingLevel,
   // variable, for which a hash table costs its buckets besides the entries.
   // Made once per variable met: finding the level below in the plan's
   // table of levels costs a cache miss on a large order, and every node the
-  // level closes asks for it.
+  // level closes asks for it. A level mostly meets one variable: the first
+  // one met is kept in the node, loaded already when the level applies, the
+  // others in order in the plan's memory.
+  mutable bool first_variable_known_ = false;
+  mutable int first_variable_ = 0;
+  mutable AtVariable at_first_variable_{0, GHom::id};
   mutable std::pmr::vector<std::pair<int, AtVariable>> at_variables_;
   mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
   //
