@@ -96,9 +96,6 @@ class SaturationLevel final : public ClosingLevel,
   // The first guards of term i, made once.
   std::span<const term_guard> guards_of(std::uint32_t i) const;
 
-  // Both sorted by key: a level meets few variables and makes few firings,
-  // looked up far more often than made, and a large model has a level per
-  // variable, for which a hash table costs its buckets besides the entries.
   // Made once per variable met: finding the level below in the plan's
   // table of levels costs a cache miss on a large order, and every node the
   // level closes asks for it. A level mostly meets one variable: the first
@@ -108,6 +105,9 @@ class SaturationLevel final : public ClosingLevel,
   mutable int first_variable_ = 0;
   mutable AtVariable at_first_variable_{0, GHom::id};
   mutable std::pmr::vector<std::pair<int, AtVariable>> at_variables_;
+  // Both sorted by key: a level meets few variables and makes few firings,
+  // looked up far more often than made, and a large model has a level per
+  // variable, for which a hash table costs its buckets besides the entries.
   mutable std::pmr::vector<std::pair<int, std::optional<SplitTerms>>> splits_;
   //
   // The firings are the level's own: made only by firing(), they lie in the
