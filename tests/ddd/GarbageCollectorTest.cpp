@@ -24,6 +24,15 @@ GDDD chain(int depth, DDD::val_t value) {
   return d;
 }
 
+// Destroys d twice, the misuse whose count check is under test. Qualified
+// calls: a virtual call would go through the table the first destruction
+// left, whatever the optimisation level. The run-time type check of gcc's
+// sanitizer would stop the second call before the count's own check does.
+__attribute__((no_sanitize("vptr"))) void destroy_twice(DDD* d) {
+  d->DDD::~DDD();
+  d->DDD::~DDD();
+}
+
 TEST(GarbageCollectorTest, CollectionWithoutRootsKeepsOnlyTheTerminals) {
   const GDDD a = chain(5, 1);
   const GDDD b = chain(5, 2);
@@ -137,11 +146,7 @@ TEST(GarbageCollectorDeathTest, ReadingAFreedNodeOrCountingBelowZeroStops) {
   EXPECT_DEATH(
       {
         alignas(DDD) unsigned char room[sizeof(DDD)];
-        DDD* counted = new (room) DDD(chain(3, 9));
-        // Qualified: a virtual call would go through the table the first
-        // destruction left, whatever the optimisation level.
-        counted->DDD::~DDD();
-        counted->DDD::~DDD();
+        destroy_twice(new (room) DDD(chain(3, 9)));
       },
       "Assertion");
 }
