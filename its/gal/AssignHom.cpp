@@ -48,25 +48,27 @@ class _Assign : public _GHom, public ValueEffect {
     return !touched_.contains(level, [this] { return levels(); });
   }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] { return levels(); });
+    return touched_.set([this] { return levels(); });
   }
   const ValueEffect* value_effect() const override {
     if (!onOneLevel_) {
-      const std::set<int>& levels = touched_variables();
-      onOneLevel_ = levels.size() == 1 && *levels.begin() == levelOfCell(var_, order_) &&
+      const std::vector<int>& touched = touched_.get([this] { return levels(); });
+      onOneLevel_ = touched.size() == 1 && touched.front() == levelOfCell(var_, order_) &&
                     value_.getFirstArrayIndex() == value_ && everyVariableHasLevels(value_.getEnvironment(), *order_);
-      if (*onOneLevel_) effectLevel_ = *levels.begin();
+      if (*onOneLevel_) effectLevel_ = touched.front();
     }
     return *onOneLevel_ ? this : nullptr;
   }
   int effect_variable() const override { return effectLevel_; }
   std::optional<int> effect_on(int x) const override {
+    // Only the new value is kept, not the walk's step for the arc: a model
+    // holds one such assignment per statement.
     return newValues_.get(x, [&]() -> std::optional<int> {
-      const int level = effect_variable();
+      const IntExpression& entry = order_->getVar(effect_variable());
       const auto c = static_cast<GDDD::val_t>(x);
-      const ArcStep& step = stepOf(level, order_->getVar(level), c);
       // A value that reads nothing but the level may not be folded yet.
-      const IntExpression value = step.value.eval();
+      const IntExpression value =
+          (value_.isSupport(entry) ? substituteValue(value_, entry, IntExpression(c)) : value_).eval();
       if (value.getType() != CONST) return std::nullopt;
       return newValue(c, value.getValue());
     });

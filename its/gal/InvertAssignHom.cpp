@@ -64,7 +64,7 @@ class _InvertExpr : public _GHom {
     return !touched_.contains(level, [this] { return levels(); });
   }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] { return levels(); });
+    return touched_.set([this] { return levels(); });
   }
   GHom invert(const GDDD&) const override { return assignHom(var_, value_, order_, false); }
   bool operator==(const _GHom& other) const override {

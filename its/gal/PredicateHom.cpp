@@ -76,15 +76,15 @@ class _Predicate : public _GHom, public ValueEffect {
   }
   bool is_selector() const override { return true; }
   std::set<int> touched_variables() const override {
-    return touched_.get([this] { return levels(); });
+    return touched_.set([this] { return levels(); });
   }
   const ValueEffect* value_effect() const override {
     if (!valueGuard_) {
-      const std::set<int>& levels = touched_variables();
+      const std::vector<int>& touched = touched_.get([this] { return levels(); });
       const PIntExpression index = read().getPExpression().getFirstArrayIndex();
-      valueGuard_ = levels.size() == 1 && index.isConstant() && index.getValue() == 0 &&
+      valueGuard_ = touched.size() == 1 && index.isConstant() && index.getValue() == 0 &&
                     everyVariableHasLevels(read().getEnvironment(), *order_);
-      if (*valueGuard_) effectLevel_ = *levels.begin();
+      if (*valueGuard_) effectLevel_ = touched.front();
     }
     return *valueGuard_ ? this : nullptr;
   }

@@ -4,8 +4,7 @@
 // variables the expressions read rather than by a pass over the whole order,
 // and kept in the canonical homomorphism after the first request.
 
-#include <cstddef>
-#include <cstdint>
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -39,42 +38,45 @@ inline bool everyVariableHasLevels(const Environment& env, const GALOrder& order
   return true;
 }
 
-// Computed on the first request. A clone copies it, so the canonical copy a
+// Computed on the first request, and kept as a sorted array: it costs memory
+// in proportion to the levels touched, not to the model's, and a model holds
+// a homomorphism per statement. A clone copies it, so the canonical copy a
 // homomorphism gets in the unique table keeps what it computed.
 class TouchedLevelsCache {
  public:
+  // The levels, increasing; compute() gives them as a set.
   template <class Compute>
-  const std::set<int>& get(Compute compute) const {
-    if (!levels_) levels_ = compute();
+  const std::vector<int>& get(Compute compute) const {
+    if (!levels_) [[unlikely]]
+      fill(compute);
     return *levels_;
   }
 
+  template <class Compute>
+  std::set<int> set(Compute compute) const {
+    const std::vector<int>& levels = get(compute);
+    return {levels.begin(), levels.end()};
+  }
+
   // Whether `level` is one of the levels. Walks ask this at every node they
-  // pass, for every factor of a composition: a mask answers it without
-  // looking into the expressions again.
+  // pass, for every factor of a composition: most levels fall outside the
+  // first and the last, and the rest are few.
   template <class Compute>
   bool contains(int level, Compute compute) const {
-    if (!masked_) [[unlikely]]
-      fillMask(compute);
-    // A negative level becomes too large an index.
-    const auto i = static_cast<std::size_t>(level);
-    return i < mask_.size() && mask_[i] != 0;
+    const std::vector<int>& levels = get(compute);
+    if (levels.empty() || level < levels.front() || level > levels.back()) return false;
+    return std::binary_search(levels.begin(), levels.end(), level);
   }
 
  private:
-  // Out of line, so that the test above needs no registers saved.
+  // Out of line, so that the tests above need no registers saved.
   template <class Compute>
-  [[gnu::noinline]] void fillMask(Compute compute) const {
-    const std::set<int>& levels = get(compute);
-    mask_.assign(levels.empty() ? 0 : static_cast<std::size_t>(*levels.rbegin()) + 1, 0);
-    for (const int l : levels) mask_[static_cast<std::size_t>(l)] = 1;
-    masked_ = true;
+  [[gnu::noinline]] void fill(Compute compute) const {
+    const std::set<int> levels = compute();
+    levels_.emplace(levels.begin(), levels.end());
   }
 
-  mutable std::optional<std::set<int>> levels_;
-  // A byte per level: the test costs a load, where bits cost a shift and a mask.
-  mutable bool masked_ = false;
-  mutable std::vector<std::uint8_t> mask_;
+  mutable std::optional<std::vector<int>> levels_;
 };
 
 }  // namespace its
