@@ -1,5 +1,6 @@
 // gal_model: prints a generated benchmark model as GAL text.
-//   gal_model [--shuffle SEED] kanban|kanban-cells|philosophers|slot|classic_slot|fms|queens|counter N
+//   gal_model [--shuffle SEED]
+//   kanban|kanban-cells|philosophers|philosophers-places|slot|classic_slot|fms|queens|counter N
 // With --shuffle, the declarations and the transitions come in a random order
 // drawn from SEED.
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<std::string(int)>> models{{"kanban", kanbanGal},
                                                                       {"kanban-cells", kanbanGalByCell},
                                                                       {"philosophers", philosophersGal},
+                                                                      {"philosophers-places", philosophersByPlaceGal},
                                                                       {"slot", slottedRingGal},
                                                                       {"classic_slot", classicSlottedRingGal},
                                                                       {"fms", fmsGal},
@@ -26,10 +28,10 @@ int main(int argc, char** argv) {
   const auto model = argc == first + 2 ? models.find(argv[first]) : models.end();
   const int n = argc == first + 2 ? std::atoi(argv[first + 1]) : 0;
   if (model == models.end() || n < 1) {
-    std::cerr
-        << "usage: gal_model [--shuffle SEED] kanban|kanban-cells|philosophers|slot|classic_slot|fms|queens|counter N "
-           "(N >= 1)"
-        << std::endl;
+    std::cerr << "usage: gal_model [--shuffle SEED] "
+                 "kanban|kanban-cells|philosophers|philosophers-places|slot|classic_slot|fms|queens|counter N "
+                 "(N >= 1)"
+              << std::endl;
     return 1;
   }
   const std::string gal = model->second(n);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/HeapSettings.h"
 #include "app/RunReport.h"
 #include "ddd/CpuTime.h"
 #include "ddd/FixObserver.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   // As the program it mirrors runs: with its observer, which lets a fixpoint
   // take the paths that no interruption can stop.
   fobs::set_fixobserver(new RunReport(std::cerr, "reach", RunReport::Clock::now(), std::nullopt));
+  keepHeapForTheRun();
   run_on_large_stack([path = argv[1], reach] {
     its::ITSModel model;
     double start = cpu_time_seconds();

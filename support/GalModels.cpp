@@ -75,6 +75,42 @@ std::string philosophersGal(int n) {
   return net.gal("philosophers_" + std::to_string(n));
 }
 
+std::string philosophersByPlaceGal(int n) {
+  std::ostringstream out;
+  out << "gal philosophers_places_" << n << " {\n";
+  for (int i = 0; i < n; ++i) {
+    for (const char* place : {"Fork_", "Idle_", "WaitL_", "HasL_", "WaitR_", "HasR_"}) {
+      const bool marked = place == std::string("Fork_") || place == std::string("Idle_");
+      out << "  int " << place << i << " = " << (marked ? 1 : 0) << ";\n";
+    }
+  }
+  // One transition per net transition: its guard tests every input place,
+  // its action takes a token from each input, then puts one in each output.
+  const auto transition = [&out](const std::string& name, const std::vector<std::string>& inputs,
+                                 const std::vector<std::string>& outputs) {
+    out << "  transition " << name << " [";
+    const char* sep = "";
+    for (const std::string& p : inputs) {
+      out << sep << p << " >= 1";
+      sep = " && ";
+    }
+    out << "] {\n";
+    for (const std::string& p : inputs) out << "    " << p << " = " << p << " - 1;\n";
+    for (const std::string& p : outputs) out << "    " << p << " = " << p << " + 1;\n";
+    out << "  }\n";
+  };
+  for (int i = 0; i < n; ++i) {
+    const std::string me = std::to_string(i);
+    const std::string right = "Fork_" + std::to_string((i + 1) % n);
+    transition("GoEat_" + me, {"Idle_" + me}, {"WaitL_" + me, "WaitR_" + me});
+    transition("GetL_" + me, {"WaitL_" + me, "Fork_" + me}, {"HasL_" + me});
+    transition("GetR_" + me, {"WaitR_" + me, right}, {"HasR_" + me});
+    transition("Release_" + me, {"HasL_" + me, "HasR_" + me}, {"Idle_" + me, "Fork_" + me, right});
+  }
+  out << "}\n";
+  return out.str();
+}
+
 std::string slottedRingGal(int n) {
   // Node i waits for a slot (wait), inspects a free or a used one (free,
   // used), then holds it to pass on used or free (full, empty). The slot it

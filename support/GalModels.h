@@ -9,6 +9,11 @@
 // n dining philosophers, each idle, waiting for or holding its left and right
 // forks; the forks are shared with the neighbours. L(3n) states (Lucas).
 std::string philosophersGal(int n);
+// The same philosophers written place by place as a modeller would: six
+// variables per philosopher (Fork_i, Idle_i, WaitL_i, HasL_i, WaitR_i,
+// HasR_i), and each transition an assignment `p = p - 1;` or `p = p + 1;`
+// per place it changes, so that a transition is a sequence of statements.
+std::string philosophersByPlaceGal(int n);
 // A slotted ring of n nodes and n slots: a node takes the slot its left
 // neighbour passed on, writes into it or frees it, then passes it on.
 std::string slottedRingGal(int n);
