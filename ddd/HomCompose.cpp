@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -167,6 +168,30 @@ size_t And::hash_of(const std::vector<GHom>& factors) {
 }
 
 GDDD And::eval(const GDDD& d) const {
+  try {
+    return eval_in_one_descent(d);
+  } catch (const std::overflow_error&) {
+    // A factor may refuse a path with an error before another factor, met
+    // lower in the descent, removes that path: the error stands only where
+    // the factors, applied one by one, still reach it.
+    return eval_one_by_one(d);
+  }
+}
+
+GDDD And::eval_one_by_one(const GDDD& d) const {
+  // The factors were pushed applied-first last, and guards and conditions
+  // come before the statements they control.
+  GDDD current = d;
+  for (const GHom& t : terms) {
+    if (t.is_selector() && current != GDDD::null) current = t(current);
+  }
+  for (auto t = terms.rbegin(); t != terms.rend() && current != GDDD::null; ++t) {
+    if (!t->is_selector()) current = (*t)(current);
+  }
+  return current;
+}
+
+GDDD And::eval_in_one_descent(const GDDD& d) const {
   if (d == GDDD::null) return GDDD::null;
   if (d == GDDD::one || d == GDDD::top) {
     GDDD result = d;

@@ -53,6 +53,11 @@ class And final : public _GHom {
  private:
   static size_t hash_of(const std::vector<GHom>& factors);
   bool selects_first(std::size_t i) const;
+  // The factors applied together, each at the nodes it does not skip.
+  GDDD eval_in_one_descent(const GDDD& d) const;
+  // The factors applied to d one after the other, in the order they were
+  // composed: what decides whether an error one of them raises is reached.
+  GDDD eval_one_by_one(const GDDD& d) const;
 
   // Kept, since the factors lie apart from the node: the unique table
   // hashes every element again when it grows, and a large relation makes

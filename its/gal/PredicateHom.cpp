@@ -62,6 +62,14 @@ bool comparesWithUndefinedValue(const PBoolExpression& p) {
   return c && c->right.isConstant() && c->right.getValue() == undefinedValue;
 }
 
+// A cell with a computed index compared with 2147483647 as written: once the
+// index is known, the cell is compared with it as integers, as a cell written
+// with a constant index is.
+bool comparesACellWithTheLargestInt(const PBoolExpression& p) {
+  const std::optional<Comparison> c = topComparison(p);
+  return c && c->left.getType() == ARRAY && c->right.isConstant() && c->right.getValue() == undefinedValue;
+}
+
 // A comparison the per-variable selectors cannot express: evaluated along the
 // DDD, substituting the value of each variable it reads, and handed back to
 // predicateHom for the sons once a level is settled. One that reads a single
@@ -264,6 +272,12 @@ class _Predicate : public _GHom, public ValueEffect {
     }
     for (const auto& [k, paths] : indexValues(index, order_, son)) {
       const BoolExpression known = substituteValue(p, index, k);
+      if (comparesACellWithTheLargestInt(read().getPExpression())) {
+        // Folding the cell's value in would compare it with 2147483647 as
+        // with the undefined value.
+        image.add(residualHom(known)(GDDD(var, value, paths)));
+        continue;
+      }
       const BoolExpression here = known.isSupport(entry) ? substituteValue(known, entry, IntExpression(value)) : known;
       if (here.getType() == BOOLCONST) {
         if (here.getValue()) image.add_arc(value, paths);
@@ -275,11 +289,14 @@ class _Predicate : public _GHom, public ValueEffect {
     }
   }
 
-  // The selector of what is left of the predicate. Folded, a comparison with
-  // 2147483647 is false; a variable compared with it by the per-variable
-  // selector would compare integers: such a rest stays a predicate.
+  // The selector of what is left of the predicate. A rest compared with the
+  // undefined value an operator gave is false, or undefined, on every state:
+  // a variable compared with it by the per-variable selector would compare
+  // integers. A cell compared with 2147483647 as the model writes it is
+  // compared as integers.
   GHom residualHom(const BoolExpression& p) const {
-    if (comparesWithUndefinedValue(p.getPExpression())) return GHom(_Predicate(p, order_));
+    if (comparesWithUndefinedValue(p.getPExpression()) && !comparesACellWithTheLargestInt(read().getPExpression()))
+      return GHom(GDDD::null);
     return predicateHom(p, order_);
   }
 

@@ -16,8 +16,9 @@
 // A state satisfies a Boolean expression when, folded, with its negations
 // pushed down to the comparisons (not inside a Boolean used as an integer),
 // it evaluates to true: what a selector keeps. There a variable or a cell
-// compared with a constant, a variable or a cell is compared as integers, as
-// the per-variable selectors do: x != 2147483647 holds.
+// (its index computed or not) compared with a constant, a variable or a cell
+// is compared as integers, as the per-variable selectors do: x != 2147483647
+// and a[i] != 2147483647 hold.
 
 #include <functional>
 #include <optional>
@@ -137,7 +138,8 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
     const its::BoolExprType k = negated_ ? dual(kind) : kind;
     // A selector compares a variable or cell with a constant, a variable or
     // a cell as integers, 2147483647 included.
-    const bool perVariable = pushed_ && isVariableOrCell(left) && (right.isConstant() || isVariableOrCell(right));
+    const bool perVariable = pushed_ && (isVariableOrCell(left) || left.getType() == its::ARRAY) &&
+                             (right.isConstant() || isVariableOrCell(right));
     bool_ = (perVariable ? compare(k, l.value, r.value) : its::compareInts(k, l.value, r.value)) ? Truth::True
                                                                                                  : Truth::False;
   }

@@ -1,6 +1,7 @@
 // The symbolic reachable states and predecessor relation of GAL models agree
 // with an explicit breadth-first interpreter.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,7 +220,8 @@ TEST(RandomModels, AgreeWithTheExplicitInterpreter) {
 // operand; a Boolean used as an integer is undefined where it is, and the
 // assignment of an undefined value has no successor. A variable compared with
 // 2147483647 by a per-variable selector compares integers. An if-then-else
-// takes its else branch wherever its condition does not hold. Each variable
+// takes its then branch where its condition holds and its else branch where
+// the negation does: where the condition is undefined, neither. Each variable
 // but x, y, z and i is set by one transition only when its condition reads
 // the right way, so any wrong reading changes the count.
 struct UndefinedValue {
@@ -276,16 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                        1},
         UndefinedValue{"IfDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if ((a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
-                       2},
+                       1},
         UndefinedValue{"IfNegatedCell", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0)) { x = 1 ; } else { x = 2 ; } } })",
-                       2},
+                       1},
         UndefinedValue{"IfNegatedDisjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0 || x == 5)) { x = 1 ; } else { x = 2 ; } } })",
-                       2},
+                       1},
         UndefinedValue{"IfNegatedConjunction", R"(gal A { int x = 0 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 0] { if (!(a[i] == 0 && x == 0)) { x = 1 ; } else { x = 2 ; } } })",
-                       2},
+                       1},
         UndefinedValue{"GuardsOnACell", R"(gal A { int i = 9 ; int b = 0 ; int c = 0 ; array [2] a = (0, 0) ;
           transition tb [b == 0 && !(a[i] == 0)] { b = 1 ; }
           transition tc [c == 0 && a[i] != 0] { c = 1 ; } })",
@@ -293,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         UndefinedValue{"DivisionAtRunTime", R"(gal R { int x = 0 ; int y = 0 ; int b = 0 ; int c = 0 ;
           transition tb [ b == 0 && !(x == 10 / y) ] { b = 1 ; }
           transition tc [ c == 0 ] { if (x != 10 / y) { c = 2 ; } else { c = 1 ; } } })",
-                       2},
+                       1},
         UndefinedValue{"StuckAccessUnderAFalseConjunction", R"(gal S { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [ x == 1 ] { x = ((a[a[i]] == 0 && x == 0)) + 2 ; } })",
                        2},
@@ -302,22 +304,149 @@ INSTANTIATE_TEST_SUITE_P(
                        1}),
     [](const ::testing::TestParamInfo<UndefinedValue>& info) { return std::string(info.param.name); });
 
+// Models small enough to count in every variable order, each against what
+// its transitions give on the states they reach: an undefined condition
+// selects a state for neither branch, an undefined transient predicate drops
+// the state, a cell read through a computed index compares with a written
+// 2147483647 as integers, and an assignment that would overflow raises no
+// error where no state runs it (a guard that never holds, an earlier
+// statement that leaves no successor, a branch no state takes).
+struct OrderCase {
+  const char* name;
+  const char* text;
+  long double states;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+// The model's names, in every order, each handed to check with the model
+// loaded afresh and set to that order.
+template <typename Check>
+void forEveryOrder(const std::string& text, Check check) {
+  its::Labels names;
+  {
+    const LoadedModel m(text);
+    for (std::size_t i = 0; i < m.order().size(); ++i) names.push_back(m.order().getLabel(i));
+  }
+  std::sort(names.begin(), names.end());
+  do {
+    LoadedModel m(text);
+    ASSERT_TRUE(m.model.findType(m.gal->getName())->setVarOrder(names));
+    SCOPED_TRACE(::testing::PrintToString(names));
+    check(m);
+  } while (std::next_permutation(names.begin(), names.end()));
+}
+
+class EveryOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(EveryOrder, CountsWhatTheStatementsReach) {
+  const std::string text = GetParam().text;
+  const StateSet expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
+  ASSERT_EQ(expected.size(), GetParam().states);
+  forEveryOrder(text, [&](LoadedModel& m) {
+    const its::State reach = m.model.computeReachable(true);
+    EXPECT_EQ(reach.count_states(), GetParam().states);
+    EXPECT_EQ(m.decode(reach, ReferenceInterpreter(*m.gal).space()), expected);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UndefinedAndOverflow, EveryOrder,
+    ::testing::Values(
+        OrderCase{"RatioUndefinedInACondition", R"(gal m { int x = 0 ; int y = 0 ;
+          transition t [ x == 0 ] { if (5 / y > 0) { x = 1 ; } else { x = 2 ; } }
+          transition u [ x == 2 ] { x = 3 ; } })",
+                  1},
+        OrderCase{"NegatedRatioUndefinedInACondition", R"(gal m { int x = 0 ; int y = 0 ;
+          transition t [ x == 0 ] { if (!(5 / y > 0)) { x = 1 ; } else { x = 2 ; } }
+          transition u [ x == 1 ] { x = 3 ; } })",
+                  1},
+        OrderCase{"CellOutsideInACondition", R"(gal m { int x = 0 ; array [2] a = (0, 0) ; int y = 5 ;
+          transition t [ x == 0 ] { if (a[y] == 1) { x = 1 ; } else { x = 2 ; } } })",
+                  1},
+        OrderCase{"UndefinedConditionWithoutElse", R"(gal m { int x = 0 ; int y = 0 ;
+          transition t [ x == 0 ] { if (5 / y > 0) { x = 1 ; } x = x + 3 ; } })",
+                  1},
+        OrderCase{"ConditionUndefinedBeforeAnyState", R"(gal m { int x = 0 ; array [2] a = (0, 0) ;
+          transition t [ x == 0 ] { if (a[9] == 1) { x = 1 ; } else { x = 2 ; } } })",
+                  2},
+        OrderCase{"UndefinedTransientPredicate", R"(gal m { int x = 0 ; int y = 0 ; array [2] a = (0, 0) ;
+          transition t [ x < 3 ] { x = x + 1 ; }
+          transition u [ x == 1 ] { y = 5 ; }
+          TRANSIENT = !(a[y] == 0) ; })",
+                  4},
+        OrderCase{"ComputedCellDifferentFromTheLargestInt", R"(gal m { int i = 0 ; int z = 0 ; array [2] a = (0, 0) ;
+          transition t [ z == 0 && a[i] != 2147483647 ] { z = 1 ; } })",
+                  2},
+        OrderCase{"ComputedCellBelowTheLargestInt", R"(gal m { int i = 1 ; int z = 0 ; array [2] a = (0, 0) ;
+          transition t [ z == 0 && a[i] < 2147483647 ] { z = 1 ; }
+          transition u [ z == 1 && a[i] <= 2147483647 ] { z = 2 ; } })",
+                  3},
+        OrderCase{"OverflowUnderAGuardThatNeverHolds", R"(gal m { int x = 32767 ; int y = 3 ; int u = 0 ; int v = 0 ;
+          transition t [ y + u + v > 5 ] { x += 1 ; } })",
+                  1},
+        OrderCase{"OverflowUnderAGuardOnAComputedCell", R"(gal m { int i = 0 ; int y = 2 ; int x = 0 ;
+          array [2] a = (0, 0) ;
+          transition t0 [ a[i] == 5 ] { x = y * 20000 ; } })",
+                  1},
+        OrderCase{"OverflowAfterAnAssignmentOutsideItsArray", R"(gal m { int i = 3 ; int y = 2 ; int x = 0 ;
+          array [2] a = (0, 0) ;
+          transition t0 [ true ] { a[i] = 1 ; x = y * 20000 ; } })",
+                  1},
+        OrderCase{"OverflowInABranchNoStateTakes", R"(gal m { int i = 3 ; int y = 2 ; int x = 0 ;
+          array [2] a = (0, 0) ;
+          transition t0 [ x == 0 ] { if (a[i] == 0) { x = y * 20000 ; } else { x = 1 ; } } })",
+                  1}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// An overflow on a state that runs the assignment stops the run in every
+// order, an undefined value included: it does not fit an arc either.
+TEST(Overflow, ThatAStateReachesStopsTheRunInEveryOrder) {
+  for (const char* text :
+       {R"(gal m { int x = 0 ; int y = 2 ; int u = 1 ; transition t [ y + u > 2 ] { x = y * 20000 ; } })",
+        R"(gal m { int z = 0 ; int y = 0 ; int u = 0 ; transition t [ u == 0 ] { z = 5 / y ; } })"}) {
+    SCOPED_TRACE(text);
+    forEveryOrder(text, [](LoadedModel& m) {
+      EXPECT_THAT([&] { m.model.computeReachable(true); },
+                  ::testing::ThrowsMessage<std::overflow_error>(::testing::StrEq(
+                      "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t "
+                      "definition.")));
+    });
+  }
+}
+
 // Random models whose expressions meet undefined values at run time: cell
 // indexes outside the array, accesses through such cells (stuck), divisions
 // and remainders by zero, under negations, conjunctions and disjunctions, in
 // guards, conditions and Booleans assigned as integers or used as indexes.
-// Assigned values stay in a small range.
+// Assigned values stay in a small range, unless `overflows` is set: then a
+// transition may end with an assignment to w that overflows where b plus a
+// cell is 2 or more, or one that overflows on every state that runs it, alone
+// or under a condition (it reads v, 2, which nothing else touches, so it
+// commutes with the statements before it), and a phase pc
+// leads each state through a transient one whose predicate may be
+// undefined (pc 0 fires the model's transitions, then goes to 1, transient
+// where the predicate holds, and on to 2).
 class UndefinedGal {
  public:
-  explicit UndefinedGal(unsigned seed) : rng_(seed) {}
+  explicit UndefinedGal(unsigned seed, bool overflows = false) : rng_(seed), overflows_(overflows) {}
 
   std::string text() {
     std::ostringstream gal;
     gal << "gal undefined {\n  int a = " << pick(3) << " ; int b = " << pick(3) << " ; int c = " << pick(3)
         << " ;\n  array[3] t = (" << pick(3) << ", " << pick(3) << ", " << pick(3) << ") ;\n";
+    if (overflows_) gal << "  int w = 0 ; int pc = 0 ; int v = 2 ;\n";
     const int count = 2 + pick(3);
-    for (int k = 0; k < count; ++k)
-      gal << "  transition t" << k << " [ " << condition() << " ] { " << statements() << "}\n";
+    for (int k = 0; k < count; ++k) {
+      gal << "  transition t" << k << " [ " << (overflows_ ? "pc == 0 && " : "") << condition() << " ] { "
+          << statements();
+      if (overflows_) gal << overflowingEnd();
+      gal << "}\n";
+    }
+    if (overflows_) {
+      gal << "  transition go [ pc == 0 ] { pc = 1 ; }\n  transition on [ pc == 1 ] { pc = 2 ; }\n"
+          << "  TRANSIENT = pc == 1 && (" << condition() << ") ;\n";
+    }
     gal << "}\n";
     return gal.str();
   }
@@ -378,7 +507,19 @@ class UndefinedGal {
     return s;
   }
 
+  // Last in its transition, so that no later statement removes a state the
+  // overflow is raised on.
+  std::string overflowingEnd() {
+    switch (pick(4)) {
+      case 0: return "w = 16384 * (b + " + cell() + ") ; ";
+      case 1: return "w = 16384 * v ; ";
+      case 2: return SequencedText() << "if (" << condition() << ") { w = 16384 * v ; } ";
+      default: return "";
+    }
+  }
+
   std::mt19937 rng_;
+  bool overflows_;
 };
 
 TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryOrder) {
@@ -391,6 +532,38 @@ TEST(RandomModels, WithUndefinedValuesAgreeWithTheExplicitInterpreterUnderEveryO
       largest = std::max(largest, expectAgreement(text, order));
     }
   }
+  EXPECT_GT(largest, 8u);
+}
+
+// Where the explicit reading raises an overflow, on a state that runs the
+// assignment, so does the model, in every order; elsewhere the two agree.
+TEST(RandomModels, WithOverflowsAndTransientStatesAgreeWithTheExplicitInterpreterUnderEveryOrder) {
+  int raised = 0;
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= 120; ++seed) {
+    const std::string text = UndefinedGal(seed, true).text();
+    SCOPED_TRACE(text);
+    bool overflows = false;
+    try {
+      ReferenceInterpreter(*LoadedModel(text).gal).reachable();
+    } catch (const std::overflow_error&) {
+      overflows = true;
+      ++raised;
+    }
+    for (const Order order : {Order::Chosen, Order::Reversed, Order::Rotated}) {
+      SCOPED_TRACE(static_cast<int>(order));
+      if (overflows) {
+        LoadedModel m(text);
+        reorder(m, order);
+        EXPECT_THROW(m.model.computeReachable(true), std::overflow_error);
+      } else {
+        largest = std::max(largest, expectAgreement(text, order));
+      }
+    }
+  }
+  // Both outcomes must be met often enough to be worth comparing.
+  EXPECT_GT(raised, 10);
+  EXPECT_LT(raised, 100);
   EXPECT_GT(largest, 8u);
 }
 

@@ -13,7 +13,6 @@
 
 #include "GalTestModels.h"
 #include "ModelTestUtil.h"
-#include "ddd/HomNot.h"
 #include "ddd/SHom.h"
 #include "ddd/VarHom.h"
 #include "its/Ordering.h"
@@ -146,10 +145,12 @@ TEST(StatementTranslation, CompoundStatementsAreCompositions) {
   EXPECT_EQ(s.type.getTransitionHom(t[3]), setVarConst(s.index("z"), 2) & mixGuard);
 }
 
-// An if-then-else runs its else branch where the condition does not hold:
-// through the negated condition when the condition is defined everywhere,
-// through the complement of its selector when it may be undefined.
-TEST(StatementTranslation, IfThenElseNegatesItsConditionWhereItIsDefined) {
+// An if-then-else is the ite of its condition's selector, whether or not the
+// condition may be undefined: the else branch runs where the negated
+// condition holds, pushed into the comparison rather than through a
+// complement node, so a state on which the condition is undefined takes
+// neither branch.
+TEST(StatementTranslation, IfThenElseRunsItsElseBranchWhereTheNegatedConditionHolds) {
   const TypeOver s(compound);
   const auto& t = s.gal->getTransitions();
   const its::GALOrder* o = s.type.getGALOrder();
@@ -158,7 +159,8 @@ TEST(StatementTranslation, IfThenElseNegatesItsConditionWhereItIsDefined) {
   const GHom sum = its::predicateHom(its::eq(var("x") + var("y"), cst(3)), o);
   EXPECT_EQ(s.type.getTransitionHom(t[4]), ite(sum, then, otherwise));
   const GHom cell = its::predicateHom(its::eq(at("a", var("x"), 2), cst(0)), o);
-  EXPECT_EQ(s.type.getTransitionHom(t[5]), (then & cell) + (otherwise & GHom(NotCond(cell))));
+  EXPECT_EQ(s.type.getTransitionHom(t[5]), ite(cell, then, otherwise));
+  EXPECT_EQ(!cell, its::predicateHom(its::neq(at("a", var("x"), 2), cst(0)), o));
 }
 
 TEST(StatementTranslation, SynchronousAssignmentReadsTheOldValues) {

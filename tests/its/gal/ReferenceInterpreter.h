@@ -6,8 +6,11 @@
 //
 // It evaluates guards, conditions and values on complete states
 // (ExplicitEvaluation.h): a transition fires where its guard is true; an
-// if-then-else runs its else branch on every state where the condition is not
-// true, undefined included; an assignment whose target or value is undefined
+// if-then-else runs its then branch where the condition holds and its else
+// branch where its negation does, so a state on which the condition reads an
+// undefined value takes neither (a condition undefined before any state is
+// read selects nothing, and its negation everything); the transient closure
+// likewise fires on, keeps or drops a state; an assignment whose target or value is undefined
 // or stuck leaves no successor, and one whose value does not fit an arc
 // (2147483647 included) throws; a fixpoint statement applies its body to the
 // set of states until the set no longer changes; a local step fires one
@@ -54,7 +57,7 @@ class ReferenceInterpreter {
         if (space_.holds(gal_.getTransient(), y)) {
           const StateSet fired = fireLabel("", {y});
           next.insert(fired.begin(), fired.end());
-        } else {
+        } else if (holdsNegation(gal_.getTransient(), y)) {
           next.insert(y);
         }
       }
@@ -140,7 +143,13 @@ class ReferenceInterpreter {
         const auto& ite = static_cast<const its::Ite&>(statement);
         StateSet yes;
         StateSet no;
-        for (const State& s : x) (space_.holds(ite.getCondition(), s) ? yes : no).insert(s);
+        for (const State& s : x) {
+          if (space_.holds(ite.getCondition(), s)) {
+            yes.insert(s);
+          } else if (holdsNegation(ite.getCondition(), s)) {
+            no.insert(s);
+          }
+        }
         StateSet out = run(ite.getIfTrue(), yes);
         const StateSet other = run(ite.getIfFalse(), no);
         out.insert(other.begin(), other.end());
@@ -164,6 +173,12 @@ class ReferenceInterpreter {
   }
 
  private:
+  // Whether the negation of c holds on s: nowhere where c reads an undefined
+  // value, everywhere where c is undefined whatever the state.
+  bool holdsNegation(const its::BoolExpression& c, const State& s) const {
+    return c.eval().getType() == its::BOOLNDEF || space_.holds(!c, s);
+  }
+
   StateSet assign(const StateSet& x, const its::IntExpression& lhs, const its::IntExpression& rhs,
                   bool incremental) const {
     StateSet out;
