@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Failure{"no_model", {}, 2, "reach: no model file given\nusage: reach"},
         Failure{"two_models", {"m.gal", "m.gal"}, 2, "reach: more than one model file given\nusage: reach"},
+        // A period written as the next argument reads as a second model.
+        Failure{"progress_value_apart",
+                {"--progress", "3", "m.gal"},
+                2,
+                "reach: more than one model file given; --progress takes its value as --progress=S (--progress=3)\n"
+                "usage: reach"},
+        Failure{"progress_value_apart_after_the_model",
+                {"m.gal", "--progress", "0.5"},
+                2,
+                "reach: more than one model file given; --progress takes its value as --progress=S (--progress=0.5)\n"
+                "usage: reach"},
+        Failure{"progress_then_two_models",
+                {"--progress", "m.gal", "m.gal"},
+                2,
+                "reach: more than one model file given\nusage: reach"},
         Failure{"unknown_option", {"--fast", "m.gal"}, 2, "reach: unknown option --fast\nusage: reach"},
         Failure{"option_without_value", {"m.gal", "--order"}, 2, "reach: --order takes a value\nusage: reach"},
         Failure{"bad_cache_entries",
