@@ -115,6 +115,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unable to write the order file dir.gal: Is a directory\n"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
+// A name ending in .etf or .dve chooses the reader whatever the text: a
+// reading error then says so after the reader's own lines, with its exit
+// code; a reader chosen by the text adds nothing.
+struct NamedReader {
+  const char* name;
+  std::string file;
+  std::string text;
+  std::string err;
+};
+
+void PrintTo(const NamedReader& c, std::ostream* os) { *os << c.name; }
+
+class ReachNamedReader : public testing::TestWithParam<NamedReader> {};
+
+TEST_P(ReachNamedReader, AReadingErrorSaysWhichReaderTheNameChose) {
+  const NamedReader& c = GetParam();
+  const auto folder = freshFolder(std::string("reach_named_") + c.name);
+  writeFile(folder / c.file, c.text);
+  const auto r = runReach({c.file}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, "");
+}
+
+const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
+const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachNamedReader,
+    testing::Values(NamedReader{"gal_named_etf", "t.etf", kCommentedGal,
+                                "Unknown operator //\nt.etf was read as ETF because its name ends in .etf; any other "
+                                "name lets the text choose the reader\n"},
+                    NamedReader{"gal_named_dve", "t.dve", kCommentedGal,
+                                "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\nt.dve "
+                                "was read as DVE because its name ends in .dve; any other name lets the text choose "
+                                "the reader\n"},
+                    NamedReader{"broken_etf_named_etf", "b.etf", kBrokenEtf,
+                                "Unknown operator //\nb.etf was read as ETF because its name ends in .etf; any other "
+                                "name lets the text choose the reader\n"},
+                    NamedReader{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf, "Unknown operator //\n"}),
+    [](const testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
+
 TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
   const auto folder = freshFolder("reach_syntax");
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
