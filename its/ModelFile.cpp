@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -133,12 +134,9 @@ std::string readModelFile(const std::string& path) {
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
   const std::string text = readModelFile(path);
   const ModelFileKind kind = modelFileKindOf(path, text);
-  if (modelFileKindOfName(path)) {
-    const NamedReaderNote note(path, kind);
-    declareText(path, text, model, kind);
-  } else {
-    declareText(path, text, model, kind);
-  }
+  std::optional<NamedReaderNote> note;
+  if (modelFileKindOfName(path)) note.emplace(path, kind);
+  declareText(path, text, model, kind);
   return kind;
 }
 
