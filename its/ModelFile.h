@@ -24,7 +24,8 @@ std::string readModelFile(const std::string& path);
 //
 // Reading errors are reported by each family's reader, which ends the
 // process with exit code 1 (a DVE file that does not read or translate ends
-// it the same way, after the reader's messages). A specification that names
+// it the same way, after the reader's messages). When the name chose the
+// reader (".etf", ".dve"), a line after the reader's says so. A specification that names
 // no instance, or an undeclared type, throws std::runtime_error.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 

@@ -104,9 +104,14 @@ bool isSpecificationWord(std::string_view word) {
 
 }  // namespace
 
-ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
+std::optional<ModelFileKind> modelFileKindOfName(std::string_view name) {
   if (name.ends_with(".etf")) return ModelFileKind::Etf;
   if (name.ends_with(".dve")) return ModelFileKind::Dve;
+  return {};
+}
+
+ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
+  if (const std::optional<ModelFileKind> named = modelFileKindOfName(name)) return *named;
   const std::string_view first = firstWord(text);
   if (first == "begin") return ModelFileKind::Etf;
   static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};

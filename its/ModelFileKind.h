@@ -1,6 +1,7 @@
 #pragma once
 // What a model file holds, decided from its name and its text.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ enum class ModelFileKind {
 // by another declaration or a "main", or when it ends in an unterminated
 // comment; otherwise it is one GAL (text after it is not read).
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
+
+// The kind a name says on its own (".etf" or ".dve"), if any.
+std::optional<ModelFileKind> modelFileKindOfName(std::string_view name);
 
 // Whether GAL text names its analysed instance: a "main" outside every
 // declaration's braces.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -45,13 +46,17 @@ std::size_t entriesOf(const std::string& n) {
   return entries;
 }
 
-double secondsOf(const std::string& s) {
+std::optional<double> parseSeconds(const std::string& s) {
   double seconds = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), seconds);
-  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(seconds) || seconds < 0) {
-    throw std::invalid_argument("--progress takes a number of seconds, not \"" + s + "\"");
-  }
+  if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(seconds) || seconds < 0) return {};
   return seconds;
+}
+
+double secondsOf(const std::string& s) {
+  const std::optional<double> seconds = parseSeconds(s);
+  if (!seconds) throw std::invalid_argument("--progress takes a number of seconds, not \"" + s + "\"");
+  return *seconds;
 }
 
 }  // namespace
@@ -61,6 +66,9 @@ const char* reachUsage() { return kUsage; }
 ReachOptions parseReachOptions(const std::vector<std::string>& args) {
   ReachOptions options;
   std::vector<std::string> models;
+  // The argument after a bare --progress when it reads as seconds: a user
+  // who wrote "--progress 3" meant a period, not a second model file.
+  std::optional<std::string> progressValue;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-h" || a == "--help") {
@@ -79,6 +87,7 @@ ReachOptions parseReachOptions(const std::vector<std::string>& args) {
       options.cacheEntries = entriesOf(valueOf(args, i, a));
     } else if (a == "--progress") {
       options.progress = true;
+      if (i + 1 < args.size() && parseSeconds(args[i + 1])) progressValue = args[i + 1];
     } else if (a.starts_with("--progress=")) {
       options.progress = true;
       options.progressEvery = std::chrono::duration<double>(secondsOf(a.substr(11)));
@@ -87,6 +96,11 @@ ReachOptions parseReachOptions(const std::vector<std::string>& args) {
     } else {
       models.push_back(a);
     }
+  }
+  if (models.size() > 1 && progressValue) {
+    throw std::invalid_argument(
+        "more than one model file given; --progress takes its value as --progress=S (--progress=" + *progressValue +
+        ")");
   }
   if (models.size() != 1) {
     throw std::invalid_argument(models.empty() ? "no model file given" : "more than one model file given");

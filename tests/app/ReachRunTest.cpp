@@ -75,6 +75,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Failure{"no_model", {}, 2, "reach: no model file given\nusage: reach"},
         Failure{"two_models", {"m.gal", "m.gal"}, 2, "reach: more than one model file given\nusage: reach"},
+        // A period written as the next argument reads as a second model.
+        Failure{"progress_value_apart",
+                {"--progress", "3", "m.gal"},
+                2,
+                "reach: more than one model file given; --progress takes its value as --progress=S (--progress=3)\n"
+                "usage: reach"},
+        Failure{"progress_value_apart_after_the_model",
+                {"m.gal", "--progress", "0.5"},
+                2,
+                "reach: more than one model file given; --progress takes its value as --progress=S (--progress=0.5)\n"
+                "usage: reach"},
+        Failure{"progress_then_two_models",
+                {"--progress", "m.gal", "m.gal"},
+                2,
+                "reach: more than one model file given\nusage: reach"},
         Failure{"unknown_option", {"--fast", "m.gal"}, 2, "reach: unknown option --fast\nusage: reach"},
         Failure{"option_without_value", {"m.gal", "--order"}, 2, "reach: --order takes a value\nusage: reach"},
         Failure{"bad_cache_entries",
@@ -99,6 +114,48 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "Unable to write the order file dir.gal: Is a directory\n"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// A name ending in .etf or .dve chooses the reader whatever the text: a
+// reading error then says so after the reader's own lines, with its exit
+// code; a reader chosen by the text adds nothing.
+struct NamedReader {
+  const char* name;
+  std::string file;
+  std::string text;
+  std::string err;
+};
+
+void PrintTo(const NamedReader& c, std::ostream* os) { *os << c.name; }
+
+class ReachNamedReader : public testing::TestWithParam<NamedReader> {};
+
+TEST_P(ReachNamedReader, AReadingErrorSaysWhichReaderTheNameChose) {
+  const NamedReader& c = GetParam();
+  const auto folder = freshFolder(std::string("reach_named_") + c.name);
+  writeFile(folder / c.file, c.text);
+  const auto r = runReach({c.file}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, "");
+}
+
+const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
+const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachNamedReader,
+    testing::Values(NamedReader{"gal_named_etf", "t.etf", kCommentedGal,
+                                "Unknown operator //\nt.etf was read as ETF because its name ends in .etf; any other "
+                                "name lets the text choose the reader\n"},
+                    NamedReader{"gal_named_dve", "t.dve", kCommentedGal,
+                                "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\nt.dve "
+                                "was read as DVE because its name ends in .dve; any other name lets the text choose "
+                                "the reader\n"},
+                    NamedReader{"broken_etf_named_etf", "b.etf", kBrokenEtf,
+                                "Unknown operator //\nb.etf was read as ETF because its name ends in .etf; any other "
+                                "name lets the text choose the reader\n"},
+                    NamedReader{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf, "Unknown operator //\n"}),
+    [](const testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
 
 TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
   const auto folder = freshFolder("reach_syntax");

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ddd/ExactCount.h"
+#include "ddd/FatalStop.h"
 #include "its/ITSModel.h"
 #include "tests/app/TestFiles.h"
 
@@ -96,6 +98,30 @@ TEST(ModelFile, AKindGivenByTheCallerIsNotGuessed) {
   its::ITSModel asGal;
   its::loadModelFile(path, asGal, ModelFileKind::Gal);
   EXPECT_EQ(countOf(asGal), "3");
+}
+
+struct ReadStopped {
+  std::vector<std::string> lines;
+};
+
+[[noreturn]] void throwStop(int, const std::vector<std::string>& lines) { throw ReadStopped{lines}; }
+
+// A program that catches reading errors (a fuzzer) sees the reader's own
+// lines, without the note on the reader the name chose, and keeps its
+// handler afterwards.
+TEST(ModelFile, AHandlerSetBeforeSeesOnlyTheReadersLines) {
+  const auto folder = apptest::freshFolder("model_file_named_reader");
+  const std::string path = (folder / "t.etf").string();
+  apptest::writeFile(path, "// one counter\ngal A { int x = 0; }\n");
+  const fatal_stop_handler previous = set_fatal_stop_handler(throwStop);
+  its::ITSModel model;
+  try {
+    its::loadModelFile(path, model);
+    ADD_FAILURE() << "the ETF reader read GAL text";
+  } catch (const ReadStopped& stop) {
+    EXPECT_THAT(stop.lines, testing::ElementsAre("Unknown operator //"));
+  }
+  EXPECT_EQ(set_fatal_stop_handler(previous), &throwStop);
 }
 
 TEST(ModelFileDeathTest, ADveFileThatDoesNotReadEndsTheProcessAfterTheReadersMessages) {
