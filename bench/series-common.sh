@@ -3,8 +3,9 @@
 # pipefail`. SERIES names the script in its messages.
 SERIES=$(basename "$0")
 
-# The runs of `limited` that failed or ran out of time: a series that had
-# any exits with 1 once it is done (see make_work).
+# The runs that failed (`limited` counts those that failed or ran out of
+# time, a series those that fail a check of its own): a series that had any
+# exits with 1 once it is done (see make_work).
 failures=0
 # The process of the run under way, if any.
 running=
@@ -36,7 +37,7 @@ end_series() {
   local status=$?
   rm -rf "$work"
   if ((status == 0 && failures > 0)); then
-    echo "$SERIES: $failures run(s) failed or ran out of time" >&2
+    echo "$SERIES: $failures run(s) failed (see the rows above)" >&2
     exit 1
   fi
 }
