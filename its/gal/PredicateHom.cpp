@@ -56,18 +56,20 @@ std::optional<Comparison> topComparison(const PBoolExpression& p) {
   return visitor.result;
 }
 
-// A comparison whose right operand is the constant 2147483647.
-bool comparesWithUndefinedValue(const PBoolExpression& p) {
-  const std::optional<Comparison> c = topComparison(p);
-  return c && c->right.isConstant() && c->right.getValue() == undefinedValue;
+// The comparison at the top of p when its right operand is the constant
+// 2147483647.
+std::optional<Comparison> comparisonWithTheLargestInt(const PBoolExpression& p) {
+  std::optional<Comparison> c = topComparison(p);
+  if (c && c->right.isConstant() && c->right.getValue() == undefinedValue) return c;
+  return std::nullopt;
 }
 
 // A cell with a computed index compared with 2147483647 as written: once the
 // index is known, the cell is compared with it as integers, as a cell written
 // with a constant index is.
 bool comparesACellWithTheLargestInt(const PBoolExpression& p) {
-  const std::optional<Comparison> c = topComparison(p);
-  return c && c->left.getType() == ARRAY && c->right.isConstant() && c->right.getValue() == undefinedValue;
+  const std::optional<Comparison> c = comparisonWithTheLargestInt(p);
+  return c && c->left.getType() == ARRAY;
 }
 
 // A comparison the per-variable selectors cannot express: evaluated along the
@@ -270,9 +272,10 @@ class _Predicate : public _GHom, public ValueEffect {
       }
       return;
     }
+    const bool written = comparesACellWithTheLargestInt(read().getPExpression());
     for (const auto& [k, paths] : indexValues(index, order_, son)) {
       const BoolExpression known = substituteValue(p, index, k);
-      if (comparesACellWithTheLargestInt(read().getPExpression())) {
+      if (written) {
         // Folding the cell's value in would compare it with 2147483647 as
         // with the undefined value.
         image.add(residualHom(known)(GDDD(var, value, paths)));
@@ -295,7 +298,7 @@ class _Predicate : public _GHom, public ValueEffect {
   // integers. A cell compared with 2147483647 as the model writes it is
   // compared as integers.
   GHom residualHom(const BoolExpression& p) const {
-    if (comparesWithUndefinedValue(p.getPExpression()) && !comparesACellWithTheLargestInt(read().getPExpression()))
+    if (comparisonWithTheLargestInt(p.getPExpression()) && !comparesACellWithTheLargestInt(read().getPExpression()))
       return GHom(GDDD::null);
     return predicateHom(p, order_);
   }
