@@ -152,6 +152,10 @@ bool _GHom::is_selector() const { return false; }
 
 std::set<int> _GHom::touched_variables() const { return {}; }
 
+bool _GHom::may_raise() const { return false; }
+
+bool _GHom::may_drop() const { return true; }
+
 GHom _GHom::invert(const GDDD&) const {
   if (is_selector()) return GHom(this);
   std::cerr << "Cannot invert homomorphism : ";
@@ -258,6 +262,10 @@ GDDD GHom::image_witness_or_descend(const GDDD& d) const {
 bool GHom::skip_variable(int var) const { return concret_->skip_variable(var); }
 
 bool GHom::is_selector() const { return concret_->is_selector(); }
+
+bool GHom::raises() const { return concret_->raises(); }
+
+bool GHom::drops() const { return concret_->drops(); }
 
 std::set<int> GHom::touched_variables() const { return concret_->touched_variables(); }
 

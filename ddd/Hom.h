@@ -68,6 +68,9 @@ class GHom {
 
   bool skip_variable(int var) const;
   bool is_selector() const;
+  // _GHom::raises() and _GHom::drops().
+  bool raises() const;
+  bool drops() const;
   // The variables read or changed; an empty set means any variable.
   std::set<int> touched_variables() const;
   // The inverse relation, restricted to the states of `potential`.
@@ -141,6 +144,15 @@ class _GHom {
   // True when every image is a subset of the argument.
   virtual bool is_selector() const;
   virtual std::set<int> touched_variables() const;
+  // Whether an application may raise an error (a value that does not fit an
+  // arc): no by default; the assignments say when they may, and the
+  // homomorphisms built of others ask their parts.
+  virtual bool may_raise() const;
+  // Whether an application may map a path to nothing: yes by default, no
+  // where a class knows it keeps every path (the identity, the assignment of
+  // a constant). A step that may raise does not commute with one applied
+  // after it that may drop: the error stands on the paths that step drops.
+  virtual bool may_drop() const;
   // This homomorphism as a step on the values of one variable
   // (ddd/ValueEffect.h), or null. Saturation asks it of every factor it
   // splits, where a dynamic_cast across the class hierarchy costs far more.
@@ -188,6 +200,11 @@ class _GHom {
     return value_guard_ != 0;
   }
 
+  // may_raise() and may_drop(), answered from the node after the first time:
+  // a composition asks them of every factor it pushes.
+  bool raises() const { return effects() & raises_bit; }
+  bool drops() const { return effects() & drops_bit; }
+
   // Advanced by every construction of a _GHom, temporaries included.
   static uint64_t creation_counter;
 
@@ -209,6 +226,14 @@ class _GHom {
   // is_value_guard(): -1 until asked, then 0 or 1. It lies in the padding
   // before the stamp, costing no room.
   mutable int8_t value_guard_ = -1;
+  // raises() and drops(): -1 until asked, then their bits. In the padding too.
+  static constexpr int8_t raises_bit = 1;
+  static constexpr int8_t drops_bit = 2;
+  int8_t effects() const {
+    if (effects_ < 0) effects_ = static_cast<int8_t>((may_raise() ? raises_bit : 0) | (may_drop() ? drops_bit : 0));
+    return effects_;
+  }
+  mutable int8_t effects_ = -1;
   uint64_t creation_stamp;
 };
 

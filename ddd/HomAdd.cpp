@@ -36,6 +36,14 @@ bool Add::is_selector() const {
   return *selector;
 }
 
+bool Add::may_raise() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GHom& t) { return t.raises(); });
+}
+
+bool Add::may_drop() const {
+  return std::all_of(terms.begin(), terms.end(), [](const GHom& t) { return t.drops(); });
+}
+
 std::set<int> Add::touched_variables() const {
   if (!touched) touched = united_touched_variables(terms);
   return *touched;

@@ -26,6 +26,9 @@ class Add : public _GHom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  // A term may raise; every term may drop a path for the sum to drop it.
+  bool may_raise() const override;
+  bool may_drop() const override;
   std::set<int> touched_variables() const override;
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom& other) const override;

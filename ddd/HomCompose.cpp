@@ -100,6 +100,52 @@ class TermRoles {
   stack_frame<TermRole> roles_;
 };
 
+// Appends the parts of h, a tree of compositions and conjunctions, in an
+// order of application in which each part that may raise an error meets
+// exactly the paths that the program, which composed the parts one after the
+// other, hands it. A composition keeps its order. The factors of a
+// conjunction were composed in an order it no longer tells, but they commute
+// but for errors, and composing kept apart any step that may raise from a
+// later one that may drop a path; so every part that may drop in one factor
+// came before every part that may raise in another. Hence first the part of
+// each factor before its first step that may raise; then the rest of the one
+// factor whose rest may still drop a path (there is at most one); then the
+// rests of the others.
+void append_in_program_order(const GHom& h, std::vector<GHom>& steps) {
+  if (const auto* c = node_as<Compose>(h)) {
+    append_in_program_order(c->right, steps);
+    append_in_program_order(c->left, steps);
+    return;
+  }
+  const auto* a = node_as<And>(h);
+  if (a == nullptr) {
+    steps.push_back(h);
+    return;
+  }
+  // The factors, each in its own order, applied-first first; the terms were
+  // pushed applied-first last.
+  std::vector<std::vector<GHom>> factors(a->terms.size());
+  std::vector<std::size_t> first_raising(a->terms.size());
+  std::optional<std::size_t> dropping_rest;
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    std::vector<GHom>& f = factors[i];
+    append_in_program_order(a->terms[a->terms.size() - 1 - i], f);
+    const auto raising = std::find_if(f.begin(), f.end(), [](const GHom& t) { return t.raises(); });
+    first_raising[i] = static_cast<std::size_t>(raising - f.begin());
+    if (!dropping_rest && std::any_of(raising, f.end(), [](const GHom& t) { return t.drops(); })) dropping_rest = i;
+  }
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    steps.insert(steps.end(), factors[i].begin(), factors[i].begin() + static_cast<std::ptrdiff_t>(first_raising[i]));
+  }
+  const auto append_rest = [&](std::size_t i) {
+    steps.insert(steps.end(), factors[i].begin() + static_cast<std::ptrdiff_t>(first_raising[i]), factors[i].end());
+  };
+  if (dropping_rest) append_rest(*dropping_rest);
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (i != dropping_rest) append_rest(i);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Compose
@@ -149,6 +195,14 @@ bool And::is_selector() const {
   return true;
 }
 
+bool And::may_raise() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GHom& t) { return t.raises(); });
+}
+
+bool And::may_drop() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GHom& t) { return t.drops(); });
+}
+
 std::set<int> And::touched_variables() const { return composed_touched_variables(terms); }
 
 GHom And::invert(const GDDD& potential) const {
@@ -179,15 +233,10 @@ GDDD And::eval(const GDDD& d) const {
 }
 
 GDDD And::eval_one_by_one(const GDDD& d) const {
-  // The factors were pushed applied-first last, and guards and conditions
-  // come before the statements they control.
+  std::vector<GHom> steps;
+  append_in_program_order(GHom(this), steps);
   GDDD current = d;
-  for (const GHom& t : terms) {
-    if (t.is_selector() && current != GDDD::null) current = t(current);
-  }
-  for (auto t = terms.rbegin(); t != terms.rend() && current != GDDD::null; ++t) {
-    if (!t->is_selector()) current = (*t)(current);
-  }
+  for (auto t = steps.begin(); t != steps.end() && current != GDDD::null; ++t) current = (*t)(current);
   return current;
 }
 

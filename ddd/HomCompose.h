@@ -16,6 +16,8 @@ class Compose final : public _GHom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override { return left.raises() || right.raises(); }
+  bool may_drop() const override { return left.drops() || right.drops(); }
   std::set<int> touched_variables() const override;
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom& other) const override;
@@ -37,6 +39,8 @@ class And final : public _GHom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override;
+  bool may_drop() const override;
   std::set<int> touched_variables() const override;
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom& other) const override;
@@ -55,8 +59,9 @@ class And final : public _GHom {
   bool selects_first(std::size_t i) const;
   // The factors applied together, each at the nodes it does not skip.
   GDDD eval_in_one_descent(const GDDD& d) const;
-  // The factors applied to d one after the other, in the order they were
-  // composed: what decides whether an error one of them raises is reached.
+  // The parts of the factors applied to d one after the other, in an order
+  // of the program that composed them: what decides whether an error one of
+  // them raises is reached.
   GDDD eval_one_by_one(const GDDD& d) const;
 
   // Kept, since the factors lie apart from the node: the unique table

@@ -11,6 +11,7 @@ class Identity : public _GHom {
 
   bool skip_variable(int) const override { return true; }
   bool is_selector() const override { return true; }
+  bool may_drop() const override { return false; }
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom&) const override { return true; }
   size_t hash() const override { return 17; }
@@ -26,6 +27,8 @@ class Constant : public _GHom {
   explicit Constant(const GDDD& value) : _GHom(0, true), value(value) {}
 
   bool is_selector() const override;
+  // Every path maps to the value: only the null constant drops them.
+  bool may_drop() const override { return value == GDDD::null; }
   // The constant of the potential; the null constant is its own inverse.
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom& other) const override;

@@ -10,6 +10,7 @@ class Inter : public _GHom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override { return a.raises() || b.raises(); }
   // Two selectors: itself; otherwise the intersection of the inverses.
   GHom invert(const GDDD& potential) const override;
   bool operator==(const _GHom& other) const override;

@@ -12,21 +12,29 @@
 namespace {
 
 // What decides whether two homomorphisms commute: two selectors always do,
-// otherwise both must touch known variables, and no variable in common.
+// otherwise both must touch known variables, and no variable in common; and
+// a step that may raise an error never commutes with a later one that may
+// drop a path, which would hide the error in the orders where it goes first.
 struct Support {
   bool selector = true;
-  bool any = false;       // touches any variable; vars then means nothing
+  bool any = false;  // touches any variable; vars then means nothing
+  bool raise = false;
+  bool drop = false;
   std::vector<int> vars;  // increasing
 
   // Makes this the support of h, in the room it already has.
   void assign(const GHom& h) {
     selector = h.is_selector();
+    raise = h.raises();
+    drop = h.drops();
     touched_variables_into(h, vars);
     any = vars.empty();
   }
 
   void add(const Support& other) {
     selector = selector && other.selector;
+    raise = raise || other.raise;
+    drop = drop || other.drop;
     any = any || other.any;
     if (any) {
       vars.clear();
@@ -38,10 +46,11 @@ struct Support {
     vars = std::move(united);
   }
 
-  bool commutes_with(const Support& other) const {
-    if (selector && other.selector) return true;
-    if (any || other.any) return false;
-    return std::none_of(other.vars.begin(), other.vars.end(),
+  // Whether this support, applied after `earlier`, commutes with it.
+  bool commutes_after(const Support& earlier) const {
+    if (selector && earlier.selector) return true;
+    if (any || earlier.any || (earlier.raise && drop)) return false;
+    return std::none_of(earlier.vars.begin(), earlier.vars.end(),
                         [this](int v) { return std::binary_search(vars.begin(), vars.end(), v); });
   }
 };
@@ -55,6 +64,7 @@ struct Factor {
   Support right_support;
   bool selector = true;
   bool any = false;
+  bool drop = false;
 
   GHom materialize() const {
     if (right.empty()) return left;
@@ -82,6 +92,7 @@ class Factorisation {
     alive_.clear();
     by_var_.clear();
     any_.clear();
+    droppers_.clear();
   }
 
   // h, applied before every homomorphism pushed so far.
@@ -116,7 +127,7 @@ class Factorisation {
     if (blocking.empty()) {
       f.left = h;
     } else if (blocking.size() == 1 && !factors_[blocking.front()].right.empty() &&
-               factors_[blocking.front()].right_support.commutes_with(s)) {
+               factors_[blocking.front()].right_support.commutes_after(s)) {
       // h joins the right side of the blocking composition, which is dead
       // from now on: it takes the new factor's empty lists.
       std::swap(f, factors_[blocking.front()]);
@@ -129,13 +140,15 @@ class Factorisation {
         blocked.push_back(factors_[id].materialize());
         f.selector = f.selector && factors_[id].selector;
         f.any = f.any || factors_[id].any;
+        f.drop = f.drop || factors_[id].drop;
       }
       f.left = blocked.size() == 1 ? blocked.front() : GHom(And(blocked));
       f.right.push_back(h);
     }
     f.selector = f.selector && s.selector;
     f.any = f.any || s.any;
-    index_factor(f.any, blocking, s);
+    f.drop = f.drop || s.drop;
+    index_factor(f, blocking, s);
     if (joins_right) {
       f.right_support.add(s);
     } else if (!f.right.empty()) {
@@ -153,9 +166,12 @@ class Factorisation {
     f.right.clear();
     f.right_support.selector = true;
     f.right_support.any = false;
+    f.right_support.raise = false;
+    f.right_support.drop = false;
     f.right_support.vars.clear();
     f.selector = true;
     f.any = false;
+    f.drop = false;
     return f;
   }
 
@@ -174,6 +190,9 @@ class Factorisation {
       return;
     }
     for (const int id : any_) consider(id);
+    if (s.raise) {
+      for (const int id : droppers_) consider(id);
+    }
     for (const int v : s.vars) {
       const auto [first, last] = on_variable(v);
       for (auto it = first; it != last; ++it) consider(it->second);
@@ -182,11 +201,12 @@ class Factorisation {
     blocking.erase(std::unique(blocking.begin(), blocking.end()), blocking.end());
   }
 
-  // Numbers the factor about to be added after those merged into it and
-  // indexes it by the variables of s; the factor itself is added after.
-  void index_factor(bool any, const std::vector<int>& merged, const Support& s) {
+  // Numbers the factor f about to be added after those merged into it and
+  // indexes it by the variables of s; f itself is counted after.
+  void index_factor(const Factor& f, const std::vector<int>& merged, const Support& s) {
     const int id = static_cast<int>(used_);
-    if (any) any_.push_back(id);
+    if (f.any) any_.push_back(id);
+    if (f.drop) droppers_.push_back(id);
     parent_.push_back(id);
     alive_.push_back(true);
     for (const int old : merged) {
@@ -211,6 +231,7 @@ class Factorisation {
       by_var_.insert(last, {v, id});
     }
     std::erase_if(any_, [this](int i) { return !alive_[i]; });
+    std::erase_if(droppers_, [this](int i) { return !alive_[i]; });
   }
 
   // The entries of variable v in by_var_.
@@ -239,6 +260,9 @@ class Factorisation {
   // few variables, and a node and a list for each cost more than the search.
   Entries by_var_;
   std::vector<int> any_;
+  // The live factors that may drop a path, which a step that may raise an
+  // error meets whatever it touches.
+  std::vector<int> droppers_;
   // Scratch of push and push_leaf: most leaves become factors of their own,
   // and their supports are needed only while they are indexed.
   Support leaf_;

@@ -32,33 +32,64 @@ bool skips(const GHom& h, int var) {
   return !touched.empty() && touched.count(var) == 0;
 }
 
-// Appends h's steps on var and its factors that skip var, in the order they
-// apply. Steps on var and factors that skip var commute on a node of var, so
-// the two lists may be applied one after the other.
-bool flatten(const GHom& h, int var, std::vector<const ValueEffect*>& effects, std::vector<GHom>& rest) {
-  if (h == GHom::id) return true;
-  const _GHom* node = h.node();
-  if (typeid(*node) == typeid(Compose)) {
-    const auto* c = static_cast<const Compose*>(node);
-    return flatten(c->right, var, effects, rest) && flatten(c->left, var, effects, rest);
-  }
-  if (typeid(*node) == typeid(And)) {
-    for (const GHom& factor : static_cast<const And*>(node)->terms)
-      if (!flatten(factor, var, effects, rest)) return false;
-    return true;
-  }
-  if (const auto* effect = node->value_effect()) {
-    if (effect->effect_variable() == var) {
-      effects.push_back(effect);
-    } else {
-      rest.push_back(h);
+// Gathers h's steps on var and its factors that skip var, each list in the
+// order they apply. Steps on var and factors that skip var commute on a node
+// of var, so the two lists may be applied one after the other, but for
+// errors: firing reports a value that a step refuses with an error only where
+// the son has an image. That is sound while no step that may raise comes
+// before a part that may drop a path in the other list; a term where one
+// does is not split.
+class Flattening {
+ public:
+  Flattening(int var, std::vector<const ValueEffect*>& effects, std::vector<GHom>& rest)
+      : var_(var), effects_(effects), rest_(rest) {}
+
+  bool add(const GHom& h) {
+    if (h == GHom::id) return true;
+    const _GHom* node = h.node();
+    if (typeid(*node) == typeid(Compose)) {
+      const auto* c = static_cast<const Compose*>(node);
+      return add(c->right) && add(c->left);
     }
+    if (typeid(*node) == typeid(And)) {
+      // Factors commute, errors included: each follows what came before the
+      // conjunction, not the factors before it.
+      const Raised before = raised_;
+      Raised after = raised_;
+      for (const GHom& factor : static_cast<const And*>(node)->terms) {
+        raised_ = before;
+        if (!add(factor)) return false;
+        after.on_var = after.on_var || raised_.on_var;
+        after.below = after.below || raised_.below;
+      }
+      raised_ = after;
+      return true;
+    }
+    if (const auto* effect = node->value_effect(); effect != nullptr && effect->effect_variable() == var_) {
+      if (h.drops() && raised_.below) return false;
+      raised_.on_var = raised_.on_var || h.raises();
+      effects_.push_back(effect);
+      return true;
+    }
+    if (node->value_effect() == nullptr && !skips(h, var_)) return false;
+    if (h.drops() && raised_.on_var) return false;
+    raised_.below = raised_.below || h.raises();
+    rest_.push_back(h);
     return true;
   }
-  if (!skips(h, var)) return false;
-  rest.push_back(h);
-  return true;
-}
+
+ private:
+  // Whether a part placed so far may raise, among the steps or below.
+  struct Raised {
+    bool on_var = false;
+    bool below = false;
+  };
+
+  int var_;
+  std::vector<const ValueEffect*>& effects_;
+  std::vector<GHom>& rest_;
+  Raised raised_;
+};
 
 // The split of a conjunction whose every factor either skips var or is made
 // of steps on var alone: its factors commute pairwise, so those that skip var
@@ -74,7 +105,7 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var, std:
       effects.push_back(effect);
     } else if (skips(factor, var)) {
       rest.push_back(factor);
-    } else if (!flatten(factor, var, effects, inner_rest) || !inner_rest.empty()) {
+    } else if (!Flattening(var, effects, inner_rest).add(factor) || !inner_rest.empty()) {
       return std::nullopt;
     }
   }
@@ -98,7 +129,7 @@ std::optional<LevelTerm> split_simple(const GHom& term, int var, std::vector<con
   }
   LevelTerm split;
   std::vector<GHom> rest;
-  if (!flatten(term, var, effects, rest)) return std::nullopt;
+  if (!Flattening(var, effects, rest).add(term)) return std::nullopt;
   // One pass over the factors: folding them with & would hash-cons every
   // partial conjunction.
   if (rest.empty()) {

@@ -41,6 +41,10 @@ class _setVarConst : public StrongHom, public ValueEffect {
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int) const override { return checked_value(value); }
 
+  bool may_raise() const override {
+    return value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max();
+  }
+  bool may_drop() const override { return false; }
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }
   GDDD on_one() const override { return GDDD::one; }
@@ -95,6 +99,8 @@ class _incVar : public StrongHom, public ValueEffect {
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int x) const override { return checked_value(int64_t{x} + value); }
 
+  bool may_raise() const override { return value != 0; }
+  bool may_drop() const override { return false; }
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }
   GDDD on_one() const override { return GDDD::one; }

@@ -15,6 +15,7 @@
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
 #include "its/gal/AssignSupport.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/LevelValues.h"
@@ -60,6 +61,10 @@ class _Assign : public _GHom, public ValueEffect {
     return *onOneLevel_ ? this : nullptr;
   }
   int effect_variable() const override { return effectLevel_; }
+  // A value that may not fit a level raises; a location or value that may
+  // have no value leaves no successor.
+  bool may_raise() const override { return !alwaysFitsALevel(incremental_ ? var_ + value_ : value_, *order_); }
+  bool may_drop() const override { return !alwaysDefined(var_, *order_) || !alwaysDefined(value_, *order_); }
   std::optional<int> effect_on(int x) const override {
     // Only the new value is kept, not the walk's step for the arc: a model
     // holds one such assignment per statement.

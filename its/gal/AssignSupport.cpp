@@ -14,6 +14,7 @@
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
+#include "its/gal/UndefinedDeferral.h"
 
 namespace its {
 namespace {
@@ -92,6 +93,9 @@ std::string accessedArray(const IntExpression& access) {
 IntExpression withIndex(const IntExpression& target, const IntExpression& index, const GALOrder* order) {
   const std::string name = accessedArray(target);
   const int size = order->hasArray(name) ? order->getArrayMaxIndex(name) + 1 : 0;
+  // The index may still wait for the undefined operands of its conjunctions
+  // and disjunctions: folding the location must not decide them early.
+  const UndefinedDeferral deferral;
   return IntExpression::createArrayAccess(VarName(name), index, size).eval();
 }
 

@@ -133,6 +133,12 @@ bool alwaysDefined(const IntExpression& e, const GALOrder& order) {
   return ranges.of(e.getPExpression()).has_value();
 }
 
+bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order) {
+  RangeOf ranges(e.getEnvironment(), order);
+  const MaybeRange r = ranges.of(e.getPExpression());
+  return r && r->lo >= levelMin && r->hi <= levelMax;
+}
+
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order) {
   RangeOf ranges(b.getEnvironment(), order);
   return ranges.defined(b.getPExpression());

@@ -13,6 +13,8 @@ namespace its {
 
 // The arrays' sizes are read from `order`: the number of their cells it holds.
 bool alwaysDefined(const IntExpression& e, const GALOrder& order);
+// e has a value on every state, and that value fits a level.
+bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order);
 // Every comparison of b is between such expressions, so b is true or false
 // on every state, and the states where its negation holds are the others.
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order);

@@ -17,6 +17,8 @@ class _FixStatement : public _GHom {
 
   bool skip_variable(int var) const override { return body_.skip_variable(var); }
   bool is_selector() const override { return body_.is_selector(); }
+  bool may_raise() const override { return body_.raises(); }
+  bool may_drop() const override { return body_.drops(); }
   std::set<int> touched_variables() const override { return body_.touched_variables(); }
   GHom invert(const GDDD& potential) const override { return fixpoint(body_.invert(potential) + GHom::id, false); }
   bool operator==(const _GHom& other) const override {

@@ -16,6 +16,7 @@
 #include "ddd/ValueEffect.h"
 #include "ddd/VarHom.h"
 #include "its/gal/ArcTable.h"
+#include "its/gal/AssignSupport.h"
 #include "its/gal/Environment.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
@@ -232,9 +233,11 @@ class _Predicate : public _GHom, public ValueEffect {
     return steps_.get(var, value, [&] {
       const IntExpression& entry = order_->getVar(var);
       ArcStep step;
-      step.predicate = read().isSupport(entry) ? substituteValue(read(), entry, IntExpression(value)) : read();
+      step.predicate = read().isSupport(entry) ? substituted(read(), entry, IntExpression(value)) : read();
       const BoolExpression& p = step.predicate;
-      if (p.getType() == BOOLCONST) {
+      if (const std::optional<bool> verdict = writtenVerdictHere(p, entry, value)) {
+        step.kind = *verdict ? ArcStep::keeps : ArcStep::drops;
+      } else if (p.getType() == BOOLCONST) {
         step.kind = p.getValue() ? ArcStep::keeps : ArcStep::drops;
       } else if (p.getType() != BOOLNDEF) {
         // An access that is stuck reads the level but waits for nothing.
@@ -268,13 +271,13 @@ class _Predicate : public _GHom, public ValueEffect {
     const IntExpression& index = step.index;
     if (index.isSupport(entry)) {
       for (const auto& [k, paths] : indexValues(index, order_, GDDD(var, value, son))) {
-        image.add(residualHom(substituteValue(p, index, k))(paths));
+        image.add(residualHom(substituted(p, index, k))(paths));
       }
       return;
     }
-    const bool written = comparesACellWithTheLargestInt(read().getPExpression());
+    const bool written = isWritten();
     for (const auto& [k, paths] : indexValues(index, order_, son)) {
-      const BoolExpression known = substituteValue(p, index, k);
+      const BoolExpression known = substituted(p, index, k);
       if (written) {
         // Folding the cell's value in would compare it with 2147483647 as
         // with the undefined value.
@@ -298,9 +301,38 @@ class _Predicate : public _GHom, public ValueEffect {
   // integers. A cell compared with 2147483647 as the model writes it is
   // compared as integers.
   GHom residualHom(const BoolExpression& p) const {
-    if (comparisonWithTheLargestInt(p.getPExpression()) && !comparesACellWithTheLargestInt(read().getPExpression()))
-      return GHom(GDDD::null);
+    if (comparisonWithTheLargestInt(p.getPExpression()) && !isWritten()) return GHom(GDDD::null);
     return predicateHom(p, order_);
+  }
+
+  // Whether the predicate compares a cell with a computed index with
+  // 2147483647 as the model writes it.
+  bool isWritten() const {
+    if (!written_) written_ = comparesACellWithTheLargestInt(read().getPExpression());
+    return *written_;
+  }
+
+  // p with var := value. In a cell compared with a written 2147483647 the
+  // value goes into the index alone: the cell the index designates stays a
+  // cell, to be compared as integers, where substituting into the access as
+  // a whole would fold a cell the index reads itself (a[a[1]] with a[1] := 1)
+  // into its value, compared then as with the undefined value.
+  BoolExpression substituted(const BoolExpression& p, const IntExpression& var, const IntExpression& value) const {
+    const std::optional<Comparison> c = isWritten() ? topComparison(p.getPExpression()) : std::nullopt;
+    if (!c || c->left.getType() != ARRAY) return substituteValue(p, var, value);
+    const IntExpression access = IntExpression::createFromP(c->left, p.getEnvironment());
+    return BoolExpression::createComparison(c->kind, substituteInIndex(access, var, value, order_),
+                                            IntExpression(c->right.getValue()));
+  }
+
+  // For a cell compared with a written 2147483647 whose index designates
+  // entry itself: whether the value of the arc passes, compared as integers.
+  std::optional<bool> writtenVerdictHere(const BoolExpression& p, const IntExpression& entry, GDDD::val_t value) const {
+    if (!isWritten()) return std::nullopt;
+    const std::optional<Comparison> c = topComparison(p.getPExpression());
+    if (!c || c->left.getType() != CONSTARRAY || !(IntExpression::createFromP(c->left, p.getEnvironment()) == entry))
+      return std::nullopt;
+    return holds(c->kind, value, c->right.getValue());
   }
 
   std::set<int> levels() const {
@@ -322,6 +354,7 @@ class _Predicate : public _GHom, public ValueEffect {
 
   BoolExpression predicate_;
   mutable std::optional<BoolExpression> read_;
+  mutable std::optional<bool> written_;
   const GALOrder* order_;
   TouchedLevelsCache touched_;
   ArcTable<ArcStep> steps_;

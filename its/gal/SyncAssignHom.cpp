@@ -10,6 +10,7 @@
 
 #include "ddd/Check.h"
 #include "its/gal/AssignSupport.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/StuckAccess.h"
@@ -43,6 +44,15 @@ class _SyncAssign : public _GHom {
     return h;
   }
   _GHom* clone() const override { return new _SyncAssign(*this); }
+  bool may_raise() const override {
+    return std::any_of(assignments_.begin(), assignments_.end(),
+                       [this](const Pair& p) { return !alwaysFitsALevel(p.second, *order_); });
+  }
+  bool may_drop() const override {
+    return std::any_of(assignments_.begin(), assignments_.end(), [this](const Pair& p) {
+      return !alwaysDefined(p.first, *order_) || !alwaysDefined(p.second, *order_);
+    });
+  }
 
   GDDD eval(const GDDD& d) const override {
     // Computed indexes are read in the old state, which d still is: resolve

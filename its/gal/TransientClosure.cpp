@@ -22,6 +22,7 @@ class _TransientClosure : public _GHom {
   size_t hash() const override { return step.hash() * 7919u ^ std::hash<std::string>()(typeName); }
   _GHom* clone() const override { return new _TransientClosure(*this); }
   void mark() const override { step.mark(); }
+  bool may_raise() const override { return step.raises(); }
 
   // The sets met so far are kept by node id: no collection runs inside the
   // loop, so the ids stay valid, and meeting one again without having settled

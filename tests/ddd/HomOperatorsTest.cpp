@@ -274,8 +274,11 @@ class StepwiseComposition {
   }
 
  private:
+  // x, applied after f, commutes with it; one that may drop a path never
+  // does with an f that may raise an error.
   static bool commutes(const GHom& x, const GHom& f) {
     if (x.is_selector() && f.is_selector()) return true;
+    if (f.raises() && x.drops()) return false;
     const std::set<int> vars = x.touched_variables();
     return !vars.empty() && commutes_with_variables(vars, f);
   }

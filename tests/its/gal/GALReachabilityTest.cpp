@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -396,15 +397,68 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"OverflowInABranchNoStateTakes", R"(gal m { int i = 3 ; int y = 2 ; int x = 0 ;
           array [2] a = (0, 0) ;
           transition t0 [ x == 0 ] { if (a[i] == 0) { x = y * 20000 ; } else { x = 1 ; } } })",
+                  1},
+        OrderCase{"OverflowAfterAStatementThatDropsThePath", R"(gal m { int x = 0 ; int y = 2 ; int i = 5 ;
+          array [2] a = (0, 0) ;
+          transition t [ true ] { a[i] = 1 ; x = y * 20000 ; }
+          transition u [ true ] { if (i == 5) { abort ; } x = 0 % 0 ; } })",
+                  1},
+        OrderCase{"OverflowAfterADropBetweenTwoAssignmentsOfItsVariable", R"(gal m { int x = 0 ; int y = 2 ; int i = 5 ;
+          array [2] a = (0, 0) ;
+          transition t [ true ] { x = 1 ; a[i] = 1 ; x = y * 20000 ; } })",
                   1}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+// A cell read through an index that reads the array itself is compared with
+// a written 2147483647 as integers, in a guard, under a negation and in a
+// condition; a target index that reads an undefined operand of a disjunction
+// or of a conjunction designates what it does on the whole state.
+INSTANTIATE_TEST_SUITE_P(
+    SelfIndexedCellsAndUndefinedTargetOperands, EveryOrder,
+    ::testing::Values(OrderCase{"CellIndexedThroughItselfAgainstTheLargestInt", R"(gal m { int v0 = 0 ; int v1 = 1 ;
+          array [2] a0 = (1, 1) ;
+          transition t0 [ v0 == 0 && a0[a0[1]] != 2147483647 ] { v0 = 1 ; }
+          transition t1 [ v0 == 1 && a0[a0[1]] < 2147483647 ] { v0 = 2 ; }
+          transition t2 [ v0 == 2 && a0[a0[a0[1]]] <= 2147483647 ] { v0 = 3 ; }
+          transition t3 [ v0 == 3 && !(a0[a0[1]] == 2147483647) ] { v0 = 4 ; } })",
+                                5},
+                      OrderCase{"ConditionOnACellIndexedThroughItself", R"(gal m { int v0 = 0 ; int v1 = 1 ;
+          array [2] a0 = (1, 1) ;
+          transition t [ v0 == 0 ] { if (a0[a0[1]] != 2147483647) { v0 = 1 ; } else { v0 = 2 ; } } })",
+                                2},
+                      OrderCase{"CellIndexedByAComparisonOfItself", R"(gal m { int v0 = 0 ; int v1 = 1 ;
+          array [2] a0 = (1, 2) ;
+          transition t3 [ a0[(a0[1] > 0)] != 2147483647 ] { v0 = 1 ; } })",
+                                2},
+                      OrderCase{"DisjunctionWithAnUndefinedOperandInATargetIndex", R"(gal m { int v0 = -1 ; int v2 = 2 ;
+          array [2] a0 = (3, 1) ;
+          transition t [ v2 == 2 ] { a0[(v2 == 0 || a0[v0] <= 5)] = 1 ; v2 = 3 ; } })",
+                                2},
+                      OrderCase{"ConjunctionWithAnUndefinedOperandInATargetIndex", R"(gal m { int v0 = -1 ; int v2 = 2 ;
+          array [2] a0 = (3, 1) ;
+          transition t [ v2 == 2 ] { a0[(v2 == 0 && a0[v0] <= 5)] = 1 ; v2 = 3 ; } })",
+                                2}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
 // An overflow on a state that runs the assignment stops the run in every
-// order, an undefined value included: it does not fit an arc either.
+// order, an undefined value included: it does not fit an arc either. So it
+// does when a later statement of the transition, on other variables, drops
+// the state: a cell out of its array, an abort, a condition that is
+// undefined.
 TEST(Overflow, ThatAStateReachesStopsTheRunInEveryOrder) {
   for (const char* text :
        {R"(gal m { int x = 0 ; int y = 2 ; int u = 1 ; transition t [ y + u > 2 ] { x = y * 20000 ; } })",
-        R"(gal m { int z = 0 ; int y = 0 ; int u = 0 ; transition t [ u == 0 ] { z = 5 / y ; } })"}) {
+        R"(gal m { int z = 0 ; int y = 0 ; int u = 0 ; transition t [ u == 0 ] { z = 5 / y ; } })",
+        R"(gal m { int x = 0 ; int y = 2 ; int i = 5 ; array [2] a = (0, 0) ;
+          transition t [ true ] { x = y * 20000 ; a[i] = 1 ; } })",
+        R"(gal m { int x = 0 ; int y = 2 ; int i = 5 ;
+          transition t [ true ] { x = y * 20000 ; if (i == 5) { abort ; } } })",
+        R"(gal m { int v0 = 4 ; int v1 = 0 ; array [2] a0 = (2, -1) ;
+          transition t0 [ true ] { v0 = (v0 * 9000) ; if ((5 / v1) > 0) { v1 = 1 ; } else { v1 = 2 ; } } })",
+        R"(gal m { int v0 = -2 ; int v1 = 3 ; array [2] a0 = (0, 3) ;
+          transition t0 [ true ] { v0 = (v0 - 32767) ; a0[v1] = 0 ; } })",
+        R"(gal m { int x = 0 ; int i = 5 ; array [2] a = (0, 0) ; transition t [ true ] { x = 0 % 0 ; a[i] = 1 ; } })",
+        R"(gal m { int x = 0 ; int i = 5 ; transition t [ true ] { x = 2147483647 ; if (i == 5) { abort ; } } })"}) {
     SCOPED_TRACE(text);
     forEveryOrder(text, [](LoadedModel& m) {
       EXPECT_THAT([&] { m.model.computeReachable(true); },
@@ -565,6 +619,103 @@ TEST(RandomModels, WithOverflowsAndTransientStatesAgreeWithTheExplicitInterprete
   EXPECT_GT(raised, 10);
   EXPECT_LT(raised, 100);
   EXPECT_GT(largest, 8u);
+}
+
+// Random models of the forms whose answer once depended on the variable
+// order, small enough to count in every order: cells read through an index
+// that reads their own array, compared with a written 2147483647; target
+// indexes holding a disjunction or a conjunction with an operand that may be
+// undefined; and assignments that may overflow followed, or preceded, by
+// statements on other variables that may drop the state (a cell outside its
+// array, an abort, a condition that may be undefined).
+class OrderSensitiveGal {
+ public:
+  explicit OrderSensitiveGal(unsigned seed) : rng_(seed) {}
+
+  std::string text() {
+    SequencedText gal;
+    gal << "gal sensitive {\n  int x = " << pick(2) * 20000 << " ; int y = " << pick(3) << " ; int i = " << pick(3) - 1
+        << " ;\n  array [2] a = (" << pick(3) << ", " << pick(3) << ") ;\n"
+        << "  transition up [ i < 2 ] { i = i + 1 ; }\n  transition down [ i > -1 ] { i = i - 1 ; }\n"
+        << "  transition more [ y < 2 ] { y = y + 1 ; }\n";
+    for (int k = 2 + pick(2); k > 0; --k) {
+      gal << "  transition t" << k << " [ " << condition() << " ] { " << statement() << statement() << "}\n";
+    }
+    gal << "}\n";
+    return gal;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string condition() {
+    static const char* const conditions[] = {"true",
+                                             "x == 0",
+                                             "y < 2",
+                                             "a[a[1]] != 2147483647",
+                                             "a[(a[0] > 0)] < 2147483647",
+                                             "a[a[a[0]]] <= 2147483647",
+                                             "!(a[a[i]] == 2147483647)",
+                                             "i >= 0 && a[a[1]] > 0"};
+    return conditions[pick(8)];
+  }
+
+  std::string overflowing() {
+    static const char* const statements[] = {"x = y * 20000 ; ", "x = x + 20000 ; ", "x += 16384 ; ", "x = 5 / y ; "};
+    return statements[pick(4)];
+  }
+
+  std::string dropping() {
+    static const char* const statements[] = {"a[i] = 1 ; ",
+                                             "a[i - 1] = 0 ; ",
+                                             "if (i == 1) { abort ; } ",
+                                             "if (a[i] > 0) { a[0] = 1 ; } ",
+                                             "if (3 / i > 0) { a[1] = 0 ; } else { a[1] = 1 ; } ",
+                                             "a[(y == 0 || a[i] <= 1)] = 1 ; ",
+                                             "a[(y == 0 && a[i - 2] <= 1)] = 0 ; "};
+    return statements[pick(7)];
+  }
+
+  std::string statement() {
+    switch (pick(7)) {
+      case 0: return overflowing() + dropping();
+      case 1: return dropping() + overflowing();
+      case 2:
+      case 3: return dropping();
+      case 4: return "if (" + condition() + ") { y = 0 ; } else { a[1] = 2 ; } ";
+      default: return pick(2) ? "x = 0 ; " : "a[0] = y ; ";
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+// Each model gives one answer in every order: the explicit interpreter's
+// states, or its overflow error.
+TEST(RandomModels, OfTheOrderSensitiveFormsGiveOneAnswerInEveryOrder) {
+  int raised = 0;
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    const std::string text = OrderSensitiveGal(seed).text();
+    SCOPED_TRACE(text);
+    std::optional<StateSet> expected;
+    try {
+      expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
+      largest = std::max(largest, expected->size());
+    } catch (const std::overflow_error&) {
+      ++raised;
+    }
+    forEveryOrder(text, [&](LoadedModel& m) {
+      if (!expected) {
+        EXPECT_THROW(m.model.computeReachable(true), std::overflow_error);
+        return;
+      }
+      EXPECT_EQ(m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space()), *expected);
+    });
+  }
+  EXPECT_GT(raised, 5);
+  EXPECT_LT(raised, 25);
+  EXPECT_GT(largest, 20u);
 }
 
 // A predicate text reads undefined values as guards do.
