@@ -201,9 +201,15 @@ class _GHom {
   }
 
   // may_raise() and may_drop(), answered from the node after the first time:
-  // a composition asks them of every factor it pushes.
-  bool raises() const { return effects() & raises_bit; }
-  bool drops() const { return effects() & drops_bit; }
+  // a composition asks them of the factors it pushes.
+  bool raises() const {
+    if (!(effects_ & raise_known)) effects_ |= raise_known | (may_raise() ? raise_bit : 0);
+    return effects_ & raise_bit;
+  }
+  bool drops() const {
+    if (!(effects_ & drop_known)) effects_ |= drop_known | (may_drop() ? drop_bit : 0);
+    return effects_ & drop_bit;
+  }
 
   // Advanced by every construction of a _GHom, temporaries included.
   static uint64_t creation_counter;
@@ -226,14 +232,12 @@ class _GHom {
   // is_value_guard(): -1 until asked, then 0 or 1. It lies in the padding
   // before the stamp, costing no room.
   mutable int8_t value_guard_ = -1;
-  // raises() and drops(): -1 until asked, then their bits. In the padding too.
-  static constexpr int8_t raises_bit = 1;
-  static constexpr int8_t drops_bit = 2;
-  int8_t effects() const {
-    if (effects_ < 0) effects_ = static_cast<int8_t>((may_raise() ? raises_bit : 0) | (may_drop() ? drops_bit : 0));
-    return effects_;
-  }
-  mutable int8_t effects_ = -1;
+  // raises() and drops(), each once known. In the padding too.
+  static constexpr uint8_t raise_known = 1;
+  static constexpr uint8_t raise_bit = 2;
+  static constexpr uint8_t drop_known = 4;
+  static constexpr uint8_t drop_bit = 8;
+  mutable uint8_t effects_ = 0;
   uint64_t creation_stamp;
 };
 

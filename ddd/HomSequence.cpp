@@ -18,22 +18,24 @@ namespace {
 struct Support {
   bool selector = true;
   bool any = false;  // touches any variable; vars then means nothing
-  bool raise = false;
   bool drop = false;
   std::vector<int> vars;  // increasing
+  // The step this is the support of, asked whether it may raise only where
+  // something later may drop: most steps never are. Only the support of one
+  // step is asked; that of several (add) only answers drop.
+  GHom step = GHom::id;
 
   // Makes this the support of h, in the room it already has.
   void assign(const GHom& h) {
     selector = h.is_selector();
-    raise = h.raises();
     drop = h.drops();
+    step = h;
     touched_variables_into(h, vars);
     any = vars.empty();
   }
 
   void add(const Support& other) {
     selector = selector && other.selector;
-    raise = raise || other.raise;
     drop = drop || other.drop;
     any = any || other.any;
     if (any) {
@@ -46,10 +48,11 @@ struct Support {
     vars = std::move(united);
   }
 
-  // Whether this support, applied after `earlier`, commutes with it.
+  // Whether this support, applied after the step of `earlier`, commutes
+  // with it.
   bool commutes_after(const Support& earlier) const {
     if (selector && earlier.selector) return true;
-    if (any || earlier.any || (earlier.raise && drop)) return false;
+    if (any || earlier.any || (drop && earlier.step.raises())) return false;
     return std::none_of(earlier.vars.begin(), earlier.vars.end(),
                         [this](int v) { return std::binary_search(vars.begin(), vars.end(), v); });
   }
@@ -166,7 +169,6 @@ class Factorisation {
     f.right.clear();
     f.right_support.selector = true;
     f.right_support.any = false;
-    f.right_support.raise = false;
     f.right_support.drop = false;
     f.right_support.vars.clear();
     f.selector = true;
@@ -190,7 +192,7 @@ class Factorisation {
       return;
     }
     for (const int id : any_) consider(id);
-    if (s.raise) {
+    if (!droppers_.empty() && s.step.raises()) {
       for (const int id : droppers_) consider(id);
     }
     for (const int v : s.vars) {

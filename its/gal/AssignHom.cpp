@@ -62,9 +62,14 @@ class _Assign : public _GHom, public ValueEffect {
   }
   int effect_variable() const override { return effectLevel_; }
   // A value that may not fit a level raises; a location or value that may
-  // have no value leaves no successor.
+  // have no value leaves no successor, which only an access to a cell whose
+  // index is computed can make: without one, an expression is a value, or
+  // the undefined value, which raises.
   bool may_raise() const override { return !alwaysFitsALevel(incremental_ ? var_ + value_ : value_, *order_); }
-  bool may_drop() const override { return !alwaysDefined(var_, *order_) || !alwaysDefined(value_, *order_); }
+  bool may_drop() const override {
+    return (var_.getType() == ARRAY && !alwaysDefined(var_, *order_)) ||
+           (!(value_.getFirstArrayIndex() == value_) && !alwaysDefined(value_, *order_));
+  }
   std::optional<int> effect_on(int x) const override {
     // Only the new value is kept, not the walk's step for the arc: a model
     // holds one such assignment per statement.
