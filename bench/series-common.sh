@@ -73,6 +73,22 @@ limited() {
   return "$status"
 }
 
+# generated FILE COMMAND...: writes what a model generator prints to FILE and
+# returns its status. A generator that fails (a model it does not know, a
+# size it refuses) counts as a failed run and leaves the reason for the
+# model's row in `reason`; the series goes on with the next model.
+generated() {
+  local file=$1 status=0
+  shift
+  "$@" >"$file" 2>"$work/err" || status=$?
+  if ((status != 0)); then
+    failures=$((failures + 1))
+    # shellcheck disable=SC2034 # read by the series
+    reason="not generated (exit $status): $(tail -n 1 "$work/err")"
+  fi
+  return "$status"
+}
+
 # The value of the "KEY: value" line of a run's output ($work/out by default).
 field() { sed -n "s/^$1: //p" "${2:-$work/out}"; }
 

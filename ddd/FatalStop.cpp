@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 namespace {
 fatal_stop_handler handler = nullptr;
-}
+FatalStopNote* innermost_note = nullptr;
+}  // namespace
 
 void fatal_stop(int exit_code, std::initializer_list<std::string> lines) {
   if (handler != nullptr) handler(exit_code, std::vector<std::string>(lines));
   for (const std::string& line : lines) std::cerr << line << '\n';
+  if (innermost_note != nullptr) std::cerr << innermost_note->line() << '\n';
   std::cerr.flush();
   std::exit(exit_code);
 }
@@ -21,3 +24,9 @@ fatal_stop_handler set_fatal_stop_handler(fatal_stop_handler next) {
   handler = next;
   return previous;
 }
+
+FatalStopNote::FatalStopNote(std::string line) : line_(std::move(line)), outer_(innermost_note) {
+  innermost_note = this;
+}
+
+FatalStopNote::~FatalStopNote() { innermost_note = outer_; }

@@ -22,3 +22,22 @@
 using fatal_stop_handler = void (*)(int exit_code, const std::vector<std::string>& lines);
 // Sets the handler (null: none) and returns the previous one.
 fatal_stop_handler set_fatal_stop_handler(fatal_stop_handler handler);
+
+// While one lives, a stop writes its line after its own lines: what the
+// caller of a reader knows and the reader does not, such as the file read.
+// The handler sees the stop's lines without it. Notes nest, and only the
+// innermost is written: it is the closest to what was read, so an outer note
+// would say less, or the same again.
+class FatalStopNote {
+ public:
+  explicit FatalStopNote(std::string line);
+  ~FatalStopNote();
+  FatalStopNote(const FatalStopNote&) = delete;
+  FatalStopNote& operator=(const FatalStopNote&) = delete;
+
+  const std::string& line() const { return line_; }
+
+ private:
+  std::string line_;
+  FatalStopNote* outer_;
+};

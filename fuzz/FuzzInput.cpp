@@ -63,6 +63,10 @@ void finding(const std::string& what) {
 }  // namespace fuzz
 
 // A leak is a finding, except what the engine keeps for the life of the
-// process on purpose: lsan.supp lists those, each with its reason.
+// process on purpose: lsan.supp lists those, each with its reason. libFuzzer
+// checks for leaks after many inputs, and each check that meets a
+// suppressed leak would list the suppressions used: not printed.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
-extern "C" const char* __lsan_default_options() { return "suppressions=" QUORVANE_LSAN_SUPPRESSIONS; }
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" QUORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}

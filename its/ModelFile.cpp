@@ -11,7 +11,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
 #include "ddd/FatalStop.h"
 #include "its/ITSModel.h"
@@ -72,32 +71,11 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
 
 // A stop while a reader that the file's name chose reads says so after the
 // reader's own lines: a GAL file named .etf otherwise meets only the ETF
-// reader's complaint about its first token. A fatal-stop handler is a plain
-// function, so the note and the handler it displaced are kept here.
-std::string namedReaderNote;
-fatal_stop_handler outerHandler = nullptr;
-
-void addNamedReaderNote(int exitCode, const std::vector<std::string>& lines) {
-  // A handler set before (a fuzzer's, which throws) decides first.
-  if (outerHandler != nullptr) outerHandler(exitCode, lines);
-  set_fatal_stop_handler(outerHandler);
-  for (const std::string& line : lines) std::cerr << line << '\n';
-  fatal_stop(exitCode, {namedReaderNote});
+// reader's complaint about its first token.
+std::string namedReaderNote(const std::string& path, ModelFileKind kind) {
+  return path + " was read as " + (kind == ModelFileKind::Etf ? "ETF" : "DVE") + " because its name ends in " +
+         path.substr(path.size() - 4) + "; any other name lets the text choose the reader";
 }
-
-// Adds the note to the stops of its lifetime.
-class NamedReaderNote {
- public:
-  NamedReaderNote(const std::string& path, ModelFileKind kind) {
-    namedReaderNote = path + " was read as " + (kind == ModelFileKind::Etf ? "ETF" : "DVE") +
-                      " because its name ends in " + path.substr(path.size() - 4) +
-                      "; any other name lets the text choose the reader";
-    outerHandler = set_fatal_stop_handler(&addNamedReaderNote);
-  }
-  ~NamedReaderNote() { set_fatal_stop_handler(outerHandler); }
-  NamedReaderNote(const NamedReaderNote&) = delete;
-  NamedReaderNote& operator=(const NamedReaderNote&) = delete;
-};
 
 }  // namespace
 
@@ -134,8 +112,8 @@ std::string readModelFile(const std::string& path) {
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
   const std::string text = readModelFile(path);
   const ModelFileKind kind = modelFileKindOf(path, text);
-  std::optional<NamedReaderNote> note;
-  if (modelFileKindOfName(path)) note.emplace(path, kind);
+  std::optional<FatalStopNote> note;
+  if (modelFileKindOfName(path)) note.emplace(namedReaderNote(path, kind));
   declareText(path, text, model, kind);
   return kind;
 }

@@ -25,8 +25,9 @@ std::string readModelFile(const std::string& path);
 // Reading errors are reported by each family's reader, which ends the
 // process with exit code 1 (a DVE file that does not read or translate ends
 // it the same way, after the reader's messages). When the name chose the
-// reader (".etf", ".dve"), a line after the reader's says so. A specification that names
-// no instance, or an undeclared type, throws std::runtime_error.
+// reader (".etf", ".dve"), a line after the reader's says so, in place of the
+// caller's own note on the stop if any (ddd/FatalStop.h). A specification
+// that names no instance, or an undeclared type, throws std::runtime_error.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 
 // The same for a file known to be of the given kind (nothing is guessed).

@@ -25,6 +25,7 @@
 #include "ddd/CpuTime.h"
 #include "ddd/DDDNodeTable.h"
 #include "ddd/ExactCount.h"
+#include "ddd/FatalStop.h"
 #include "ddd/FixObserver.h"
 #include "ddd/LargeStack.h"
 #include "ddd/SDD.h"
@@ -93,7 +94,12 @@ int reach(const ReachOptions& options) {
     // Installed only now: a signal always finds the run in a phase it can
     // name, the first one ended by the handler itself.
     catchInterruptions();
-    its::loadModelFile(options.modelPath, model);
+    {
+      // A reader that stops says what is wrong, seldom in which file.
+      const std::string name = options.modelPath == "-" ? "standard input" : options.modelPath;
+      const FatalStopNote unread("reach: " + name + " could not be read (the reader's messages are above)");
+      its::loadModelFile(options.modelPath, model);
+    }
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
     report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);

@@ -115,23 +115,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unable to write the order file dir.gal: Is a directory\n"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
-// A name ending in .etf or .dve chooses the reader whatever the text: a
-// reading error then says so after the reader's own lines, with its exit
-// code; a reader chosen by the text adds nothing.
-struct NamedReader {
+// A model that does not read ends with exit code 1 after the reader's own
+// messages and one line that names the file. A name ending in .etf or .dve
+// chooses the reader whatever the text: that line then says so instead.
+struct Unreadable {
   const char* name;
   std::string file;
   std::string text;
   std::string err;
 };
 
-void PrintTo(const NamedReader& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.name; }
 
-class ReachNamedReader : public testing::TestWithParam<NamedReader> {};
+class ReachUnreadable : public testing::TestWithParam<Unreadable> {};
 
-TEST_P(ReachNamedReader, AReadingErrorSaysWhichReaderTheNameChose) {
-  const NamedReader& c = GetParam();
-  const auto folder = freshFolder(std::string("reach_named_") + c.name);
+TEST_P(ReachUnreadable, EndsWithOneLineThatNamesTheFile) {
+  const Unreadable& c = GetParam();
+  const auto folder = freshFolder(std::string("reach_unreadable_") + c.name);
   writeFile(folder / c.file, c.text);
   const auto r = runReach({c.file}, folder);
   EXPECT_EQ(r.exitCode, 1);
@@ -139,23 +139,57 @@ TEST_P(ReachNamedReader, AReadingErrorSaysWhichReaderTheNameChose) {
   EXPECT_EQ(r.out, "");
 }
 
+// The GAL parser's text for a file with nothing to read, which names only
+// its last line.
+std::string nothingToRead(int line) {
+  return "-end of input-(" + std::to_string(line) +
+         ")  : error 4 : Unexpected token, at offset 0, at <EOF> : unexpected input...\n"
+         "  expected one of : Actually dude, we didn't seem to be expecting anything here, or at least\n"
+         "I could not work out what I was expecting, like so many of us these days!\n"
+         "The parser returned 1 errors, parsing aborted\n";
+}
+
+std::string unreadLine(const std::string& file) {
+  return "reach: " + file + " could not be read (the reader's messages are above)\n";
+}
+
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
+const std::string kDveSyntaxError = "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReachNamedReader,
-    testing::Values(NamedReader{"gal_named_etf", "t.etf", kCommentedGal,
-                                "Unknown operator //\nt.etf was read as ETF because its name ends in .etf; any other "
-                                "name lets the text choose the reader\n"},
-                    NamedReader{"gal_named_dve", "t.dve", kCommentedGal,
-                                "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\nt.dve "
-                                "was read as DVE because its name ends in .dve; any other name lets the text choose "
-                                "the reader\n"},
-                    NamedReader{"broken_etf_named_etf", "b.etf", kBrokenEtf,
-                                "Unknown operator //\nb.etf was read as ETF because its name ends in .etf; any other "
-                                "name lets the text choose the reader\n"},
-                    NamedReader{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf, "Unknown operator //\n"}),
-    [](const testing::TestParamInfo<NamedReader>& info) { return std::string(info.param.name); });
+    Cases, ReachUnreadable,
+    testing::Values(
+        Unreadable{"empty", "empty.gal", "", nothingToRead(1) + unreadLine("empty.gal")},
+        Unreadable{"only_spaces", "spaces.gal", "  \n\t \n", nothingToRead(3) + unreadLine("spaces.gal")},
+        Unreadable{"only_comments", "notes.gal", "/* a */\n// b", nothingToRead(2) + unreadLine("notes.gal")},
+        Unreadable{"undeclared_variable", "y.gal", "gal A { int x = 0; transition t [true] { y = 1; } }\n",
+                   "Variable 'y' does not exists.\n" + unreadLine("y.gal")},
+        Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
+                   "Unknown operator //\n" + unreadLine("b.model")},
+        Unreadable{
+            "broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",
+            "2:10-2:11  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n" + unreadLine("d.model")},
+        Unreadable{"gal_named_etf", "t.etf", kCommentedGal,
+                   "Unknown operator //\nt.etf was read as ETF because its name ends in .etf; any other name lets "
+                   "the text choose the reader\n"},
+        Unreadable{"gal_named_dve", "t.dve", kCommentedGal,
+                   kDveSyntaxError +
+                       "t.dve was read as DVE because its name ends in .dve; any other name lets the text choose "
+                       "the reader\n"},
+        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf,
+                   "Unknown operator //\nb.etf was read as ETF because its name ends in .etf; any other name lets "
+                   "the text choose the reader\n"}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+TEST(ReachRun, StandardInputThatDoesNotReadIsNamedSo) {
+  const auto folder = freshFolder("reach_unreadable_stdin");
+  writeFile(folder / "empty.gal", "");
+  const auto r =
+      support::runProcess("/bin/sh", {"-c", "\"$0\" - < empty.gal", REACH_PATH}, folder, std::chrono::seconds(120));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, nothingToRead(1) + unreadLine("standard input"));
+}
 
 TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
   const auto folder = freshFolder("reach_syntax");

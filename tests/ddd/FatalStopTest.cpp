@@ -35,4 +35,38 @@ TEST(FatalStopTest, AHandlerSeesTheStopFirst) {
   set_fatal_stop_handler(nullptr);
 }
 
+// A caller adds what the code that stops does not know: the innermost note
+// alone, after the stop's lines, and only while it lives. A handler sees the
+// stop's own lines.
+TEST(FatalStopTest, TheInnermostNoteClosesTheStop) {
+  EXPECT_EXIT(
+      {
+        FatalStopNote outer("outer");
+        fatal_stop(2, {"first"});
+      },
+      testing::ExitedWithCode(2), "^first\nouter\n$");
+  EXPECT_EXIT(
+      {
+        FatalStopNote outer("outer");
+        { FatalStopNote gone("gone"); }
+        FatalStopNote inner("inner");
+        fatal_stop("first");
+      },
+      testing::ExitedWithCode(1), "^first\ninner\n$");
+  EXPECT_EXIT(
+      {
+        { FatalStopNote gone("gone"); }
+        fatal_stop("first");
+      },
+      testing::ExitedWithCode(1), "^first\n$");
+  FatalStopNote note("note");
+  set_fatal_stop_handler(throwStop);
+  try {
+    fatal_stop(3, {"a"});
+  } catch (const Stopped& s) {
+    EXPECT_EQ(s.lines, std::vector<std::string>{"a"});
+  }
+  set_fatal_stop_handler(nullptr);
+}
+
 }  // namespace
