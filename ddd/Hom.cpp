@@ -263,10 +263,6 @@ bool GHom::skip_variable(int var) const { return concret_->skip_variable(var); }
 
 bool GHom::is_selector() const { return concret_->is_selector(); }
 
-bool GHom::raises() const { return concret_->raises(); }
-
-bool GHom::drops() const { return concret_->drops(); }
-
 std::set<int> GHom::touched_variables() const { return concret_->touched_variables(); }
 
 GHom GHom::invert(const GDDD& potential) const { return concret_->invert(potential); }

@@ -241,6 +241,9 @@ class _GHom {
   uint64_t creation_stamp;
 };
 
+inline bool GHom::raises() const { return concret_->raises(); }
+inline bool GHom::drops() const { return concret_->drops(); }
+
 // ---- Operators (simplify first, then canonise) ----
 
 // Union of the images.

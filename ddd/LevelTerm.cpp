@@ -66,13 +66,13 @@ class Flattening {
       return true;
     }
     if (const auto* effect = node->value_effect(); effect != nullptr && effect->effect_variable() == var_) {
-      if (h.drops() && raised_.below) return false;
+      if (raised_.below && h.drops()) return false;
       raised_.on_var = raised_.on_var || h.raises();
       effects_.push_back(effect);
       return true;
     }
     if (node->value_effect() == nullptr && !skips(h, var_)) return false;
-    if (h.drops() && raised_.on_var) return false;
+    if (raised_.on_var && h.drops()) return false;
     raised_.below = raised_.below || h.raises();
     rest_.push_back(h);
     return true;
