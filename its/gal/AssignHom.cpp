@@ -67,6 +67,8 @@ class _Assign : public _GHom, public ValueEffect {
   // the undefined value, which raises.
   bool may_raise() const override { return !alwaysFitsALevel(incremental_ ? var_ + value_ : value_, *order_); }
   bool may_drop() const override {
+    // One that acts on the values of its level reads no computed index.
+    if (value_effect() != nullptr) return false;
     return (var_.getType() == ARRAY && !alwaysDefined(var_, *order_)) ||
            (!(value_.getFirstArrayIndex() == value_) && !alwaysDefined(value_, *order_));
   }
