@@ -17,11 +17,14 @@ const char* const assignment_overflow_message =
 
 namespace {
 
+bool fits_an_arc(int64_t value) {
+  return value >= std::numeric_limits<DDD::val_t>::min() && value <= std::numeric_limits<DDD::val_t>::max();
+}
+
 // A value an arc can hold, refusing one it cannot rather than wrapping it
 // into another state.
 int checked_value(int64_t value) {
-  if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max())
-    throw std::overflow_error(assignment_overflow_message);
+  if (!fits_an_arc(value)) throw std::overflow_error(assignment_overflow_message);
   return static_cast<int>(value);
 }
 
@@ -41,9 +44,7 @@ class _setVarConst : public StrongHom, public ValueEffect {
   int effect_variable() const override { return var; }
   std::optional<int> effect_on(int) const override { return checked_value(value); }
 
-  bool may_raise() const override {
-    return value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max();
-  }
+  bool may_raise() const override { return !fits_an_arc(value); }
   bool may_drop() const override { return false; }
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }
