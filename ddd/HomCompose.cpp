@@ -100,50 +100,18 @@ class TermRoles {
   stack_frame<TermRole> roles_;
 };
 
-// Appends the parts of h, a tree of compositions and conjunctions, in an
-// order of application in which each part that may raise an error meets
-// exactly the paths that the program, which composed the parts one after the
-// other, hands it. A composition keeps its order. The factors of a
-// conjunction were composed in an order it no longer tells, but they commute
-// but for errors, and composing kept apart any step that may raise from a
-// later one that may drop a path; so every part that may drop in one factor
-// came before every part that may raise in another. Hence first the part of
-// each factor before its first step that may raise; then the rest of the one
-// factor whose rest may still drop a path (there is at most one); then the
-// rests of the others.
-void append_in_program_order(const GHom& h, std::vector<GHom>& steps) {
-  if (const auto* c = node_as<Compose>(h)) {
-    append_in_program_order(c->right, steps);
-    append_in_program_order(c->left, steps);
-    return;
-  }
-  const auto* a = node_as<And>(h);
-  if (a == nullptr) {
-    steps.push_back(h);
-    return;
-  }
-  // The factors, each in its own order, applied-first first; the terms were
-  // pushed applied-first last.
-  std::vector<std::vector<GHom>> factors(a->terms.size());
-  std::vector<std::size_t> first_raising(a->terms.size());
-  std::optional<std::size_t> dropping_rest;
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    std::vector<GHom>& f = factors[i];
-    append_in_program_order(a->terms[a->terms.size() - 1 - i], f);
-    const auto raising = std::find_if(f.begin(), f.end(), [](const GHom& t) { return t.raises(); });
-    first_raising[i] = static_cast<std::size_t>(raising - f.begin());
-    if (!dropping_rest && std::any_of(raising, f.end(), [](const GHom& t) { return t.drops(); })) dropping_rest = i;
-  }
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    steps.insert(steps.end(), factors[i].begin(), factors[i].begin() + static_cast<std::ptrdiff_t>(first_raising[i]));
-  }
-  const auto append_rest = [&](std::size_t i) {
-    steps.insert(steps.end(), factors[i].begin() + static_cast<std::ptrdiff_t>(first_raising[i]), factors[i].end());
-  };
-  if (dropping_rest) append_rest(*dropping_rest);
-  for (std::size_t i = 0; i < factors.size(); ++i) {
-    if (i != dropping_rest) append_rest(i);
-  }
+// d under each written step in turn, after a reordered evaluation raised:
+// an error that one of them raises stands.
+GDDD apply_written(const std::vector<GHom>& written, const GDDD& d) {
+  GDDD current = d;
+  for (auto step = written.begin(); step != written.end() && current != GDDD::null; ++step) current = (*step)(current);
+  return current;
+}
+
+// The hash of a list of steps, folded into h.
+size_t hash_steps(size_t h, const std::vector<GHom>& steps) {
+  for (const GHom& step : steps) h = h * 1000003 ^ step.hash();
+  return h;
 }
 
 }  // namespace
@@ -165,18 +133,26 @@ GHom Compose::invert(const GDDD& potential) const {
 
 bool Compose::operator==(const _GHom& other) const {
   const auto& o = static_cast<const Compose&>(other);
-  return left == o.left && right == o.right;
+  return left == o.left && right == o.right && written == o.written;
 }
 
 size_t Compose::hash() const {
-  return address_word(left.node()) * 34507664893ULL + address_word(right.node()) * 18581050327ULL;
+  return hash_steps(address_word(left.node()) * 34507664893ULL + address_word(right.node()) * 18581050327ULL, written);
 }
 
-GDDD Compose::eval(const GDDD& d) const { return left(right(d)); }
+GDDD Compose::eval(const GDDD& d) const {
+  if (written.empty()) return left(right(d));
+  try {
+    return left(right(d));
+  } catch (const std::overflow_error&) {
+    return apply_written(written, d);
+  }
+}
 
 void Compose::mark() const {
   left.mark();
   right.mark();
+  for (const GHom& step : written) step.mark();
 }
 
 void Compose::print(std::ostream& os) const { os << "(Compose:" << left << " & " << right << ")"; }
@@ -211,33 +187,28 @@ GHom And::invert(const GDDD& potential) const {
   return result;
 }
 
-bool And::operator==(const _GHom& other) const { return terms == static_cast<const And&>(other).terms; }
+bool And::operator==(const _GHom& other) const {
+  const auto& o = static_cast<const And&>(other);
+  return terms == o.terms && written == o.written;
+}
 
 size_t And::hash() const { return hash_; }
 
-size_t And::hash_of(const std::vector<GHom>& factors) {
+size_t And::hash_of(const std::vector<GHom>& factors, const std::vector<GHom>& written) {
   size_t h = 40693;
   for (const GHom& t : factors) h ^= t.hash();
-  return h;
+  return hash_steps(h, written);
 }
 
 GDDD And::eval(const GDDD& d) const {
+  if (written.empty()) return eval_in_one_descent(d);
   try {
     return eval_in_one_descent(d);
   } catch (const std::overflow_error&) {
-    // A factor may refuse a path with an error before another factor, met
-    // lower in the descent, removes that path: the error stands only where
-    // the factors, applied one by one, still reach it.
-    return eval_one_by_one(d);
+    // A factor may have refused a path with an error before another factor,
+    // met lower in the descent, removed that path.
+    return apply_written(written, d);
   }
-}
-
-GDDD And::eval_one_by_one(const GDDD& d) const {
-  std::vector<GHom> steps;
-  append_in_program_order(GHom(this), steps);
-  GDDD current = d;
-  for (auto t = steps.begin(); t != steps.end() && current != GDDD::null; ++t) current = (*t)(current);
-  return current;
 }
 
 GDDD And::eval_in_one_descent(const GDDD& d) const {
@@ -315,6 +286,7 @@ bool And::selects_first(std::size_t i) const {
 
 void And::mark() const {
   for (const GHom& t : terms) t.mark();
+  for (const GHom& step : written) step.mark();
   skipping_all.mark();
 }
 

@@ -2,6 +2,16 @@
 // Composition of homomorphisms. A composition that would be a plain
 // `Compose` is refactored into a conjunction `And` of pairwise commuting
 // factors, so that factors on different variables are applied in one descent.
+//
+// Factors commute but for errors: a step applied before a step that the
+// program ran first may raise an error (a value that does not fit an arc) on
+// a path the other would have dropped. So the root of a refactored sequence
+// that may both raise and drop keeps the steps as written; where its own
+// evaluation raises, the written steps are applied one after the other to the
+// same argument, and only an error they raise stands. The refactoring never
+// lets a step that may raise commute with a later one that may drop
+// (ddd/HomSequence.h), so the reordered evaluation raises wherever the written
+// steps do: it raises too often, never too seldom.
 
 #include <typeinfo>
 #include <utility>
@@ -12,7 +22,8 @@
 // left applied after right; immediate: only its sides are memoised.
 class Compose final : public _GHom {
  public:
-  Compose(const GHom& left, const GHom& right) : _GHom(0, true), left(left), right(right) {}
+  Compose(const GHom& left, const GHom& right, std::vector<GHom> written = {})
+      : _GHom(0, true), left(left), right(right), written(std::move(written)) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
@@ -29,13 +40,17 @@ class Compose final : public _GHom {
 
   const GHom left;
   const GHom right;
+  // The steps as written, applied-first first, at the root of a sequence
+  // whose sides may apply their parts in another order; empty otherwise.
+  const std::vector<GHom> written;
 };
 
 // Two or more factors that commute pairwise: applying them one after the
-// other in any order gives the same result.
+// other in any order gives the same result, or raises an error.
 class And final : public _GHom {
  public:
-  explicit And(std::vector<GHom> factors) : terms(std::move(factors)), hash_(hash_of(terms)) {}
+  explicit And(std::vector<GHom> factors, std::vector<GHom> written = {})
+      : terms(std::move(factors)), written(std::move(written)), hash_(hash_of(terms, this->written)) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
@@ -53,16 +68,15 @@ class And final : public _GHom {
   void print(std::ostream& os) const override;
 
   const std::vector<GHom> terms;
+  // The steps as written, applied-first first, at the root of a sequence
+  // that may both raise and drop; empty otherwise.
+  const std::vector<GHom> written;
 
  private:
-  static size_t hash_of(const std::vector<GHom>& factors);
+  static size_t hash_of(const std::vector<GHom>& factors, const std::vector<GHom>& written);
   bool selects_first(std::size_t i) const;
   // The factors applied together, each at the nodes it does not skip.
   GDDD eval_in_one_descent(const GDDD& d) const;
-  // The parts of the factors applied to d one after the other, in an order
-  // of the program that composed them: what decides whether an error one of
-  // them raises is reached.
-  GDDD eval_one_by_one(const GDDD& d) const;
 
   // Kept, since the factors lie apart from the node: the unique table
   // hashes every element again when it grows, and a large relation makes

@@ -69,10 +69,9 @@ struct Factor {
   bool any = false;
   bool drop = false;
 
-  GHom materialize() const {
+  GHom materialize(std::vector<GHom> written = {}) const {
     if (right.empty()) return left;
-    if (right.size() == 1) return GHom(Compose(left, right.front()));
-    return GHom(Compose(left, GHom(And(right))));
+    return GHom(Compose(left, right.size() == 1 ? right.front() : GHom(And(right)), std::move(written)));
   }
 };
 
@@ -98,11 +97,19 @@ class Factorisation {
     droppers_.clear();
   }
 
-  // h, applied before every homomorphism pushed so far.
+  // h, applied before every homomorphism pushed so far. A sequence that
+  // kept its steps is pushed as written: its factors no longer tell which of
+  // them came first, and a step that may raise commutes with a step that may
+  // drop only when the dropping one came first.
   void push(const GHom& h) {
-    if (const auto* conj = node_as<And>(h)) {
+    const auto* conj = node_as<And>(h);
+    const auto* comp = conj != nullptr ? nullptr : node_as<Compose>(h);
+    const std::vector<GHom>* written = conj != nullptr ? &conj->written : comp != nullptr ? &comp->written : nullptr;
+    if (written != nullptr && !written->empty()) {
+      for (auto it = written->rbegin(); it != written->rend(); ++it) push(*it);
+    } else if (conj != nullptr) {
       for (const GHom& t : conj->terms) push(t);
-    } else if (const auto* comp = node_as<Compose>(h)) {
+    } else if (comp != nullptr) {
       push(comp->left);
       push(comp->right);
     } else {
@@ -111,14 +118,20 @@ class Factorisation {
     }
   }
 
-  GHom result() const {
+  // The conjunction of the factors, keeping `written` at its root.
+  GHom result(std::vector<GHom> written) const {
     std::vector<GHom> terms;
     terms.reserve(used_);
-    for (std::size_t id = 0; id < used_; ++id)
-      if (alive_[id]) terms.push_back(factors_[id].materialize());
+    const Factor* single = nullptr;
+    for (std::size_t id = 0; id < used_; ++id) {
+      if (!alive_[id]) continue;
+      single = &factors_[id];
+      terms.push_back(single->materialize());
+    }
     if (terms.empty()) return GHom::id;
-    if (terms.size() == 1) return terms.front();
-    return GHom(And(std::move(terms)));
+    if (terms.size() > 1) return GHom(And(std::move(terms), std::move(written)));
+    if (written.empty() || single->right.empty()) return terms.front();
+    return single->materialize(std::move(written));
   }
 
  private:
@@ -303,12 +316,22 @@ thread_local std::size_t KeptFactorisation::depth_ = 0;
 }  // namespace
 
 GHom compose_sequence(const std::vector<GHom>& steps) {
+  std::vector<GHom> written;
+  written.reserve(steps.size());
+  for (const GHom& step : steps) {
+    if (step.is_null_constant()) return GHom(GDDD::null);
+    if (step != GHom::id) written.push_back(step);
+  }
+  if (written.empty()) return GHom::id;
+  if (written.size() == 1) return written.front();
   const KeptFactorisation kept;
   Factorisation& factors = *kept;
   // Each step is applied before those that follow it, so they are pushed last first.
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-    if (it->is_null_constant()) return GHom(GDDD::null);
-    if (*it != GHom::id) factors.push(*it);
-  }
-  return factors.result();
+  for (auto it = written.rbegin(); it != written.rend(); ++it) factors.push(*it);
+  // The factors may apply a step that may raise before one written earlier
+  // that may drop the path, and only then: the root keeps the steps. Whether
+  // a step may raise is asked only from the first one that may drop on.
+  const auto dropping = std::find_if(written.begin(), written.end(), [](const GHom& h) { return h.drops(); });
+  if (std::none_of(dropping, written.end(), [](const GHom& h) { return h.raises(); })) written.clear();
+  return factors.result(std::move(written));
 }

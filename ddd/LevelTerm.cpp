@@ -1,7 +1,6 @@
 #include "ddd/LevelTerm.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <typeinfo>
 
 #include "ddd/HomCompose.h"
@@ -35,10 +34,11 @@ bool skips(const GHom& h, int var) {
 // Gathers h's steps on var and its factors that skip var, each list in the
 // order they apply. Steps on var and factors that skip var commute on a node
 // of var, so the two lists may be applied one after the other, but for
-// errors: firing reports a value that a step refuses with an error only where
-// the son has an image. That is sound while no step that may raise comes
-// before a part that may drop a path in the other list; a term where one
-// does is not split.
+// errors. A step on var that refuses a value raises at once, even where a
+// part below that came first would drop the path: the level then fires the
+// term whole. But a step on var that drops the arc applies before the part
+// below: a term where such a step follows a part below that may raise is not
+// split, since the error would go unseen.
 class Flattening {
  public:
   Flattening(int var, std::vector<const ValueEffect*>& effects, std::vector<GHom>& rest)
@@ -52,43 +52,36 @@ class Flattening {
       return add(c->right) && add(c->left);
     }
     if (typeid(*node) == typeid(And)) {
-      // Factors commute, errors included: each follows what came before the
+      // A part of a factor that may drop comes before the parts of the other
+      // factors that may raise: each factor follows what came before the
       // conjunction, not the factors before it.
-      const Raised before = raised_;
-      Raised after = raised_;
+      const bool before = raised_below_;
+      bool after = before;
       for (const GHom& factor : static_cast<const And*>(node)->terms) {
-        raised_ = before;
+        raised_below_ = before;
         if (!add(factor)) return false;
-        after.on_var = after.on_var || raised_.on_var;
-        after.below = after.below || raised_.below;
+        after = after || raised_below_;
       }
-      raised_ = after;
+      raised_below_ = after;
       return true;
     }
     if (const auto* effect = node->value_effect(); effect != nullptr && effect->effect_variable() == var_) {
-      if (raised_.below && h.drops()) return false;
-      raised_.on_var = raised_.on_var || h.raises();
+      if (raised_below_ && h.drops()) return false;
       effects_.push_back(effect);
       return true;
     }
     if (node->value_effect() == nullptr && !skips(h, var_)) return false;
-    if (raised_.on_var && h.drops()) return false;
-    raised_.below = raised_.below || h.raises();
+    raised_below_ = raised_below_ || h.raises();
     rest_.push_back(h);
     return true;
   }
 
  private:
-  // Whether a part placed so far may raise, among the steps or below.
-  struct Raised {
-    bool on_var = false;
-    bool below = false;
-  };
-
   int var_;
   std::vector<const ValueEffect*>& effects_;
   std::vector<GHom>& rest_;
-  Raised raised_;
+  // Whether a part placed below so far may raise.
+  bool raised_below_ = false;
 };
 
 // The split of a conjunction whose every factor either skips var or is made
@@ -144,22 +137,6 @@ std::optional<LevelTerm> split_simple(const GHom& term, int var, std::vector<con
 }
 
 }  // namespace
-
-bool LevelTerm::accepts(int x) const {
-  try {
-    return value_after(x).has_value();
-  } catch (const std::overflow_error&) {
-    return true;
-  }
-}
-
-LevelTerm::outcome LevelTerm::outcome_of(int x) const {
-  try {
-    return {value_after(x), false};
-  } catch (const std::overflow_error&) {
-    return {std::nullopt, true};
-  }
-}
 
 std::optional<LevelTerm> split_term(const GHom& term, int var, std::pmr::memory_resource& memory) {
   std::vector<const ValueEffect*> effects;

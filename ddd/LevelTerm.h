@@ -21,6 +21,9 @@ struct LevelTerm {
   GHom rest;
 
   // The value an arc of value x takes, or nothing when the term drops it.
+  // A value a step refuses throws its error at once, whatever the son: the
+  // part below may be one the program ran first, and drop the path; the
+  // level then fires its terms whole (ddd/Saturation.h).
   std::optional<int> value_after(int x) const {
     std::optional<int> v = x;
     for (const ValueEffect* e : effects) {
@@ -29,17 +32,8 @@ struct LevelTerm {
     }
     return v;
   }
-  // What the steps make of an arc of value x: its value after them, or
-  // nothing when they drop it or, refused set, when they refuse it with the
-  // error value_after(x) throws.
-  struct outcome {
-    std::optional<int> value;
-    bool refused;
-  };
-  outcome outcome_of(int x) const;
-  // Whether an arc of value x may give an image: a value the steps refuse
-  // with an error is kept, so that firing reports it.
-  bool accepts(int x) const;
+  // Whether an arc of value x may give an image.
+  bool accepts(int x) const { return value_after(x).has_value(); }
 };
 
 // The terms of a saturation level split at a node's variable, with what

@@ -7,6 +7,7 @@
 #include <new>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -182,8 +183,12 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
   const bool reports = observed && collects;
   if (first == last) return descend_over(below, argument, closed, collects);
   if (const std::optional<SplitTerms> terms = split_terms(d.get_variable(), last)) {
-    WritableNode node(argument, closed, below, *terms);
-    return saturate_in_place(node, argument, reports, collects);
+    try {
+      WritableNode node(argument, closed, below, *terms);
+      return saturate_in_place(node, argument, reports, collects);
+    } catch (const std::overflow_error&) {
+      // Below, on whole terms.
+    }
   }
   return saturate_by_rounds(argument, closed, closed, below, last, reports, collects);
 }
@@ -240,8 +245,12 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
     const bool reports = observed && collects;
     const Hom below(at.below);
     if (const std::optional<SplitTerms> terms = split_terms(var, last)) {
-      WritableNode writable(var, sons, below, *terms);
-      return saturate_in_place(writable, node, reports, collects);
+      try {
+        WritableNode writable(var, sons, below, *terms);
+        return saturate_in_place(writable, node, reports, collects);
+      } catch (const std::overflow_error&) {
+        // Below, on whole terms.
+      }
     }
     // The sons are closed already: no descent before the first round.
     return saturate_by_rounds(node, DDD(GDDD::null), node, below, last, reports, collects);

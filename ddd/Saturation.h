@@ -2,6 +2,12 @@
 // Saturation of a DDD fixpoint id + t1 + ... + tn: the relation is split by
 // top level once (ddd/SaturationPlan.h), and each level of the DDD is closed
 // by the level's own terms after its sons are closed by the terms below.
+//
+// A level closes a node in place with its terms split at the node's variable
+// (ddd/LevelTerm.h) where they allow it. The split applies a term's parts in
+// an order of its own, which may raise an error that the term as written does
+// not raise: where it raises, the level closes the same node again by firing
+// its terms whole, and only an error that raises stands.
 
 #include <cstddef>
 #include <cstdint>

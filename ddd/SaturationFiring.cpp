@@ -119,16 +119,11 @@ GDDD SaturationFiring::fire(const GDDD& d) const {
   const ProtectedScope protect;
   FiredSons sons;
   for (const DDD::edge_t *e = argument.arcs_begin(), *end = argument.arcs_end(); e != end; ++e) {
-    // An arc the part drops costs nothing below it; one whose value the
-    // part refuses with an error is reported only where its son has an image.
-    const LevelTerm::outcome arc = split.term.outcome_of(e->first);
-    if (!arc.value && !arc.refused) continue;
-    const GDDD closed = split.sons(e->second);
-    if (closed == GDDD::null) continue;
-    // The steps run once per arc; a refused value throws its error here.
-    const std::optional<int> v = arc.refused ? split.term.value_after(e->first) : arc.value;
+    // An arc the part drops costs nothing below it.
+    const std::optional<int> v = split.term.value_after(e->first);
     if (!v) continue;
-    sons.add(*v, closed);
+    const GDDD closed = split.sons(e->second);
+    if (closed != GDDD::null) sons.add(*v, closed);
   }
   if (sons.empty()) return GDDD::null;
   // The level copies the sons before it fires anything.

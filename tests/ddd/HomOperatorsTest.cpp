@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "ddd/GarbageCollector.h"
@@ -257,6 +258,36 @@ TEST(HomComposition, SequenceInOnePassAgreesWithFoldedComposition) {
   EXPECT_EQ(compose_sequence({setVarConst(1, 1)}), setVarConst(1, 1));
 }
 
+// A step that may drop a path, written before a step that may raise an
+// error on it, commutes with it; applied the other way round, in the
+// conjunction's one descent, the raising step meets a path the dropping one
+// removes. The error stands only where the steps as written raise it: here
+// where the raising step comes first, and on a path the other keeps. Each
+// case in two layouts of the variables: the wide selector at the top, where
+// the raising step goes down to the sons before it, and below it.
+TEST(HomComposition, ErrorsStandOnlyWhereTheWrittenStepsRaiseThem) {
+  const GHom drop = GHom::add({varEqConst(4, 0), varEqConst(3, 0), varEqConst(1, 0)});
+  const GHom raise = incVar(2, 1);
+  ASSERT_TRUE(drop.drops() && raise.raises());
+  const GHom drop_first = compose_sequence({drop, raise});
+  const GHom raise_first = compose_sequence({raise, drop});
+  ASSERT_TRUE(is<And>(drop_first));
+  // The states (x4, x3, x2, x1) in layout k.
+  const auto state = [](int k, int x4, int x3, int x2, int x1) {
+    return k == 0 ? GDDD(4, x4, GDDD(3, x3, GDDD(2, x2, GDDD(1, x1))))
+                  : GDDD(2, x2, GDDD(4, x4, GDDD(3, x3, GDDD(1, x1))));
+  };
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(drop_first(state(k, 1, 1, 32767, 1)), GDDD::null);
+    EXPECT_THROW(raise_first(state(k, 1, 1, 32767, 1)), std::overflow_error);
+    EXPECT_THROW(drop_first(state(k, 1, 0, 32767, 1)), std::overflow_error);
+    EXPECT_THROW(raise_first(state(k, 1, 0, 32767, 1)), std::overflow_error);
+    EXPECT_EQ(drop_first(state(k, 1, 0, 5, 1)), state(k, 1, 0, 6, 1));
+    EXPECT_EQ(raise_first(state(k, 1, 0, 5, 1)), state(k, 1, 0, 6, 1));
+  }
+}
+
 // The composition as the factor list of the conjunction is filled one
 // homomorphism at a time: each one pushed keeps the factors it commutes with
 // and becomes, with those it does not, one new factor at the end.
@@ -283,13 +314,21 @@ class StepwiseComposition {
     return !vars.empty() && commutes_with_variables(vars, f);
   }
 
-  // f applied before every factor of the list.
+  // f applied before every factor of the list; a composition that kept its
+  // steps as written is pushed as written, the last step first.
   static void push(const GHom& f, std::vector<GHom>& factors) {
-    if (const auto* conj = dynamic_cast<const And*>(f.node())) {
+    const auto* conj = dynamic_cast<const And*>(f.node());
+    const auto* comp = dynamic_cast<const Compose*>(f.node());
+    const std::vector<GHom> written = conj ? conj->written : comp ? comp->written : std::vector<GHom>();
+    if (!written.empty()) {
+      for (auto step = written.rbegin(); step != written.rend(); ++step) push(*step, factors);
+      return;
+    }
+    if (conj != nullptr) {
       for (const GHom& t : conj->terms) push(t, factors);
       return;
     }
-    if (const auto* comp = dynamic_cast<const Compose*>(f.node())) {
+    if (comp != nullptr) {
       push(comp->left, factors);
       push(comp->right, factors);
       return;
@@ -319,9 +358,10 @@ class StepwiseComposition {
 };
 
 // Random compositions of steps on five variables, selectors, sums and a
-// step that may touch any variable among them: & builds the very
-// homomorphism of the step-by-step factor list, for a step after a
-// composition and for two compositions.
+// step that may touch any variable among them: & builds the form of the
+// step-by-step factor list, for a step after a composition and for two
+// compositions. (The form, not the node: a root may also keep its steps as
+// written.)
 TEST(HomComposition, BuildsTheConjunctionOfTheStepwiseFactorList) {
   const std::vector<GHom> pool = {
       setVarConst(1, 1),
@@ -348,7 +388,7 @@ TEST(HomComposition, BuildsTheConjunctionOfTheStepwiseFactorList) {
       const GHom step = pool[random() % pool.size()];
       const GHom expected = StepwiseComposition::compose(step, folded);
       folded = step & folded;
-      EXPECT_EQ(folded, expected) << text(folded) << "\n" << text(expected);
+      EXPECT_EQ(text(folded), text(expected));
     }
     return folded;
   };
@@ -356,7 +396,7 @@ TEST(HomComposition, BuildsTheConjunctionOfTheStepwiseFactorList) {
     SCOPED_TRACE(round);
     const GHom a = composition();
     const GHom b = composition();
-    EXPECT_EQ(a & b, StepwiseComposition::compose(a, b)) << text(a & b);
+    EXPECT_EQ(text(a & b), text(StepwiseComposition::compose(a, b)));
   }
 }
 

@@ -320,22 +320,51 @@ struct OrderCase {
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
-// The model's names, in every order, each handed to check with the model
-// loaded afresh and set to that order.
+// The model's names in every order, or in at most `orders` of them evenly
+// spread over the orders in lexicographic order, each handed to check with
+// the model loaded afresh and set to that order.
 template <typename Check>
-void forEveryOrder(const std::string& text, Check check) {
+void forEveryOrder(const std::string& text, Check check, std::size_t orders = 0) {
   its::Labels names;
   {
     const LoadedModel m(text);
     for (std::size_t i = 0; i < m.order().size(); ++i) names.push_back(m.order().getLabel(i));
   }
   std::sort(names.begin(), names.end());
+  std::size_t all = 1;
+  for (std::size_t n = 2; n <= names.size(); ++n) all *= n;
+  const std::size_t stride = orders == 0 || all <= orders ? 1 : all / orders;
+  std::size_t k = 0;
   do {
+    if (k++ % stride != 0) continue;
     LoadedModel m(text);
     ASSERT_TRUE(m.model.findType(m.gal->getName())->setVarOrder(names));
     SCOPED_TRACE(::testing::PrintToString(names));
     check(m);
   } while (std::next_permutation(names.begin(), names.end()));
+}
+
+// Checks that the model gives the explicit interpreter's answer in every
+// order (or in `orders` of them): its reachable states, or its overflow
+// error. Answers the number of states, or nothing for the error.
+std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0) {
+  std::optional<StateSet> expected;
+  try {
+    expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
+  } catch (const std::overflow_error&) {
+  }
+  forEveryOrder(
+      text,
+      [&](LoadedModel& m) {
+        if (!expected) {
+          EXPECT_THROW(m.model.computeReachable(true), std::overflow_error);
+          return;
+        }
+        EXPECT_EQ(m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space()), *expected);
+      },
+      orders);
+  if (!expected) return std::nullopt;
+  return expected->size();
 }
 
 class EveryOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -440,6 +469,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 2}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
+// An if-then-else whose condition holds, or is undefined, on every state
+// that runs it: no state runs the else branch, which would overflow. The
+// then branch drops every path (an abort, a constant index outside the
+// array) or the condition selects no state for either branch; the rest of
+// the model must count.
+INSTANTIATE_TEST_SUITE_P(
+    ElseBranchesNoStateRuns, EveryOrder,
+    ::testing::Values(OrderCase{"AbortUnderADisjunction", R"(gal m { int v0 = 3 ; int v2 = 3 ;
+          transition t [ true ] { if (v0 == 3 || v2 == 5) { abort ; } else { v2 = v2 * 20000 ; } } })",
+                                1},
+                      OrderCase{"ConstantIndexOutsideUnderADisjunction", R"(gal m { int v0 = 3 ; int v2 = 3 ;
+          array [2] a = (0, 0) ;
+          transition t [ true ] { if (v0 >= 0 || v2 == 5) { a[4] = 1 ; } else { v2 = v2 * 20000 ; } } })",
+                                1},
+                      OrderCase{"AbortInTheElseOfANegatedDisjunction", R"(gal m { int v0 = 3 ; int v2 = 3 ;
+          transition t [ true ] { if (!(v0 == 3 || v2 == 5)) { v2 = v2 * 20000 ; } else { abort ; } } })",
+                                1},
+                      OrderCase{"UndefinedValueInTheElse", R"(gal m { int v0 = 3 ; int v2 = 3 ; array [1] a0 = (1) ;
+          transition t [ true ] {
+            if (0 <= v0 || v2 == 2147483647) { a0[4] = 0 ; } else { v2 = 2147483647 ; } } })",
+                                1},
+                      OrderCase{"UndefinedCondition", R"(gal m { int v0 = 1 ; int v1 = 3 ; int v2 = -1 ;
+          array [2] a0 = (2, 0) ;
+          transition t [ v2 != 2 ] {
+            if ((a0[1] != 0 && v1 > 1) || a0[v2] != -1) { abort ; v2 = v0 * 20000 ; } else { v0 = v1 * 16384 ; } } })",
+                                1},
+                      OrderCase{"AbortBesideTransitionsThatMoveTheVariable", R"(gal m { int v0 = 1 ; int v1 = 0 ;
+          array [2] a0 = (-1, 0) ;
+          transition t0 [ true ] { if (!(v1 <= 2) || v0 >= 1) { abort ; } else { v1 = v1 * 20000 ; } }
+          transition t1 [ v1 < 3 && v1 > -2 ] { v1 += -1 ; }
+          transition t2 [ v1 < 3 && v1 > -2 ] { v1 += 1 ; } })",
+                                6}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
 // An overflow on a state that runs the assignment stops the run in every
 // order, an undefined value included: it does not fit an arc either. So it
 // does when a later statement of the transition, on other variables, drops
@@ -458,7 +521,9 @@ TEST(Overflow, ThatAStateReachesStopsTheRunInEveryOrder) {
         R"(gal m { int v0 = -2 ; int v1 = 3 ; array [2] a0 = (0, 3) ;
           transition t0 [ true ] { v0 = (v0 - 32767) ; a0[v1] = 0 ; } })",
         R"(gal m { int x = 0 ; int i = 5 ; array [2] a = (0, 0) ; transition t [ true ] { x = 0 % 0 ; a[i] = 1 ; } })",
-        R"(gal m { int x = 0 ; int i = 5 ; transition t [ true ] { x = 2147483647 ; if (i == 5) { abort ; } } })"}) {
+        R"(gal m { int x = 0 ; int i = 5 ; transition t [ true ] { x = 2147483647 ; if (i == 5) { abort ; } } })",
+        R"(gal m { int v0 = 2 ; int v2 = 3 ;
+          transition t [ true ] { if (v0 == 3 || v2 == 5) { abort ; } else { v2 = v2 * 20000 ; } } })"}) {
     SCOPED_TRACE(text);
     forEveryOrder(text, [](LoadedModel& m) {
       EXPECT_THAT([&] { m.model.computeReachable(true); },
@@ -698,20 +763,11 @@ TEST(RandomModels, OfTheOrderSensitiveFormsGiveOneAnswerInEveryOrder) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
     const std::string text = OrderSensitiveGal(seed).text();
     SCOPED_TRACE(text);
-    std::optional<StateSet> expected;
-    try {
-      expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
-      largest = std::max(largest, expected->size());
-    } catch (const std::overflow_error&) {
+    if (const std::optional<std::size_t> states = expectTheInterpretersAnswer(text)) {
+      largest = std::max(largest, *states);
+    } else {
       ++raised;
     }
-    forEveryOrder(text, [&](LoadedModel& m) {
-      if (!expected) {
-        EXPECT_THROW(m.model.computeReachable(true), std::overflow_error);
-        return;
-      }
-      EXPECT_EQ(m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space()), *expected);
-    });
   }
   EXPECT_GT(raised, 5);
   EXPECT_LT(raised, 25);
@@ -719,6 +775,148 @@ TEST(RandomModels, OfTheOrderSensitiveFormsGiveOneAnswerInEveryOrder) {
 }
 
 // A predicate text reads undefined values as guards do.
+// Random models of if-then-else statements, nested up to two deep, whose
+// branches drop every path (an abort, a constant index outside the array on
+// either side), drop some (a computed index), raise an overflow error (a
+// value outside 16 bits, the undefined value, a constant out of range, an
+// increment) or do nothing, under conditions of one to four comparisons
+// joined by ||, && and ! over the variables the branches assign, with cells
+// and ratios that may be undefined; statements before and after the if;
+// such ifs in a fixpoint and in a called label; and transitions that move
+// the variables, in half of the models.
+class BranchingGal {
+ public:
+  explicit BranchingGal(unsigned seed) : rng_(seed) {}
+
+  std::string text() {
+    SequencedText gal;
+    gal << "gal branching {\n  int v0 = " << pick(5) - 1 << " ; int v1 = " << pick(5) - 1
+        << " ; int v2 = " << pick(5) - 1 << " ;\n  array [2] a0 = (" << pick(4) - 1 << ", " << pick(4) - 1 << ") ;\n";
+    for (int k = 1 + pick(2); k > 0; --k) {
+      gal << "  transition t" << k << " [ " << (pick(3) == 0 ? condition(1) : "true") << " ] { "
+          << (pick(2) ? plain() : "") << ite(1) << (pick(2) ? plain() : "") << "}\n";
+    }
+    gal << "  transition l [ true ] label \"lab\" { " << settling_ite() << "}\n";
+    if (pick(2)) {
+      // Bounded both ways: a value the branches set far out stays there.
+      gal << "  transition m0 [ v0 < 2 && v0 > -2 ] { v0 = v0 + 1 ; }\n"
+          << "  transition m1 [ v1 < 3 && v1 > -1 ] { v1 = v1 - 1 ; }\n"
+          << "  transition m2 [ v2 < 3 && v2 > -2 ] { v2 += " << (pick(2) ? "1" : "-1") << " ; }\n";
+    }
+    gal << "}\n";
+    return gal;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string operand() {
+    static const char* const operands[] = {"v0",         "v1",     "v2",         "a0[0]", "a0[1]", "a0[v0]", "a0[v2]",
+                                           "a0[v1 + 1]", "5 / v1", "2147483647", "0",     "1",     "3",      "-1"};
+    return operands[pick(14)];
+  }
+
+  std::string comparison() {
+    static const char* const ops[] = {"<", "<=", "==", "!=", ">", ">="};
+    return SequencedText() << operand() << " " << ops[pick(6)] << " " << operand();
+  }
+
+  // `count` comparisons, some of them or of their groups negated.
+  std::string condition(int count) {
+    std::string c;
+    if (count == 1) {
+      c = comparison();
+    } else {
+      const int left = 1 + pick(count - 1);
+      c = SequencedText() << condition(left) << (pick(2) ? " || " : " && ") << condition(count - left);
+    }
+    return pick(4) == 0 ? "!(" + c + ")" : "(" + c + ")";
+  }
+
+  std::string plain() {
+    static const char* const statements[] = {"v0 = v1 ; ", "v1 = 0 ; ", "a0[0] = v2 ; ", "v2 = (v2 + 1) % 3 ; ",
+                                             "v0 = a0[v1] ; "};
+    return statements[pick(5)];
+  }
+
+  std::string dropping_all() {
+    static const char* const statements[] = {"abort ; ", "a0[4] = 1 ; ", "v1 = a0[4] ; ", "a0[-1] = v0 ; "};
+    return statements[pick(4)];
+  }
+
+  std::string raising() {
+    static const char* const statements[] = {"v2 = v2 * 20000 ; ", "v2 = 2147483647 ; ", "v2 = v1 / 0 ; ",
+                                             "v2 = 40000 ; ",      "v2 += 40000 ; ",     "a0[v1] = v2 * 20000 ; ",
+                                             "v0 = v0 + 32767 ; ", "v1 = v1 * 16384 ; "};
+    return statements[pick(8)];
+  }
+
+  std::string branch(int depth) {
+    static const char* const dropping_some[] = {"a0[v0] = 1 ; ", "v1 = a0[v2] ; "};
+    switch (pick(depth < 2 ? 7 : 4)) {
+      case 0: return dropping_all();
+      case 1: return dropping_some[pick(2)];
+      case 2: return raising();
+      case 3: return pick(2) ? "" : plain();
+      case 4: return ite(depth + 1);
+      case 5: return "self.\"lab\" ; ";
+      default: return "fixpoint { " + settling_ite() + "} ";
+    }
+  }
+
+  // An if whose branches drop every path, raise or do nothing: a fixpoint
+  // of it settles at once.
+  std::string settling_ite() {
+    const auto settling = [this] {
+      switch (pick(3)) {
+        case 0: return dropping_all();
+        case 1: return raising();
+        default: return std::string();
+      }
+    };
+    return SequencedText() << "if (" << condition(1 + pick(3)) << ") { " << settling() << "} else { " << settling()
+                           << "} ";
+  }
+
+  // In half of them, one branch drops every path and the other raises.
+  std::string ite(int depth) {
+    SequencedText s;
+    s << "if (" << condition(1 + pick(4)) << ") { ";
+    if (pick(2)) {
+      const bool dropping_then = pick(2);
+      s << (dropping_then ? dropping_all() : raising()) << "} else { " << (dropping_then ? raising() : dropping_all())
+        << "} ";
+      return s;
+    }
+    s << branch(depth);
+    if (pick(3) == 0) s << branch(depth);
+    s << "} ";
+    if (pick(4) != 0) s << "else { " << branch(depth) << "} ";
+    return s;
+  }
+
+  std::mt19937 rng_;
+};
+
+// Each model gives the explicit interpreter's answer, its states or its
+// overflow error, in 24 orders of its 120.
+TEST(RandomModels, OfBranchesThatDropOrRaiseGiveTheInterpretersAnswerInEveryOrder) {
+  int raised = 0;
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    const std::string text = BranchingGal(seed).text();
+    SCOPED_TRACE(text);
+    if (const std::optional<std::size_t> states = expectTheInterpretersAnswer(text, 24)) {
+      largest = std::max(largest, *states);
+    } else {
+      ++raised;
+    }
+  }
+  EXPECT_GT(raised, 30);
+  EXPECT_LT(raised, 270);
+  EXPECT_GT(largest, 20u);
+}
+
 TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
   LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");
   const its::State reach = m.model.computeReachable(true);

@@ -5,7 +5,12 @@
 // reachable states and predecessor relation with it.
 //
 // It evaluates guards, conditions and values on complete states
-// (ExplicitEvaluation.h): a transition fires where its guard is true; an
+// (ExplicitEvaluation.h): a transition fires where its guard is true; a
+// sequence that holds a statement with no successor on any state as written
+// (an abort, an assignment with a side undefined before any state is read,
+// an if-then-else whose branches are such or never taken, ...) has none
+// either, and raises
+// nothing, whatever its other statements; an
 // if-then-else runs its then branch where the condition holds and its else
 // branch where its negation does, so a state on which the condition reads an
 // undefined value takes neither (a condition undefined before any state is
@@ -16,6 +21,7 @@
 // set of states until the set no longer changes; a local step fires one
 // unlabelled transition and then closes the transient states.
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -110,6 +116,7 @@ class ReferenceInterpreter {
   StateSet run(const its::Statement& statement, const StateSet& x) const {
     switch (statement.getType()) {
       case its::SEQUENCE: {
+        if (isNull(statement)) return {};
         StateSet current = x;
         for (const its::Statement* s : static_cast<const its::Sequence&>(statement)) current = run(*s, current);
         return current;
@@ -173,6 +180,48 @@ class ReferenceInterpreter {
   }
 
  private:
+  // Whether the statement has no successor on any state as written.
+  bool isNull(const its::Statement& statement) const {
+    const auto undefined = [](const its::IntExpression& e) { return e.getType() == its::NDEF; };
+    switch (statement.getType()) {
+      case its::SEQUENCE: {
+        const auto& sequence = static_cast<const its::Sequence&>(statement);
+        return std::any_of(sequence.begin(), sequence.end(), [this](const its::Statement* s) { return isNull(*s); });
+      }
+      case its::ASSIGN: {
+        const auto& a = static_cast<const its::Assignment&>(statement);
+        return undefined(a.getLhs()) || undefined(a.getRhs());
+      }
+      case its::INCRASSIGN: {
+        const auto& a = static_cast<const its::IncrAssignment&>(statement);
+        return undefined(a.getLhs()) || undefined(a.getRhs());
+      }
+      case its::SYNCASSIGN: {
+        const auto& pairs = static_cast<const its::SyncAssignment&>(statement).getAssignments();
+        return std::any_of(pairs.begin(), pairs.end(),
+                           [&](const auto& pair) { return undefined(pair.first) || undefined(pair.second); });
+      }
+      case its::ITE: {
+        // A branch whose condition holds on no state as written runs on none.
+        const auto& ite = static_cast<const its::Ite&>(statement);
+        const its::BoolExpression c = ite.getCondition().eval();
+        const bool constant = c.getType() == its::BOOLCONST;
+        const bool never = c.getType() == its::BOOLNDEF || (constant && !c.getValue());
+        const bool always = constant && c.getValue();
+        return (never || isNull(ite.getIfTrue())) && (always || isNull(ite.getIfFalse()));
+      }
+      case its::FIXPOINT: return isNull(static_cast<const its::FixStatement&>(statement).getBody());
+      case its::CALL: {
+        const std::string& label = static_cast<const its::Call&>(statement).getLabel();
+        const auto& transitions = gal_.getTransitions();
+        return std::all_of(transitions.begin(), transitions.end(),
+                           [&](const its::GuardedAction& t) { return t.getLabel() != label || isNull(t.getAction()); });
+      }
+      case its::ABORT: return true;
+    }
+    return false;
+  }
+
   // Whether the negation of c holds on s: nowhere where c reads an undefined
   // value, everywhere where c is undefined whatever the state.
   bool holdsNegation(const its::BoolExpression& c, const State& s) const {
