@@ -100,20 +100,6 @@ class TermRoles {
   stack_frame<TermRole> roles_;
 };
 
-// d under each written step in turn, after a reordered evaluation raised:
-// an error that one of them raises stands.
-GDDD apply_written(const std::vector<GHom>& written, const GDDD& d) {
-  GDDD current = d;
-  for (auto step = written.begin(); step != written.end() && current != GDDD::null; ++step) current = (*step)(current);
-  return current;
-}
-
-// The hash of a list of steps, folded into h.
-size_t hash_steps(size_t h, const std::vector<GHom>& steps) {
-  for (const GHom& step : steps) h = h * 1000003 ^ step.hash();
-  return h;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- Compose
@@ -133,26 +119,18 @@ GHom Compose::invert(const GDDD& potential) const {
 
 bool Compose::operator==(const _GHom& other) const {
   const auto& o = static_cast<const Compose&>(other);
-  return left == o.left && right == o.right && written == o.written;
+  return left == o.left && right == o.right;
 }
 
 size_t Compose::hash() const {
-  return hash_steps(address_word(left.node()) * 34507664893ULL + address_word(right.node()) * 18581050327ULL, written);
+  return address_word(left.node()) * 34507664893ULL + address_word(right.node()) * 18581050327ULL;
 }
 
-GDDD Compose::eval(const GDDD& d) const {
-  if (written.empty()) return left(right(d));
-  try {
-    return left(right(d));
-  } catch (const std::overflow_error&) {
-    return apply_written(written, d);
-  }
-}
+GDDD Compose::eval(const GDDD& d) const { return left(right(d)); }
 
 void Compose::mark() const {
   left.mark();
   right.mark();
-  for (const GHom& step : written) step.mark();
 }
 
 void Compose::print(std::ostream& os) const { os << "(Compose:" << left << " & " << right << ")"; }
@@ -187,31 +165,17 @@ GHom And::invert(const GDDD& potential) const {
   return result;
 }
 
-bool And::operator==(const _GHom& other) const {
-  const auto& o = static_cast<const And&>(other);
-  return terms == o.terms && written == o.written;
-}
+bool And::operator==(const _GHom& other) const { return terms == static_cast<const And&>(other).terms; }
 
 size_t And::hash() const { return hash_; }
 
-size_t And::hash_of(const std::vector<GHom>& factors, const std::vector<GHom>& written) {
+size_t And::hash_of(const std::vector<GHom>& factors) {
   size_t h = 40693;
   for (const GHom& t : factors) h ^= t.hash();
-  return hash_steps(h, written);
+  return h;
 }
 
 GDDD And::eval(const GDDD& d) const {
-  if (written.empty()) return eval_in_one_descent(d);
-  try {
-    return eval_in_one_descent(d);
-  } catch (const std::overflow_error&) {
-    // A factor may have refused a path with an error before another factor,
-    // met lower in the descent, removed that path.
-    return apply_written(written, d);
-  }
-}
-
-GDDD And::eval_in_one_descent(const GDDD& d) const {
   if (d == GDDD::null) return GDDD::null;
   if (d == GDDD::one || d == GDDD::top) {
     GDDD result = d;
@@ -286,7 +250,6 @@ bool And::selects_first(std::size_t i) const {
 
 void And::mark() const {
   for (const GHom& t : terms) t.mark();
-  for (const GHom& step : written) step.mark();
   skipping_all.mark();
 }
 
@@ -314,6 +277,41 @@ void And::print(std::ostream& os) const {
   }
   os << ")";
 }
+
+// ---------------------------------------------------------------- Written
+
+template <typename Node>
+bool Written<Node>::operator==(const _GHom& other) const {
+  return Node::operator==(other) && steps == static_cast<const Written&>(other).steps;
+}
+
+template <typename Node>
+size_t Written<Node>::hash() const {
+  size_t h = Node::hash();
+  for (const GHom& step : steps) h = h * 1000003 ^ step.hash();
+  return h;
+}
+
+template <typename Node>
+GDDD Written<Node>::eval(const GDDD& d) const {
+  try {
+    return Node::eval(d);
+  } catch (const std::overflow_error&) {
+    // A part may have raised on a path that a part written before it drops.
+    GDDD current = d;
+    for (auto step = steps.begin(); step != steps.end() && current != GDDD::null; ++step) current = (*step)(current);
+    return current;
+  }
+}
+
+template <typename Node>
+void Written<Node>::mark() const {
+  Node::mark();
+  for (const GHom& step : steps) step.mark();
+}
+
+template class Written<Compose>;
+template class Written<And>;
 
 // ---------------------------------------------------------------- composition
 

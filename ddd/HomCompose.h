@@ -6,13 +6,15 @@
 // Factors commute but for errors: a step applied before a step that the
 // program ran first may raise an error (a value that does not fit an arc) on
 // a path the other would have dropped. So the root of a refactored sequence
-// that may both raise and drop keeps the steps as written; where its own
-// evaluation raises, the written steps are applied one after the other to the
-// same argument, and only an error they raise stands. The refactoring never
-// lets a step that may raise commute with a later one that may drop
-// (ddd/HomSequence.h), so the reordered evaluation raises wherever the written
-// steps do: it raises too often, never too seldom.
+// where a step that may drop comes before one that may raise keeps the steps
+// as written (`Written`); where its own evaluation raises, the written steps
+// are applied one after the other to the same argument, and only an error
+// they raise stands. The refactoring never lets a step that may raise commute
+// with a later one that may drop (ddd/HomSequence.h), so the reordered
+// evaluation raises wherever the written steps do: it raises too often, never
+// too seldom.
 
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -20,10 +22,9 @@
 #include "ddd/Hom.h"
 
 // left applied after right; immediate: only its sides are memoised.
-class Compose final : public _GHom {
+class Compose : public _GHom {
  public:
-  Compose(const GHom& left, const GHom& right, std::vector<GHom> written = {})
-      : _GHom(0, true), left(left), right(right), written(std::move(written)) {}
+  Compose(const GHom& left, const GHom& right) : _GHom(0, true), left(left), right(right) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
@@ -40,17 +41,13 @@ class Compose final : public _GHom {
 
   const GHom left;
   const GHom right;
-  // The steps as written, applied-first first, at the root of a sequence
-  // whose sides may apply their parts in another order; empty otherwise.
-  const std::vector<GHom> written;
 };
 
 // Two or more factors that commute pairwise: applying them one after the
 // other in any order gives the same result, or raises an error.
-class And final : public _GHom {
+class And : public _GHom {
  public:
-  explicit And(std::vector<GHom> factors, std::vector<GHom> written = {})
-      : terms(std::move(factors)), written(std::move(written)), hash_(hash_of(terms, this->written)) {}
+  explicit And(std::vector<GHom> factors) : terms(std::move(factors)), hash_(hash_of(terms)) {}
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
@@ -61,6 +58,7 @@ class And final : public _GHom {
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;
   _GHom* clone() const override { return new And(*this); }
+  // The factors applied together, each at the nodes it does not skip.
   GDDD eval(const GDDD& d) const override;
   void mark() const override;
   GDDD image_witness(const GDDD& d) const override;
@@ -68,15 +66,10 @@ class And final : public _GHom {
   void print(std::ostream& os) const override;
 
   const std::vector<GHom> terms;
-  // The steps as written, applied-first first, at the root of a sequence
-  // that may both raise and drop; empty otherwise.
-  const std::vector<GHom> written;
 
  private:
-  static size_t hash_of(const std::vector<GHom>& factors, const std::vector<GHom>& written);
+  static size_t hash_of(const std::vector<GHom>& factors);
   bool selects_first(std::size_t i) const;
-  // The factors applied together, each at the nodes it does not skip.
-  GDDD eval_in_one_descent(const GDDD& d) const;
 
   // Kept, since the factors lie apart from the node: the unique table
   // hashes every element again when it grows, and a large relation makes
@@ -98,11 +91,42 @@ class And final : public _GHom {
   mutable std::vector<unsigned char> first_selectors;
 };
 
-// h's node as an N when it is one. N is final, so comparing the dynamic type
-// is enough: cheaper than a dynamic_cast, which walks the class hierarchy,
-// on paths that ask it of every homomorphism built.
+// A Compose or an And at the root of a sequence, with the steps it was
+// refactored from, applied-first first. A class apart, so that the many
+// compositions that keep no steps pay no room for them; it prints as the
+// node it extends.
+template <typename Node>
+class Written final : public Node {
+ public:
+  template <typename... Args>
+  explicit Written(std::vector<GHom> written, Args&&... node)
+      : Node(std::forward<Args>(node)...), steps(std::move(written)) {}
+
+  bool operator==(const _GHom& other) const override;
+  size_t hash() const override;
+  _GHom* clone() const override { return new Written(*this); }
+  // The node's own evaluation; where it raises, the steps as written.
+  GDDD eval(const GDDD& d) const override;
+  void mark() const override;
+
+  const std::vector<GHom> steps;
+};
+
+// h's node as an N when it is one, a Written N included. Comparing dynamic
+// types is cheaper than a dynamic_cast, which walks the class hierarchy, on
+// paths that ask it of every homomorphism built.
 template <typename N>
 const N* node_as(const GHom& h) {
+  static_assert(std::is_same_v<N, Compose> || std::is_same_v<N, And>);
   const _GHom& node = *h.node();
-  return typeid(node) == typeid(N) ? static_cast<const N*>(&node) : nullptr;
+  if (typeid(node) == typeid(N) || typeid(node) == typeid(Written<N>)) return static_cast<const N*>(&node);
+  return nullptr;
+}
+
+// The steps as written that h keeps, or null.
+inline const std::vector<GHom>* written_steps(const GHom& h) {
+  const _GHom& node = *h.node();
+  if (typeid(node) == typeid(Written<And>)) return &static_cast<const Written<And>&>(node).steps;
+  if (typeid(node) == typeid(Written<Compose>)) return &static_cast<const Written<Compose>&>(node).steps;
+  return nullptr;
 }

@@ -69,9 +69,12 @@ struct Factor {
   bool any = false;
   bool drop = false;
 
+  // With the steps as written when it is the whole sequence and they are kept.
   GHom materialize(std::vector<GHom> written = {}) const {
     if (right.empty()) return left;
-    return GHom(Compose(left, right.size() == 1 ? right.front() : GHom(And(right)), std::move(written)));
+    const GHom first = right.size() == 1 ? right.front() : GHom(And(right));
+    if (written.empty()) return GHom(Compose(left, first));
+    return GHom(Written<Compose>(std::move(written), left, first));
   }
 };
 
@@ -102,14 +105,11 @@ class Factorisation {
   // them came first, and a step that may raise commutes with a step that may
   // drop only when the dropping one came first.
   void push(const GHom& h) {
-    const auto* conj = node_as<And>(h);
-    const auto* comp = conj != nullptr ? nullptr : node_as<Compose>(h);
-    const std::vector<GHom>* written = conj != nullptr ? &conj->written : comp != nullptr ? &comp->written : nullptr;
-    if (written != nullptr && !written->empty()) {
+    if (const std::vector<GHom>* written = written_steps(h)) {
       for (auto it = written->rbegin(); it != written->rend(); ++it) push(*it);
-    } else if (conj != nullptr) {
+    } else if (const auto* conj = node_as<And>(h)) {
       for (const GHom& t : conj->terms) push(t);
-    } else if (comp != nullptr) {
+    } else if (const auto* comp = node_as<Compose>(h)) {
       push(comp->left);
       push(comp->right);
     } else {
@@ -120,18 +120,18 @@ class Factorisation {
 
   // The conjunction of the factors, keeping `written` at its root.
   GHom result(std::vector<GHom> written) const {
-    std::vector<GHom> terms;
-    terms.reserve(used_);
-    const Factor* single = nullptr;
-    for (std::size_t id = 0; id < used_; ++id) {
-      if (!alive_[id]) continue;
-      single = &factors_[id];
-      terms.push_back(single->materialize());
+    const auto count = static_cast<std::size_t>(std::count(alive_.begin(), alive_.end(), true));
+    if (count == 0) return GHom::id;
+    if (count == 1) {
+      const auto id = static_cast<std::size_t>(std::find(alive_.begin(), alive_.end(), true) - alive_.begin());
+      return factors_[id].materialize(std::move(written));
     }
-    if (terms.empty()) return GHom::id;
-    if (terms.size() > 1) return GHom(And(std::move(terms), std::move(written)));
-    if (written.empty() || single->right.empty()) return terms.front();
-    return single->materialize(std::move(written));
+    std::vector<GHom> terms;
+    terms.reserve(count);
+    for (std::size_t id = 0; id < used_; ++id)
+      if (alive_[id]) terms.push_back(factors_[id].materialize());
+    if (written.empty()) return GHom(And(std::move(terms)));
+    return GHom(Written<And>(std::move(written), std::move(terms)));
   }
 
  private:

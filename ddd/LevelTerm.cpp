@@ -1,7 +1,6 @@
 #include "ddd/LevelTerm.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "ddd/HomCompose.h"
 #include "ddd/HomSequence.h"
@@ -14,17 +13,13 @@ namespace {
 bool skips(const GHom& h, int var) {
   // A composition or conjunction skips var when each of its parts does: the
   // parts are asked in turn rather than uniting their variables in one set.
-  const _GHom* node = h.node();
-  if (typeid(*node) == typeid(Compose)) {
-    const auto* c = static_cast<const Compose*>(node);
-    return skips(c->left, var) && skips(c->right, var);
-  }
-  if (typeid(*node) == typeid(And)) {
-    for (const GHom& factor : static_cast<const And*>(node)->terms)
+  if (const auto* c = node_as<Compose>(h)) return skips(c->left, var) && skips(c->right, var);
+  if (const auto* a = node_as<And>(h)) {
+    for (const GHom& factor : a->terms)
       if (!skips(factor, var)) return false;
     return true;
   }
-  if (const ValueEffect* effect = node->value_effect()) return effect->effect_variable() != var;
+  if (const ValueEffect* effect = h.node()->value_effect()) return effect->effect_variable() != var;
   // The set of touched variables is built only for a part that skips var.
   if (!h.skip_variable(var)) return false;
   const std::set<int> touched = h.touched_variables();
@@ -46,18 +41,14 @@ class Flattening {
 
   bool add(const GHom& h) {
     if (h == GHom::id) return true;
-    const _GHom* node = h.node();
-    if (typeid(*node) == typeid(Compose)) {
-      const auto* c = static_cast<const Compose*>(node);
-      return add(c->right) && add(c->left);
-    }
-    if (typeid(*node) == typeid(And)) {
+    if (const auto* c = node_as<Compose>(h)) return add(c->right) && add(c->left);
+    if (const auto* a = node_as<And>(h)) {
       // A part of a factor that may drop comes before the parts of the other
       // factors that may raise: each factor follows what came before the
       // conjunction, not the factors before it.
       const bool before = raised_below_;
       bool after = before;
-      for (const GHom& factor : static_cast<const And*>(node)->terms) {
+      for (const GHom& factor : a->terms) {
         raised_below_ = before;
         if (!add(factor)) return false;
         after = after || raised_below_;
@@ -65,6 +56,7 @@ class Flattening {
       raised_below_ = after;
       return true;
     }
+    const _GHom* node = h.node();
     if (const auto* effect = node->value_effect(); effect != nullptr && effect->effect_variable() == var_) {
       if (raised_below_ && h.drops()) return false;
       effects_.push_back(effect);
@@ -114,10 +106,8 @@ std::optional<LevelTerm> split_conjunction(const And& conjunction, int var, std:
 
 // The split of term at var, its steps appended to effects.
 std::optional<LevelTerm> split_simple(const GHom& term, int var, std::vector<const ValueEffect*>& effects) {
-  const _GHom& node = *term.node();
-  if (typeid(node) == typeid(And)) {
-    if (std::optional<LevelTerm> split = split_conjunction(*static_cast<const And*>(term.node()), var, effects))
-      return split;
+  if (const auto* conjunction = node_as<And>(term)) {
+    if (std::optional<LevelTerm> split = split_conjunction(*conjunction, var, effects)) return split;
     effects.clear();
   }
   LevelTerm split;

@@ -271,7 +271,11 @@ TEST(HomComposition, ErrorsStandOnlyWhereTheWrittenStepsRaiseThem) {
   ASSERT_TRUE(drop.drops() && raise.raises());
   const GHom drop_first = compose_sequence({drop, raise});
   const GHom raise_first = compose_sequence({raise, drop});
-  ASSERT_TRUE(is<And>(drop_first));
+  // The first keeps its steps, and prints as the conjunction it is.
+  ASSERT_TRUE(is<Written<And>>(drop_first));
+  EXPECT_THAT(*written_steps(drop_first), testing::ElementsAre(drop, raise));
+  EXPECT_EQ(text(drop_first), text(GHom(And(node_as<And>(drop_first)->terms))));
+  EXPECT_EQ(written_steps(raise_first), nullptr);
   // The states (x4, x3, x2, x1) in layout k.
   const auto state = [](int k, int x4, int x3, int x2, int x1) {
     return k == 0 ? GDDD(4, x4, GDDD(3, x3, GDDD(2, x2, GDDD(1, x1))))
@@ -317,13 +321,12 @@ class StepwiseComposition {
   // f applied before every factor of the list; a composition that kept its
   // steps as written is pushed as written, the last step first.
   static void push(const GHom& f, std::vector<GHom>& factors) {
-    const auto* conj = dynamic_cast<const And*>(f.node());
-    const auto* comp = dynamic_cast<const Compose*>(f.node());
-    const std::vector<GHom> written = conj ? conj->written : comp ? comp->written : std::vector<GHom>();
-    if (!written.empty()) {
-      for (auto step = written.rbegin(); step != written.rend(); ++step) push(*step, factors);
+    if (const std::vector<GHom>* written = written_steps(f)) {
+      for (auto step = written->rbegin(); step != written->rend(); ++step) push(*step, factors);
       return;
     }
+    const auto* conj = dynamic_cast<const And*>(f.node());
+    const auto* comp = dynamic_cast<const Compose*>(f.node());
     if (conj != nullptr) {
       for (const GHom& t : conj->terms) push(t, factors);
       return;
