@@ -13,6 +13,7 @@
 
 #include "ModelTestUtil.h"
 #include "ReferenceInterpreter.h"
+#include "ddd/AddressSanitizer.h"
 #include "ddd/SHom.h"
 #include "support/KanbanGal.h"
 
@@ -899,11 +900,14 @@ class BranchingGal {
 };
 
 // Each model gives the explicit interpreter's answer, its states or its
-// overflow error, in 24 orders of its 120.
+// overflow error, in 24 orders of its 120. A third of the models under the
+// sanitizers, whose run checks the memory of the same paths at ten times the
+// cost.
 TEST(RandomModels, OfBranchesThatDropOrRaiseGiveTheInterpretersAnswerInEveryOrder) {
+  constexpr int models = QV_ADDRESS_SANITIZER ? 100 : 300;
   int raised = 0;
   std::size_t largest = 0;
-  for (unsigned seed = 1; seed <= 300; ++seed) {
+  for (unsigned seed = 1; seed <= models; ++seed) {
     const std::string text = BranchingGal(seed).text();
     SCOPED_TRACE(text);
     if (const std::optional<std::size_t> states = expectTheInterpretersAnswer(text, 24)) {
@@ -912,8 +916,8 @@ TEST(RandomModels, OfBranchesThatDropOrRaiseGiveTheInterpretersAnswerInEveryOrde
       ++raised;
     }
   }
-  EXPECT_GT(raised, 30);
-  EXPECT_LT(raised, 270);
+  EXPECT_GT(raised, models / 10);
+  EXPECT_LT(raised, models * 9 / 10);
   EXPECT_GT(largest, 20u);
 }
 
