@@ -316,22 +316,31 @@ thread_local std::size_t KeptFactorisation::depth_ = 0;
 }  // namespace
 
 GHom compose_sequence(const std::vector<GHom>& steps) {
-  std::vector<GHom> written;
-  written.reserve(steps.size());
+  const GHom* single = nullptr;
+  std::size_t count = 0;
   for (const GHom& step : steps) {
     if (step.is_null_constant()) return GHom(GDDD::null);
-    if (step != GHom::id) written.push_back(step);
+    if (step == GHom::id) continue;
+    single = &step;
+    ++count;
   }
-  if (written.empty()) return GHom::id;
-  if (written.size() == 1) return written.front();
+  if (count == 0) return GHom::id;
+  if (count == 1) return *single;
   const KeptFactorisation kept;
   Factorisation& factors = *kept;
   // Each step is applied before those that follow it, so they are pushed last first.
-  for (auto it = written.rbegin(); it != written.rend(); ++it) factors.push(*it);
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (*it != GHom::id) factors.push(*it);
+  }
   // The factors may apply a step that may raise before one written earlier
   // that may drop the path, and only then: the root keeps the steps. Whether
-  // a step may raise is asked only from the first one that may drop on.
-  const auto dropping = std::find_if(written.begin(), written.end(), [](const GHom& h) { return h.drops(); });
-  if (std::none_of(dropping, written.end(), [](const GHom& h) { return h.raises(); })) written.clear();
+  // a step may raise is asked only from the first one that may drop on (the
+  // identity does neither).
+  const auto dropping = std::find_if(steps.begin(), steps.end(), [](const GHom& h) { return h.drops(); });
+  std::vector<GHom> written;
+  if (std::any_of(dropping, steps.end(), [](const GHom& h) { return h.raises(); })) {
+    written.reserve(count);
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(written), [](const GHom& h) { return h != GHom::id; });
+  }
   return factors.result(std::move(written));
 }
