@@ -144,9 +144,11 @@ class _GHom {
   // True when every image is a subset of the argument.
   virtual bool is_selector() const;
   virtual std::set<int> touched_variables() const;
-  // Whether an application may raise an error (a value that does not fit an
-  // arc): no by default; the assignments say when they may, and the
-  // homomorphisms built of others ask their parts.
+  // Whether an application may raise an error on a state: a
+  // std::runtime_error, such as the std::overflow_error of a value that does
+  // not fit an arc, or a loop that never settles. No by default; the classes
+  // that raise say when they may, and the homomorphisms built of others ask
+  // their parts.
   virtual bool may_raise() const;
   // Whether an application may map a path to nothing: yes by default, no
   // where a class knows it keeps every path (the identity, the assignment of

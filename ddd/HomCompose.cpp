@@ -296,7 +296,7 @@ template <typename Node>
 GDDD Written<Node>::eval(const GDDD& d) const {
   try {
     return Node::eval(d);
-  } catch (const std::overflow_error&) {
+  } catch (const std::runtime_error&) {
     // A part may have raised on a path that a part written before it drops.
     GDDD current = d;
     for (auto step = steps.begin(); step != steps.end() && current != GDDD::null; ++step) current = (*step)(current);

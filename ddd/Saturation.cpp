@@ -186,7 +186,7 @@ GDDD SaturationLevel::saturate_node(const GDDD& d, const GDDD& closed_part) cons
     try {
       WritableNode node(argument, closed, below, *terms);
       return saturate_in_place(node, argument, reports, collects);
-    } catch (const std::overflow_error&) {
+    } catch (const std::runtime_error&) {
       // Below, on whole terms.
     }
   }
@@ -248,7 +248,7 @@ GDDD SaturationLevel::saturate_sons(int var, SonsArray sons) const {
       try {
         WritableNode writable(var, sons, below, *terms);
         return saturate_in_place(writable, node, reports, collects);
-      } catch (const std::overflow_error&) {
+      } catch (const std::runtime_error&) {
         // Below, on whole terms.
       }
     }

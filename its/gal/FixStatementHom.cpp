@@ -3,9 +3,9 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <typeinfo>
 
-#include "ddd/FatalStop.h"
 #include "ddd/Fixpoint.h"
 
 namespace its {
@@ -17,7 +17,8 @@ class _FixStatement : public _GHom {
 
   bool skip_variable(int var) const override { return body_.skip_variable(var); }
   bool is_selector() const override { return body_.is_selector(); }
-  bool may_raise() const override { return body_.raises(); }
+  // Besides what its body raises, a body that never settles raises.
+  bool may_raise() const override { return true; }
   bool may_drop() const override { return body_.drops(); }
   std::set<int> touched_variables() const override { return body_.touched_variables(); }
   GHom invert(const GDDD& potential) const override { return fixpoint(body_.invert(potential) + GHom::id, false); }
@@ -43,8 +44,8 @@ class _FixStatement : public _GHom {
       const DDD next(body_(current));
       if (next == current) return next;
       if (next == kept) {
-        fatal_stop("The fixpoint statement of transition " + transition_ +
-                   " never settles: its body leads back to a set of states it reached before.");
+        throw std::runtime_error("The fixpoint statement of transition " + transition_ +
+                                 " never settles: its body leads back to a set of states it reached before.");
       }
       if (++steps == gap) {
         kept = next;

@@ -3,9 +3,9 @@
 #include <functional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 
-#include "ddd/FatalStop.h"
 #include "ddd/Fixpoint.h"
 
 namespace its {
@@ -22,7 +22,8 @@ class _TransientClosure : public _GHom {
   size_t hash() const override { return step.hash() * 7919u ^ std::hash<std::string>()(typeName); }
   _GHom* clone() const override { return new _TransientClosure(*this); }
   void mark() const override { step.mark(); }
-  bool may_raise() const override { return step.raises(); }
+  // Besides what its step raises, transient states in a cycle raise.
+  bool may_raise() const override { return true; }
 
   // The sets met so far are kept by node id: no collection runs inside the
   // loop, so the ids stay valid, and meeting one again without having settled
@@ -34,8 +35,8 @@ class _TransientClosure : public _GHom {
       const GDDD next = step(current);
       if (next == current) return current;
       if (!seen.insert(next).second) {
-        fatal_stop("Transient states of type " + typeName +
-                   " form a cycle: the transient closure of its local transitions never settles.");
+        throw std::runtime_error("Transient states of type " + typeName +
+                                 " form a cycle: the transient closure of its local transitions never settles.");
       }
       current = next;
     }

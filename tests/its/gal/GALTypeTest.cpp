@@ -365,17 +365,24 @@ TEST(TranslationDeathTest, LabelsCallingEachOtherInACycle) {
       ::testing::ExitedWithCode(1), HasSubstr("Transitions of label \"ping\" in type cyc call that label again"));
 }
 
-TEST(TranslationDeathTest, TransientStatesInACycle) {
-  EXPECT_EXIT(
-      {
-        const TypeOver s(R"(gal tc { int pc = 0 ;
-          transition a [ pc == 0 ] { pc = 1 ; }
-          transition b [ pc == 1 ] { pc = 2 ; }
-          transition c [ pc == 2 ] { pc = 1 ; }
-          TRANSIENT = pc >= 1 ; })");
-        s.type.getLocals()(s.type.getState("init"));
-      },
-      ::testing::ExitedWithCode(1), HasSubstr("Transient states of type tc form a cycle"));
+// A cycle of transient states is an error of the states that run into it,
+// raised as such: a composition that ran the step on a path an earlier step
+// drops falls back on its steps as written.
+TEST(Translation, TransientStatesInACycleRaise) {
+  const TypeOver s(R"(gal tc { int pc = 0 ;
+    transition a [ pc == 0 ] { pc = 1 ; }
+    transition b [ pc == 1 ] { pc = 2 ; }
+    transition c [ pc == 2 ] { pc = 1 ; }
+    TRANSIENT = pc >= 1 ; })");
+  const Shom locals = s.type.getLocals();
+  try {
+    locals(s.type.getState("init"));
+    ADD_FAILURE() << "no error raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(
+        std::string(e.what()),
+        "Transient states of type tc form a cycle: the transient closure of its local transitions never settles.");
+  }
 }
 
 }  // namespace
