@@ -73,7 +73,10 @@ struct Factor {
   GHom materialize(std::vector<GHom> written = {}) const {
     if (right.empty()) return left;
     const GHom first = right.size() == 1 ? right.front() : GHom(And(right));
-    if (written.empty()) return GHom(Compose(left, first));
+    // Two steps composed as written keep nothing more.
+    if (written.empty() || (written.size() == 2 && written[0] == first && written[1] == left)) {
+      return GHom(Compose(left, first));
+    }
     return GHom(Written<Compose>(std::move(written), left, first));
   }
 };

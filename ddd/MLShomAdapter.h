@@ -26,6 +26,8 @@ class MLShomAdapter : public _GShom {
  public:
   explicit MLShomAdapter(const MLShom& h) : h(h), held(h) {}
 
+  // A multi-level homomorphism does not tell what its parts raise.
+  bool may_raise() const override { return true; }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new MLShomAdapter(*this); }

@@ -45,6 +45,9 @@ GShom rewrite_selector_sum(const SelectorSumShape<GShom, sns::Add>& shape) {
   std::set<GShom> ns;
   for (const GShom& t : shape.sum->terms) (disjoint_known(vars, t) ? fs : ns).insert(t);
   if (fs.empty()) return GShom();
+  // After the sum, the selector drops states the sum ran on: the terms
+  // closed apart, after the selector, would not raise on them.
+  if (shape.selector_first && GShom::add(fs).raises()) return GShom();
   fs.insert(GShom::id);
   std::set<GShom> s{GShom::id};
   if (shape.selector_first) {

@@ -39,6 +39,8 @@ class Fixpoint : public _GShom {
   // handles, so that it can collect while it saturates a son.
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override { return arg.raises(); }
+  bool may_drop() const override { return arg.drops(); }
   std::set<int> touched_variables() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;

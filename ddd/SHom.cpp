@@ -211,6 +211,10 @@ bool _GShom::is_selector() const { return false; }
 
 std::set<int> _GShom::touched_variables() const { return {}; }
 
+bool _GShom::may_raise() const { return false; }
+
+bool _GShom::may_drop() const { return true; }
+
 GSDD _GShom::image_witness(const GSDD& d) const { return GShom(this)(d); }
 
 void _GShom::mark() const {}

@@ -52,6 +52,10 @@ class GShom {
   bool is_selector() const;
   // The variables read or changed; an empty set means any variable.
   std::set<int> touched_variables() const;
+  // _GShom::may_raise() and _GShom::may_drop(), answered from the node after
+  // the first time.
+  bool raises() const;
+  bool drops() const;
   // The inverse relation, restricted to the states of `potential`.
   GShom invert(const GSDD& potential) const;
 
@@ -118,6 +122,16 @@ class _GShom {
   virtual bool skip_variable(int var) const;
   virtual bool is_selector() const;
   virtual std::set<int> touched_variables() const;
+  // Whether an application may raise an error on a state (a
+  // std::runtime_error: a value that does not fit an arc, a loop that never
+  // settles): no by default; a local application asks its homomorphism, and
+  // the homomorphisms built of others ask their parts.
+  virtual bool may_raise() const;
+  // Whether an application may map a state to nothing: yes by default, no
+  // where a class knows it keeps every state. A step that may raise never
+  // commutes with one applied after it that may drop: the error stands on
+  // the states that step drops.
+  virtual bool may_drop() const;
   virtual ~_GShom() = default;
   // Field equality; only called with an object of the same dynamic type.
   virtual bool operator==(const _GShom& other) const = 0;
@@ -139,6 +153,16 @@ class _GShom {
   void set_mark() const;
   bool is_marked() const { return (ref_word_ & 1u) != 0; }
   unsigned reference_count() const { return ref_word_ >> 1; }
+  // may_raise() and may_drop(), each asked once: a composition asks them of
+  // every factor it pushes.
+  bool raises() const {
+    if (!(effects_ & raise_known)) effects_ |= raise_known | (may_raise() ? raise_bit : 0);
+    return (effects_ & raise_bit) != 0;
+  }
+  bool drops() const {
+    if (!(effects_ & drop_known)) effects_ |= drop_known | (may_drop() ? drop_bit : 0);
+    return (effects_ & drop_bit) != 0;
+  }
 
  protected:
   _GShom(const _GShom&) = default;
@@ -148,7 +172,16 @@ class _GShom {
   friend class GShom;
   friend class Shom;
   mutable uint32_t ref_word_;
+  // raises() and drops(), each once known; in the padding after the word.
+  static constexpr uint8_t raise_known = 1;
+  static constexpr uint8_t raise_bit = 2;
+  static constexpr uint8_t drop_known = 4;
+  static constexpr uint8_t drop_bit = 8;
+  mutable uint8_t effects_ = 0;
 };
+
+inline bool GShom::raises() const { return concrete_->raises(); }
+inline bool GShom::drops() const { return concrete_->drops(); }
 
 std::ostream& operator<<(std::ostream& os, const GShom& h);
 

@@ -1,5 +1,6 @@
 #include "ddd/SHomAdd.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -108,16 +109,44 @@ const Add::partition* Add::find_partition(int var) const {
 
 Add::partition Add::partition_of(int var) const { return partition_for(var); }
 
+namespace {
+
+// The regrouped term `locals` after `rest`, where `terms` are the terms of the
+// sum it stands for. Where those may raise, their steps as written cannot be
+// told apart in it any more: it falls back on them, and its factors are
+// those the terms had, the local applications at var (one factor now) and
+// the others, without the order that composition gives steps (the terms held
+// them in a conjunction already).
+GShom regrouped(const GShom& locals, const GShom& rest, const std::set<GShom>& terms) {
+  if (std::none_of(terms.begin(), terms.end(), [](const GShom& t) { return t.raises(); })) return locals & rest;
+  std::vector<GShom> factors{locals};
+  if (is_exactly<And>(rest)) {
+    const std::vector<GShom>& inner = static_cast<const And&>(*rest.node()).terms;
+    factors.insert(factors.end(), inner.begin(), inner.end());
+  } else {
+    factors.push_back(rest);
+  }
+  std::vector<GShom> summed(terms.begin(), terms.end());
+  if (std::all_of(factors.begin() + 1, factors.end(), [&](const GShom& f) { return f.commutes_with(locals); })) {
+    return GShom(Regrouped<And>(std::move(summed), factors));
+  }
+  return GShom(Regrouped<Compose>(std::move(summed), locals, rest));
+}
+
+}  // namespace
+
 // D & R1 + D & R2 = D & (R1 + R2), and D1 & S + D2 & S = (D1 + D2) & S:
 // conjunctions made of one local application D at var and factors that skip
 // var are regrouped, so the result holds no more terms than the sum did.
 std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var) {
-  std::set<GShom> regrouped;
+  std::set<GShom> regrouped_terms;
   std::map<GShom, std::set<GShom>> rests_by_local;
+  std::map<GShom, std::set<GShom>> terms_by_local;
   for (const GShom& t : others) {
-    const auto* conj = dynamic_cast<const And*>(t.node());
+    const And* conj = nullptr;
+    if (is_exactly<And>(t) || is_exactly<Written<And>>(t)) conj = static_cast<const And*>(t.node());
     if (conj == nullptr) {
-      regrouped.insert(t);
+      regrouped_terms.insert(t);
       continue;
     }
     GShom local;
@@ -133,15 +162,24 @@ std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var) {
       }
     }
     if (!split || local == GShom() || rest.empty()) {
-      regrouped.insert(t);
+      regrouped_terms.insert(t);
       continue;
     }
     rests_by_local[local].insert(rest.size() == 1 ? rest.front() : GShom(And(rest)));
+    terms_by_local[local].insert(t);
   }
   std::map<GShom, std::set<GShom>> locals_by_rest;
-  for (const auto& [local, rests] : rests_by_local) locals_by_rest[GShom::add(rests)].insert(local);
-  for (const auto& [rest, locals] : locals_by_rest) regrouped.insert(GShom::add(locals) & rest);
-  return std::vector<GShom>(regrouped.begin(), regrouped.end());
+  std::map<GShom, std::set<GShom>> terms_by_rest;
+  for (const auto& [local, rests] : rests_by_local) {
+    const GShom rest = GShom::add(rests);
+    locals_by_rest[rest].insert(local);
+    const std::set<GShom>& terms = terms_by_local[local];
+    terms_by_rest[rest].insert(terms.begin(), terms.end());
+  }
+  for (const auto& [rest, locals] : locals_by_rest) {
+    regrouped_terms.insert(regrouped(GShom::add(locals), rest, terms_by_rest[rest]));
+  }
+  return std::vector<GShom>(regrouped_terms.begin(), regrouped_terms.end());
 }
 
 const Add::partition& Add::partition_for(int var) const {
@@ -172,6 +210,15 @@ const Add::partition& Add::partition_for(int var) const {
 bool Add::skip_variable(int var) const {
   const partition& p = partition_for(var);
   return p.G.empty() && !p.has_local;
+}
+
+bool Add::may_raise() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GShom& t) { return t.raises(); });
+}
+
+// A state is dropped only when every term drops it.
+bool Add::may_drop() const {
+  return std::all_of(terms.begin(), terms.end(), [](const GShom& t) { return t.drops(); });
 }
 
 bool Add::is_selector() const {

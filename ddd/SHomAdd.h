@@ -45,6 +45,8 @@ class Add : public _GShom {
   // True when every term skips var (computes and caches its partition).
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override;
+  bool may_drop() const override;
   std::set<int> touched_variables() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;

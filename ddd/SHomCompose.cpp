@@ -1,7 +1,9 @@
 #include "ddd/SHomCompose.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <stdexcept>
 
 #include "ddd/Hash.h"
 #include "ddd/SDD.h"
@@ -22,6 +24,16 @@ GShom conjunction(const std::vector<GShom>& terms) {
   return GShom(sns::And(terms));
 }
 
+// Whether `later`, applied after `earlier`, commutes with it: two selectors
+// always do; otherwise a step that may raise never commutes with a later one
+// that may drop, which would hide the error in the orders where it comes
+// first; and the two must touch known variables, none in common.
+bool commutes_after(const GShom& later, const GShom& earlier) {
+  if (later.is_selector() && earlier.is_selector()) return true;
+  if (earlier.raises() && later.drops()) return false;
+  return later.commutes_with(earlier);
+}
+
 // Merges f, applied before every factor of the list, into the first local
 // application on the same variable and of the same kind. The list commutes
 // pairwise, so found can be moved next to f; the merged factor only keeps the
@@ -36,12 +48,55 @@ bool merge_local(const Local& f, std::vector<GShom>& factors) {
     if (found->var != f.var) continue;
     const GShom fh(&f);
     for (size_t j = 0; j < factors.size(); ++j) {
-      if (j != i && !factors[j].commutes_with(fh)) return false;
+      if (j != i && !commutes_after(factors[j], fh)) return false;
     }
     factors[i] = localApply(found->h & f.h, f.var);
     return true;
   }
   return false;
+}
+
+// The steps of `second` after `first` as written, when a step that may drop
+// comes before one that may raise; none otherwise. A composition that keeps
+// its steps gives them; a conjunction none of whose factors drops a state,
+// or none of which raises, gives its factors, which do the same in any order
+// (the conjunction itself then need not live on, its factors mostly do); any
+// other is one step (a regrouped one included: its evaluation is that of its
+// terms).
+std::vector<sns::WrittenStep> steps_to_keep(const GShom& first, const GShom& second) {
+  std::vector<GShom> steps;
+  std::vector<sns::WrittenStep> kept;
+  for (const GShom* h : {&first, &second}) {
+    if (const std::vector<sns::WrittenStep>* written = written_steps(*h)) {
+      for (const sns::WrittenStep& step : *written) steps.push_back(step.hom());
+    } else if (const auto* conj = is_exactly<sns::And>(*h) ? static_cast<const sns::And*>(h->node()) : nullptr;
+               conj != nullptr && !(h->drops() && h->raises())) {
+      steps.insert(steps.end(), conj->terms.begin(), conj->terms.end());
+    } else {
+      steps.push_back(*h);
+    }
+  }
+  // Whether a step may raise is asked only from the first one that may drop on.
+  const auto dropping = std::find_if(steps.begin(), steps.end(), [](const GShom& h) { return h.drops(); });
+  if (std::none_of(dropping, steps.end(), [](const GShom& h) { return h.raises(); })) return kept;
+  kept.reserve(steps.size());
+  for (const GShom& step : steps) kept.emplace_back(step);
+  return kept;
+}
+
+// The root of a composition of one factor: `root` itself, or when it is a
+// composition and steps are to be kept, the same node keeping them.
+GShom with_steps(const GShom& root, std::vector<sns::WrittenStep> steps) {
+  if (steps.empty()) return root;
+  if (is_exactly<sns::Compose>(root)) {
+    const auto& c = static_cast<const sns::Compose&>(*root.node());
+    // Two steps composed as written keep nothing more.
+    if (steps.size() == 2 && steps[0] == sns::WrittenStep(c.right) && steps[1] == sns::WrittenStep(c.left)) return root;
+    return GShom(sns::Written<sns::Compose>(std::move(steps), c.left, c.right));
+  }
+  // A local application merged from every step: its own homomorphism keeps
+  // the order.
+  return root;
 }
 
 }  // namespace
@@ -58,12 +113,13 @@ GShom _GShom::compose(const GShom& g) const {
 
 GShom GShom::compose(const GShom& g) const { return concrete_->compose(g); }
 
+// Past the identity and the null constant, the composition of every SDD
+// homomorphism is the shared default, a plain Compose: it is refactored at
+// once, without building that node first.
 GShom operator&(const GShom& a, const GShom& b) {
   if (a == GShom::id) return b;
   if (b == GShom::id) return a;
   if (a == Shom::null || b == Shom::null) return Shom::null;
-  const GShom r = a.compose(b);
-  if (!is_exactly<sns::Compose>(r)) return r;
   std::vector<GShom> factors;
   a.push_factor(factors);
   b.push_factor(factors);
@@ -71,7 +127,10 @@ GShom operator&(const GShom& a, const GShom& b) {
     std::cerr << " WTF ?? (SHOM in operator&)" << std::endl;
     return Shom::null;
   }
-  if (factors.size() == 1) return factors.front();
+  std::vector<sns::WrittenStep> steps = steps_to_keep(b, a);
+  if (factors.size() == 1) return with_steps(factors.front(), std::move(steps));
+  // Made at once with its steps: the plain conjunction would only be garbage.
+  if (!steps.empty()) return GShom(sns::Written<sns::And>(std::move(steps), factors));
   return GShom(sns::And(factors));
 }
 
@@ -86,7 +145,14 @@ bool GShom::commutes_with(const GShom& other) const {
   return true;
 }
 
+// A composition that kept its steps is pushed as written: its factors no
+// longer tell which step came first, and a step that may raise commutes with
+// one that may drop only when the dropping one came first.
 void GShom::push_factor(std::vector<GShom>& factors) const {
+  if (const std::vector<sns::WrittenStep>* written = written_steps(*this)) {
+    for (auto step = written->rbegin(); step != written->rend(); ++step) step->hom().push_factor(factors);
+    return;
+  }
   if (const auto* conj = as<sns::And>(*this)) {
     for (const GShom& t : conj->terms) t.push_factor(factors);
     return;
@@ -101,14 +167,14 @@ void GShom::push_factor(std::vector<GShom>& factors) const {
 
   std::vector<GShom> commuting;
   std::vector<GShom> others;
-  for (const GShom& x : factors) (x.commutes_with(*this) ? commuting : others).push_back(x);
+  for (const GShom& x : factors) (commutes_after(x, *this) ? commuting : others).push_back(x);
   factors = commuting;
   if (others.empty()) {
     factors.push_back(*this);
   } else if (others.size() == 1) {
     const GShom& n = others.front();
     const auto* comp = as<sns::Compose>(n);
-    if (comp != nullptr && comp->right.commutes_with(*this)) {
+    if (comp != nullptr && commutes_after(comp->right, *this)) {
       factors.push_back(GShom(sns::Compose(comp->left, GShom(sns::And({comp->right, *this})))));
     } else {
       factors.push_back(GShom(sns::Compose(n, *this)));
@@ -116,6 +182,15 @@ void GShom::push_factor(std::vector<GShom>& factors) const {
   } else {
     factors.push_back(GShom(sns::Compose(GShom(sns::And(others)), *this)));
   }
+}
+
+const std::vector<sns::WrittenStep>* written_steps(const GShom& h) {
+  const _GShom& node = *h.node();
+  if (typeid(node) == typeid(sns::Written<sns::And>)) return &static_cast<const sns::Written<sns::And>&>(node).steps;
+  if (typeid(node) == typeid(sns::Written<sns::Compose>)) {
+    return &static_cast<const sns::Written<sns::Compose>&>(node).steps;
+  }
+  return nullptr;
 }
 
 namespace sns {
@@ -222,6 +297,14 @@ GSDD And::image_witness(const GSDD& d) const {
   return conjunction(skipping).image_witness(y);
 }
 
+bool And::may_raise() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GShom& t) { return t.raises(); });
+}
+
+bool And::may_drop() const {
+  return std::any_of(terms.begin(), terms.end(), [](const GShom& t) { return t.drops(); });
+}
+
 void And::mark() const {
   for (const GShom& t : terms) t.mark();
 }
@@ -237,5 +320,144 @@ GShom And::invert(const GSDD& potential) const {
   for (const GShom& t : terms) r = r & t.invert(potential);
   return r;
 }
+
+// ---- WrittenStep ----
+
+WrittenStep::WrittenStep(const GShom& step) : node_(step.node()) {
+  if (is_exactly<LocalApply>(step)) {
+    const auto& local = static_cast<const LocalApply&>(*step.node());
+    node_ = local.h.node();
+    var_ = local.var;
+    kind_ = Kind::ddd_local;
+  } else if (is_exactly<SLocalApply>(step)) {
+    const auto& local = static_cast<const SLocalApply&>(*step.node());
+    node_ = local.h.node();
+    var_ = local.var;
+    kind_ = Kind::sdd_local;
+  }
+}
+
+GShom WrittenStep::hom() const {
+  switch (kind_) {
+    case Kind::ddd_local: return localApply(GHom(static_cast<const _GHom*>(node_)), var_);
+    case Kind::sdd_local: return localApply(GShom(static_cast<const _GShom*>(node_)), var_);
+    case Kind::whole: break;
+  }
+  return GShom(static_cast<const _GShom*>(node_));
+}
+
+void WrittenStep::mark() const {
+  if (kind_ == Kind::ddd_local) {
+    GHom(static_cast<const _GHom*>(node_)).mark();
+  } else {
+    GShom(static_cast<const _GShom*>(node_)).mark();
+  }
+}
+
+size_t WrittenStep::hash() const { return address_word(node_) * 40503 + static_cast<size_t>(var_); }
+
+// ---- Written ----
+
+template <typename Node>
+bool Written<Node>::operator==(const _GShom& other) const {
+  return Node::operator==(other) && steps == static_cast<const Written&>(other).steps;
+}
+
+template <typename Node>
+size_t Written<Node>::hash() const {
+  size_t h = Node::hash();
+  for (const WrittenStep& step : steps) h = h * 1000003 ^ step.hash();
+  return h;
+}
+
+namespace {
+
+// The steps applied one after the other, the first first.
+GSDD as_written(const std::vector<WrittenStep>& steps, const GSDD& d) {
+  GSDD current = d;
+  for (auto step = steps.begin(); step != steps.end() && current != SDD::null; ++step) current = step->hom()(current);
+  return current;
+}
+
+}  // namespace
+
+template <typename Node>
+GSDD Written<Node>::eval(const GSDD& d) const {
+  try {
+    return Node::eval(d);
+  } catch (const std::runtime_error&) {
+    // A part may have raised on a state that a part written before it drops.
+    return as_written(steps, d);
+  }
+}
+
+template <typename Node>
+GSDD Written<Node>::image_witness(const GSDD& d) const {
+  try {
+    return Node::image_witness(d);
+  } catch (const std::runtime_error&) {
+    return as_written(steps, d);
+  }
+}
+
+template <typename Node>
+void Written<Node>::mark() const {
+  Node::mark();
+  for (const WrittenStep& step : steps) step.mark();
+}
+
+template class Written<Compose>;
+template class Written<And>;
+
+// ---- Regrouped ----
+
+template <typename Node>
+bool Regrouped<Node>::operator==(const _GShom& other) const {
+  return Node::operator==(other) && terms_summed == static_cast<const Regrouped&>(other).terms_summed;
+}
+
+template <typename Node>
+size_t Regrouped<Node>::hash() const {
+  size_t h = Node::hash();
+  for (const GShom& t : terms_summed) h = h * 1000003 ^ address_word(t.node());
+  return h;
+}
+
+namespace {
+
+GSDD union_of_images(const std::vector<GShom>& terms, const GSDD& d) {
+  std::set<GSDD> images;
+  for (const GShom& t : terms) images.insert(t(d));
+  return union_of(images);
+}
+
+}  // namespace
+
+template <typename Node>
+GSDD Regrouped<Node>::eval(const GSDD& d) const {
+  try {
+    return Node::eval(d);
+  } catch (const std::runtime_error&) {
+    return union_of_images(terms_summed, d);
+  }
+}
+
+template <typename Node>
+GSDD Regrouped<Node>::image_witness(const GSDD& d) const {
+  try {
+    return Node::image_witness(d);
+  } catch (const std::runtime_error&) {
+    return union_of_images(terms_summed, d);
+  }
+}
+
+template <typename Node>
+void Regrouped<Node>::mark() const {
+  Node::mark();
+  for (const GShom& t : terms_summed) t.mark();
+}
+
+template class Regrouped<Compose>;
+template class Regrouped<And>;
 
 }  // namespace sns

@@ -3,10 +3,22 @@
 // `Compose` is refactored into a conjunction `And` of pairwise commuting
 // factors, and local applications on one variable are merged into one, so
 // that a chain of per-variable steps runs as one homomorphism per variable.
+//
+// Factors commute but for errors: a step applied before a step written
+// earlier may raise an error (a value that does not fit an arc, a loop that
+// never settles) on a state the other would have dropped. So a step that may
+// raise never commutes with a later one that may drop: no order of the
+// factors hides its error. And the root of a composition where a step that
+// may drop comes before one that may raise keeps the steps as written
+// (`Written`); where its own evaluation raises, the written steps are applied
+// one after the other to the same argument, and only an error they raise
+// stands: the reordered evaluation raises too often, never too seldom.
 
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "ddd/Hom.h"
 #include "ddd/SHom.h"
 
 namespace sns {
@@ -19,6 +31,8 @@ class Compose : public _GShom {
   bool skip_variable(int var) const override;
   bool is_selector() const override;
   std::set<int> touched_variables() const override;
+  bool may_raise() const override { return left.raises() || right.raises(); }
+  bool may_drop() const override { return left.drops() || right.drops(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new Compose(*this); }
@@ -42,6 +56,8 @@ class And : public _GShom {
   bool skip_variable(int var) const override;
   bool is_selector() const override;
   std::set<int> touched_variables() const override;
+  bool may_raise() const override;
+  bool may_drop() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new And(*this); }
@@ -54,7 +70,76 @@ class And : public _GShom {
   const std::vector<GShom> terms;
 };
 
+// One step of a composition as written. A local application is kept as its
+// homomorphism and variable: its own node need not live on beside the merged
+// local application it went into, and is made again only when needed.
+class WrittenStep {
+ public:
+  explicit WrittenStep(const GShom& step);
+
+  GShom hom() const;
+  void mark() const;
+  size_t hash() const;
+  bool operator==(const WrittenStep& other) const {
+    return node_ == other.node_ && var_ == other.var_ && kind_ == other.kind_;
+  }
+
+ private:
+  enum class Kind : unsigned char { whole, ddd_local, sdd_local };
+  // The step (whole), or the DDD (ddd_local) or SDD (sdd_local) homomorphism
+  // it applies at var_.
+  const void* node_;
+  int var_ = 0;
+  Kind kind_ = Kind::whole;
+};
+
+// A Compose or an And at the root of a composition, with the steps it was
+// refactored from, applied-first first. A class apart, so that the
+// compositions that keep no steps pay no room for them; it prints as the
+// node it extends.
+template <typename Node>
+class Written final : public Node {
+ public:
+  template <typename... Args>
+  explicit Written(std::vector<WrittenStep> written, Args&&... node)
+      : Node(std::forward<Args>(node)...), steps(std::move(written)) {}
+
+  bool operator==(const _GShom& other) const override;
+  size_t hash() const override;
+  _GShom* clone() const override { return new Written(*this); }
+  // The node's own evaluation; where it raises, the steps as written.
+  GSDD eval(const GSDD& d) const override;
+  GSDD image_witness(const GSDD& d) const override;
+  void mark() const override;
+
+  const std::vector<WrittenStep> steps;
+};
+
+// A Compose or an And regrouped from terms of a sum (ddd/SHomAdd.h), with
+// those terms: their steps as written no longer show in it, so where its own
+// evaluation raises, the union of the terms' images stands. Its evaluation
+// is thus the terms' own, and it composes as the node it extends.
+template <typename Node>
+class Regrouped final : public Node {
+ public:
+  template <typename... Args>
+  explicit Regrouped(std::vector<GShom> summed, Args&&... node)
+      : Node(std::forward<Args>(node)...), terms_summed(std::move(summed)) {}
+
+  bool operator==(const _GShom& other) const override;
+  size_t hash() const override;
+  _GShom* clone() const override { return new Regrouped(*this); }
+  GSDD eval(const GSDD& d) const override;
+  GSDD image_witness(const GSDD& d) const override;
+  void mark() const override;
+
+  const std::vector<GShom> terms_summed;
+};
+
 }  // namespace sns
+
+// The steps as written that h keeps, or null.
+const std::vector<sns::WrittenStep>* written_steps(const GShom& h);
 
 // Whether h's node is exactly a T, not a class derived from it.
 template <typename T>

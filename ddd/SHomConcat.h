@@ -13,6 +13,7 @@ class LeftConcat : public _GShom {
  public:
   LeftConcat(const GSDD& left, const GShom& h) : left(left), h(h) {}
 
+  bool may_raise() const override { return h.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new LeftConcat(*this); }
@@ -31,6 +32,7 @@ class RightConcat : public _GShom {
 
   // The nodes h skips are rebuilt with this homomorphism applied to the sons.
   bool skip_variable(int var) const override { return h.skip_variable(var); }
+  bool may_raise() const override { return h.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new RightConcat(*this); }

@@ -8,6 +8,8 @@ namespace sns {
 
 bool Constant::is_selector() const { return value == SDD::null; }
 
+bool Constant::may_drop() const { return value == SDD::null; }
+
 bool Constant::operator==(const _GShom& other) const { return value == static_cast<const Constant&>(other).value; }
 
 size_t Constant::hash() const { return pointer_hash(value.node()); }

@@ -14,6 +14,8 @@ class Constant : public _GShom {
 
   bool immediate() const override { return true; }
   bool is_selector() const override;
+  // Every state goes to the value: none is dropped unless the value is empty.
+  bool may_drop() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new Constant(*this); }

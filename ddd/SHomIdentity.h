@@ -13,6 +13,7 @@ class Identity : public _GShom {
   bool immediate() const override { return true; }
   bool skip_variable(int) const override { return true; }
   bool is_selector() const override { return true; }
+  bool may_drop() const override { return false; }
   bool operator==(const _GShom&) const override { return true; }
   size_t hash() const override { return 17; }
   _GShom* clone() const override { return new Identity(*this); }

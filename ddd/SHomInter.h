@@ -12,6 +12,7 @@ class Inter : public _GShom {
 
   bool skip_variable(int var) const override { return a.skip_variable(var) && b.skip_variable(var); }
   bool is_selector() const override { return a.is_selector() && b.is_selector(); }
+  bool may_raise() const override { return a.raises() || b.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new Inter(*this); }

@@ -63,6 +63,10 @@ namespace sns {
 
 bool LocalApply::is_selector() const { return h.is_selector(); }
 
+bool LocalApply::may_raise() const { return h.raises(); }
+
+bool LocalApply::may_drop() const { return h.drops(); }
+
 bool LocalApply::operator==(const _GShom& other) const {
   const auto& o = static_cast<const LocalApply&>(other);
   return h == o.h && var == o.var;

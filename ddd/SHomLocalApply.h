@@ -16,6 +16,8 @@ class LocalApply : public _GShom {
   bool skip_variable(int v) const override { return v != var; }
   bool is_selector() const override;
   std::set<int> touched_variables() const override { return {var}; }
+  bool may_raise() const override;
+  bool may_drop() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new LocalApply(*this); }
@@ -39,6 +41,8 @@ class SLocalApply : public _GShom {
   bool skip_variable(int v) const override { return v != var; }
   bool is_selector() const override;
   std::set<int> touched_variables() const override { return {var}; }
+  bool may_raise() const override { return h.raises(); }
+  bool may_drop() const override { return h.drops(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new SLocalApply(*this); }

@@ -12,6 +12,7 @@ class Minus : public _GShom {
   Minus(const GShom& h, const GSDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }
+  bool may_raise() const override { return h.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new Minus(*this); }
@@ -30,6 +31,7 @@ class HomMinus : public _GShom {
   HomMinus(const GShom& a, const GShom& b) : a(a), b(b) {}
 
   bool is_selector() const override { return a.is_selector(); }
+  bool may_raise() const override { return a.raises() || b.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new HomMinus(*this); }

@@ -14,6 +14,7 @@ class Mult : public _GShom {
   Mult(const GShom& h, const GSDD& d) : h(h), d(d) {}
 
   bool is_selector() const override { return h.is_selector(); }
+  bool may_raise() const override { return h.raises(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new Mult(*this); }

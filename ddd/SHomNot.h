@@ -12,6 +12,7 @@ class SNotCond : public _GShom {
 
   bool skip_variable(int var) const override { return cond.skip_variable(var); }
   bool is_selector() const override { return true; }
+  bool may_raise() const override { return cond.raises(); }
   std::set<int> touched_variables() const override { return cond.touched_variables(); }
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;

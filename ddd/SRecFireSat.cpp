@@ -55,7 +55,8 @@ GShom RecFireSat::invert(const GSDD& potential) const { return other.invert(pote
 
 GSDD RecFireSat::eval(const GSDD& d) const {
   if (d == SDD::null) return SDD::null;
-  const auto* factors = dynamic_cast<const And*>(other.node());
+  // A conjunction that keeps its steps as written is applied whole.
+  const auto* factors = is_exactly<And>(other) ? static_cast<const And*>(other.node()) : nullptr;
   if (d == SDD::one || d == SDD::top || factors == nullptr) return (fixpoint(sum, false) & other)(d);
 
   const int var = d.get_variable();

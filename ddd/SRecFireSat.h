@@ -19,6 +19,7 @@ class RecFireSat : public _GShom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override;
+  bool may_raise() const override { return sum.raises() || other.raises(); }
   std::set<int> touched_variables() const override;
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;

@@ -33,6 +33,8 @@ class SaturationLevel : public _GShom, public SaturationLevelKey<GShom, SddSatur
   bool operator==(const _GShom& other) const override;
   size_t hash() const override;
   _GShom* clone() const override { return new SaturationLevel(*this); }
+  bool may_raise() const override { return fixpoint.raises(); }
+  bool may_drop() const override { return fixpoint.drops(); }
   static GShom make(const GShom& fixpoint, std::shared_ptr<const SddSaturationPlan> plan, std::uint32_t first,
                     std::size_t position, bool observed) {
     return GShom(SaturationLevel(fixpoint, std::move(plan), first, position, observed));

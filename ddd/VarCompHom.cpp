@@ -87,7 +87,9 @@ class _VarCompState : public StrongHom, public ValueEffect {
   }
 
   size_t hash() const override {
-    uint32_t k = ((static_cast<uint32_t>(var) << 16) | (static_cast<uint32_t>(value) << 8)) * 8097u;
+    // The fields are joined by XOR: OR would let a negative value's sign bits
+    // cover the variable, and give every variable compared with it one hash.
+    uint32_t k = ((static_cast<uint32_t>(var) << 16) ^ (static_cast<uint32_t>(value) << 8)) * 8097u;
     k ^= static_cast<uint32_t>(comparator);
     return shift_mix64(static_cast<int32_t>(k));
   }

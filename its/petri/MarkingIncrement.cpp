@@ -23,6 +23,9 @@ class _IncMarking : public StrongHom {
 
   bool skip_variable(int v) const override { return v != var; }
   std::set<int> touched_variables() const override { return {var}; }
+  // A marking near the end of the range has no successor that fits.
+  bool may_raise() const override { return true; }
+  bool may_drop() const override { return false; }
   GDDD on_one() const override { return GDDD::one; }
 
   GHom on_arc(int v, int x) const override {

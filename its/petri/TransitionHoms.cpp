@@ -1,6 +1,7 @@
 #include "its/petri/TransitionHoms.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -66,6 +67,13 @@ struct PlaceEffect {
     GHom g = in ? varGeqConst(v, bounded(taken)) : GHom::id;
     for (const int w : atLeast) g = varGeqConst(v, w) & g;
     for (const int w : below) g = varLtConst(v, w) & g;
+    if (out && tokensCheckedBefore()) {
+      // What is left is positive: reset, what the out arcs add; otherwise
+      // more than the in arcs take, which they imply when the out arcs add
+      // some.
+      if (reset && added <= 0) return GHom(GDDD::null);
+      if (!reset && !(in && added > 0)) g = varGtConst(v, bounded(taken - added)) & g;
+    }
     return g;
   }
 
@@ -73,8 +81,19 @@ struct PlaceEffect {
     GHom a = reset ? setVarConst(v, 0) : GHom::id;
     const long long delta = added - (reset ? 0 : taken);
     if (delta != 0) a = incMarking(v, delta) & a;
-    if (out) a = varGtConst(v, 0) & a;
+    if (out && !tokensCheckedBefore()) a = varGtConst(v, 0) & a;
     return a;
+  }
+
+  // Whether the tokens left by a firing with an out arc are checked on the
+  // marking before it, by the guard. That says the same wherever the
+  // increment cannot leave the range downwards, and then the transition's
+  // steps that may drop a state all come before those that may raise, as in
+  // a guarded action: no order of the places decides whether an overflow
+  // stands.
+  bool tokensCheckedBefore() const {
+    constexpr long long lowest = std::numeric_limits<DDD::val_t>::min();
+    return reset || in ? added >= lowest : added >= 0;
   }
 };
 

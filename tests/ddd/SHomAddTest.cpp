@@ -159,7 +159,7 @@ TEST(ShomPartition, SkippingLocalAndOtherTerms) {
 }
 
 TEST(ShomPartition, ConjunctionsOfOneLocalApplicationAreRegrouped) {
-  const GShom d = local(incVar(100, 1), 0);
+  const GShom d = local(setVarConst(100, 2), 0);
   const GShom r1 = local(varEqConst(100, 1), 1);
   const GShom r2 = local(varEqConst(100, 2), 2);
   const GShom sum = (d & r1) + (d & r2);
@@ -171,10 +171,29 @@ TEST(ShomPartition, ConjunctionsOfOneLocalApplicationAreRegrouped) {
   // Two local applications sharing one rest merge into one.
   const GShom d2 = local(setVarConst(100, 0), 0);
   const sns::Add::partition q = as_add((d & r1) + (d2 & r1)).partition_of(0);
-  EXPECT_EQ(q.G, std::vector<GShom>{local(incVar(100, 1) + setVarConst(100, 0), 0) & r1});
+  EXPECT_EQ(q.G, std::vector<GShom>{local(setVarConst(100, 2) + setVarConst(100, 0), 0) & r1});
 
   const GSDD x = states(vars, all_states());
   EXPECT_EQ(sum(x), (d & r1)(x) + (d & r2)(x));
+}
+
+// Regrouped, terms that may raise no longer show which of their steps came
+// first: where the regrouped term's own order raises, the terms stand. Here
+// the increment above would overflow on a state that the selectors below,
+// applied first as written, drop.
+TEST(ShomPartition, RegroupedTermsThatMayRaiseFallBackOnTheTerms) {
+  const GShom d = local(incVar(100, 1), 2);
+  const GShom r1 = local(varEqConst(100, 1), 1);
+  const GShom r2 = local(varEqConst(100, 2), 0);
+  const GShom sum = (d & r1) + (d & r2);
+  const sns::Add::partition p = as_add(sum).partition_of(2);
+  ASSERT_EQ(p.G.size(), 1u);
+  const GShom& regrouped = p.G.front();
+  EXPECT_EQ(text(regrouped), text(d & (r1 + r2)));
+  const GSDD x = states(vars, {{32767, 0, 0}, {0, 1, 0}, {5, 0, 2}});
+  EXPECT_EQ(decode(regrouped(x)), (TupleSet{{1, 1, 0}, {6, 0, 2}}));
+  EXPECT_EQ(regrouped(x), sum(x));
+  EXPECT_THROW(regrouped(states(vars, {{32767, 1, 0}})), std::overflow_error);
 }
 
 TEST(ShomPartition, SurvivesACollectionAndIsRecomputed) {

@@ -177,6 +177,46 @@ TEST(ShomCompose, AndAppliesTouchingFactorsFirst) {
   EXPECT_EQ((local(varEqConst(100, 5), 0) & a).image_witness(x), GSDD::null);
 }
 
+// A step that may raise never commutes with a later one that may drop; a
+// composition where a step that may drop comes first keeps its steps and
+// falls back on them where its own order raises. Either way, whatever the
+// variables' layout, an error stands exactly where the steps as written
+// raise it.
+TEST(ShomCompose, ErrorsStandOnlyWhereTheWrittenStepsRaiseThem) {
+  for (const int raised : {0, 2}) {
+    SCOPED_TRACE(raised);
+    const GShom drop = local(varEqConst(100, 0), 1);
+    const GShom raise = local(incVar(100, 1), raised);
+    ASSERT_TRUE(drop.drops() && raise.raises());
+    const GShom drop_first = raise & drop;
+    const GShom raise_first = drop & raise;
+    ASSERT_THAT(written_steps(drop_first), testing::NotNull());
+    EXPECT_EQ(written_steps(raise_first), nullptr);
+    EXPECT_TRUE(is_a<sns::Compose>(raise_first));
+    // It prints as the conjunction it is.
+    EXPECT_EQ(text(drop_first), "(SAnd:" + text(raise) + " && " + text(drop) + ")");
+    // Composed again, it keeps the steps as written.
+    const GShom later = local(setVarConst(100, 3), 2 - raised);
+    EXPECT_EQ(written_steps(later & drop_first)->size(), 3u);
+    for (const std::vector<int>& layout : {vars, std::vector<int>{0, 1, 2}}) {
+      // The state (x2, x1, x0) in the layout.
+      const auto state = [&](int x2, int x1, int x0) {
+        const int values[] = {x0, x1, x2};
+        return states(layout, {{values[layout[0]], values[layout[1]], values[layout[2]]}});
+      };
+      // x1 for the selector, x on the raised variable, 0 on the third.
+      const auto with = [&](int x1, int x) { return raised == 2 ? state(x, x1, 0) : state(0, x1, x); };
+      EXPECT_EQ(drop_first(with(1, 32767)), GSDD::null);
+      EXPECT_EQ((later & drop_first)(with(1, 32767)), GSDD::null);
+      EXPECT_THROW(raise_first(with(1, 32767)), std::overflow_error);
+      EXPECT_THROW(drop_first(with(0, 32767)), std::overflow_error);
+      EXPECT_THROW(raise_first(with(0, 32767)), std::overflow_error);
+      EXPECT_EQ(drop_first(with(0, 5)), with(0, 6));
+      EXPECT_EQ(raise_first(with(0, 5)), with(0, 6));
+    }
+  }
+}
+
 TEST(ShomComplement, Rules) {
   const GShom c = local(varEqConst(100, 1), 0);
   EXPECT_EQ(!GShom::id, Shom::null);

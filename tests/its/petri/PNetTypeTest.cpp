@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -409,6 +410,38 @@ TEST_P(Encodings, MarkingsOutsideTheArcRangeAreRefused) {
     LoadedNet loaded(net, GetParam());
     EXPECT_THAT([&] { loaded.model.computeReachable(false); },
                 ::testing::ThrowsMessage<std::overflow_error>(::testing::StrEq(message)));
+  }
+}
+
+// A firing that is not enabled raises nothing, whatever the order of the
+// places: its guard, and the check that an out arc leaves tokens, drop the
+// marking before any increment could overflow.
+TEST_P(Encodings, AnOverflowStandsOnlyWhereTheFiringIsEnabled) {
+  struct Case {
+    int q;          // tokens on q, which the transition takes
+    int outWeight;  // of its out arc on s, which must leave tokens
+    bool overflows;
+  };
+  for (const Case c : {Case{0, 1, false}, Case{1, 0, false}, Case{1, 1, true}}) {
+    its::Labels order{"p", "q", "s"};
+    do {
+      SCOPED_TRACE(::testing::PrintToString(order) + " q=" + std::to_string(c.q) + " w=" + std::to_string(c.outWeight));
+      PNet net("edge");
+      for (const char* place : {"p", "q", "s"}) net.addPlace(place);
+      net.updateStateDef("init", "p", 32767);
+      net.updateStateDef("init", "q", c.q);
+      net.addTransition("t", "", privateT);
+      net.addArc({"q", 1}, "t", ArcType::IN);
+      net.addArc({"p", 1}, "t", ArcType::OUT);
+      net.addArc({"s", c.outWeight}, "t", ArcType::OUT);
+      LoadedNet loaded(net, GetParam());
+      ASSERT_TRUE(loaded.model.findType("edge")->setVarOrder(order));
+      if (c.overflows) {
+        EXPECT_THROW(loaded.model.computeReachable(false), std::overflow_error);
+      } else {
+        EXPECT_EQ(loaded.model.computeReachable(false).count_states(), 1);
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
   }
 }
 
