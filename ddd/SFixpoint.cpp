@@ -47,7 +47,7 @@ GShom rewrite_selector_sum(const SelectorSumShape<GShom, sns::Add>& shape) {
   if (fs.empty()) return GShom();
   // After the sum, the selector drops states the sum ran on: the terms
   // closed apart, after the selector, would not raise on them.
-  if (shape.selector_first && GShom::add(fs).raises()) return GShom();
+  if (!shape.selector_first && GShom::add(fs).raises()) return GShom();
   fs.insert(GShom::id);
   std::set<GShom> s{GShom::id};
   if (shape.selector_first) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "FixpointTestUtil.h"
@@ -54,6 +55,22 @@ TEST(SFixpointConstruction, SelectorComposedWithSumSplitsTheCommutingTerms) {
   System sys{2, 1, 3, {{1, 1}, {0, 1}, {1, 0}, {2, 2}}, {}};
   const SDD start = fixtest::sdd_states(sys, sys.initial);
   EXPECT_EQ(Shom(rewritten)(start), fixtest::iterate(Shom(h), start));
+}
+
+// After a sum that may raise, a selector drops states the sum ran on: the
+// terms that commute with the selector are not closed apart after it, which
+// would raise nothing there.
+TEST(SFixpointConstruction, SelectorAfterASumThatMayRaiseIsNotSplit) {
+  const GShom c = localApply(varEqConst(0, 0), 1);
+  const GShom a = localApply(incVar(0, 1), 0) + localApply(setVarConst(0, 0), 1);
+  const GShom h = (c & a) + GShom::id;
+  const GShom fix = fixpoint(h, false);
+  const auto* node = dynamic_cast<const sns::Fixpoint*>(fix.node());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->arg, h);
+  // (x1, x0) = (1, 32767): the increment overflows before the selector drops.
+  const GSDD x(1, DDD(0, 1), GSDD(0, DDD(0, 32767), GSDD::one));
+  EXPECT_THROW(fix(x), std::overflow_error);
 }
 
 struct SaturationCase {
