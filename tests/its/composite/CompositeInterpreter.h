@@ -104,20 +104,52 @@ class ExplicitType {
   const std::vector<Part>& parts() const { return parts_; }
 
   virtual State initial() const = 0;
-  // The states one local step leads s to; the errors it meets go to errors.
-  virtual StateSet localStep(const State& s, ExplicitErrors& errors) const = 0;
-  // The states the relation of the label leads s to.
-  virtual StateSet fire(const std::string& label, const State& s, ExplicitErrors& errors) const = 0;
   // Whether the relation of the label is empty as written.
   virtual bool emptyAsWritten(const std::string& label) const = 0;
 
+  // The states one local step leads s to; the errors it meets join errors.
+  StateSet localStep(const State& s, ExplicitErrors& errors) const {
+    return remembered(steps_, s, errors, [&](ExplicitErrors& met) { return computeLocalStep(s, met); });
+  }
+  // The states the relation of the label leads s to.
+  StateSet fire(const std::string& label, const State& s, ExplicitErrors& errors) const {
+    return remembered(fired_, std::make_pair(label, s), errors,
+                      [&](ExplicitErrors& met) { return computeFire(label, s, met); });
+  }
+
  protected:
   explicit ExplicitType(std::string name) : name_(std::move(name)) {}
+
+  virtual StateSet computeLocalStep(const State& s, ExplicitErrors& errors) const = 0;
+  virtual StateSet computeFire(const std::string& label, const State& s, ExplicitErrors& errors) const = 0;
 
   std::string name_;
   std::size_t width_ = 0;
   std::vector<std::string> variables_;
   std::vector<Part> parts_;
+
+ private:
+  // What a step gives one state: the same every time it is asked, so that
+  // a synchronization over nested labels is run once per state.
+  struct Remembered {
+    StateSet states;
+    ExplicitErrors errors;
+  };
+
+  template <typename Key, typename Compute>
+  static StateSet remembered(std::map<Key, Remembered>& memo, const Key& key, ExplicitErrors& errors, Compute compute) {
+    auto found = memo.find(key);
+    if (found == memo.end()) {
+      Remembered r;
+      r.states = compute(r.errors);
+      found = memo.emplace(key, std::move(r)).first;
+    }
+    errors.insert(found->second.errors.begin(), found->second.errors.end());
+    return found->second.states;
+  }
+
+  mutable std::map<State, Remembered> steps_;
+  mutable std::map<std::pair<std::string, State>, Remembered> fired_;
 };
 
 class ExplicitGal final : public ExplicitType {
@@ -129,17 +161,17 @@ class ExplicitGal final : public ExplicitType {
 
   State initial() const override { return interpreter_.initial(); }
 
-  StateSet localStep(const State& s, ExplicitErrors& errors) const override {
-    return guarded([&] { return interpreter_.successors(s); }, errors);
-  }
-
-  StateSet fire(const std::string& label, const State& s, ExplicitErrors& errors) const override {
-    return guarded([&] { return interpreter_.fireLabel(label, {s}); }, errors);
-  }
-
   bool emptyAsWritten(const std::string& label) const override { return interpreter_.labelIsNull(label); }
 
  private:
+  StateSet computeLocalStep(const State& s, ExplicitErrors& errors) const override {
+    return guarded([&] { return interpreter_.successors(s); }, errors);
+  }
+
+  StateSet computeFire(const std::string& label, const State& s, ExplicitErrors& errors) const override {
+    return guarded([&] { return interpreter_.fireLabel(label, {s}); }, errors);
+  }
+
   // The states of step, or none when it raises: its error, under the
   // engine's text, joins errors.
   template <typename Step>
@@ -190,29 +222,6 @@ class ExplicitComposite final : public ExplicitType {
     return s;
   }
 
-  StateSet localStep(const State& s, ExplicitErrors& errors) const override {
-    StateSet out;
-    for (const its::Synchronization& sync : syncs_) {
-      if (!sync.label.empty()) continue;
-      const StateSet fired = applySync(sync, s, errors);
-      out.insert(fired.begin(), fired.end());
-    }
-    for (const Part& part : parts_) {
-      for (const State& own : part.type->localStep(component(part, s), errors)) out.insert(with(part, s, own));
-    }
-    return out;
-  }
-
-  StateSet fire(const std::string& label, const State& s, ExplicitErrors& errors) const override {
-    StateSet out;
-    for (const its::Synchronization& sync : syncs_) {
-      if (sync.label != label) continue;
-      const StateSet fired = applySync(sync, s, errors);
-      out.insert(fired.begin(), fired.end());
-    }
-    return out;
-  }
-
   bool emptyAsWritten(const std::string& label) const override {
     // A label that calls itself through self parts has no finite relation:
     // the engine makes it empty.
@@ -226,6 +235,29 @@ class ExplicitComposite final : public ExplicitType {
   }
 
  private:
+  StateSet computeLocalStep(const State& s, ExplicitErrors& errors) const override {
+    StateSet out;
+    for (const its::Synchronization& sync : syncs_) {
+      if (!sync.label.empty()) continue;
+      const StateSet fired = applySync(sync, s, errors);
+      out.insert(fired.begin(), fired.end());
+    }
+    for (const Part& part : parts_) {
+      for (const State& own : part.type->localStep(component(part, s), errors)) out.insert(with(part, s, own));
+    }
+    return out;
+  }
+
+  StateSet computeFire(const std::string& label, const State& s, ExplicitErrors& errors) const override {
+    StateSet out;
+    for (const its::Synchronization& sync : syncs_) {
+      if (sync.label != label) continue;
+      const StateSet fired = applySync(sync, s, errors);
+      out.insert(fired.begin(), fired.end());
+    }
+    return out;
+  }
+
   bool syncEmptyAsWritten(const its::Synchronization& sync) const {
     for (const auto& [instance, label] : sync.parts) {
       if (instance == its::selfInstance ? emptyAsWritten(label) : partNamed(instance).type->emptyAsWritten(label))
@@ -291,7 +323,8 @@ class CompositeInterpreter {
   explicit CompositeInterpreter(const its::ITSModel& model) : main_(typeOf(*model.getInstance()->getType())) {}
 
   const ExplicitType& main() const { return *main_; }
-  const ExplicitType& type(const std::string& name) const { return *types_.at(name); }
+  // Every type the main type uses, by name.
+  const std::map<std::string, std::unique_ptr<ExplicitType>>& types() const { return types_; }
 
   ExplicitAnswer reachable() const {
     ExplicitAnswer answer;

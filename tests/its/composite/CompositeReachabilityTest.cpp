@@ -53,21 +53,18 @@ using Orders = std::vector<std::pair<std::string, its::Labels>>;
 
 void loadText(const std::string& text, its::ITSModel& model) {
   const QuietErrors quiet;
-  loadSpecificationText(text, "random.spec", &model);
+  loadSpecificationText(text, "model.spec", &model);
 }
 
-// Each block sorted.
-Orders sortedBlocks(const std::string& text) {
-  its::ITSModel model;
-  loadText(text, model);
-  const QuietErrors quiet;
+// The blocks of the types the interpreter runs (those the main type uses),
+// each sorted.
+Orders sortedBlocks(const CompositeInterpreter& interpreter) {
   Orders blocks;
-  for (const its::Type* type : model.getTypes()) {
-    const its::VarOrder& order = *type->getVarOrder();
-    its::Labels labels;
-    for (std::size_t i = 0; i < order.size(); ++i) labels.push_back(order.getLabel(static_cast<int>(i)));
+  for (const auto& [name, type] : interpreter.types()) {
+    its::Labels labels = type->variables();
+    for (const ExplicitType::Part& part : type->parts()) labels.push_back(part.instance);
     std::sort(labels.begin(), labels.end());
-    blocks.emplace_back(type->getName(), labels);
+    blocks.emplace_back(name, labels);
   }
   return blocks;
 }
@@ -125,9 +122,11 @@ StateSet decode(const its::Type& type, const GSDD& states, const ExplicitType& l
   if (layout.parts().empty()) {
     // Where each DDD variable goes in the interpreter's state.
     std::vector<std::size_t> at(n);
+    const auto& names = layout.variables();
     for (int i = 0; i < n; ++i) {
-      const auto& names = layout.variables();
-      at[i] = std::find(names.begin(), names.end(), order.getLabel(i)) - names.begin();
+      const auto found = std::find(names.begin(), names.end(), order.getLabel(i));
+      if (found == names.end()) throw std::logic_error("no variable " + order.getLabel(i) + " in " + layout.name());
+      at[i] = static_cast<std::size_t>(found - names.begin());
     }
     for (auto arc = states.arcs_begin(); arc != states.arcs_end(); ++arc) {
       dynamic_cast<const DDD&>(*arc->first).for_each_path([&](std::vector<DDD::val_t>& path) {
@@ -241,7 +240,7 @@ Comparison compare(const std::string& text, std::size_t limit = 0, unsigned seed
   const CompositeInterpreter interpreter(reference);
   Comparison c;
   c.expected = interpreter.reachable();
-  for (const Orders& orders : combinations(sortedBlocks(text), limit, seed)) {
+  for (const Orders& orders : combinations(sortedBlocks(interpreter), limit, seed)) {
     ++c.combinations;
     if (const auto d = difference(c.expected, runEngine(text, orders, interpreter))) {
       c.differences.push_back(describe(orders) + *d);
@@ -325,6 +324,13 @@ main Pair ;)"),
     counting("LocalOverflowBetweenTwoParts", gBeforeD("transition t [x == 1] { x = x + 40000 ; }"), 1),
     counting("TransientCycleBetweenTwoParts", gBeforeD("transition flip [x < 2] { x = 1 - x ; } TRANSIENT = x < 2 ;"),
              1),
+    counting("LocalOverflowBetweenTwoPartsOnOneInstance", R"(
+gal G { int x = 1 ;
+  transition a [true] label "a" { if (x == 2) { abort ; } x = x + 1 ; }
+  transition t [x == 2] { x = x + 40000 ; } }
+composite C { G a ; G b ; synchronization s label "" { a."a" ; b."a" ; a."a" ; } }
+main C ;)",
+             1),
     counting("PartEmptyAsWrittenAfterAnOverflow", raisingA + R"(
 gal E { int y = 0 ; transition t [true] label "go" { y = 1 ; abort ; } }
 composite Pair { A a ; E e ; synchronization both label "" { a."go" ; e."go" ; } }
@@ -333,6 +339,23 @@ main Pair ;)",
 };
 
 INSTANTIATE_TEST_SUITE_P(Synchronizations, CompositeOrders, ::testing::ValuesIn(synchronizations), caseName);
+
+// The transient closure of the initial state's own local step never
+// settles (x = 0, 1, 0, ...): an error whatever the states the label leads
+// to, which a closure over a larger set of states would settle on.
+const Case closures[] = {
+    {"TransientCycleOfTheInitialStateBesideALabel", R"(
+gal G { int x = 0 ; int y = 0 ;
+  transition a [ x < 2 ] label "a" { x = x + 1 ; }
+  transition t0 [ x > 0 ] { x = x - 1 ; }
+  transition t1 [ x < 2 ] { x = 1 - x ; }
+  TRANSIENT = x < 2 ; }
+composite C { G g ; synchronization s label "" { g."a" ; } }
+main C ;)",
+     0, transientCycle("G"), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(TransientStates, CompositeOrders, ::testing::ValuesIn(closures), caseName);
 
 // What holds in every order already: a label whose two transitions drop and
 // raise on the state raises; a local transition that raises on a reachable
@@ -369,6 +392,297 @@ main Shop ;)",
 };
 
 INSTANTIATE_TEST_SUITE_P(Controls, CompositeOrders, ::testing::ValuesIn(controls), caseName);
+
+// ---- Random specifications ----
+
+// Random specifications of one to three GAL types and one to three
+// composites, each composite over the types declared before it, the last one
+// the main type. GAL types hold x, in half of them y, in a quarter an array
+// c of two cells, all in small ranges; their labelled transitions move,
+// drop the state (a guard, an abort under a condition, a cell out of range),
+// raise on it (an assignment that does not fit 16 bits where a variable is
+// nonzero, or anywhere), raise and then drop it, drop it and then raise, or
+// are empty as written (an abort in their own list, a guard false, a
+// constant cell out of range); some labels are carried by two transitions.
+// Their local transitions move or raise, and a quarter of the types have
+// transient states, left at once, in a cycle, or in a cycle from states that
+// only a label leads to. Composites hold one to four instances (two of one
+// type, arrays, nested composites), with private and labelled
+// synchronizations of one to three parts: self parts call labels of lower
+// rank ("a" before "b" before the private ones, so that no label calls
+// itself), and some synchronizations put two parts on one instance around a
+// part of another. Texts are built in the order written and draws taken
+// straight from the generator, so that a seed gives one text whatever the
+// compiler and its library.
+class RandomSpecification {
+ public:
+  explicit RandomSpecification(unsigned seed) : rng_(seed) {}
+
+  std::string text() {
+    std::ostringstream spec;
+    const unsigned gals = 1 + pick(3);
+    for (unsigned k = 0; k < gals; ++k) spec << gal("G" + std::to_string(k));
+    const unsigned composites = 1 + pick(3);
+    for (unsigned k = 0; k < composites; ++k) spec << composite("C" + std::to_string(k), k + 1 == composites);
+    spec << "main C" << composites - 1 << " ;\n";
+    return spec.str();
+  }
+
+ private:
+  // A declared type: the labels its instances offer to synchronizations and
+  // the number of GAL instances one of its instances holds.
+  struct Declared {
+    std::string name;
+    std::vector<std::string> labels;
+    unsigned gals;
+  };
+
+  // Whole GAL instances the main type holds at most: the state spaces stay
+  // small enough to explore in every order within milliseconds.
+  static constexpr unsigned largest = 4;
+
+  unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+  bool chance(unsigned percent) { return pick(100) < percent; }
+  template <std::size_t N>
+  std::string oneOf(const char* const (&choices)[N]) {
+    return choices[pick(N)];
+  }
+
+  std::string gal(const std::string& name) {
+    hasY_ = chance(50);
+    hasC_ = chance(25);
+    std::ostringstream g;
+    g << "gal " << name << " {\n  int x = " << pick(3) << " ;";
+    if (hasY_) g << " int y = " << pick(2) << " ;";
+    if (hasC_) g << " array [2] c = (0, 1) ;";
+    g << "\n";
+    Declared declared{name, {}, 1};
+    const char* const labels[] = {"a", "b"};
+    for (unsigned l = 0, count = 1 + pick(2); l < count; ++l) {
+      declared.labels.push_back(labels[l]);
+      for (unsigned t = chance(25) ? 2 : 1; t > 0; --t) {
+        // A guard beside a condition of the body could make the relation
+        // empty on every state without its being empty as written (x == 0
+        // then x == 1), which the engine may find or not: such bodies hold
+        // all the conditions.
+        const std::string body = labelled();
+        const std::string guard = body.find("if (") != std::string::npos ? "true" : chance(4) ? "false" : labelGuard();
+        g << "  transition " << labels[l] << t << " [ " << guard << " ] label \"" << labels[l] << "\" { " << body
+          << "}\n";
+      }
+    }
+    unsigned locals = 0;
+    for (unsigned count = pick(3); locals < count; ++locals) g << "  transition t" << locals << " " << local() << "\n";
+    if (chance(25)) {
+      switch (pick(3)) {
+        case 0: g << "  transition t" << locals << " [ x == 1 ] { x = 2 ; }\n  TRANSIENT = x == 1 ;\n"; break;
+        case 1:
+          g << "  transition t" << locals << " [ x == 1 ] { x = 2 ; }\n  transition t" << locals + 1
+            << " [ x == 2 ] { x = 1 ; }\n  TRANSIENT = x >= 1 ;\n";
+          break;
+        default: g << "  transition t" << locals << " [ x < 2 ] { x = 1 - x ; }\n  TRANSIENT = x < 2 ;\n"; break;
+      }
+    }
+    g << "}\n";
+    types_.push_back(declared);
+    return g.str();
+  }
+
+  // A variable of the GAL under construction.
+  std::string variable() { return hasY_ && chance(40) ? "y" : "x"; }
+
+  std::string labelGuard() {
+    if (chance(50)) return "true";
+    const char* const guards[] = {"x == 0", "x == 1", "x != 2", "x < 2"};
+    return hasY_ && chance(25) ? "y == 0" : oneOf(guards);
+  }
+
+  std::string moving() {
+    const char* const moves[] = {"x = 2 - x ; ", "x = (x + 1) % 3 ; ", "x = 0 ; "};
+    if (hasY_ && chance(30)) return chance(50) ? "y = 1 - y ; " : "y = x % 2 ; ";
+    if (hasC_ && chance(30)) return "c[0] = x % 2 ; ";
+    return oneOf(moves);
+  }
+
+  std::string dropping() {
+    const char* const drops[] = {"if (x == 2) { abort ; } x = x + 1 ; ", "if (x != 1) { abort ; } "};
+    if (hasC_ && chance(40)) return "c[x] = 1 ; ";
+    return oneOf(drops);
+  }
+
+  std::string raising() {
+    const std::string v = variable();
+    return chance(70) ? v + " = " + v + " * 40000 ; " : v + " = " + v + " + 40000 ; ";
+  }
+
+  std::string labelled() {
+    const unsigned kind = pick(100);
+    if (kind < 40) return chance(30) ? moving() + moving() : moving();
+    if (kind < 60) return dropping();
+    if (kind < 78) return raising();
+    if (kind < 85) return raising() + (hasY_ ? "if (y == 0) { abort ; } " : "if (x != 0) { abort ; } ");
+    if (kind < 92) return dropping() + raising();
+    // Empty as written: no state runs the assignment.
+    if (hasC_ && chance(50)) return raising() + "c[5] = 1 ; ";
+    return raising() + "abort ; ";
+  }
+
+  std::string local() {
+    const unsigned kind = pick(100);
+    if (kind < 80) {
+      const char* const moves[] = {"[ x < 2 ] { x = x + 1 ; }", "[ x > 0 ] { x = x - 1 ; }",
+                                   "[ true ] { x = (x + 1) % 3 ; }"};
+      return hasY_ && chance(25) ? "[ y == 0 ] { y = 1 ; }" : oneOf(moves);
+    }
+    if (kind < 95) return hasY_ && chance(50) ? "[ y == 1 ] { y = y * 40000 ; }" : "[ x == 2 ] { x = x + 40000 ; }";
+    return "[ false ] { x = x + 40000 ; }";
+  }
+
+  std::string composite(const std::string& name, bool main) {
+    std::ostringstream c;
+    c << "composite " << name << " {";
+    // The instances: their names and declared types.
+    std::vector<std::pair<std::string, const Declared*>> instances;
+    unsigned gals = 0;
+    bool hasArray = false;
+    const char* const names[] = {"a", "b", "c", "d"};
+    const unsigned wanted = chance(15) ? 1 : 2 + pick(3);
+    while (instances.size() < wanted) {
+      const Declared& type = types_[pick(static_cast<unsigned>(types_.size()))];
+      // One array at most: its name is fixed.
+      const bool array = !hasArray && instances.size() + 2 <= wanted && chance(15);
+      hasArray = hasArray || array;
+      const unsigned count = array ? 2 : 1;
+      if (gals + count * type.gals > largest) break;
+      gals += count * type.gals;
+      if (array) {
+        c << " " << type.name << "[2] w ;";
+        instances.emplace_back("w[0]", &type);
+        instances.emplace_back("w[1]", &type);
+      } else {
+        c << " " << type.name << " " << names[instances.size()] << " ;";
+        instances.emplace_back(names[instances.size()], &type);
+      }
+    }
+    if (instances.empty()) {
+      c << " " << types_.front().name << " a ;";
+      instances.emplace_back("a", &types_.front());
+      gals = types_.front().gals;
+    }
+    // The labels of the synchronizations, ordered by rank.
+    std::vector<std::string> labels;
+    for (unsigned k = 0, count = 1 + pick(3); k < count; ++k) {
+      const unsigned r = pick(100);
+      labels.push_back(r < (main ? 20u : 40u) ? "a" : r < (main ? 30u : 70u) ? "b" : "");
+    }
+    if (!main) labels.push_back(chance(50) ? "a" : "b");
+    if (main) labels.push_back("");
+    std::sort(labels.begin(), labels.end(),
+              [](const std::string& l, const std::string& r) { return !l.empty() && (r.empty() || l < r); });
+    Declared declared{name, {}, gals};
+    unsigned syncs = 0;
+    for (const std::string& label : labels) {
+      // Labels of lower rank, already carried by a synchronization.
+      std::vector<std::string> callable;
+      for (const std::string& l : declared.labels) {
+        if (l != label) callable.push_back(l);
+      }
+      const std::vector<std::string> parts = syncParts(instances, callable);
+      if (parts.empty()) continue;
+      c << "\n  synchronization s" << syncs++ << " label \"" << label << "\" {";
+      for (const std::string& part : parts) c << " " << part << " ;";
+      c << " }";
+      if (!label.empty() && std::find(declared.labels.begin(), declared.labels.end(), label) == declared.labels.end())
+        declared.labels.push_back(label);
+    }
+    c << "\n}\n";
+    types_.push_back(declared);
+    return c.str();
+  }
+
+  // One to three parts; self parts call the labels given.
+  std::vector<std::string> syncParts(const std::vector<std::pair<std::string, const Declared*>>& instances,
+                                     const std::vector<std::string>& callable) {
+    std::vector<std::size_t> offering;
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      if (!instances[i].second->labels.empty()) offering.push_back(i);
+    }
+    const auto part = [&](std::size_t i) {
+      const std::vector<std::string>& labels = instances[i].second->labels;
+      return instances[i].first + ".\"" + labels[pick(static_cast<unsigned>(labels.size()))] + "\"";
+    };
+    std::vector<std::string> parts;
+    if (offering.size() >= 2 && chance(15)) {
+      // Two parts on one instance around a part of another.
+      const std::size_t first = offering[pick(static_cast<unsigned>(offering.size()))];
+      std::size_t other = offering[pick(static_cast<unsigned>(offering.size()))];
+      if (other == first)
+        other = offering[(std::find(offering.begin(), offering.end(), first) - offering.begin() + 1) % offering.size()];
+      parts.push_back(part(first));
+      parts.push_back(part(other));
+      parts.push_back(part(first));
+      return parts;
+    }
+    for (unsigned k = 0, count = 1 + pick(3); k < count; ++k) {
+      if (!callable.empty() && (offering.empty() || chance(20))) {
+        parts.push_back("self.\"" + callable[pick(static_cast<unsigned>(callable.size()))] + "\"");
+      } else if (!offering.empty()) {
+        parts.push_back(part(offering[pick(static_cast<unsigned>(offering.size()))]));
+      }
+    }
+    return parts;
+  }
+
+  std::mt19937 rng_;
+  std::vector<Declared> types_;
+  bool hasY_ = false;
+  bool hasC_ = false;
+};
+
+// The comparison of the random specifications of these seeds: each model in
+// 24 combinations of orders at most. Every model whose engine answer differs
+// from the interpreter's in some combination is reported with its text and
+// its first differences; the last failure sums them up.
+void expectRandomSpecificationsAgree(unsigned firstSeed, unsigned models) {
+  unsigned raised = 0;
+  std::size_t largest = 0;
+  std::vector<std::string> differing;
+  for (unsigned seed = firstSeed; seed < firstSeed + models; ++seed) {
+    const std::string text = RandomSpecification(seed).text();
+    const Comparison c = compare(text, 24, seed);
+    if (!c.expected.errors.empty()) {
+      ++raised;
+    } else {
+      largest = std::max(largest, c.expected.states.size());
+    }
+    if (c.differences.empty()) continue;
+    differing.push_back(text);
+    std::ostringstream report;
+    report << "seed " << seed << ", in " << c.differences.size() << " of " << c.combinations
+           << " combinations of orders:\n";
+    for (std::size_t k = 0; k < c.differences.size() && k < 3; ++k) report << "  " << c.differences[k] << "\n";
+    ADD_FAILURE() << report.str() << text;
+  }
+  EXPECT_EQ(differing.size(), 0u) << "of " << models << " models";
+  // Both answers must be met often enough to be worth comparing.
+  EXPECT_GT(raised, models / 10);
+  EXPECT_LT(raised, models * 9 / 10);
+  EXPECT_GT(largest, 20u);
+}
+
+// A few seconds: the forms that once depended on the order are seldom met
+// by one model, a few in a hundred of them.
+TEST(RandomSpecifications, GiveTheInterpretersAnswerInEveryOrder) {
+  // A third of the models under the sanitizers, whose run checks the memory
+  // of the same paths at ten times the cost.
+  expectRandomSpecificationsAgree(1, QV_ADDRESS_SANITIZER ? 100 : 300);
+}
+
+// Thousands of models, outside CI: run with --gtest_also_run_disabled_tests
+// and --gtest_filter='RandomSpecifications.*'.
+TEST(RandomSpecifications, DISABLED_ThousandsGiveTheInterpretersAnswerInEveryOrder) {
+  expectRandomSpecificationsAgree(1, 5000);
+}
 
 }  // namespace
 }  // namespace comptest
