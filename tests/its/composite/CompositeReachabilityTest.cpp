@@ -25,6 +25,7 @@
 #include "SpecModel.h"
 #include "ddd/AddressSanitizer.h"
 #include "ddd/DDD.h"
+#include "ddd/FatalStop.h"
 #include "ddd/SDD.h"
 #include "its/ITSModel.h"
 #include "its/Ordering.h"
@@ -34,17 +35,31 @@ namespace comptest {
 namespace {
 
 // The engine's notes on standard error (the order heuristic's, ...), kept
-// out of the test's output while one model is read and run.
+// out of the test's output while one model is read and run. A fatal stop
+// ends the process: what was kept back and the stop's own lines then go to
+// standard error after all.
 class QuietErrors {
  public:
-  QuietErrors() : saved_(std::cerr.rdbuf(notes_.rdbuf())) {}
-  ~QuietErrors() { std::cerr.rdbuf(saved_); }
+  QuietErrors() : saved_(std::cerr.rdbuf(notes_.rdbuf())), handler_(set_fatal_stop_handler(speakUp)) { active_ = this; }
+  ~QuietErrors() {
+    active_ = nullptr;
+    set_fatal_stop_handler(handler_);
+    std::cerr.rdbuf(saved_);
+  }
   QuietErrors(const QuietErrors&) = delete;
   QuietErrors& operator=(const QuietErrors&) = delete;
 
  private:
+  static void speakUp(int, const std::vector<std::string>&) {
+    if (active_ == nullptr) return;
+    std::cerr.rdbuf(active_->saved_);
+    std::cerr << active_->notes_.str();
+  }
+
+  static inline QuietErrors* active_ = nullptr;
   std::ostringstream notes_;
   std::streambuf* saved_;
+  fatal_stop_handler handler_;
 };
 
 // The variable order of every type of a model: the blocks of an order file,
