@@ -113,6 +113,20 @@ class ReferenceInterpreter {
     return out;
   }
 
+  // Whether the relation of the label is empty as written: every transition
+  // that carries it has a guard that folds to false or to an undefined value,
+  // or an action with no successor on any state as written. A composition
+  // that holds such a relation is empty too, and raises nothing.
+  bool labelIsNull(const std::string& label) const {
+    const auto& transitions = gal_.getTransitions();
+    return std::all_of(transitions.begin(), transitions.end(), [&](const its::GuardedAction& t) {
+      if (t.getLabel() != label) return true;
+      const its::BoolExpression guard = t.getGuard().eval();
+      const bool never = guard.getType() == its::BOOLNDEF || (guard.getType() == its::BOOLCONST && !guard.getValue());
+      return never || isNull(t.getAction());
+    });
+  }
+
   StateSet run(const its::Statement& statement, const StateSet& x) const {
     switch (statement.getType()) {
       case its::SEQUENCE: {
