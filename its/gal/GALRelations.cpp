@@ -89,8 +89,10 @@ Shom GALType::getLocals() const {
     steps.insert(predicateHom(deadlock, order));
   }
   const GHom local = GHom::add(steps);
-  const GHom step = iteHom(gal_->getTransient().eval(), local, GHom::id, order);
-  return localApply(transientClosure(step, getName()) & local, 0);
+  const BoolExpression transient = gal_->getTransient().eval();
+  const GHom step = iteHom(transient, local, GHom::id, order);
+  const GHom selector = predicateHom(BoolExpression::pushNegations(transient), order);
+  return localApply(transientClosure(step, selector, getName()) & local, 0);
 }
 
 void GALType::getNamedLocals(NamedTransitions& out) const {
