@@ -128,9 +128,9 @@ GShom regrouped(const GShom& locals, const GShom& rest, const std::set<GShom>& t
   }
   std::vector<GShom> summed(terms.begin(), terms.end());
   if (std::all_of(factors.begin() + 1, factors.end(), [&](const GShom& f) { return f.commutes_with(locals); })) {
-    return GShom(Regrouped<And>(std::move(summed), factors));
+    return GShom(Regrouped<And>(SummedTerms{std::move(summed)}, factors));
   }
-  return GShom(Regrouped<Compose>(std::move(summed), locals, rest));
+  return GShom(Regrouped<Compose>(SummedTerms{std::move(summed)}, locals, rest));
 }
 
 }  // namespace

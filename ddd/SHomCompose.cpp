@@ -92,7 +92,7 @@ GShom with_steps(const GShom& root, std::vector<sns::WrittenStep> steps) {
     const auto& c = static_cast<const sns::Compose&>(*root.node());
     // Two steps composed as written keep nothing more.
     if (steps.size() == 2 && steps[0] == sns::WrittenStep(c.right) && steps[1] == sns::WrittenStep(c.left)) return root;
-    return GShom(sns::Written<sns::Compose>(std::move(steps), c.left, c.right));
+    return GShom(sns::Written<sns::Compose>(sns::WrittenSteps{std::move(steps)}, c.left, c.right));
   }
   // A local application merged from every step: its own homomorphism keeps
   // the order.
@@ -130,7 +130,7 @@ GShom operator&(const GShom& a, const GShom& b) {
   std::vector<sns::WrittenStep> steps = steps_to_keep(b, a);
   if (factors.size() == 1) return with_steps(factors.front(), std::move(steps));
   // Made at once with its steps: the plain conjunction would only be garbage.
-  if (!steps.empty()) return GShom(sns::Written<sns::And>(std::move(steps), factors));
+  if (!steps.empty()) return GShom(sns::Written<sns::And>(sns::WrittenSteps{std::move(steps)}, factors));
   return GShom(sns::And(factors));
 }
 
@@ -186,9 +186,11 @@ void GShom::push_factor(std::vector<GShom>& factors) const {
 
 const std::vector<sns::WrittenStep>* written_steps(const GShom& h) {
   const _GShom& node = *h.node();
-  if (typeid(node) == typeid(sns::Written<sns::And>)) return &static_cast<const sns::Written<sns::And>&>(node).steps;
+  if (typeid(node) == typeid(sns::Written<sns::And>)) {
+    return &static_cast<const sns::Written<sns::And>&>(node).fallback.steps;
+  }
   if (typeid(node) == typeid(sns::Written<sns::Compose>)) {
-    return &static_cast<const sns::Written<sns::Compose>&>(node).steps;
+    return &static_cast<const sns::Written<sns::Compose>&>(node).fallback.steps;
   }
   return nullptr;
 }
@@ -356,108 +358,62 @@ void WrittenStep::mark() const {
 
 size_t WrittenStep::hash() const { return address_word(node_) * 40503 + static_cast<size_t>(var_); }
 
-// ---- Written ----
+// ---- what compositions fall back on ----
 
-template <typename Node>
-bool Written<Node>::operator==(const _GShom& other) const {
-  return Node::operator==(other) && steps == static_cast<const Written&>(other).steps;
-}
-
-template <typename Node>
-size_t Written<Node>::hash() const {
-  size_t h = Node::hash();
-  for (const WrittenStep& step : steps) h = h * 1000003 ^ step.hash();
-  return h;
-}
-
-namespace {
-
-// The steps applied one after the other, the first first.
-GSDD as_written(const std::vector<WrittenStep>& steps, const GSDD& d) {
+GSDD WrittenSteps::apply(const GSDD& d) const {
   GSDD current = d;
   for (auto step = steps.begin(); step != steps.end() && current != SDD::null; ++step) current = step->hom()(current);
   return current;
 }
 
-}  // namespace
-
-template <typename Node>
-GSDD Written<Node>::eval(const GSDD& d) const {
-  try {
-    return Node::eval(d);
-  } catch (const std::runtime_error&) {
-    // A part may have raised on a state that a part written before it drops.
-    return as_written(steps, d);
-  }
-}
-
-template <typename Node>
-GSDD Written<Node>::image_witness(const GSDD& d) const {
-  try {
-    return Node::image_witness(d);
-  } catch (const std::runtime_error&) {
-    return as_written(steps, d);
-  }
-}
-
-template <typename Node>
-void Written<Node>::mark() const {
-  Node::mark();
+void WrittenSteps::mark() const {
   for (const WrittenStep& step : steps) step.mark();
 }
 
-template class Written<Compose>;
-template class Written<And>;
-
-// ---- Regrouped ----
-
-template <typename Node>
-bool Regrouped<Node>::operator==(const _GShom& other) const {
-  return Node::operator==(other) && terms_summed == static_cast<const Regrouped&>(other).terms_summed;
-}
-
-template <typename Node>
-size_t Regrouped<Node>::hash() const {
-  size_t h = Node::hash();
-  for (const GShom& t : terms_summed) h = h * 1000003 ^ address_word(t.node());
+size_t WrittenSteps::hash() const {
+  size_t h = 0;
+  for (const WrittenStep& step : steps) h = h * 1000003 ^ step.hash();
   return h;
 }
 
-namespace {
-
-GSDD union_of_images(const std::vector<GShom>& terms, const GSDD& d) {
+GSDD SummedTerms::apply(const GSDD& d) const {
   std::set<GSDD> images;
   for (const GShom& t : terms) images.insert(t(d));
   return union_of(images);
 }
 
-}  // namespace
+void SummedTerms::mark() const {
+  for (const GShom& t : terms) t.mark();
+}
 
-template <typename Node>
-GSDD Regrouped<Node>::eval(const GSDD& d) const {
+size_t SummedTerms::hash() const {
+  size_t h = 0;
+  for (const GShom& t : terms) h = h * 1000003 ^ address_word(t.node());
+  return h;
+}
+
+// A part may have raised on a state that a part written before it drops.
+template <typename Node, typename Fallback>
+GSDD FallingBack<Node, Fallback>::eval(const GSDD& d) const {
   try {
     return Node::eval(d);
   } catch (const std::runtime_error&) {
-    return union_of_images(terms_summed, d);
+    return fallback.apply(d);
   }
 }
 
-template <typename Node>
-GSDD Regrouped<Node>::image_witness(const GSDD& d) const {
+template <typename Node, typename Fallback>
+GSDD FallingBack<Node, Fallback>::image_witness(const GSDD& d) const {
   try {
     return Node::image_witness(d);
   } catch (const std::runtime_error&) {
-    return union_of_images(terms_summed, d);
+    return fallback.apply(d);
   }
 }
 
-template <typename Node>
-void Regrouped<Node>::mark() const {
-  Node::mark();
-  for (const GShom& t : terms_summed) t.mark();
-}
-
-template class Regrouped<Compose>;
-template class Regrouped<And>;
+template class FallingBack<Compose, WrittenSteps>;
+template class FallingBack<And, WrittenSteps>;
+template class FallingBack<Compose, SummedTerms>;
+template class FallingBack<And, SummedTerms>;
 
 }  // namespace sns

@@ -93,48 +93,61 @@ class WrittenStep {
   Kind kind_ = Kind::whole;
 };
 
-// A Compose or an And at the root of a composition, with the steps it was
-// refactored from, applied-first first. A class apart, so that the
-// compositions that keep no steps pay no room for them; it prints as the
-// node it extends.
-template <typename Node>
-class Written final : public Node {
+// A Compose or an And that falls back on an evaluation of its own where the
+// node's raises an error: classes apart, so that the compositions that keep
+// nothing pay no room for it. It prints as the node it extends. Fallback
+// holds what it falls back on: apply(d), mark(), hash() and ==.
+template <typename Node, typename Fallback>
+class FallingBack final : public Node {
  public:
   template <typename... Args>
-  explicit Written(std::vector<WrittenStep> written, Args&&... node)
-      : Node(std::forward<Args>(node)...), steps(std::move(written)) {}
+  explicit FallingBack(Fallback kept, Args&&... node) : Node(std::forward<Args>(node)...), fallback(std::move(kept)) {}
 
-  bool operator==(const _GShom& other) const override;
-  size_t hash() const override;
-  _GShom* clone() const override { return new Written(*this); }
-  // The node's own evaluation; where it raises, the steps as written.
+  bool operator==(const _GShom& other) const override {
+    return Node::operator==(other) && fallback == static_cast<const FallingBack&>(other).fallback;
+  }
+  size_t hash() const override { return Node::hash() * 1000003 ^ fallback.hash(); }
+  _GShom* clone() const override { return new FallingBack(*this); }
   GSDD eval(const GSDD& d) const override;
   GSDD image_witness(const GSDD& d) const override;
-  void mark() const override;
+  void mark() const override {
+    Node::mark();
+    fallback.mark();
+  }
 
-  const std::vector<WrittenStep> steps;
+  const Fallback fallback;
 };
 
-// A Compose or an And regrouped from terms of a sum (ddd/SHomAdd.h), with
-// those terms: their steps as written no longer show in it, so where its own
-// evaluation raises, the union of the terms' images stands. Its evaluation
-// is thus the terms' own, and it composes as the node it extends.
+// The steps a composition was refactored from, applied-first first, applied
+// one after the other.
+struct WrittenSteps {
+  std::vector<WrittenStep> steps;
+
+  GSDD apply(const GSDD& d) const;
+  void mark() const;
+  size_t hash() const;
+  bool operator==(const WrittenSteps& other) const = default;
+};
+
+// The terms of a sum (ddd/SHomAdd.h) that a regrouped term stands for: their
+// steps as written no longer show in it, so their images are united instead.
+struct SummedTerms {
+  std::vector<GShom> terms;
+
+  GSDD apply(const GSDD& d) const;
+  void mark() const;
+  size_t hash() const;
+  bool operator==(const SummedTerms& other) const = default;
+};
+
+// The root of a composition where a step that may drop comes before one that
+// may raise, with its steps as written.
 template <typename Node>
-class Regrouped final : public Node {
- public:
-  template <typename... Args>
-  explicit Regrouped(std::vector<GShom> summed, Args&&... node)
-      : Node(std::forward<Args>(node)...), terms_summed(std::move(summed)) {}
-
-  bool operator==(const _GShom& other) const override;
-  size_t hash() const override;
-  _GShom* clone() const override { return new Regrouped(*this); }
-  GSDD eval(const GSDD& d) const override;
-  GSDD image_witness(const GSDD& d) const override;
-  void mark() const override;
-
-  const std::vector<GShom> terms_summed;
-};
+using Written = FallingBack<Node, WrittenSteps>;
+// A term regrouped from terms of a sum that may raise. Its evaluation is
+// thus the terms' own, and it composes as the node it extends.
+template <typename Node>
+using Regrouped = FallingBack<Node, SummedTerms>;
 
 }  // namespace sns
 
