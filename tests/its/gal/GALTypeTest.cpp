@@ -367,21 +367,34 @@ TEST(TranslationDeathTest, LabelsCallingEachOtherInACycle) {
 
 // A cycle of transient states is an error of the states that run into it,
 // raised as such: a composition that ran the step on a path an earlier step
-// drops falls back on its steps as written.
+// drops falls back on its steps as written. So it is where two transient
+// states, each reached from one of two others, lead to each other: together
+// they settle, alone neither does.
 TEST(Translation, TransientStatesInACycleRaise) {
-  const TypeOver s(R"(gal tc { int pc = 0 ;
-    transition a [ pc == 0 ] { pc = 1 ; }
-    transition b [ pc == 1 ] { pc = 2 ; }
-    transition c [ pc == 2 ] { pc = 1 ; }
-    TRANSIENT = pc >= 1 ; })");
-  const Shom locals = s.type.getLocals();
-  try {
-    locals(s.type.getState("init"));
-    ADD_FAILURE() << "no error raised";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(
-        std::string(e.what()),
-        "Transient states of type tc form a cycle: the transient closure of its local transitions never settles.");
+  for (const char* text : {R"(gal tc { int pc = 0 ;
+          transition a [ pc == 0 ] { pc = 1 ; }
+          transition b [ pc == 1 ] { pc = 2 ; }
+          transition c [ pc == 2 ] { pc = 1 ; }
+          TRANSIENT = pc >= 1 ; })",
+                           R"(gal tc { int pc = 0 ;
+          transition a [ pc == 0 ] { pc = 1 ; }
+          transition b [ pc == 0 ] { pc = 2 ; }
+          transition c [ pc == 1 ] { pc = 3 ; }
+          transition d [ pc == 2 ] { pc = 4 ; }
+          transition e [ pc == 3 ] { pc = 4 ; }
+          transition f [ pc == 4 ] { pc = 3 ; }
+          TRANSIENT = pc >= 1 ; })"}) {
+    SCOPED_TRACE(text);
+    const TypeOver s(text);
+    const Shom locals = s.type.getLocals();
+    try {
+      locals(s.type.getState("init"));
+      ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Transient states of type tc form a cycle: the transient closure of its local transitions never "
+                "settles.");
+    }
   }
 }
 
