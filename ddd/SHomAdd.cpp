@@ -111,14 +111,21 @@ Add::partition Add::partition_of(int var) const { return partition_for(var); }
 
 namespace {
 
-// The regrouped term `locals` after `rest`, where `terms` are the terms of the
-// sum it stands for. Where those may raise, their steps as written cannot be
-// told apart in it any more: it falls back on them, and its factors are
+// What a regrouping gathers under one local application, or under one rest:
+// the other side's parts, and the terms they come from when those are kept.
+struct Group {
+  std::set<GShom> parts;
+  std::vector<GShom> terms;
+};
+
+// The regrouped term `locals` after `rest`, standing for `terms`, the terms of
+// the sum it regroups. Where some term may raise, their steps as written can
+// no longer be told apart in it: it falls back on them, and its factors are
 // those the terms had, the local applications at var (one factor now) and
 // the others, without the order that composition gives steps (the terms held
 // them in a conjunction already).
-GShom regrouped(const GShom& locals, const GShom& rest, const std::set<GShom>& terms) {
-  if (std::none_of(terms.begin(), terms.end(), [](const GShom& t) { return t.raises(); })) return locals & rest;
+GShom regrouped(const GShom& locals, const GShom& rest, std::vector<GShom> terms) {
+  if (terms.empty()) return locals & rest;
   std::vector<GShom> factors{locals};
   if (is_exactly<And>(rest)) {
     const std::vector<GShom>& inner = static_cast<const And&>(*rest.node()).terms;
@@ -126,11 +133,12 @@ GShom regrouped(const GShom& locals, const GShom& rest, const std::set<GShom>& t
   } else {
     factors.push_back(rest);
   }
-  std::vector<GShom> summed(terms.begin(), terms.end());
+  std::sort(terms.begin(), terms.end());
+  terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
   if (std::all_of(factors.begin() + 1, factors.end(), [&](const GShom& f) { return f.commutes_with(locals); })) {
-    return GShom(Regrouped<And>(SummedTerms{std::move(summed)}, factors));
+    return GShom(Regrouped<And>(SummedTerms{std::move(terms)}, factors));
   }
-  return GShom(Regrouped<Compose>(SummedTerms{std::move(summed)}, locals, rest));
+  return GShom(Regrouped<Compose>(SummedTerms{std::move(terms)}, locals, rest));
 }
 
 }  // namespace
@@ -139,9 +147,9 @@ GShom regrouped(const GShom& locals, const GShom& rest, const std::set<GShom>& t
 // conjunctions made of one local application D at var and factors that skip
 // var are regrouped, so the result holds no more terms than the sum did.
 std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var) {
+  const bool raising = std::any_of(others.begin(), others.end(), [](const GShom& t) { return t.raises(); });
   std::set<GShom> regrouped_terms;
-  std::map<GShom, std::set<GShom>> rests_by_local;
-  std::map<GShom, std::set<GShom>> terms_by_local;
+  std::map<GShom, Group> by_local;
   for (const GShom& t : others) {
     const And* conj = nullptr;
     if (is_exactly<And>(t) || is_exactly<Written<And>>(t)) conj = static_cast<const And*>(t.node());
@@ -165,19 +173,18 @@ std::vector<GShom> regroup_by_local(const std::set<GShom>& others, int var) {
       regrouped_terms.insert(t);
       continue;
     }
-    rests_by_local[local].insert(rest.size() == 1 ? rest.front() : GShom(And(rest)));
-    terms_by_local[local].insert(t);
+    Group& group = by_local[local];
+    group.parts.insert(rest.size() == 1 ? rest.front() : GShom(And(rest)));
+    if (raising) group.terms.push_back(t);
   }
-  std::map<GShom, std::set<GShom>> locals_by_rest;
-  std::map<GShom, std::set<GShom>> terms_by_rest;
-  for (const auto& [local, rests] : rests_by_local) {
-    const GShom rest = GShom::add(rests);
-    locals_by_rest[rest].insert(local);
-    const std::set<GShom>& terms = terms_by_local[local];
-    terms_by_rest[rest].insert(terms.begin(), terms.end());
+  std::map<GShom, Group> by_rest;
+  for (const auto& [local, group] : by_local) {
+    Group& shared = by_rest[GShom::add(group.parts)];
+    shared.parts.insert(local);
+    shared.terms.insert(shared.terms.end(), group.terms.begin(), group.terms.end());
   }
-  for (const auto& [rest, locals] : locals_by_rest) {
-    regrouped_terms.insert(regrouped(GShom::add(locals), rest, terms_by_rest[rest]));
+  for (auto& [rest, group] : by_rest) {
+    regrouped_terms.insert(regrouped(GShom::add(group.parts), rest, std::move(group.terms)));
   }
   return std::vector<GShom>(regrouped_terms.begin(), regrouped_terms.end());
 }

@@ -64,8 +64,10 @@ bool merge_local(const Local& f, std::vector<GShom>& factors) {
 // other is one step (a regrouped one included: its evaluation is that of its
 // terms).
 std::vector<sns::WrittenStep> steps_to_keep(const GShom& first, const GShom& second) {
-  std::vector<GShom> steps;
   std::vector<sns::WrittenStep> kept;
+  // Most compositions have no step that may raise, or none that may drop.
+  if (!(first.raises() || second.raises()) || !(first.drops() || second.drops())) return kept;
+  std::vector<GShom> steps;
   for (const GShom* h : {&first, &second}) {
     if (const std::vector<sns::WrittenStep>* written = written_steps(*h)) {
       for (const sns::WrittenStep& step : *written) steps.push_back(step.hom());
