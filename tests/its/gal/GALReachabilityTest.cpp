@@ -345,15 +345,24 @@ void forEveryOrder(const std::string& text, Check check, std::size_t orders = 0)
   } while (std::next_permutation(names.begin(), names.end()));
 }
 
+// The explicit interpreter's answer for the model: its reachable states, or
+// nothing for its overflow error. It reads the conditions as written when
+// they are given.
+std::optional<StateSet> interpretersAnswer(const std::string& text, const WrittenConditions* written = nullptr) {
+  const LoadedModel m(text);
+  try {
+    return written ? ReferenceInterpreter(*m.gal, *written).reachable() : ReferenceInterpreter(*m.gal).reachable();
+  } catch (const std::overflow_error&) {
+    return std::nullopt;
+  }
+}
+
 // Checks that the model gives the explicit interpreter's answer in every
 // order (or in `orders` of them): its reachable states, or its overflow
 // error. Answers the number of states, or nothing for the error.
-std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0) {
-  std::optional<StateSet> expected;
-  try {
-    expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
-  } catch (const std::overflow_error&) {
-  }
+std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0,
+                                                       const WrittenConditions* written = nullptr) {
+  const std::optional<StateSet> expected = interpretersAnswer(text, written);
   forEveryOrder(
       text,
       [&](LoadedModel& m) {
