@@ -65,9 +65,12 @@ MaybeRange binary(IntExprType kind, const Range& l, const Range& r) {
   }
 }
 
+// Over an environment and an order, which give the number of cells of each
+// array; without them a cell read through a computed index is undefined.
 class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  RangeOf(const Environment& env, const GALOrder& order) : env_(env), order_(order) {}
+  RangeOf() = default;
+  RangeOf(const Environment& env, const GALOrder& order) : env_(&env), order_(&order) {}
 
   MaybeRange of(const PIntExpression& e) {
     e.accept(static_cast<PIntExprVisitor&>(*this));
@@ -86,8 +89,9 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
     const MaybeRange i = of(index);
-    const auto cells = static_cast<std::int64_t>(order_.levelsOf(env_[arrayPosition]).size());
-    range_ = i && i->lo >= 0 && i->hi < cells ? MaybeRange(Range{levelMin, levelMax}) : std::nullopt;
+    if (!i || order_ == nullptr) return void(range_ = std::nullopt);
+    const auto cells = static_cast<std::int64_t>(order_->levelsOf((*env_)[arrayPosition]).size());
+    range_ = i->lo >= 0 && i->hi < cells ? MaybeRange(Range{levelMin, levelMax}) : std::nullopt;
   }
   void visitArrayConst(int, const PIntExpression&) override { range_ = Range{levelMin, levelMax}; }
   void visitNary(IntExprType kind, const PIntExprSet& operands) override {
@@ -120,8 +124,8 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override { defined_ = false; }
 
  private:
-  const Environment& env_;
-  const GALOrder& order_;
+  const Environment* env_ = nullptr;
+  const GALOrder* order_ = nullptr;
   MaybeRange range_;
   bool defined_ = true;
 };
@@ -142,6 +146,11 @@ bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order) {
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order) {
   RangeOf ranges(b.getEnvironment(), order);
   return ranges.defined(b.getPExpression());
+}
+
+bool alwaysDefined(const PBoolExpression& b) {
+  RangeOf ranges;
+  return ranges.defined(b);
 }
 
 }  // namespace its

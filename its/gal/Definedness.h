@@ -8,6 +8,7 @@
 #include "its/gal/BoolExpression.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/PBoolExpression.h"
 
 namespace its {
 
@@ -18,5 +19,9 @@ bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order);
 // Every comparison of b is between such expressions, so b is true or false
 // on every state, and the states where its negation holds are the others.
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order);
+// The same without the arrays' sizes, for folding before any order exists: a
+// cell read through a computed index may lie outside its array, so b reads
+// none.
+bool alwaysDefined(const PBoolExpression& b);
 
 }  // namespace its

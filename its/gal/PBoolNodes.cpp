@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ddd/Check.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/UndefinedDeferral.h"
@@ -26,6 +27,17 @@ PBoolExpression negate(const PBoolExpression& e) {
 }
 
 bool isImmediateZero(const PIntExpression& e) { return e.isConstant() && e.getValue() == 0; }
+
+// X when one of a and b is the negation of the other, X, whichever comes
+// first: operands are sorted by address.
+std::optional<PBoolExpression> negatedOperand(const PBoolExpression& a, const PBoolExpression& b) {
+  const auto negates = [](const PBoolExpression& n, const PBoolExpression& e) {
+    return n.getType() == NOT && static_cast<const NotExpr*>(n.node())->operand == e;
+  };
+  if (negates(a, b)) return b;
+  if (negates(b, a)) return a;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -199,15 +211,12 @@ PBoolExpression NaryBoolExpr::eval() const {
     case 0: return PBoolExpression::createConstant(kind == AND);
     case 1: return kept.front();
     case 2: {
-      // One test for a node next to its own negation. The negation of an
-      // evaluated operand is a constant or a NOT, and no constant is kept:
-      // unless f is a NOT, it cannot be s's negation, and building that
-      // negation (a node in the table) would be wasted. The walks defer it:
-      // an operand still unknown may turn out undefined, and its negation
-      // with it.
-      const PBoolExpression& f = kept[0];
-      const PBoolExpression& s = kept[1];
-      if (f.getType() == NOT && !UndefinedDeferral::active() && PBoolExpression::createNot(s).eval() == f) {
+      // A node next to its own negation: X || !X is true and X && !X false
+      // on every state where X has a value and raises nothing. Where X reads
+      // an undefined value, neither X nor !X holds, and the node stays. The
+      // walks defer it: an operand still unknown may turn out undefined.
+      if (UndefinedDeferral::active()) return rebuilt();
+      if (const auto x = negatedOperand(kept[0], kept[1]); x && alwaysDefined(*x)) {
         return PBoolExpression::createConstant(kind == OR);
       }
       return rebuilt();

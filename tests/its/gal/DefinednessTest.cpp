@@ -44,5 +44,15 @@ TEST(Definedness, RangesOfVariablesAndConstantsDecide) {
   EXPECT_FALSE(its::alwaysDefined(its::BoolExpression::createFromP(its::PBoolExpression::createBoolNDef(), {}), o));
 }
 
+// Before any order exists, no array size is known: a cell read through a
+// computed index may lie outside its array.
+TEST(Definedness, WithoutAnOrderRefusesComputedIndexes) {
+  const auto parseLevel = [](const its::BoolExpression& b) { return its::alwaysDefined(b.getPExpression()); };
+  EXPECT_TRUE(parseLevel(its::lt(var("a"), at("t", cst(1), 3)) && its::eq(var("b") / cst(2), cst(1))));
+  EXPECT_FALSE(parseLevel(its::lt(var("a"), at("t", var("b") % cst(3), 3))));
+  EXPECT_FALSE(parseLevel(its::lt(cst(6) / var("b"), var("a"))));
+  EXPECT_FALSE(parseLevel(its::lt(var("a") + cst(2147483000), var("b"))));
+}
+
 }  // namespace
 }  // namespace galtest
