@@ -3,7 +3,8 @@
 // variable and cell holds a DDD::val_t: no access outside its array, no
 // division by zero, no sum or product that leaves the int range or meets the
 // undefined value 2147483647. The answer errs on the safe side: false when a
-// simple range analysis cannot tell.
+// simple range analysis cannot tell. It does not depend on the order of the
+// operands of a sum or a product.
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/GALOrder.h"

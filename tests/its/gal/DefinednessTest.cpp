@@ -29,6 +29,10 @@ TEST(Definedness, RangesOfVariablesAndConstantsDecide) {
       {"b / 5", var("b") / cst(5), true},
       {"a % 4", var("a") % cst(4), true},
       {"a + 2147483640", var("a") + cst(2147483640), false},
+      // Partial sums may leave the int range, the total never does.
+      {"a + 2147483000 + (0 - 40000)", var("a") + cst(2147483000) + (cst(0) - cst(40000)), true},
+      {"a * b * (a - a)", var("a") * var("b") * (var("a") - var("a")), false},
+      {"a * b * (0 - 0)", var("a") * var("b") * var("b") * (cst(0) - cst(0)), true},
       {"a * b * b", var("a") * var("b") * var("b"), false},
       {"2147483647", cst(2147483647), false},
       {"~a", its::IntExpression::createUnary(its::BITCOMP, var("a")), true},
