@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -127,6 +129,25 @@ struct NaryWalk {
   bool changed = false;
   bool undefined = false;
 
+  // Rewrites the operands in turn until one decides the node, and answers
+  // the constant that does. An operand that raises an overflow does not stop
+  // the walk: the operands come in the order of their addresses, and a
+  // deciding constant met after it decides as one met before it would. The
+  // error stands when nothing decides.
+  template <class Rewrite>
+  std::optional<PBoolExpression> walk(Rewrite rewrite) {
+    std::exception_ptr raised;
+    for (const PBoolExpression& operand : operands) {
+      try {
+        if (auto decided = decides(rewrite(operand), operand)) return decided;
+      } catch (const std::overflow_error&) {
+        if (!raised) raised = std::current_exception();
+      }
+    }
+    if (raised) std::rethrow_exception(raised);
+    return std::nullopt;
+  }
+
   // The constant that decides the whole node when e does: false in an AND,
   // true in an OR.
   std::optional<PBoolExpression> decides(const PBoolExpression& e, const PBoolExpression& operand) {
@@ -199,9 +220,7 @@ PBoolExpression NaryBoolExpr::eval() const {
   const BoolExprType kind = getType();
   if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
   NaryWalk walk(kind, operands);
-  for (const PBoolExpression& operand : operands) {
-    if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
-  }
+  if (auto decided = walk.walk([](const PBoolExpression& e) { return e.eval(); })) return *decided;
   const std::vector<PBoolExpression>& kept = walk.settled();
   if (auto deferred = walk.deferred(kept)) return *deferred;
   // Operands that all evaluate to themselves rebuild this very node: a node
@@ -229,9 +248,7 @@ PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
   if (operands.empty()) return self();
   const BoolExprType kind = getType();
   NaryWalk walk(kind, operands);
-  for (const PBoolExpression& operand : operands) {
-    if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
-  }
+  if (auto decided = walk.walk([&b](const PBoolExpression& e) { return e.substitute(b); })) return *decided;
   if (!walk.changed) return self();
   if (auto deferred = walk.deferred(walk.settled())) return *deferred;
   return walk.rebuilt().eval();

@@ -15,7 +15,7 @@
 //   with a stuck one, else false (BOOLNDEF drops out of it);
 // - a Boolean used as an integer is 1 or 0, NDEF for BOOLNDEF, stuck for stuck;
 // - an overflow raised by an operand stands unless an NDEF operand makes the
-//   sum or product NDEF.
+//   sum or product NDEF, or an operand decides the conjunction or disjunction.
 // A state satisfies a Boolean expression when, folded, with its negations
 // pushed down to the comparisons (not inside a Boolean used as an integer),
 // it evaluates to true: what a selector keeps. There a variable or a cell
@@ -121,20 +121,30 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
 
   // Booleans are evaluated as they stand, or with their negations pushed
   // down (pushed_), negated_ then saying whether the part visited stands
-  // under an odd number of them.
+  // under an odd number of them. An operand that decides a conjunction or a
+  // disjunction decides it even where another operand raises an overflow.
   void visitNary(its::BoolExprType kind, const std::vector<its::PBoolExpression>& operands) override {
     const bool conjunction = (kind == its::AND) != negated_;
     bool undefined = false;
     bool stuck = false;
     bool decided = false;
+    std::exception_ptr raised;
     for (const its::PBoolExpression& o : operands) {
-      switch (of(o, pushed_, negated_)) {
+      Truth t = Truth::False;
+      try {
+        t = of(o, pushed_, negated_);
+      } catch (const std::overflow_error&) {
+        raised = std::current_exception();
+        continue;
+      }
+      switch (t) {
         case Truth::True: decided = decided || !conjunction; break;
         case Truth::False: decided = decided || conjunction; break;
         case Truth::Ndef: undefined = true; break;
         case Truth::Stuck: stuck = true; break;
       }
     }
+    if (raised && !decided) std::rethrow_exception(raised);
     if (decided) {
       bool_ = conjunction ? Truth::False : Truth::True;
     } else if (conjunction && undefined) {

@@ -270,6 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, tAtY, 2)); }, false}),
     [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
 
+// An operand that raises an overflow does not decide before a constant that
+// decides the node: the operands come in the order of their addresses.
+TEST(BoolEvaluation, ADecidingOperandHidesAnOverflowWhereverItComes) {
+  const P raising = cmp(LT, PIntExpression(2147483600) + 100, x);
+  EXPECT_EQ((raising && F).eval(), F);
+  EXPECT_EQ((T || raising).eval(), T);
+  EXPECT_EQ((raising && cmp(EQ, 1, 2)).eval(), F);
+  EXPECT_EQ((raising && cmp(EQ, 1, 2)).substitute(PBinding(x, 1)), F);
+  for (const P& undecided : {raising && c, raising || c, raising && N, raising || F}) {
+    EXPECT_THAT([&] { (void)undecided.eval(); },
+                (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  }
+}
+
 TEST(PBoolSubstitution, ReplacesAndSimplifies) {
   const PBinding x1(x, 1);
   EXPECT_EQ(c.substitute(x1), T);
