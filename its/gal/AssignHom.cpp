@@ -229,12 +229,14 @@ class _Assign : public _GHom, public ValueEffect {
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
-    const IntExpression index = *firstResolvableIndex(value);
-    for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
-      parts.insert(afterSplit(
-          step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
-    }
-    return union_of(parts);
+    return resolvingSomeIndex(value, *firstResolvableIndex(value), [&](const IntExpression& index) {
+      std::set<GDDD> split;
+      for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
+        split.insert(afterSplit(
+            step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
+      }
+      return union_of(split);
+    });
   }
 
   std::set<int> levels() const { return assignmentLevels(var_, value_, order_); }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "ddd/DDD.h"
 #include "its/gal/ExprVisitors.h"
@@ -30,9 +31,35 @@ MaybeRange checked(std::int64_t lo, std::int64_t hi) {
   return Range{lo, hi};
 }
 
-MaybeRange product(const Range& a, const Range& b) {
+// Two factors whose product fits 64 bits.
+Range product(const Range& a, const Range& b) {
   const std::int64_t p[] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
-  return checked(*std::min_element(std::begin(p), std::end(p)), *std::max_element(std::begin(p), std::end(p)));
+  return Range{*std::min_element(std::begin(p), std::end(p)), *std::max_element(std::begin(p), std::end(p))};
+}
+
+std::int64_t magnitude(const Range& r) { return std::max(-r.lo, r.hi); }
+
+// A sum is exact whatever the order of its operands, so its range is the sum
+// of theirs. A product wraps, step by step: it has the product of the
+// ranges when no step can leave the int range, in any order, which holds
+// when a factor is 0 or the product of the largest magnitudes fits.
+MaybeRange nary(IntExprType kind, const std::vector<Range>& operands) {
+  if (kind == PLUS) {
+    Range total{0, 0};
+    for (const Range& r : operands) total = Range{total.lo + r.lo, total.hi + r.hi};
+    return checked(total.lo, total.hi);
+  }
+  if (std::any_of(operands.begin(), operands.end(), [](const Range& r) { return r.lo == 0 && r.hi == 0; })) {
+    return Range{0, 0};
+  }
+  std::int64_t bound = 1;
+  for (const Range& r : operands) {
+    bound *= magnitude(r);
+    if (bound >= undefinedValue) return std::nullopt;
+  }
+  Range total{1, 1};
+  for (const Range& r : operands) total = product(total, r);
+  return checked(total.lo, total.hi);
 }
 
 // Bitwise operations of values that fit 31 bits, sign included, fit them too;
@@ -49,12 +76,12 @@ MaybeRange bitwise(IntExprType kind, const Range& a, const Range& b) {
 }
 
 MaybeRange binary(IntExprType kind, const Range& l, const Range& r) {
-  const std::int64_t magnitude = std::max(-l.lo, l.hi);
-  const std::int64_t divisor = std::max(-r.lo, r.hi);
+  const std::int64_t dividend = magnitude(l);
+  const std::int64_t divisor = magnitude(r);
   const bool zeroDivisor = r.lo <= 0 && r.hi >= 0;
   switch (kind) {
     case MINUS: return checked(l.lo - r.hi, l.hi - r.lo);
-    case DIV: return zeroDivisor ? std::nullopt : checked(-magnitude, magnitude);
+    case DIV: return zeroDivisor ? std::nullopt : checked(-dividend, dividend);
     case MOD: return zeroDivisor ? std::nullopt : checked(-(divisor - 1), divisor - 1);
     case BITAND:
     case BITOR:
@@ -65,9 +92,12 @@ MaybeRange binary(IntExprType kind, const Range& l, const Range& r) {
   }
 }
 
+// Over an environment and an order, which give the number of cells of each
+// array; without them a cell read through a computed index is undefined.
 class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  RangeOf(const Environment& env, const GALOrder& order) : env_(env), order_(order) {}
+  RangeOf() = default;
+  RangeOf(const Environment& env, const GALOrder& order) : env_(&env), order_(&order) {}
 
   MaybeRange of(const PIntExpression& e) {
     e.accept(static_cast<PIntExprVisitor&>(*this));
@@ -86,18 +116,20 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
     const MaybeRange i = of(index);
-    const auto cells = static_cast<std::int64_t>(order_.levelsOf(env_[arrayPosition]).size());
-    range_ = i && i->lo >= 0 && i->hi < cells ? MaybeRange(Range{levelMin, levelMax}) : std::nullopt;
+    if (!i || order_ == nullptr) return void(range_ = std::nullopt);
+    const auto cells = static_cast<std::int64_t>(order_->levelsOf((*env_)[arrayPosition]).size());
+    range_ = i->lo >= 0 && i->hi < cells ? MaybeRange(Range{levelMin, levelMax}) : std::nullopt;
   }
   void visitArrayConst(int, const PIntExpression&) override { range_ = Range{levelMin, levelMax}; }
   void visitNary(IntExprType kind, const PIntExprSet& operands) override {
-    MaybeRange acc = kind == PLUS ? Range{0, 0} : Range{1, 1};
+    std::vector<Range> ranges;
+    ranges.reserve(operands.size());
     for (const PIntExpression& o : operands) {
       const MaybeRange r = of(o);
-      acc = !r || !acc ? std::nullopt : kind == PLUS ? checked(acc->lo + r->lo, acc->hi + r->hi) : product(*acc, *r);
-      if (!acc) break;
+      if (!r) return void(range_ = std::nullopt);
+      ranges.push_back(*r);
     }
-    range_ = acc;
+    range_ = nary(kind, ranges);
   }
   void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
     const MaybeRange l = of(left);
@@ -120,8 +152,8 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override { defined_ = false; }
 
  private:
-  const Environment& env_;
-  const GALOrder& order_;
+  const Environment* env_ = nullptr;
+  const GALOrder* order_ = nullptr;
   MaybeRange range_;
   bool defined_ = true;
 };
@@ -142,6 +174,11 @@ bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order) {
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order) {
   RangeOf ranges(b.getEnvironment(), order);
   return ranges.defined(b.getPExpression());
+}
+
+bool alwaysDefined(const PBoolExpression& b) {
+  RangeOf ranges;
+  return ranges.defined(b);
 }
 
 }  // namespace its

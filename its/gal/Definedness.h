@@ -3,11 +3,13 @@
 // variable and cell holds a DDD::val_t: no access outside its array, no
 // division by zero, no sum or product that leaves the int range or meets the
 // undefined value 2147483647. The answer errs on the safe side: false when a
-// simple range analysis cannot tell.
+// simple range analysis cannot tell. It does not depend on the order of the
+// operands of a sum or a product.
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/PBoolExpression.h"
 
 namespace its {
 
@@ -18,5 +20,9 @@ bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order);
 // Every comparison of b is between such expressions, so b is true or false
 // on every state, and the states where its negation holds are the others.
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order);
+// The same without the arrays' sizes, for folding before any order exists: a
+// cell read through a computed index may lie outside its array, so b reads
+// none.
+bool alwaysDefined(const PBoolExpression& b);
 
 }  // namespace its

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "ddd/Check.h"
+#include "its/gal/Definedness.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/UndefinedDeferral.h"
@@ -26,6 +29,17 @@ PBoolExpression negate(const PBoolExpression& e) {
 }
 
 bool isImmediateZero(const PIntExpression& e) { return e.isConstant() && e.getValue() == 0; }
+
+// X when one of a and b is the negation of the other, X, whichever comes
+// first: operands are sorted by address.
+std::optional<PBoolExpression> negatedOperand(const PBoolExpression& a, const PBoolExpression& b) {
+  const auto negates = [](const PBoolExpression& n, const PBoolExpression& e) {
+    return n.getType() == NOT && static_cast<const NotExpr*>(n.node())->operand == e;
+  };
+  if (negates(a, b)) return b;
+  if (negates(b, a)) return a;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -115,6 +129,25 @@ struct NaryWalk {
   bool changed = false;
   bool undefined = false;
 
+  // Rewrites the operands in turn until one decides the node, and answers
+  // the constant that does. An operand that raises an overflow does not stop
+  // the walk: the operands come in the order of their addresses, and a
+  // deciding constant met after it decides as one met before it would. The
+  // error stands when nothing decides.
+  template <class Rewrite>
+  std::optional<PBoolExpression> walk(Rewrite rewrite) {
+    std::exception_ptr raised;
+    for (const PBoolExpression& operand : operands) {
+      try {
+        if (auto decided = decides(rewrite(operand), operand)) return decided;
+      } catch (const std::overflow_error&) {
+        if (!raised) raised = std::current_exception();
+      }
+    }
+    if (raised) std::rethrow_exception(raised);
+    return std::nullopt;
+  }
+
   // The constant that decides the whole node when e does: false in an AND,
   // true in an OR.
   std::optional<PBoolExpression> decides(const PBoolExpression& e, const PBoolExpression& operand) {
@@ -187,9 +220,7 @@ PBoolExpression NaryBoolExpr::eval() const {
   const BoolExprType kind = getType();
   if (operands.empty()) return PBoolExpression::createConstant(kind == AND);
   NaryWalk walk(kind, operands);
-  for (const PBoolExpression& operand : operands) {
-    if (auto decided = walk.decides(operand.eval(), operand)) return *decided;
-  }
+  if (auto decided = walk.walk([](const PBoolExpression& e) { return e.eval(); })) return *decided;
   const std::vector<PBoolExpression>& kept = walk.settled();
   if (auto deferred = walk.deferred(kept)) return *deferred;
   // Operands that all evaluate to themselves rebuild this very node: a node
@@ -199,15 +230,12 @@ PBoolExpression NaryBoolExpr::eval() const {
     case 0: return PBoolExpression::createConstant(kind == AND);
     case 1: return kept.front();
     case 2: {
-      // One test for a node next to its own negation. The negation of an
-      // evaluated operand is a constant or a NOT, and no constant is kept:
-      // unless f is a NOT, it cannot be s's negation, and building that
-      // negation (a node in the table) would be wasted. The walks defer it:
-      // an operand still unknown may turn out undefined, and its negation
-      // with it.
-      const PBoolExpression& f = kept[0];
-      const PBoolExpression& s = kept[1];
-      if (f.getType() == NOT && !UndefinedDeferral::active() && PBoolExpression::createNot(s).eval() == f) {
+      // A node next to its own negation: X || !X is true and X && !X false
+      // on every state where X has a value and raises nothing. Where X reads
+      // an undefined value, neither X nor !X holds, and the node stays. The
+      // walks defer it: an operand still unknown may turn out undefined.
+      if (UndefinedDeferral::active()) return rebuilt();
+      if (const auto x = negatedOperand(kept[0], kept[1]); x && alwaysDefined(*x)) {
         return PBoolExpression::createConstant(kind == OR);
       }
       return rebuilt();
@@ -220,9 +248,7 @@ PBoolExpression NaryBoolExpr::substitute(const PBinding& b) const {
   if (operands.empty()) return self();
   const BoolExprType kind = getType();
   NaryWalk walk(kind, operands);
-  for (const PBoolExpression& operand : operands) {
-    if (auto decided = walk.decides(operand.substitute(b), operand)) return *decided;
-  }
+  if (auto decided = walk.walk([&b](const PBoolExpression& e) { return e.substitute(b); })) return *decided;
   if (!walk.changed) return self();
   if (auto deferred = walk.deferred(walk.settled())) return *deferred;
   return walk.rebuilt().eval();

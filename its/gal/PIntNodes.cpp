@@ -1,6 +1,10 @@
 #include "its/gal/PIntNodes.h"
 
+#include <cstdint>
+#include <exception>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -31,6 +35,67 @@ void mark(std::vector<unsigned char>& flags, int position) {
   QV_CHECK(position >= 0 && static_cast<std::size_t>(position) < flags.size());
   flags[position] = 1;
 }
+
+// The constants of a sum or a product folded together, in any order. A sum
+// is exact: it raises only when its total leaves the int range, whatever its
+// partial sums do. A product wraps. An operand that is the undefined value
+// makes either undefined; a total equal to it is that value too.
+class ConstantPart {
+ public:
+  explicit ConstantPart(IntExprType kind) : sum_(kind == PLUS) {}
+
+  void add(int v) {
+    if (v == undefinedValue) {
+      undefined_ = true;
+    } else if (sum_) {
+      total_ += v;
+    } else {
+      product_ *= static_cast<std::uint32_t>(v);
+    }
+  }
+
+  bool neutral() const { return !undefined_ && (sum_ ? total_ == 0 : product_ == 1); }
+
+  // The value of a node of these constants alone.
+  int value() const {
+    if (undefined_) return undefinedValue;
+    if (!sum_) return static_cast<int>(product_);
+    if (total_ < intMin || total_ > undefinedValue) throw std::overflow_error("Addition caused an overflow error.");
+    return static_cast<int>(total_);
+  }
+
+  // Beside operands still unknown, the part as constants: one, unless the
+  // total does not fit an int or is the undefined value without an undefined
+  // operand. Then several, none of them the undefined value, whose sum
+  // (product) is the total, so that the node keeps its exact value.
+  void insertInto(PIntExprSet& rest) const {
+    if (undefined_) return void(rest.insert(PIntExpression(undefinedValue)));
+    if (neutral()) return;
+    if (!sum_) {
+      if (product_ != static_cast<std::uint32_t>(undefinedValue))
+        return void(rest.insert(PIntExpression(static_cast<int>(product_))));
+      // The undefined value as the product of two values that are not.
+      rest.insert(PIntExpression(-1));
+      rest.insert(PIntExpression(-undefinedValue));
+      return;
+    }
+    std::int64_t left = total_;
+    while (left >= undefinedValue || left < intMin) {
+      const std::int64_t piece = left > 0 ? undefinedValue - 1 : intMin;
+      rest.insert(PIntExpression(static_cast<int>(piece)));
+      left -= piece;
+    }
+    if (left != 0) rest.insert(PIntExpression(static_cast<int>(left)));
+  }
+
+ private:
+  static constexpr std::int64_t intMin = std::numeric_limits<int>::min();
+
+  bool sum_;
+  bool undefined_ = false;
+  std::int64_t total_ = 0;
+  std::uint32_t product_ = 1;
+};
 
 // A folded Boolean as an integer: 1, 0, NDEF, or the wrapped expression.
 PIntExpression wrapFolded(const PBoolExpression& b) {
@@ -232,10 +297,13 @@ std::ostream& NaryIntExpr::print(std::ostream& os, const Environment& env) const
 
 template <class Rewrite>
 PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
-  const IntExprType kind = getType();
-  const int neutral = neutralElement(kind);
-  int accumulator = neutral;
+  ConstantPart part(getType());
   int constants = 0;
+  // An operand that raises an overflow does not stop the walk: the operands
+  // come in the order of their addresses, and an NDEF operand met after it
+  // makes the node NDEF as one met before it does. The error stands when no
+  // operand is NDEF.
+  std::exception_ptr raised;
   // Nothing is gathered while the operands rewrite to themselves: a stored
   // node is flat and holds no NDEF, so operands all left as they are, with
   // at most one constant and not the neutral one, make this very node again,
@@ -245,40 +313,56 @@ PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
   for (; it != operands.end(); ++it) {
     if (it->isConstant()) {
       ++constants;
-      accumulator = applyIntOp(kind, accumulator, it->getValue());
+      part.add(it->getValue());
       continue;
     }
-    changed = rewrite(*it);
+    try {
+      changed = rewrite(*it);
+    } catch (const std::overflow_error&) {
+      raised = std::current_exception();
+      break;
+    }
     if (!(changed == *it)) break;
   }
-  if (it == operands.end() && operands.size() >= 2 && (constants == 0 || (constants == 1 && accumulator != neutral))) {
+  if (it == operands.end() && operands.size() >= 2 && (constants == 0 || (constants == 1 && !part.neutral()))) {
     return b ? b->apply(self()) : self();
   }
   PIntExprSet rest;
   for (auto kept = operands.begin(); kept != it; ++kept) {
     if (!kept->isConstant()) rest.insert(*kept);
   }
-  for (bool rewritten = true; it != operands.end(); ++it, rewritten = false) {
+  // The walk above stopped at a non-constant operand, rewritten or raising.
+  for (bool first = true; it != operands.end(); ++it, first = false) {
     if (it->isConstant()) {
-      accumulator = applyIntOp(kind, accumulator, it->getValue());
+      part.add(it->getValue());
       continue;
     }
-    PIntExpression r = rewritten ? changed : rewrite(*it);
+    PIntExpression r = changed;
+    if (!first) {
+      try {
+        r = rewrite(*it);
+      } catch (const std::overflow_error&) {
+        if (!raised) raised = std::current_exception();
+        continue;
+      }
+    } else if (raised) {
+      continue;
+    }
     if (r.isConstant()) {
-      accumulator = applyIntOp(kind, accumulator, r.getValue());
+      part.add(r.getValue());
     } else if (r.getType() == NDEF) {
       return r;
     } else {
       rest.insert(r);
     }
   }
-  if (accumulator != neutral || rest.empty()) {
-    rest.insert(PIntExpression(accumulator));
-  }
+  if (raised) std::rethrow_exception(raised);
+  if (rest.empty()) return PIntExpression(part.value());
+  part.insertInto(rest);
   if (rest.size() == 1) {
     return *rest.begin();
   }
-  PIntExpression result = PIntExpression::createNary(kind, rest);
+  PIntExpression result = PIntExpression::createNary(getType(), rest);
   return b ? b->apply(result) : result;
 }
 

@@ -123,9 +123,15 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
         } else if (const auto index = reads && x.isSupport(entry) ? firstResolvableIndex(x) : std::nullopt) {
           // An array access whose index is not known yet may read this level:
           // resolve the index on the paths below this arc first.
-          for (const auto& [k, paths] : indexValues(*index, order, GDDD(var, arc->first, arc->second))) {
-            addEvalResult(work, item.first, substituteValue(x, *index, k), paths);
-          }
+          const GDDD through(var, arc->first, arc->second);
+          const EvalResult resolved = resolvingSomeIndex(x, *index, [&](const IntExpression& i) {
+            EvalResult parts;
+            for (const auto& [k, paths] : indexValues(i, order, through)) {
+              parts.emplace_back(substituteValue(x, i, k), paths);
+            }
+            return parts;
+          });
+          for (const auto& [e, paths] : resolved) addEvalResult(work, item.first, e, paths);
         } else {
           forEachEvaluation(x, order, arc->second, [&](const IntExpression& k, const GDDD& paths) {
             addValue(result, k, GDDD(var, arc->first, paths));

@@ -266,14 +266,21 @@ class _Predicate : public _GHom, public ValueEffect {
   // goes on from this arc with the index known; one that reads this level
   // splits the arc.
   void resolveIndex(const ArcStep& step, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
+    image.add(resolvingSomeIndex(step.predicate, step.index, [&](const IntExpression& index) {
+      return resolvedBy(index, step.predicate, var, value, son);
+    }));
+  }
+
+  // The image of the arc with p split by the values of index.
+  GDDD resolvedBy(const IntExpression& index, const BoolExpression& p, int var, GDDD::val_t value,
+                  const GDDD& son) const {
     const IntExpression& entry = order_->getVar(var);
-    const BoolExpression& p = step.predicate;
-    const IntExpression& index = step.index;
+    NodeImage image(var);
     if (index.isSupport(entry)) {
       for (const auto& [k, paths] : indexValues(index, order_, GDDD(var, value, son))) {
         image.add(residualHom(substituted(p, index, k))(paths));
       }
-      return;
+      return image.result();
     }
     const bool written = isWritten();
     for (const auto& [k, paths] : indexValues(index, order_, son)) {
@@ -293,6 +300,7 @@ class _Predicate : public _GHom, public ValueEffect {
         image.add_arc(value, residualHom(here)(paths));
       }
     }
+    return image.result();
   }
 
   // The selector of what is left of the predicate. A rest compared with the

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "its/gal/AssignSupport.h"
 #include "its/gal/Assignment.h"
@@ -85,12 +86,15 @@ std::set<std::string> namesRead(const PIntExpression& e, const Environment& env)
   return v.getVariables();
 }
 
+using IndexPairs = std::vector<std::pair<int, int>>;
+
 // Appends (a, b) for every a of `firsts` and b of `seconds` that `related`
-// accepts. A name the heuristic did not number cannot be ordered and is
-// skipped (a constant cell past the end of its array in an index).
+// accepts, as the heuristic's indices. A name the heuristic did not number
+// cannot be ordered and is skipped (a constant cell past the end of its
+// array in an index).
 template <typename Related>
-void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::string>& firsts,
-              const std::set<std::string>& seconds, const NameIndexMap& varToInt, Related related) {
+void addPairs(IndexPairs& pairs, const std::set<std::string>& firsts, const std::set<std::string>& seconds,
+              const NameIndexMap& varToInt, Related related) {
   for (const std::string& a : firsts) {
     auto ia = varToInt.find(a);
     if (ia == varToInt.end()) continue;
@@ -98,22 +102,34 @@ void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::strin
       if (!related(a, b)) continue;
       auto ib = varToInt.find(b);
       if (ib == varToInt.end()) continue;
-      constraints.push_back(new QueryEdge(ia->second, ib->second));
+      pairs.emplace_back(ia->second, ib->second);
     }
   }
 }
 
+void addEdges(std::vector<constraint_t*>& constraints, const IndexPairs& pairs) {
+  for (const auto& [a, b] : pairs) constraints.push_back(new QueryEdge(a, b));
+}
+
+// The accesses come in the order in which the expression stores its
+// operands, that of their addresses; FORCE sums its proposals in the order
+// of the constraints, and the rounding of those sums can change the order it
+// chooses. The constraints of an expression are therefore sorted, so that
+// the variable order does not depend on where the nodes lie in memory.
 template <typename Expr>
 void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
                           const NameIndexMap& varToInt) {
   const Environment& env = e.getEnvironment();
   GetArrayVisitor arrays;
   e.getPExpression().accept(arrays);
+  IndexPairs pairs;
   for (const auto& [position, index] : arrays.accesses()) {
     const std::set<std::string> cells = cellNames(gal, IntExpression::getVarName(env[position]));
-    addPairs(constraints, cells, namesRead(index, env), varToInt,
+    addPairs(pairs, cells, namesRead(index, env), varToInt,
              [](const std::string& c, const std::string& v) { return baseName(c) != baseName(v); });
   }
+  if (arrays.accesses().size() > 1) std::sort(pairs.begin(), pairs.end());
+  addEdges(constraints, pairs);
 }
 
 class QueryConstraintBuilder : public StatementVisitor {
@@ -149,8 +165,9 @@ class QueryConstraintBuilder : public StatementVisitor {
     // target to list.
     const std::set<std::string> read = namesRead(right.getPExpression(), right.getEnvironment());
     if (read.empty()) return;
-    addPairs(constraints_, targets(left), read, varToInt_,
-             [](const std::string& t, const std::string& n) { return t != n; });
+    IndexPairs pairs;
+    addPairs(pairs, targets(left), read, varToInt_, [](const std::string& t, const std::string& n) { return t != n; });
+    addEdges(constraints_, pairs);
   }
 
   // The locations an assignment may write. A left side folded to NDEF (a

@@ -1,6 +1,8 @@
 #include "its/gal/StuckAccess.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "its/gal/ExprVisitors.h"
 
@@ -70,12 +72,37 @@ class FirstResolvableIndex final : public StoppingWalk {
   bool done() const override { return found.has_value(); }
 };
 
+// Every index FirstResolvableIndex may answer, in its order, each once.
+class ResolvableIndexes final : public StoppingWalk {
+ public:
+  std::vector<PIntExpression> found;
+
+  void visitVar(int) override {}
+  void visitArrayVar(int, const PIntExpression& index) override {
+    if (mayStillChange(index) && std::find(found.begin(), found.end(), index) == found.end()) found.push_back(index);
+  }
+  void visitArrayConst(int, const PIntExpression&) override {}
+
+ private:
+  bool done() const override { return false; }
+};
+
 template <class P>
 std::optional<IntExpression> indexOver(const P& e, const Environment& env) {
   FirstResolvableIndex visitor;
   e.accept(visitor);
   if (!visitor.found) return std::nullopt;
   return IntExpression::createFromP(*visitor.found, env);
+}
+
+template <class P>
+std::vector<IntExpression> indexesOver(const P& e, const Environment& env) {
+  ResolvableIndexes visitor;
+  e.accept(visitor);
+  std::vector<IntExpression> indexes;
+  indexes.reserve(visitor.found.size());
+  for (const PIntExpression& index : visitor.found) indexes.push_back(IntExpression::createFromP(index, env));
+  return indexes;
 }
 
 }  // namespace
@@ -99,6 +126,15 @@ std::optional<IntExpression> firstResolvableIndex(const IntExpression& e) {
 
 std::optional<IntExpression> firstResolvableIndex(const BoolExpression& e) {
   return indexOver(e.getPExpression(), e.getEnvironment());
+}
+
+std::vector<IntExpression> resolvableIndexes(const IntExpression& e) {
+  if (e.isConstant()) return {};
+  return indexesOver(e.getPExpression(), e.getEnvironment());
+}
+
+std::vector<IntExpression> resolvableIndexes(const BoolExpression& e) {
+  return indexesOver(e.getPExpression(), e.getEnvironment());
 }
 
 }  // namespace its

@@ -64,7 +64,10 @@ class _SyncAssign : public _GHom {
     }
     for (const auto& [lhs, rhs] : assignments_) {
       for (const IntExpression* e : {&lhs, &rhs}) {
-        if (const auto index = firstResolvableIndex(*e)) return split(*index, indexValues(*index, order_, d));
+        if (const auto index = firstResolvableIndex(*e)) {
+          return resolvingSomeIndex(*e, *index,
+                                    [&](const IntExpression& i) { return split(i, indexValues(i, order_, d)); });
+        }
       }
     }
     // Fixing the smallest target to its current value removes every read of it.

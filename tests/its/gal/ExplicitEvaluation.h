@@ -4,15 +4,18 @@
 // substitution and homomorphisms. It follows the folding rules of the
 // expressions on such a complete state:
 // - integers: 2147483647 is a value that every operator passes on and every
-//   comparison with which is false; a cell outside its array, and anything
-//   computed from one, is NDEF; an access whose index is NDEF is stuck (it
-//   never settles), and so is anything computed from it that is not NDEF;
+//   comparison with which is false; a sum is exact, whatever the order of its
+//   operands; a cell outside its array, and anything computed from one, is
+//   NDEF; an access whose index is NDEF is stuck (it never settles), and so
+//   is anything computed from it that is not NDEF;
 // - a comparison with an NDEF operand is BOOLNDEF, one with a stuck operand
 //   (and no NDEF one) stuck; NOT keeps BOOLNDEF and stuck; a conjunction is
 //   false with a false operand, else BOOLNDEF with a BOOLNDEF one, else stuck
 //   with a stuck one; a disjunction is true with a true operand, else stuck
 //   with a stuck one, else false (BOOLNDEF drops out of it);
-// - a Boolean used as an integer is 1 or 0, NDEF for BOOLNDEF, stuck for stuck.
+// - a Boolean used as an integer is 1 or 0, NDEF for BOOLNDEF, stuck for stuck;
+// - an overflow raised by an operand stands unless an NDEF operand makes the
+//   sum or product NDEF, or an operand decides the conjunction or disjunction.
 // A state satisfies a Boolean expression when, folded, with its negations
 // pushed down to the comparisons (not inside a Boolean used as an integer),
 // it evaluates to true: what a selector keeps. There a variable or a cell
@@ -20,7 +23,10 @@
 // is compared as integers, as the per-variable selectors do: x != 2147483647
 // and a[i] != 2147483647 hold.
 
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,13 +91,23 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
   void visitArrayConst(int arrayPosition, const its::PIntExpression& cell) override {
     int_ = known(valueOf_(name(arrayPosition) + "[" + std::to_string(cell.getValue()) + "]"));
   }
+  // An NDEF operand makes a sum or a product NDEF even where another
+  // operand raises an overflow.
   void visitNary(its::IntExprType kind, const its::PIntExprSet& operands) override {
     std::vector<Int> values;
-    for (const its::PIntExpression& o : operands) values.push_back(of(o));
-    if (const auto undefined = worst(values)) return void(int_ = *undefined);
-    int acc = its::neutralElement(kind);
-    for (const Int& v : values) acc = its::applyIntOp(kind, acc, v.value);
-    int_ = {Int::Value, acc};
+    std::exception_ptr raised;
+    for (const its::PIntExpression& o : operands) {
+      try {
+        values.push_back(of(o));
+      } catch (const std::overflow_error&) {
+        raised = std::current_exception();
+      }
+    }
+    const auto undefined = worst(values);
+    if (undefined && undefined->kind == Int::Ndef) return void(int_ = *undefined);
+    if (raised) std::rethrow_exception(raised);
+    if (undefined) return void(int_ = *undefined);
+    int_ = {Int::Value, nary(kind, values)};
   }
   void visitBinary(its::IntExprType kind, const its::PIntExpression& left, const its::PIntExpression& right) override {
     const std::vector<Int> values{of(left), of(right)};
@@ -105,20 +121,30 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
 
   // Booleans are evaluated as they stand, or with their negations pushed
   // down (pushed_), negated_ then saying whether the part visited stands
-  // under an odd number of them.
+  // under an odd number of them. An operand that decides a conjunction or a
+  // disjunction decides it even where another operand raises an overflow.
   void visitNary(its::BoolExprType kind, const std::vector<its::PBoolExpression>& operands) override {
     const bool conjunction = (kind == its::AND) != negated_;
     bool undefined = false;
     bool stuck = false;
     bool decided = false;
+    std::exception_ptr raised;
     for (const its::PBoolExpression& o : operands) {
-      switch (of(o, pushed_, negated_)) {
+      Truth t = Truth::False;
+      try {
+        t = of(o, pushed_, negated_);
+      } catch (const std::overflow_error&) {
+        raised = std::current_exception();
+        continue;
+      }
+      switch (t) {
         case Truth::True: decided = decided || !conjunction; break;
         case Truth::False: decided = decided || conjunction; break;
         case Truth::Ndef: undefined = true; break;
         case Truth::Stuck: stuck = true; break;
       }
     }
+    if (raised && !decided) std::rethrow_exception(raised);
     if (decided) {
       bool_ = conjunction ? Truth::False : Truth::True;
     } else if (conjunction && undefined) {
@@ -178,6 +204,24 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
     }
   }
 
+  // A sum or a product of values, in any order: a sum is exact, and raises
+  // only when its total leaves the int range; a product wraps. Either is
+  // undefined with an undefined operand.
+  static int nary(its::IntExprType kind, const std::vector<Int>& values) {
+    std::int64_t sum = 0;
+    std::uint32_t product = 1;
+    for (const Int& v : values) {
+      if (v.value == its::undefinedValue) return its::undefinedValue;
+      sum += v.value;
+      product *= static_cast<std::uint32_t>(v.value);
+    }
+    if (kind == its::MULT) return static_cast<int>(product);
+    if (sum < std::numeric_limits<int>::min() || sum > std::numeric_limits<int>::max()) {
+      throw std::overflow_error("Addition caused an overflow error.");
+    }
+    return static_cast<int>(sum);
+  }
+
   // A cell outside its array is NDEF.
   static Int known(const std::optional<int>& v) { return v ? Int{Int::Value, *v} : Int{Int::Ndef, 0}; }
 
@@ -198,13 +242,19 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
     return int_;
   }
   Truth of(const its::PBoolExpression& e, bool pushed, bool negated) {
-    const bool outerPushed = pushed_;
-    const bool outerNegated = negated_;
+    // Restored even when the operand raises.
+    struct Restore {
+      ExplicitEvaluation& walk;
+      bool pushed;
+      bool negated;
+      ~Restore() {
+        walk.pushed_ = pushed;
+        walk.negated_ = negated;
+      }
+    } restore{*this, pushed_, negated_};
     pushed_ = pushed;
     negated_ = negated;
     e.accept(static_cast<its::PBoolExprVisitor&>(*this));
-    pushed_ = outerPushed;
-    negated_ = outerNegated;
     return bool_;
   }
 

@@ -596,6 +596,32 @@ TEST(PredicateHomTest, NegationsArePushedIntoTheComparisons) {
   EXPECT_TRUE(sp.decode(ratio(d)).empty());
 }
 
+// t[x + c] + t[y + d] at x = 1000, where the index overflows, and y = 5,
+// where the cell lies outside the array: the sum is undefined. The cells
+// stand above x and y, so the walks resolve an index first, the first in the
+// order of the sum's operands, which is that of their addresses: accesses
+// of both kinds, made in turn, are paired every way, so that in some pairs
+// the one that overflows comes first. In every pair the predicate selects
+// nothing and the assignment has no image, and neither raises.
+TEST(PredicateHomTest, AnIndexThatOverflowsWaitsForACellOutsideItsArray) {
+  const StateSpace sp({"x", "y", "t[0]", "t[1]"});
+  const GDDD state = sp.encode(State{1000, 5, 0, 0});
+  std::vector<IntExpression> overflowing;
+  std::vector<IntExpression> outside;
+  for (int k = 0; k < 6; ++k) {
+    overflowing.push_back(at("t", var("x") + cst(2147483000 - k), 2));
+    outside.push_back(at("t", var("y") + cst(k), 2));
+  }
+  for (const IntExpression& a : overflowing) {
+    for (const IntExpression& b : outside) {
+      const IntExpression sum = a + b;
+      SCOPED_TRACE(::testing::PrintToString(sum));
+      EXPECT_EQ(its::predicateHom(its::gt(sum, cst(0)), sp.order())(state), GDDD::null);
+      EXPECT_EQ(its::assignHom(var("x"), sum, sp.order(), false)(state), GDDD::null);
+    }
+  }
+}
+
 // A predicate that reads one level only acts on that level's values as a
 // per-variable comparison does, without a change in what it selects.
 TEST(PredicateHomTest, OneLevelPredicatesActOnValues) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -345,15 +346,24 @@ void forEveryOrder(const std::string& text, Check check, std::size_t orders = 0)
   } while (std::next_permutation(names.begin(), names.end()));
 }
 
+// The explicit interpreter's answer for the model: its reachable states, or
+// nothing for its overflow error. It reads the conditions as written when
+// they are given.
+std::optional<StateSet> interpretersAnswer(const std::string& text, const WrittenConditions* written = nullptr) {
+  const LoadedModel m(text);
+  try {
+    return written ? ReferenceInterpreter(*m.gal, *written).reachable() : ReferenceInterpreter(*m.gal).reachable();
+  } catch (const std::overflow_error&) {
+    return std::nullopt;
+  }
+}
+
 // Checks that the model gives the explicit interpreter's answer in every
 // order (or in `orders` of them): its reachable states, or its overflow
 // error. Answers the number of states, or nothing for the error.
-std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0) {
-  std::optional<StateSet> expected;
-  try {
-    expected = ReferenceInterpreter(*LoadedModel(text).gal).reachable();
-  } catch (const std::overflow_error&) {
-  }
+std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0,
+                                                       const WrittenConditions* written = nullptr) {
+  const std::optional<StateSet> expected = interpretersAnswer(text, written);
   forEveryOrder(
       text,
       [&](LoadedModel& m) {
@@ -920,6 +930,292 @@ TEST(RandomModels, OfBranchesThatDropOrRaiseGiveTheInterpretersAnswerInEveryOrde
   EXPECT_LT(raised, models * 9 / 10);
   EXPECT_GT(largest, 20u);
 }
+
+// A comparison beside its own negation: X || !X holds and X && !X fails on
+// the states where X has a value; where X reads an undefined value (a cell
+// outside its array, a quotient by 0), neither X nor !X holds, and so
+// neither does the disjunction, nor its negation. The interpreter reads the
+// conditions as written, apart from what loading folds.
+namespace negations {
+
+Written v(const std::string& name) { return Written::variable(name); }
+Written k(int value) { return Written::constant(value); }
+Written t(const Written& index) { return Written::cell("t", index); }
+Written t(int index) { return t(k(index)); }
+Written cmp(its::BoolExprType kind, const Written& l, const Written& r) { return Written::comparison(kind, l, r); }
+
+// t[t[b] + 1] <= t[1], with b = 2: t[3], outside the array; and the same
+// with its right side written t[1] + 0.
+const Written cellOutside = cmp(its::LEQ, t(t(v("b")) + k(1)), t(1));
+const Written cellOutsidePlusZero = cmp(its::LEQ, t(t(v("b")) + k(1)), t(1) + k(0));
+// 6 / (b - 2) <= t[1], a quotient by 0.
+const Written quotient = cmp(its::LEQ, k(6) / (v("b") - k(2)), t(1));
+const Written quotientPlusZero = cmp(its::LEQ, k(6) / (v("b") - k(2)), t(1) + k(0));
+// Defined on every state, y being 8.
+const Written atMostEight = cmp(its::LEQ, v("y"), k(8));
+const Written atMostEightPlusZero = cmp(its::LEQ, v("y"), k(8) + k(0));
+const Written eight = cmp(its::EQ, v("y"), k(8));
+const Written eightPlusZero = cmp(its::EQ, v("y"), k(8) + k(0));
+// 1 == 1 + 0, true.
+const Written one = cmp(its::EQ, k(1), k(1) + k(0));
+
+const std::string cells = "int b = 2 ; array [3] t = (0, 1, 2) ; ";
+const std::string eightVariable = "int y = 8 ; ";
+
+// pc goes from 0 to 1, transient where pc == 1 && !(inner) holds, and on to 2.
+WrittenText transientModel(const Written& inner, const std::string& declarations = cells) {
+  WrittenText gal;
+  gal << "gal m { " << declarations << "int pc = 0 ;\n  transition go [ ";
+  gal.condition(cmp(its::EQ, v("pc"), k(0))) << " ] { pc = 1 ; }\n  transition on [ ";
+  gal.condition(cmp(its::EQ, v("pc"), k(1))) << " ] { pc = 2 ; }\n  ";
+  gal.transient(cmp(its::EQ, v("pc"), k(1)) && !inner) << "}\n";
+  return gal;
+}
+
+// x goes from 0 to 1 where inner holds.
+WrittenText guardModel(const Written& inner, const std::string& declarations = cells) {
+  WrittenText gal;
+  gal << "gal g { " << declarations << "int x = 0 ;\n  transition go [ ";
+  gal.condition(cmp(its::EQ, v("x"), k(0)) && inner) << " ] { x = 1 ; }\n}\n";
+  return gal;
+}
+
+// x goes from 0 to 1 where inner holds, to 2 where its negation does.
+WrittenText conditionModel(const Written& inner, const std::string& declarations = cells) {
+  WrittenText gal;
+  gal << "gal g { " << declarations << "int x = 0 ;\n  transition go [ ";
+  gal.condition(cmp(its::EQ, v("x"), k(0))) << " ] { if (";
+  gal.condition(inner) << ") { x = 1 ; } else { x = 2 ; } }\n}\n";
+  return gal;
+}
+
+struct NegationCase {
+  const char* name;
+  std::function<WrittenText()> model;
+  std::size_t states;
+};
+
+void PrintTo(const NegationCase& c, std::ostream* os) { *os << c.name; }
+
+class NegationBesideItsComparison : public ::testing::TestWithParam<NegationCase> {};
+
+// In every variable order, and as the interpreter reads the written text.
+TEST_P(NegationBesideItsComparison, CountsTheWrittenAnswerInEveryOrder) {
+  const WrittenText model = GetParam().model();
+  SCOPED_TRACE(model.text());
+  EXPECT_EQ(expectTheInterpretersAnswer(model.text(), 0, &model.written()), GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NegationBesideItsComparison,
+    ::testing::Values(
+        NegationCase{"TransientOnACellOutside", [] { return transientModel(cellOutside || !cellOutside); }, 1},
+        NegationCase{"TransientNegationFirst", [] { return transientModel(!cellOutside || cellOutside); }, 1},
+        NegationCase{"TransientPlusZero", [] { return transientModel(cellOutside || !cellOutsidePlusZero); }, 1},
+        NegationCase{"TransientWithAFalseOperand", [] { return transientModel((!one || cellOutside) || !cellOutside); },
+                     1},
+        NegationCase{"TransientConjunction", [] { return transientModel(cellOutside && !cellOutside); }, 1},
+        NegationCase{"GuardPlusZero", [] { return guardModel(cellOutside || !cellOutsidePlusZero); }, 1},
+        NegationCase{"GuardNegationFirst", [] { return guardModel(!cellOutsidePlusZero || cellOutside); }, 1},
+        NegationCase{"GuardNegatedConjunction", [] { return guardModel(!(cellOutside && !cellOutside)); }, 1},
+        NegationCase{"GuardOnAQuotientByZero", [] { return guardModel(quotient || !quotientPlusZero); }, 1},
+        NegationCase{"ConditionOnACellOutside", [] { return conditionModel(cellOutside || !cellOutside); }, 1},
+        NegationCase{"ConditionOnAQuotientByZero", [] { return conditionModel(!quotientPlusZero || quotient); }, 1},
+        NegationCase{"DefinedGuard", [] { return guardModel(atMostEight || !atMostEightPlusZero, eightVariable); }, 2},
+        NegationCase{"DefinedTransient", [] { return transientModel(eight || !eightPlusZero, eightVariable); }, 3},
+        NegationCase{"DefinedCondition",
+                     [] { return conditionModel(!atMostEightPlusZero || atMostEight, eightVariable); }, 2},
+        NegationCase{"DefinedConjunctionInAGuard", [] { return guardModel(!(eight && !eightPlusZero), eightVariable); },
+                     2}),
+    [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
+
+// One process loads the same model again and again, with expression nodes
+// made and freed in between, so that the model's nodes lie elsewhere in
+// memory each time, and in another order: every load counts the same.
+TEST(NegationBesideItsComparison, CountsTheSameInEveryLoadOfAProcess) {
+  const std::string text = transientModel(cellOutside || !cellOutside).text();
+  std::mt19937 rng(73);
+  const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  std::vector<its::PBoolExpression> held;
+  for (int load = 0; load < 200; ++load) {
+    for (int made = pick(40); made > 0; --made) {
+      const its::PBoolExpression c = its::PBoolExpression::createComparison(
+          its::LEQ, its::PIntExpression::createVar(pick(6)), its::PIntExpression(pick(1000)));
+      held.push_back(pick(2) ? its::PBoolExpression::createNot(c) : c);
+      if (pick(3) == 0) held.push_back(held.back() || held[pick(static_cast<int>(held.size()))]);
+    }
+    std::shuffle(held.begin(), held.end(), rng);
+    held.resize(held.size() / 2);
+    EXPECT_EQ(LoadedModel(text).model.computeReachable(true).count_states(), 1) << "load " << load;
+  }
+}
+
+// Random models whose guards, if conditions and transient predicate hold a
+// comparison beside its negation, in either order, the negation written
+// with ! or as the dual comparison, the negated copy written as it is or
+// with + 0 on a side, alone, beside a constant operand or under a negation;
+// over cells that may lie outside their array and quotients that may divide
+// by 0, and inside a cell index. The interpreter reads them as written.
+class NegationGal {
+ public:
+  explicit NegationGal(unsigned seed) : rng_(seed) {}
+
+  WrittenText model() {
+    WrittenText gal;
+    gal << "gal negations {\n  int a = " << pick(3) << " ; int b = " << pick(3) << " ; int c = " << pick(3)
+        << " ;\n  array[3] t = (" << pick(3) << ", " << pick(3) << ", " << pick(3) << ") ; int pc = 0 ;\n";
+    for (int n = 1 + pick(3); n > 0; --n) {
+      gal << "  transition t" << n << " [ ";
+      gal.condition(cmp(its::EQ, v("pc"), k(0)) && condition(1)) << " ] { ";
+      for (int s = 1 + pick(2); s > 0; --s) statement(gal);
+      gal << "}\n";
+    }
+    gal << "  transition go [ ";
+    gal.condition(cmp(its::EQ, v("pc"), k(0))) << " ] { pc = 1 ; }\n  transition on [ ";
+    gal.condition(cmp(its::EQ, v("pc"), k(1))) << " ] { pc = 2 ; }\n  ";
+    gal.transient(cmp(its::EQ, v("pc"), k(1)) && condition(1)) << "}\n";
+    return gal;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // depth > 0 allows a cell indexed by a comparison beside its negation.
+  Written term(int depth) {
+    switch (pick(depth > 0 ? 14 : 13)) {
+      case 0: return v("a");
+      case 1: return v("b");
+      case 2: return v("c");
+      case 3: return t(1);
+      case 4: return t(v("c"));
+      case 5: return t(v("a") - k(1));
+      case 6: return k(6) / (v("b") - k(1));
+      case 7: return v("c") % (v("a") - k(1));
+      case 8: return t((v("a") + v("b")) % k(4));
+      case 9: return (v("a") - k(1)) / v("c");
+      case 10: return k(pick(3));
+      case 11: return t(t(v("b")) + k(1));
+      case 12: return t(Written::wrapped(cmp(its::EQ, v("c"), k(1)) && cmp(its::EQ, t(v("a")), k(0))));
+      default: return t(Written::wrapped(beside(depth - 1)));
+    }
+  }
+
+  its::BoolExprType kind() {
+    static const its::BoolExprType kinds[] = {its::LT, its::LEQ, its::EQ, its::NEQ, its::GT, its::GEQ};
+    return kinds[pick(6)];
+  }
+
+  static its::BoolExprType dual(its::BoolExprType kind) {
+    switch (kind) {
+      case its::LT: return its::GEQ;
+      case its::LEQ: return its::GT;
+      case its::EQ: return its::NEQ;
+      case its::NEQ: return its::EQ;
+      case its::GT: return its::LEQ;
+      default: return its::LT;
+    }
+  }
+
+  // The term as it is, or written otherwise to the same value.
+  Written sameValue(const Written& e) {
+    switch (pick(4)) {
+      case 0: return e + k(0);
+      case 1: return k(0) + e;
+      default: return e;
+    }
+  }
+
+  // A comparison beside its negation, in a disjunction or a conjunction.
+  Written beside(int depth) {
+    const its::BoolExprType op = kind();
+    const Written l = term(depth);
+    const Written r = term(depth);
+    const Written x = cmp(op, l, r);
+    const Written negated =
+        pick(4) == 0 ? cmp(dual(op), sameValue(l), sameValue(r)) : !cmp(op, sameValue(l), sameValue(r));
+    const bool disjunction = pick(2);
+    const bool negationFirst = pick(2);
+    const Written& first = negationFirst ? negated : x;
+    const Written& second = negationFirst ? x : negated;
+    Written e = disjunction ? first || second : first && second;
+    if (pick(4) == 0) e = disjunction ? (!one || e) : (one && e);
+    return pick(3) == 0 ? !e : e;
+  }
+
+  Written condition(int depth) {
+    const Written x = cmp(kind(), term(depth), term(depth));
+    switch (pick(6)) {
+      case 0: return x;
+      case 1: return x || beside(depth);
+      case 2: return !(beside(depth) && x);
+      default: return beside(depth);
+    }
+  }
+
+  void statement(WrittenText& gal) {
+    static const char* const targets[] = {"a", "b", "c", "t[0]", "t[a]", "t[b + 1]"};
+    static const char* const values[] = {"b", "t[c]", "t[a - 1]", "t[t[c] + 1]", "0", "1", "2"};
+    const std::string target = targets[pick(6)];
+    if (pick(3) > 0) {
+      gal << target << " = " << values[pick(7)] << " ; ";
+      return;
+    }
+    gal << "if (";
+    gal.condition(condition(1)) << ") { " << target << " = " << pick(3) << " ; } else { " << target << " = " << pick(3)
+                                << " ; } ";
+  }
+
+  std::mt19937 rng_;
+};
+
+// Whether the model gives the interpreter's answer, read from its written
+// conditions, in `orders` of its variable orders: its reachable states or
+// its overflow error. `states` receives the number of states.
+bool givesTheWrittenAnswer(const WrittenText& model, std::size_t orders, std::size_t& states) {
+  const std::optional<StateSet> expected = interpretersAnswer(model.text(), &model.written());
+  states = expected ? expected->size() : 0;
+  bool same = true;
+  forEveryOrder(
+      model.text(),
+      [&](LoadedModel& m) {
+        std::optional<StateSet> got;
+        try {
+          got = m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space());
+        } catch (const std::overflow_error&) {
+        }
+        same = same && got == expected;
+      },
+      orders);
+  return same;
+}
+
+// Runs the models of seeds 1 to `models`, each in `orders` variable orders,
+// and answers how many of them differ from the interpreter; the first few
+// are reported.
+int differingModels(unsigned models, std::size_t orders) {
+  int differing = 0;
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= models; ++seed) {
+    const WrittenText model = NegationGal(seed).model();
+    std::size_t states = 0;
+    if (!givesTheWrittenAnswer(model, orders, states) && ++differing <= 5) {
+      ADD_FAILURE() << "seed " << seed << " differs from the interpreter:\n" << model.text();
+    }
+    largest = std::max(largest, states);
+  }
+  // The generator must make models worth comparing.
+  EXPECT_GT(largest, 8u);
+  return differing;
+}
+
+TEST(RandomModels, WithAComparisonBesideItsNegationGiveTheWrittenAnswer) { EXPECT_EQ(differingModels(60, 4), 0); }
+
+// Thousands of them, run by hand (--gtest_also_run_disabled_tests).
+TEST(RandomModels, DISABLED_ManyWithAComparisonBesideItsNegationGiveTheWrittenAnswer) {
+  EXPECT_EQ(differingModels(3000, 6), 0) << "of 3000 models";
+}
+
+}  // namespace negations
 
 TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
   LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");

@@ -81,6 +81,48 @@ TEST(IntFolding, SumLeavingThe32BitRangeThrows) {
   }
 }
 
+// A sum raises only when its total leaves the int range, and a product is
+// the wrapped product of its operands, whatever the partial results in the
+// order of the operands, which is that of their addresses: here x comes
+// before y, or after it, and one of the two states would meet a partial sum
+// out of range.
+TEST(IntFolding, SumsAndProductsDoNotDependOnTheOrderOfTheirOperands) {
+  const PIntExpression x = PIntExpression::createVar(0);
+  const PIntExpression y = PIntExpression::createVar(1);
+  const PIntExpression sum = x + y + 2147483547;
+  for (const auto& [vx, vy] : {std::pair{32767, -32768}, std::pair{-32768, 32767}}) {
+    const PBinding bx(x, vx);
+    const PBinding by(y, vy);
+    EXPECT_EQ(sum.substitute(bx).substitute(by), PIntExpression(2147483546));
+    EXPECT_EQ(sum.substitute(by).substitute(bx), PIntExpression(2147483546));
+  }
+  // Constants beside an unknown operand keep the value of their exact sum,
+  // even out of range or equal to the undefined value.
+  const PIntExpression max = x + 2147483646 + 1;
+  EXPECT_EQ(max.eval().substitute(PBinding(x, -1)), PIntExpression(2147483646));
+  EXPECT_EQ(max.eval().substitute(PBinding(x, 0)), PIntExpression(U));
+  EXPECT_EQ((x + 2147483647 + 1).eval().substitute(PBinding(x, -1)), PIntExpression(U));
+  const PIntExpression large = x * 65536 + 2000000000 + 2000000000;
+  EXPECT_EQ(large.eval().substitute(PBinding(x, -32768)), PIntExpression(1852516352));
+  EXPECT_THAT([&] { (void)large.eval().substitute(PBinding(x, 0)); },
+              (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  // -1 * -2147483647 is the undefined value, 3 * -1 * -2147483647 is not.
+  EXPECT_EQ((x * -1 * -2147483647).eval().substitute(PBinding(x, 3)), PIntExpression(2147483645));
+  EXPECT_EQ((x * U).eval().substitute(PBinding(x, 0)), PIntExpression(U));
+}
+
+// An operand that raises an overflow does not decide before an NDEF operand:
+// the sum is NDEF wherever the two come.
+TEST(IntFolding, AnNDefOperandHidesAnOverflowWhereverItComes) {
+  const PIntExpression x = PIntExpression::createVar(0);
+  const PIntExpression outside = PIntExpression::createArrayAccess(1, PIntExpression(1) + 4, 3);
+  const PIntExpression raising = (PIntExpression(2147483600) + 100) * 2;
+  EXPECT_EQ((outside + raising).eval(), PIntExpression::createNDef());
+  EXPECT_EQ((raising * outside * x).eval(), PIntExpression::createNDef());
+  EXPECT_THAT([&] { (void)(raising + x).eval(); },
+              (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+}
+
 TEST(IntFolding, ComplementAndUndefinedOperands) {
   const struct {
     PIntExpression e;

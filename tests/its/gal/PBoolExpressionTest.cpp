@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -214,13 +215,73 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"NotOfFoldedComparison", [] { return P::createNot(cmp(LT, 1, 2)); }, [] { return F; }}),
     [](const ::testing::TestParamInfo<EvalCase>& info) { return std::string(info.param.name); });
 
-TEST(BoolEvaluationOrder, NodeNextToItsNegation) {
-  // Only the operand of lower address is compared with the negation of the
-  // other, so the outcome depends on the addresses: check both situations.
-  const P notC = P::createNot(c);
-  const bool negationFirst = notC < c;
-  EXPECT_EQ((c || notC).eval(), negationFirst ? T : (c || notC));
-  EXPECT_EQ((c && notC).eval(), negationFirst ? F : (c && notC));
+// X || !X folds to true and X && !X to false where X has a value on every
+// state and raises nothing; elsewhere neither X nor !X may hold, and both
+// stay. The operands come in the order of their addresses: the negation is
+// made either with fresh room or in the room of a node just freed, made
+// before X, which lies below X where the allocator reuses it.
+struct NegationCase {
+  const char* name;
+  // A fresh X for each k.
+  std::function<P(int k)> x;
+  bool folds;
+};
+
+void PrintTo(const NegationCase& c, std::ostream* os) { *os << c.name; }
+
+class NodeBesideItsNegation : public ::testing::TestWithParam<NegationCase> {};
+
+TEST_P(NodeBesideItsNegation, FoldsWhereDefinedWhicheverComesFirst) {
+  for (int k = 0; k < 4; ++k) {
+    std::optional<P> spare = P::createNot(cmp(GT, y, 7000 + k));
+    const P e = GetParam().x(k);
+    if (k % 2 == 1) spare.reset();
+    const P negation = P::createNot(e);
+    const P either = (e || negation).eval();
+    const P both = (negation && e).eval();
+    if (GetParam().folds) {
+      EXPECT_EQ(either, T) << k;
+      EXPECT_EQ(both, F) << k;
+    } else {
+      EXPECT_EQ(either.getType(), OR) << k;
+      EXPECT_EQ(both.getType(), AND) << k;
+    }
+  }
+}
+
+const PIntExpression t1 = PIntExpression::createArrayAccess(2, 1, 3);
+const PIntExpression tAtY = PIntExpression::createArrayAccess(2, y, 3);
+
+INSTANTIATE_TEST_SUITE_P(
+    Operands, NodeBesideItsNegation,
+    ::testing::Values(
+        NegationCase{"VariablesAndConstants", [](int k) { return cmp(LT, x + k, y); }, true},
+        NegationCase{"ConstantCell", [](int k) { return cmp(LEQ, t1, x + k); }, true},
+        NegationCase{"QuotientByAConstant", [](int k) { return cmp(LT, x / 5, k); }, true},
+        NegationCase{"Negation", [](int k) { return P::createNot(cmp(NEQ, x, k)); }, true},
+        NegationCase{"NegatedDisjunction", [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, y, 2)); }, true},
+        NegationCase{"WrappedComparison",
+                     [](int k) { return cmp(EQ, PIntExpression::createWrapBool(cmp(LT, x, k)), y); }, true},
+        NegationCase{"CellAtAComputedIndex", [](int k) { return cmp(LEQ, tAtY, PIntExpression(k) + x); }, false},
+        NegationCase{"QuotientByAVariable", [](int k) { return cmp(LT, PIntExpression(5) / x, k); }, false},
+        NegationCase{"SumThatMayOverflow", [](int k) { return cmp(LT, x + 2147483600, k); }, false},
+        NegationCase{"TheLargestInt", [](int k) { return cmp(NEQ, x + k, INT_MAX); }, false},
+        NegationCase{"DisjunctionWithAnUndefinedOperand",
+                     [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, tAtY, 2)); }, false}),
+    [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
+
+// An operand that raises an overflow does not decide before a constant that
+// decides the node: the operands come in the order of their addresses.
+TEST(BoolEvaluation, ADecidingOperandHidesAnOverflowWhereverItComes) {
+  const P raising = cmp(LT, PIntExpression(2147483600) + 100, x);
+  EXPECT_EQ((raising && F).eval(), F);
+  EXPECT_EQ((T || raising).eval(), T);
+  EXPECT_EQ((raising && cmp(EQ, 1, 2)).eval(), F);
+  EXPECT_EQ((raising && cmp(EQ, 1, 2)).substitute(PBinding(x, 1)), F);
+  for (const P& undecided : {raising && c, raising || c, raising && N, raising || F}) {
+    EXPECT_THAT([&] { (void)undecided.eval(); },
+                (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  }
 }
 
 TEST(PBoolSubstitution, ReplacesAndSimplifies) {

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GalTestModels.h"
 #include "its/gal/GALVarOrderHeuristic.h"
-#include "its/gal/GetVariableVisitor.h"
 #include "its/gal/PIntExpression.h"
 #include "its/gal/force.h"
 
@@ -82,30 +80,27 @@ TEST_F(QueryConstraintsTest, IndexReadingTheSameArrayAddsNothing) {
   EXPECT_TRUE(ofGuard(its::eq(at("tab", var("tab[0]"), 2), cst(1))).empty());
 }
 
-TEST_F(QueryConstraintsTest, NestedAccessesComeOuterFirst) {
+// The constraints of an expression with several accesses come in the order
+// of the heuristic's indices (names by their number), not in the order in
+// which the expression keeps its operands, which follows their addresses:
+// FORCE sums its proposals in the order of the constraints, and the order
+// it chooses must not depend on where the nodes lie.
+TEST_F(QueryConstraintsTest, NestedAccessesComeInTheOrderOfTheNames) {
   gal.addArray("a", {0, 0});
   gal.addArray("b", {0, 0});
   gal.addVariable("j", 0);
   EXPECT_EQ(ofGuard(its::eq(at("a", at("b", var("j"), 2), 2), cst(1))),
-            (NamePairs{{"a[0]", "j"}, {"a[1]", "j"}, {"b[0]", "j"}, {"b[1]", "j"}}));
+            (NamePairs{{"a[0]", "j"}, {"b[0]", "j"}, {"a[1]", "j"}, {"b[1]", "j"}}));
 }
 
-TEST_F(QueryConstraintsTest, OperandsOfSumsAreWalkedInTheOrderTheSumStoresThem) {
+TEST_F(QueryConstraintsTest, OperandsOfSumsGiveTheirConstraintsInTheOrderOfTheNames) {
   gal.addArray("u", {0, 0});
   gal.addArray("t", {0, 0});
   gal.addVariable("i", 0);
   gal.addVariable("j", 0);
-  const IntExpression sum = at("u", var("j"), 2) + at("t", var("i"), 2);
-  // The sum keeps its operands by address: whichever it holds first, its
-  // cells come first.
-  its::GetVariableVisitor firstReads(sum.getEnvironment());
-  sum.getPExpression().getParams().begin()->accept(firstReads);
-  const NamePairs t{{"t[0]", "i"}, {"t[1]", "i"}};
-  const NamePairs u{{"u[0]", "j"}, {"u[1]", "j"}};
-  NamePairs expected = firstReads.getVariables() == std::set<std::string>{"i"} ? t : u;
-  const NamePairs& second = expected == t ? u : t;
-  expected.insert(expected.end(), second.begin(), second.end());
-  EXPECT_EQ(ofGuard(its::eq(sum, cst(0))), expected);
+  const NamePairs expected{{"t[0]", "i"}, {"u[0]", "j"}, {"t[1]", "i"}, {"u[1]", "j"}};
+  EXPECT_EQ(ofGuard(its::eq(at("u", var("j"), 2) + at("t", var("i"), 2), cst(0))), expected);
+  EXPECT_EQ(ofGuard(its::eq(at("t", var("i"), 2) * at("u", var("j"), 2), cst(0))), expected);
 }
 
 TEST_F(QueryConstraintsTest, RepeatedAccessIsHandledOnce) {

@@ -20,6 +20,10 @@
 // (2147483647 included) throws; a fixpoint statement applies its body to the
 // set of states until the set no longer changes; a local step fires one
 // unlabelled transition and then closes the transient states.
+//
+// Given the conditions as the text writes them (WrittenExpression.h), it
+// reads those instead of the loaded ones, which loading has already folded:
+// a folding that changes what a condition selects then shows.
 
 #include <algorithm>
 #include <deque>
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "StateSpace.h"
+#include "WrittenExpression.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/ControlStatements.h"
 #include "its/gal/GAL.h"
@@ -42,6 +47,21 @@ namespace galtest {
 class ReferenceInterpreter {
  public:
   explicit ReferenceInterpreter(const its::GAL& gal) : gal_(gal), space_(its::collectVarNames(gal)) {}
+
+  // Reads the guards, the if-then-else conditions and the transient
+  // predicate as `written` gives them, in the order of the text. Throws
+  // std::logic_error when they do not match the model's conditions one for
+  // one.
+  ReferenceInterpreter(const its::GAL& gal, const WrittenConditions& written) : ReferenceInterpreter(gal) {
+    std::vector<const its::BoolExpression*> loaded;
+    for (const its::GuardedAction& t : gal_.getTransitions()) {
+      loaded.push_back(&t.getGuard());
+      collectConditions(t.getAction(), loaded);
+    }
+    if (loaded.size() != written.conditions.size()) throw std::logic_error("written conditions do not match the model");
+    for (std::size_t i = 0; i < loaded.size(); ++i) written_.emplace(loaded[i], written.conditions[i]);
+    if (written.transient) written_.emplace(&gal_.getTransient(), *written.transient);
+  }
 
   const StateSpace& space() const { return space_; }
 
@@ -60,7 +80,7 @@ class ReferenceInterpreter {
     for (;;) {
       StateSet next;
       for (const State& y : current) {
-        if (space_.holds(gal_.getTransient(), y)) {
+        if (holds(gal_.getTransient(), y)) {
           const StateSet fired = fireLabel("", {y});
           next.insert(fired.begin(), fired.end());
         } else if (holdsNegation(gal_.getTransient(), y)) {
@@ -105,7 +125,7 @@ class ReferenceInterpreter {
       if (t.getLabel() != label) continue;
       StateSet enabled;
       for (const State& s : x) {
-        if (space_.holds(t.getGuard(), s)) enabled.insert(s);
+        if (holds(t.getGuard(), s)) enabled.insert(s);
       }
       const StateSet after = run(t.getAction(), enabled);
       out.insert(after.begin(), after.end());
@@ -165,7 +185,7 @@ class ReferenceInterpreter {
         StateSet yes;
         StateSet no;
         for (const State& s : x) {
-          if (space_.holds(ite.getCondition(), s)) {
+          if (holds(ite.getCondition(), s)) {
             yes.insert(s);
           } else if (holdsNegation(ite.getCondition(), s)) {
             no.insert(s);
@@ -217,6 +237,8 @@ class ReferenceInterpreter {
       }
       case its::ITE: {
         // A branch whose condition holds on no state as written runs on none.
+        // This reads the loaded condition even where the written one is
+        // given: it matters only for branches that have no successor.
         const auto& ite = static_cast<const its::Ite&>(statement);
         const its::BoolExpression c = ite.getCondition().eval();
         const bool constant = c.getType() == its::BOOLCONST;
@@ -236,9 +258,39 @@ class ReferenceInterpreter {
     return false;
   }
 
+  // The conditions of the if-then-else of a statement, each before those of
+  // its branches.
+  static void collectConditions(const its::Statement& statement, std::vector<const its::BoolExpression*>& out) {
+    switch (statement.getType()) {
+      case its::SEQUENCE:
+        for (const its::Statement* s : static_cast<const its::Sequence&>(statement)) collectConditions(*s, out);
+        break;
+      case its::ITE: {
+        const auto& ite = static_cast<const its::Ite&>(statement);
+        out.push_back(&ite.getCondition());
+        collectConditions(ite.getIfTrue(), out);
+        collectConditions(ite.getIfFalse(), out);
+        break;
+      }
+      case its::FIXPOINT: collectConditions(static_cast<const its::FixStatement&>(statement).getBody(), out); break;
+      default: break;
+    }
+  }
+
+  const Written* writtenOf(const its::BoolExpression& c) const {
+    const auto it = written_.find(&c);
+    return it == written_.end() ? nullptr : &it->second;
+  }
+
+  bool holds(const its::BoolExpression& c, const State& s) const {
+    if (const Written* w = writtenOf(c)) return w->holds(space_.valueOf(s));
+    return space_.holds(c, s);
+  }
+
   // Whether the negation of c holds on s: nowhere where c reads an undefined
   // value, everywhere where c is undefined whatever the state.
   bool holdsNegation(const its::BoolExpression& c, const State& s) const {
+    if (const Written* w = writtenOf(c)) return w->undefinedBeforeAnyState() || w->negationHolds(space_.valueOf(s));
     return c.eval().getType() == its::BOOLNDEF || space_.holds(!c, s);
   }
 
@@ -259,6 +311,8 @@ class ReferenceInterpreter {
 
   const its::GAL& gal_;
   StateSpace space_;
+  // The conditions as written, by the address of the loaded ones.
+  std::map<const its::BoolExpression*, Written> written_;
 };
 
 }  // namespace galtest

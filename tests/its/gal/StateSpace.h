@@ -105,6 +105,16 @@ class StateSpace {
 
   its::IntExpression var(int i) const { return its::IntExpression::createVariable(its::VarName(names_[i])); }
 
+  // The value of each name in s; nothing for a name the space does not hold.
+  // The function reads s: it must not outlive it.
+  ValueOf valueOf(const State& s) const {
+    return [this, &s](const std::string& name) -> std::optional<int> {
+      const int i = indexOf(name);
+      if (i < 0) return std::nullopt;
+      return s[i];
+    };
+  }
+
   // States of `from` kept with probability p.
   static StateSet sample(const StateSet& from, double p, std::mt19937& rng) {
     std::bernoulli_distribution keep(p);
@@ -116,14 +126,6 @@ class StateSpace {
   }
 
  private:
-  ValueOf valueOf(const State& s) const {
-    return [this, &s](const std::string& name) -> std::optional<int> {
-      const int i = indexOf(name);
-      if (i < 0) return std::nullopt;
-      return s[i];
-    };
-  }
-
   std::vector<std::string> names_;
   const its::GALOrder* order_;
 };
