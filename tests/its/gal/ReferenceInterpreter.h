@@ -19,7 +19,8 @@
 // or stuck leaves no successor, and one whose value does not fit an arc
 // (2147483647 included) throws; a fixpoint statement applies its body to the
 // set of states until the set no longer changes; a local step fires one
-// unlabelled transition and then closes the transient states.
+// unlabelled transition and then closes the transient states, where each
+// transient state left in the settled set must settle on its own too.
 //
 // Given the conditions as the text writes them (WrittenExpression.h), it
 // reads those instead of the loaded ones, which loading has already folded:
@@ -74,23 +75,12 @@ class ReferenceInterpreter {
   // The successors of s by one local step (unlabelled transitions, then the
   // transient closure).
   StateSet successors(const State& s) const {
-    StateSet step = fireLabel("", {s});
-    StateSet current = step;
-    std::set<StateSet> seen{current};
-    for (;;) {
-      StateSet next;
-      for (const State& y : current) {
-        if (holds(gal_.getTransient(), y)) {
-          const StateSet fired = fireLabel("", {y});
-          next.insert(fired.begin(), fired.end());
-        } else if (holdsNegation(gal_.getTransient(), y)) {
-          next.insert(y);
-        }
-      }
-      if (next == current) return current;
-      if (!seen.insert(next).second) throw std::logic_error("transient states form a cycle");
-      current = next;
+    const StateSet settled = closeTransient(fireLabel("", {s}));
+    // Each transient state left must settle on its own too.
+    for (const State& y : settled) {
+      if (holds(gal_.getTransient(), y)) closeTransient({y});
     }
+    return settled;
   }
 
   // Breadth-first exploration from the initial state.
@@ -214,6 +204,27 @@ class ReferenceInterpreter {
   }
 
  private:
+  // The transient closure of a set of states: transient states fire the
+  // unlabelled transitions, the others stay, until the set no longer changes.
+  StateSet closeTransient(const StateSet& states) const {
+    StateSet current = states;
+    std::set<StateSet> seen{current};
+    for (;;) {
+      StateSet next;
+      for (const State& y : current) {
+        if (holds(gal_.getTransient(), y)) {
+          const StateSet fired = fireLabel("", {y});
+          next.insert(fired.begin(), fired.end());
+        } else if (holdsNegation(gal_.getTransient(), y)) {
+          next.insert(y);
+        }
+      }
+      if (next == current) return current;
+      if (!seen.insert(next).second) throw std::logic_error("transient states form a cycle");
+      current = next;
+    }
+  }
+
   // Whether the statement has no successor on any state as written.
   bool isNull(const its::Statement& statement) const {
     const auto undefined = [](const its::IntExpression& e) { return e.getType() == its::NDEF; };
