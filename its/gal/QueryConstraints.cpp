@@ -20,13 +20,24 @@
 namespace its {
 namespace {
 
-// The computed-index array accesses of an expression, depth first, the
-// operands of n-ary nodes in the order the nodes store them: an access comes
-// before the accesses inside its index; an access met twice (same array,
-// equal index) is listed once.
+std::set<std::string> namesRead(const PIntExpression& e, const Environment& env) {
+  GetVariableVisitor v(env);
+  e.accept(v);
+  return v.getVariables();
+}
+
+// The computed-index array accesses of an expression, depth first: an access
+// comes before the accesses inside its index; an access met twice (same
+// array, equal index) is listed once. The operands of an n-ary node are kept
+// in the order of their addresses: they are walked in the order of the
+// arrays they access and the names their indexes read, so that FORCE, which
+// sums its proposals in the order of the constraints (and rounds), chooses
+// an order that does not depend on where the nodes lie.
 class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
  public:
   using Access = std::pair<int, PIntExpression>;
+
+  explicit GetArrayVisitor(const Environment& env) : env_(env) {}
 
   const std::vector<Access>& accesses() const { return accesses_; }
 
@@ -35,25 +46,18 @@ class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitNDef() override {}
   void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
-    Access access(arrayPosition, index);
-    if (std::find(accesses_.begin(), accesses_.end(), access) == accesses_.end()) {
-      accesses_.push_back(std::move(access));
-    }
+    add(Access(arrayPosition, index));
     index.accept(*this);
   }
   void visitArrayConst(int, const PIntExpression&) override {}
-  void visitNary(IntExprType, const PIntExprSet& operands) override {
-    for (const PIntExpression& o : operands) o.accept(*this);
-  }
+  void visitNary(IntExprType, const PIntExprSet& operands) override { walkInNameOrder(operands); }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
     right.accept(*this);
   }
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
-  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override {
-    for (const PBoolExpression& o : operands) o.accept(*this);
-  }
+  void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { walkInNameOrder(operands); }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
     left.accept(*this);
     right.accept(*this);
@@ -63,6 +67,37 @@ class GetArrayVisitor : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override {}
 
  private:
+  // What orders the operands: for each access, its array's name and the
+  // names its index reads. Operands with the same key give the same
+  // constraints, in either order.
+  using Key = std::vector<std::pair<std::string, std::set<std::string>>>;
+
+  void add(Access access) {
+    if (std::find(accesses_.begin(), accesses_.end(), access) == accesses_.end()) {
+      accesses_.push_back(std::move(access));
+    }
+  }
+
+  template <typename Operands>
+  void walkInNameOrder(const Operands& operands) {
+    std::vector<std::pair<Key, std::vector<Access>>> walked;
+    for (const auto& o : operands) {
+      GetArrayVisitor inner(env_);
+      o.accept(inner);
+      if (inner.accesses_.empty()) continue;
+      Key key;
+      for (const auto& [position, index] : inner.accesses_) {
+        key.emplace_back(IntExpression::getVarName(env_[position]), namesRead(index, env_));
+      }
+      walked.emplace_back(std::move(key), std::move(inner.accesses_));
+    }
+    std::stable_sort(walked.begin(), walked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, accesses] : walked) {
+      for (Access& access : accesses) add(std::move(access));
+    }
+  }
+
+  const Environment& env_;
   std::vector<Access> accesses_;
 };
 
@@ -80,21 +115,12 @@ std::set<std::string> cellNames(const GAL& gal, const std::string& arrayName) {
   return cells;
 }
 
-std::set<std::string> namesRead(const PIntExpression& e, const Environment& env) {
-  GetVariableVisitor v(env);
-  e.accept(v);
-  return v.getVariables();
-}
-
-using IndexPairs = std::vector<std::pair<int, int>>;
-
 // Appends (a, b) for every a of `firsts` and b of `seconds` that `related`
-// accepts, as the heuristic's indices. A name the heuristic did not number
-// cannot be ordered and is skipped (a constant cell past the end of its
-// array in an index).
+// accepts. A name the heuristic did not number cannot be ordered and is
+// skipped (a constant cell past the end of its array in an index).
 template <typename Related>
-void addPairs(IndexPairs& pairs, const std::set<std::string>& firsts, const std::set<std::string>& seconds,
-              const NameIndexMap& varToInt, Related related) {
+void addPairs(std::vector<constraint_t*>& constraints, const std::set<std::string>& firsts,
+              const std::set<std::string>& seconds, const NameIndexMap& varToInt, Related related) {
   for (const std::string& a : firsts) {
     auto ia = varToInt.find(a);
     if (ia == varToInt.end()) continue;
@@ -102,34 +128,22 @@ void addPairs(IndexPairs& pairs, const std::set<std::string>& firsts, const std:
       if (!related(a, b)) continue;
       auto ib = varToInt.find(b);
       if (ib == varToInt.end()) continue;
-      pairs.emplace_back(ia->second, ib->second);
+      constraints.push_back(new QueryEdge(ia->second, ib->second));
     }
   }
 }
 
-void addEdges(std::vector<constraint_t*>& constraints, const IndexPairs& pairs) {
-  for (const auto& [a, b] : pairs) constraints.push_back(new QueryEdge(a, b));
-}
-
-// The accesses come in the order in which the expression stores its
-// operands, that of their addresses; FORCE sums its proposals in the order
-// of the constraints, and the rounding of those sums can change the order it
-// chooses. The constraints of an expression are therefore sorted, so that
-// the variable order does not depend on where the nodes lie in memory.
 template <typename Expr>
 void addAccessConstraints(std::vector<constraint_t*>& constraints, const Expr& e, const GAL& gal,
                           const NameIndexMap& varToInt) {
   const Environment& env = e.getEnvironment();
-  GetArrayVisitor arrays;
+  GetArrayVisitor arrays(env);
   e.getPExpression().accept(arrays);
-  IndexPairs pairs;
   for (const auto& [position, index] : arrays.accesses()) {
     const std::set<std::string> cells = cellNames(gal, IntExpression::getVarName(env[position]));
-    addPairs(pairs, cells, namesRead(index, env), varToInt,
+    addPairs(constraints, cells, namesRead(index, env), varToInt,
              [](const std::string& c, const std::string& v) { return baseName(c) != baseName(v); });
   }
-  if (arrays.accesses().size() > 1) std::sort(pairs.begin(), pairs.end());
-  addEdges(constraints, pairs);
 }
 
 class QueryConstraintBuilder : public StatementVisitor {
@@ -165,9 +179,8 @@ class QueryConstraintBuilder : public StatementVisitor {
     // target to list.
     const std::set<std::string> read = namesRead(right.getPExpression(), right.getEnvironment());
     if (read.empty()) return;
-    IndexPairs pairs;
-    addPairs(pairs, targets(left), read, varToInt_, [](const std::string& t, const std::string& n) { return t != n; });
-    addEdges(constraints_, pairs);
+    addPairs(constraints_, targets(left), read, varToInt_,
+             [](const std::string& t, const std::string& n) { return t != n; });
   }
 
   // The locations an assignment may write. A left side folded to NDEF (a

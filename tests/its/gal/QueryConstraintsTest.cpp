@@ -80,27 +80,26 @@ TEST_F(QueryConstraintsTest, IndexReadingTheSameArrayAddsNothing) {
   EXPECT_TRUE(ofGuard(its::eq(at("tab", var("tab[0]"), 2), cst(1))).empty());
 }
 
-// The constraints of an expression with several accesses come in the order
-// of the heuristic's indices (names by their number), not in the order in
-// which the expression keeps its operands, which follows their addresses:
-// FORCE sums its proposals in the order of the constraints, and the order
-// it chooses must not depend on where the nodes lie.
-TEST_F(QueryConstraintsTest, NestedAccessesComeInTheOrderOfTheNames) {
+TEST_F(QueryConstraintsTest, NestedAccessesComeOuterFirst) {
   gal.addArray("a", {0, 0});
   gal.addArray("b", {0, 0});
   gal.addVariable("j", 0);
   EXPECT_EQ(ofGuard(its::eq(at("a", at("b", var("j"), 2), 2), cst(1))),
-            (NamePairs{{"a[0]", "j"}, {"b[0]", "j"}, {"a[1]", "j"}, {"b[1]", "j"}}));
+            (NamePairs{{"a[0]", "j"}, {"a[1]", "j"}, {"b[0]", "j"}, {"b[1]", "j"}}));
 }
 
-TEST_F(QueryConstraintsTest, OperandsOfSumsGiveTheirConstraintsInTheOrderOfTheNames) {
+// A sum keeps its operands in the order of their addresses: they are walked
+// in the order of the arrays they access, so that FORCE, which sums its
+// proposals in the order of the constraints, chooses an order that does not
+// depend on where the nodes lie.
+TEST_F(QueryConstraintsTest, OperandsOfSumsAreWalkedInTheOrderOfTheirArrays) {
   gal.addArray("u", {0, 0});
   gal.addArray("t", {0, 0});
   gal.addVariable("i", 0);
   gal.addVariable("j", 0);
-  const NamePairs expected{{"t[0]", "i"}, {"u[0]", "j"}, {"t[1]", "i"}, {"u[1]", "j"}};
+  const NamePairs expected{{"t[0]", "i"}, {"t[1]", "i"}, {"u[0]", "j"}, {"u[1]", "j"}};
   EXPECT_EQ(ofGuard(its::eq(at("u", var("j"), 2) + at("t", var("i"), 2), cst(0))), expected);
-  EXPECT_EQ(ofGuard(its::eq(at("t", var("i"), 2) * at("u", var("j"), 2), cst(0))), expected);
+  EXPECT_EQ(ofGuard(its::eq(at("t", var("i"), 2) + at("u", var("j"), 2), cst(0))), expected);
 }
 
 TEST_F(QueryConstraintsTest, RepeatedAccessIsHandledOnce) {
