@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--cache-entries", "x", "m.gal"},
                 2,
                 "reach: --cache-entries takes a whole number of entries, not \"x\"\nusage: reach"},
+        Failure{"bad_cache_entries_after_equals",
+                {"--cache-entries=-1", "m.gal"},
+                2,
+                "reach: --cache-entries takes a whole number of entries, not \"-1\"\nusage: reach"},
+        Failure{
+            "nothing_after_equals", {"--write-order=", "m.gal"}, 2, "reach: --write-order takes a value\nusage: reach"},
         Failure{"bad_progress", {"--progress=-1", "m.gal"}, 2, "reach: --progress takes a number of seconds"},
         Failure{
             "missing_model", {"nope.gal"}, 1, "Unable to read the model file nope.gal: No such file or directory\n"},
@@ -277,6 +283,19 @@ TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
   const auto swapped = runReach({"--order", "swapped.order", "--write-order", "out.order", "m.gal"}, folder);
   EXPECT_EQ(statesLine(swapped), statesLine(first));
   EXPECT_THAT(readFile(folder / "out.order"), HasSubstr("#TYPE B\nz\ny\n#END\n"));
+}
+
+// Every option that takes a value takes it after "=" as well.
+TEST(ReachRun, OptionValuesFollowAnEqualsSignToo) {
+  const auto folder = freshFolder("reach_equals");
+  writeFile(folder / "m.gal", kTwoGals + "main B;\n");
+  const auto apart = runReach({"--write-order", "apart.order", "m.gal"}, folder);
+  ASSERT_EQ(apart.exitCode, 0) << apart.err;
+  const auto joined =
+      runReach({"--order=apart.order", "--write-order=joined.order", "--cache-entries=5", "m.gal"}, folder);
+  EXPECT_EQ(joined.exitCode, 0) << joined.err;
+  EXPECT_EQ(statesLine(joined), statesLine(apart));
+  EXPECT_EQ(readFile(folder / "joined.order"), readFile(folder / "apart.order"));
 }
 
 // The orders are written only once the count is done: a run that fails
