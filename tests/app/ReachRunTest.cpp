@@ -157,6 +157,8 @@ std::string unreadLine(const std::string& file) {
   return "reach: " + file + " could not be read (the reader's messages are above)\n";
 }
 
+const std::string kDuplicateX =
+    "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable x\n";
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
 const std::string kDveSyntaxError = "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n";
@@ -170,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                    nothingToRead("notes.gal", 2) + unreadLine("notes.gal")},
         Unreadable{"undeclared_variable", "y.gal", "gal A { int x = 0; transition t [true] { y = 1; } }\n",
                    "Variable 'y' does not exists.\n" + unreadLine("y.gal")},
+        Unreadable{"duplicate_variable", "x.gal", "gal A { int x = 0; int x = 1; }\n",
+                   kDuplicateX + unreadLine("x.gal")},
+        Unreadable{"duplicate_variable_in_a_composite", "c.gal",
+                   "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
+                   kDuplicateX + unreadLine("c.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
                    "Unknown operator //\n" + unreadLine("b.model")},
         Unreadable{
