@@ -221,7 +221,7 @@ TEST(ReachRun, ASyntaxErrorReadsTheSameOnEveryRun) {
   const std::vector<Broken> files{
       {"model.gal", "gal A {\n  int x = 0;\n  transition t [x == 0] { x = ; }\n}\n",
        "model.gal(3) : error : column 31, unexpected ';'\n"},
-      {"spec.gal", kTwoGals + "main B\n", "spec.gal(4) : error : column 1, unexpected end of input\n"},
+      {"spec.gal", kTwoGals + "main B (;\n", "spec.gal(3) : error : column 9, unexpected ';', expected ID\n"},
       {"stray.gal", "gal A { int x = 0; # int y = ; }\n",
        "stray.gal(1) : lexer error 3 :\n\t at offset 19, near '#' :\n\t# int y = ; }\n\n"
        "stray.gal(1) : error : column 30, unexpected ';', expected INT\n"},
