@@ -99,7 +99,10 @@ SyntaxErrorDisplay::Reading& readingOf(pANTLR3_BASE_RECOGNIZER recognizer) {
 }
 
 // The runtime's match, noting how far the parser got and what it asked for
-// where it could not go on.
+// where it could not go on. What is asked for is noted before the runtime
+// matches: a mismatch that it repairs at once, inserting or deleting a
+// token, is shown before it returns, in an exception whose place may be the
+// previous error's.
 void* match(pANTLR3_BASE_RECOGNIZER recognizer, ANTLR3_UINT32 type, pANTLR3_BITSET_LIST follow) {
   SyntaxErrorDisplay::Reading& reading = readingOf(recognizer);
   pANTLR3_INT_STREAM tokens = reading.parser->tstream->istream;

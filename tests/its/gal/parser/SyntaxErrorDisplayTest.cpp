@@ -66,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.gal(2) : error : column 10, unexpected ';', expected INT\n" + kOneError},
         Displayed{"text_ends_early", Reader::Model, "gal m { int x = 0;\n",
                   "m.gal(2) : error : column 1, unexpected end of input, expected '}'\n" + kOneError},
+        // The second error, repaired as the first by the runtime, is placed
+        // and named as the first is.
+        Displayed{"two_errors", Reader::Model, "gal m { int x = ; int y = ; }",
+                  "m.gal(1) : error : column 17, unexpected ';', expected INT\n"
+                  "m.gal(1) : error : column 27, unexpected ';', expected INT\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
         Displayed{
             "long_token_cut", Reader::Model,
             "gal m { int x = 0; transition t [true] \"" + std::string(50, 'a') + "\" { } }",
