@@ -103,8 +103,9 @@ int reach(const ReachOptions& options) {
     }
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
     {
-      // A variable declared twice shows when the orders are built, the
-      // model's read: it did not read either.
+      // The variable orders are built here rather than on their first use
+      // in the count: a variable declared twice, found then, is a model
+      // that did not read.
       const FatalStopNote note(unread);
       model.buildVarOrders();
     }

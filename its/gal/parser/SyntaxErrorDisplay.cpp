@@ -2,7 +2,6 @@
 
 #include <antlr3.h>
 
-#include <cstdint>
 #include <iostream>
 #include <set>
 #include <string>
