@@ -106,6 +106,10 @@ class ITSModel {
   bool loadOrder(std::istream& in);
   // Writes the order file of every declared type.
   void printVarOrder(std::ostream& os) const;
+  // Builds now the variable order of every declared type that has none yet,
+  // which the types otherwise build on first use: a type whose variables
+  // cannot be ordered (a name declared twice) stops the process here.
+  void buildVarOrders() const;
 
   // ---- Printing ----
 

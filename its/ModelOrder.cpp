@@ -41,6 +41,10 @@ bool ITSModel::loadOrder(std::istream& in) {
   return true;
 }
 
+void ITSModel::buildVarOrders() const {
+  for (const Type* t : types_) t->getVarOrder();
+}
+
 void ITSModel::printVarOrder(std::ostream& os) const {
   for (const Type* t : types_) {
     os << "#TYPE " << t->getName() << "\n";

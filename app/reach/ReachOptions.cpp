@@ -16,14 +16,17 @@ const char* const kUsage =
     "Prints \"states: N\", then the CPU and wall seconds, the peak numbers of DDD and SDD\n"
     "nodes and the peak resident memory in MB, one \"name: value\" per line.\n"
     "\n"
-    "options:\n"
+    "options (a value follows as the next argument or after \"=\": --order=FILE):\n"
     "  --order FILE         use the variable orders of FILE (blocks \"#TYPE name\",\n"
     "                       one variable per line, \"#END\")\n"
     "  --write-order FILE   write the variable orders used to FILE, in that format\n"
     "  --cache-entries N    bound every operation cache and memo table to N entries\n"
-    "                       (0: no bound; by default the bound follows the node count)\n"
+    "                       (0: no bound, the tables grow as long as memory lasts; by\n"
+    "                       default the bound follows the node count)\n"
     "  --progress[=S]       a progress line on standard error every S seconds (5 by\n"
-    "                       default); without it, only when standard error is a terminal\n"
+    "                       default; 0: at every round of a fixpoint and every few\n"
+    "                       thousand operations); without it, only when standard error\n"
+    "                       is a terminal; S only after \"=\"\n"
     "  -h, --help           print this help and exit\n"
     "  --version            print the version and exit\n"
     "\n"
@@ -31,8 +34,15 @@ const char* const kUsage =
     "malformed, or the file of --write-order cannot be written (checked before the\n"
     "count), 2 the command line is wrong, 130/143 stopped by SIGINT/SIGTERM.\n";
 
-// The argument after the option at i, which it consumes.
-std::string valueOf(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+// The value of the option at i when it is `name`, written after "=" or as
+// the next argument (which it then consumes); nothing for another option.
+std::optional<std::string> valueOf(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+  const std::string& a = args[i];
+  if (a.starts_with(name + "=")) {
+    if (a.size() == name.size() + 1) throw std::invalid_argument(name + " takes a value");
+    return a.substr(name.size() + 1);
+  }
+  if (a != name) return std::nullopt;
   if (i + 1 >= args.size()) throw std::invalid_argument(name + " takes a value");
   return args[++i];
 }
@@ -79,12 +89,12 @@ ReachOptions parseReachOptions(const std::vector<std::string>& args) {
       options.action = ReachOptions::Action::Version;
       return options;
     }
-    if (a == "--order") {
-      options.orderIn = valueOf(args, i, a);
-    } else if (a == "--write-order") {
-      options.orderOut = valueOf(args, i, a);
-    } else if (a == "--cache-entries") {
-      options.cacheEntries = entriesOf(valueOf(args, i, a));
+    if (auto order = valueOf(args, i, "--order")) {
+      options.orderIn = *order;
+    } else if (auto written = valueOf(args, i, "--write-order")) {
+      options.orderOut = *written;
+    } else if (auto entries = valueOf(args, i, "--cache-entries")) {
+      options.cacheEntries = entriesOf(*entries);
     } else if (a == "--progress") {
       options.progress = true;
       if (i + 1 < args.size() && parseSeconds(args[i + 1])) progressValue = args[i + 1];

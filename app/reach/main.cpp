@@ -94,13 +94,21 @@ int reach(const ReachOptions& options) {
     // Installed only now: a signal always finds the run in a phase it can
     // name, the first one ended by the handler itself.
     catchInterruptions();
+    // A reader that stops says what is wrong, seldom in which file.
+    const std::string name = options.modelPath == "-" ? "standard input" : options.modelPath;
+    const std::string unread = "reach: " + name + " could not be read (the reader's messages are above)";
     {
-      // A reader that stops says what is wrong, seldom in which file.
-      const std::string name = options.modelPath == "-" ? "standard input" : options.modelPath;
-      const FatalStopNote unread("reach: " + name + " could not be read (the reader's messages are above)");
+      const FatalStopNote note(unread);
       its::loadModelFile(options.modelPath, model);
     }
     if (!options.orderIn.empty()) readOrder(model, options.orderIn);
+    {
+      // The variable orders are built here rather than on their first use
+      // in the count: a variable declared twice, found then, is a model
+      // that did not read.
+      const FatalStopNote note(unread);
+      model.buildVarOrders();
+    }
     report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);
     report->setPhase("counting the states", RunReport::Observed::no);

@@ -60,14 +60,17 @@ Text literal(const char* text) {
 std::string assignsOne() { return model("1"); }
 const Text xIsOne = literal("x == 1");
 
-// x goes from 0 to 1 inside `depth` nested if statements whose conditions hold.
-std::string nestedIfs(int depth) {
-  return "gal M { int x = 0; transition t [x == 0] { " + repeat("if (x == 0) { ", depth) + "x = 1; " +
+// x goes from 0 to `value` inside `depth` nested if statements whose
+// conditions hold.
+std::string nestedIfs(int depth, const std::string& value = "1") {
+  return "gal M { int x = 0; transition t [x == 0] { " + repeat("if (x == 0) { ", depth) + "x = " + value + "; " +
          repeat("} ", depth) + "} }\n";
 }
 
 const char* const kSyntaxError = "The parser returned 1 errors, parsing aborted\n";
 const char* const kTooDeep = "(1) : error : expression nested deeper than 10000 levels\n";
+const char* const kStatementsTooDeep = "(1) : error : statements nested deeper than 10000 levels\n";
+const char* const kBothTooDeep = "(1) : error : statements and expressions nested deeper than 10000 levels\n";
 const char* const kNeverSettles =
     "The fixpoint statement of transition t never settles: its body leads back to a set of states it reached "
     "before.\n";
@@ -129,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
                     xIsOne, 1, "model.gal" + std::string(kTooDeep)},
         HostileCase{"subtractions_20000_deep", [] { return model("1" + repeat(" - 0", 20000)); }, xIsOne, 1,
                     "model.gal" + std::string(kTooDeep)},
-        HostileCase{"ifs_10001_deep", [] { return nestedIfs(10001); }, xIsOne, 1, "model.gal" + std::string(kTooDeep)},
+        HostileCase{"ifs_10001_deep", [] { return nestedIfs(10001); }, xIsOne, 1,
+                    "model.gal" + std::string(kStatementsTooDeep)},
+        HostileCase{"ifs_5000_deep_around_5001_parentheses", [] { return nestedIfs(5000, nested("1", 5001)); }, xIsOne,
+                    1, "model.gal" + std::string(kBothTooDeep)},
+        HostileCase{"subtractions_20000_deep_in_an_if", [] { return nestedIfs(1, "1" + repeat(" - 0", 20000)); },
+                    xIsOne, 1, "model.gal" + std::string(kTooDeep)},
         // Fixpoint statements whose body never settles: at once, and after a
         // few steps into a longer cycle.
         HostileCase{"fixpoint_cycling_at_once",

@@ -323,4 +323,19 @@ TEST(QuorvaneRunFailures, BadGoalPredicateEndsTheRunWithCodeOneBeforeAnyGraph) {
   }
 }
 
+// A goal that does not read names the place where reading stopped, in the
+// goal as written (its single "=" doubled for the parser), the same on every
+// run.
+TEST(QuorvaneRunFailures, ASyntaxErrorInTheGoalReadsTheSameOnEveryRun) {
+  const auto folder = freshFolder("run_goal_syntax_error");
+  writeFile(folder / "door.gal", kDoor);
+  const std::vector<std::string> args{"-i", "-f", "door.gal", "-g", "key = 1 && door = ;", "-o", "out", "-v", "key"};
+  const auto first = runQuorvane(args, folder);
+  const auto second = runQuorvane(args, folder);
+  EXPECT_EQ(first.exitCode, 1);
+  EXPECT_THAT(first.err, HasSubstr("predicate(1) : error : column 19, unexpected ';'\n"
+                                   "The parser returned 1 errors, parsing aborted\n"));
+  EXPECT_EQ(second.err, first.err);
+}
+
 }  // namespace

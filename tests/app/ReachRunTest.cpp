@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--cache-entries", "x", "m.gal"},
                 2,
                 "reach: --cache-entries takes a whole number of entries, not \"x\"\nusage: reach"},
+        Failure{"bad_cache_entries_after_equals",
+                {"--cache-entries=-1", "m.gal"},
+                2,
+                "reach: --cache-entries takes a whole number of entries, not \"-1\"\nusage: reach"},
+        Failure{
+            "nothing_after_equals", {"--write-order=", "m.gal"}, 2, "reach: --write-order takes a value\nusage: reach"},
         Failure{"bad_progress", {"--progress=-1", "m.gal"}, 2, "reach: --progress takes a number of seconds"},
         Failure{
             "missing_model", {"nope.gal"}, 1, "Unable to read the model file nope.gal: No such file or directory\n"},
@@ -139,13 +145,11 @@ TEST_P(ReachUnreadable, EndsWithOneLineThatNamesTheFile) {
   EXPECT_EQ(r.out, "");
 }
 
-// The GAL parser's text for a file with nothing to read, which names only
-// its last line.
-std::string nothingToRead(int line) {
-  return "-end of input-(" + std::to_string(line) +
-         ")  : error 4 : Unexpected token, at offset 0, at <EOF> : unexpected input...\n"
-         "  expected one of : Actually dude, we didn't seem to be expecting anything here, or at least\n"
-         "I could not work out what I was expecting, like so many of us these days!\n"
+// The GAL parser's text for a file with nothing to read, named `input`,
+// whose end is on `line`.
+std::string nothingToRead(const std::string& input, int line) {
+  return input + "(" + std::to_string(line) +
+         ") : error : the text is empty (nothing but spaces and comments)\n"
          "The parser returned 1 errors, parsing aborted\n";
 }
 
@@ -153,6 +157,8 @@ std::string unreadLine(const std::string& file) {
   return "reach: " + file + " could not be read (the reader's messages are above)\n";
 }
 
+const std::string kDuplicateX =
+    "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable x\n";
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
 const std::string kDveSyntaxError = "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n";
@@ -160,11 +166,17 @@ const std::string kDveSyntaxError = "2:1-2:4  syntax error\nParsing interrupted.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReachUnreadable,
     testing::Values(
-        Unreadable{"empty", "empty.gal", "", nothingToRead(1) + unreadLine("empty.gal")},
-        Unreadable{"only_spaces", "spaces.gal", "  \n\t \n", nothingToRead(3) + unreadLine("spaces.gal")},
-        Unreadable{"only_comments", "notes.gal", "/* a */\n// b", nothingToRead(2) + unreadLine("notes.gal")},
+        Unreadable{"empty", "empty.gal", "", nothingToRead("empty.gal", 1) + unreadLine("empty.gal")},
+        Unreadable{"only_spaces", "spaces.gal", "  \n\t \n", nothingToRead("spaces.gal", 3) + unreadLine("spaces.gal")},
+        Unreadable{"only_comments", "notes.gal", "/* a */\n// b",
+                   nothingToRead("notes.gal", 2) + unreadLine("notes.gal")},
         Unreadable{"undeclared_variable", "y.gal", "gal A { int x = 0; transition t [true] { y = 1; } }\n",
                    "Variable 'y' does not exists.\n" + unreadLine("y.gal")},
+        Unreadable{"duplicate_variable", "x.gal", "gal A { int x = 0; int x = 1; }\n",
+                   kDuplicateX + unreadLine("x.gal")},
+        Unreadable{"duplicate_variable_in_a_composite", "c.gal",
+                   "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
+                   kDuplicateX + unreadLine("c.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
                    "Unknown operator //\n" + unreadLine("b.model")},
         Unreadable{
@@ -188,13 +200,41 @@ TEST(ReachRun, StandardInputThatDoesNotReadIsNamedSo) {
   const auto r =
       support::runProcess("/bin/sh", {"-c", "\"$0\" - < empty.gal", REACH_PATH}, folder, std::chrono::seconds(120));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, nothingToRead(1) + unreadLine("standard input"));
+  EXPECT_EQ(r.err, nothingToRead("stdin", 1) + unreadLine("standard input"));
 }
 
 TEST(ReachRun, SyntaxErrorsEndWithTheParsersCount) {
   const auto folder = freshFolder("reach_syntax");
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
   EXPECT_THAT(runReach({"broken.gal"}, folder).err, HasSubstr("errors, parsing aborted\n"));
+}
+
+// A syntax error reads the same on every run, at its line and column: no
+// address of the process shows in it. So does a stray character's message.
+TEST(ReachRun, ASyntaxErrorReadsTheSameOnEveryRun) {
+  const auto folder = freshFolder("reach_same_error");
+  struct Broken {
+    const char* file;
+    std::string text;
+    std::string err;
+  };
+  const std::vector<Broken> files{
+      {"model.gal", "gal A {\n  int x = 0;\n  transition t [x == 0] { x = ; }\n}\n",
+       "model.gal(3) : error : column 31, unexpected ';'\n"},
+      {"spec.gal", kTwoGals + "main B (;\n", "spec.gal(3) : error : column 9, unexpected ';', expected ID\n"},
+      {"stray.gal", "gal A { int x = 0; # int y = ; }\n",
+       "stray.gal(1) : lexer error 3 :\n\t at offset 19, near '#' :\n\t# int y = ; }\n\n"
+       "stray.gal(1) : error : column 30, unexpected ';', expected INT\n"},
+  };
+  for (const Broken& f : files) {
+    SCOPED_TRACE(f.file);
+    writeFile(folder / f.file, f.text);
+    const auto first = runReach({f.file}, folder);
+    const auto second = runReach({f.file}, folder);
+    EXPECT_EQ(first.exitCode, 1);
+    EXPECT_EQ(first.err, f.err + "The parser returned 1 errors, parsing aborted\n" + unreadLine(std::string(f.file)));
+    EXPECT_EQ(second.err, first.err);
+  }
 }
 
 // Standard input is read once and then parsed: a pipe, which can be read
@@ -250,6 +290,19 @@ TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
   const auto swapped = runReach({"--order", "swapped.order", "--write-order", "out.order", "m.gal"}, folder);
   EXPECT_EQ(statesLine(swapped), statesLine(first));
   EXPECT_THAT(readFile(folder / "out.order"), HasSubstr("#TYPE B\nz\ny\n#END\n"));
+}
+
+// Every option that takes a value takes it after "=" as well.
+TEST(ReachRun, OptionValuesFollowAnEqualsSignToo) {
+  const auto folder = freshFolder("reach_equals");
+  writeFile(folder / "m.gal", kTwoGals + "main B;\n");
+  const auto apart = runReach({"--write-order", "apart.order", "m.gal"}, folder);
+  ASSERT_EQ(apart.exitCode, 0) << apart.err;
+  const auto joined =
+      runReach({"--order=apart.order", "--write-order=joined.order", "--cache-entries=5", "m.gal"}, folder);
+  EXPECT_EQ(joined.exitCode, 0) << joined.err;
+  EXPECT_EQ(statesLine(joined), statesLine(apart));
+  EXPECT_EQ(readFile(folder / "joined.order"), readFile(folder / "apart.order"));
 }
 
 // The orders are written only once the count is done: a run that fails

@@ -10,11 +10,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/DirectGalReader.h"
 #include "its/gal/parser/ParserActions.h"
+#include "its/gal/parser/SyntaxErrorDisplay.h"
 #include "its/gal/parser/exprParserLexer.h"
 #include "its/gal/parser/exprParserParser.h"
 
@@ -35,10 +38,12 @@ const Subject predicateText{"Unable to create the lexer for the predicate",
                             "Unable to create the parser for the predicate"};
 
 // The runtime objects of one parse over an input stream, freed in reverse
-// order of creation.
+// order of creation, and the display of its syntax errors
+// (SyntaxErrorDisplay.h: sourceOffsets places them in the text given).
 class ParseSession {
  public:
-  ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject) : input_(input) {
+  ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject, std::vector<std::size_t> sourceOffsets = {})
+      : input_(input) {
     lexer_ = exprParserLexerNew(input_);
     if (lexer_ == nullptr) {
       fatal_stop(subject.lexer);
@@ -51,6 +56,7 @@ class ParseSession {
     if (parser_ == nullptr) {
       fatal_stop(subject.parser);
     }
+    display_.emplace(parser_->pParser, input_, std::move(sourceOffsets));
   }
   ParseSession(const ParseSession&) = delete;
   ParseSession& operator=(const ParseSession&) = delete;
@@ -77,24 +83,35 @@ class ParseSession {
   pexprParserLexer lexer_ = nullptr;
   pANTLR3_COMMON_TOKEN_STREAM tokens_ = nullptr;
   pexprParserParser parser_ = nullptr;
+  std::optional<its::parser::SyntaxErrorDisplay> display_;
+};
+
+// The text parsed for a predicate, and the offset in the text given of each
+// of its bytes and of its end.
+struct PredicateText {
+  std::string text;
+  std::vector<std::size_t> sourceOffsets;
 };
 
 // A single "=" means equality: "=" not followed by "=" and not preceded by
 // one of "<=>!" becomes "==". The first and last characters are copied as
 // they are, so a "=" there is never doubled.
-std::string normalizePredicate(const std::string& text) {
-  if (text.size() < 3) {
-    return text;
-  }
-  std::string normalized(1, text.front());
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+PredicateText normalizePredicate(const std::string& text) {
+  PredicateText normalized;
+  const auto copy = [&](char c, std::size_t from) {
+    normalized.text += c;
+    normalized.sourceOffsets.push_back(from);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const char before = text[i - 1];
-    const bool single =
-        c == '=' && text[i + 1] != '=' && before != '<' && before != '=' && before != '>' && before != '!';
-    normalized += single ? "==" : std::string(1, c);
+    const bool inner = i > 0 && i + 1 < text.size();
+    const char before = inner ? text[i - 1] : '\0';
+    if (inner && c == '=' && text[i + 1] != '=' && before != '<' && before != '=' && before != '>' && before != '!') {
+      copy('=', i);
+    }
+    copy(c, i);
   }
-  normalized += text.back();
+  normalized.sourceOffsets.push_back(text.size());
   return normalized;
 }
 
@@ -184,14 +201,16 @@ void loadSpecificationText(const std::string& text, const std::string& name, its
 }
 
 its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
-  std::string normalized = normalizePredicate(text);
-  pANTLR3_INPUT_STREAM input = antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(normalized.data()),
-                                                     ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(normalized.size()),
-                                                     reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
+  PredicateText normalized = normalizePredicate(text);
+  pANTLR3_INPUT_STREAM input =
+      antlr3StringStreamNew(reinterpret_cast<pANTLR3_UINT8>(normalized.text.data()), ANTLR3_ENC_8BIT,
+                            static_cast<ANTLR3_UINT32>(normalized.text.size()),
+                            reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>("predicate")));
   if (input == nullptr) {
-    fatal_stop("Unable to read predicate: " + normalized);
+    fatal_stop("Unable to read predicate: " + normalized.text);
   }
-  ParseSession session(input, predicateText);
+  // Syntax errors are placed in the text given, not in the one parsed.
+  ParseSession session(input, predicateText, std::move(normalized.sourceOffsets));
   session.parser()->setGAL(session.parser(), gal);
   its::BoolExpression value = session.parser()->predicate(session.parser());
   // A character that no token accepts would silently drop out of the goal.

@@ -2,7 +2,8 @@
 // Reading GAL text: whole ".gal" files, specification files and predicate
 // texts over a loaded GAL.
 // Every reading error ends the process with exit code 1 after its messages on
-// standard error (syntax errors: "The parser returned N errors, parsing
+// standard error (syntax errors: one line each where reading stopped,
+// SyntaxErrorDisplay.h, then "The parser returned N errors, parsing
 // aborted"; unknown names: "Variable '<name>' does not exists.").
 // One load at a time: the parser resolves names through process-wide state.
 

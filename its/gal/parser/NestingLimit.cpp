@@ -12,6 +12,8 @@ namespace its::parser {
 namespace {
 
 int depth = 0;
+// How many of the levels are statement bodies.
+int bodyDepth = 0;
 // The token index of the innermost counted "(" or "[". Rules entered at the
 // same position (a Boolean that starts with an integer) share one level.
 long long innermost = -1;
@@ -28,8 +30,15 @@ pANTLR3_COMMON_TOKEN previousToken(pANTLR3_BASE_RECOGNIZER recognizer) {
   return tokens->_LT(tokens, -1);
 }
 
-[[noreturn]] void tooDeep(pANTLR3_COMMON_TOKEN at) {
-  fatal_stop(tokenLocation(at) + " : error : expression nested deeper than " + std::to_string(maxNesting) + " levels");
+[[noreturn]] void tooDeep(pANTLR3_COMMON_TOKEN at, const char* nested) {
+  fatal_stop(tokenLocation(at) + " : error : " + nested + " nested deeper than " + std::to_string(maxNesting) +
+             " levels");
+}
+
+// What the open levels are, for a new one that would go past the limit:
+// statement bodies, levels of an expression, or both.
+[[noreturn]] void tooManyLevels(pANTLR3_COMMON_TOKEN at) {
+  tooDeep(at, bodyDepth == 0 ? "expression" : bodyDepth == depth ? "statements" : "statements and expressions");
 }
 
 }  // namespace
@@ -37,7 +46,7 @@ pANTLR3_COMMON_TOKEN previousToken(pANTLR3_BASE_RECOGNIZER recognizer) {
 NestingLevel::NestingLevel(pANTLR3_BASE_RECOGNIZER recognizer) {
   pANTLR3_COMMON_TOKEN before = previousToken(recognizer);
   if (!opensLevel(recognizer, before) || before->index <= innermost) return;
-  if (depth == maxNesting) tooDeep(before);
+  if (depth == maxNesting) tooManyLevels(before);
   counted_ = true;
   enclosing_ = innermost;
   innermost = before->index;
@@ -54,18 +63,23 @@ BodyLevel::BodyLevel(pANTLR3_BASE_RECOGNIZER recognizer, bool nested) : counted_
   if (!counted_) return;
   if (depth == maxNesting) {
     pANTLR3_TOKEN_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream;
-    tooDeep(tokens->_LT(tokens, 1));
+    tooManyLevels(tokens->_LT(tokens, 1));
   }
   ++depth;
+  ++bodyDepth;
 }
 
 BodyLevel::~BodyLevel() {
-  if (counted_) --depth;
+  if (!counted_) return;
+  --depth;
+  --bodyDepth;
 }
 
 void checkHeight(pANTLR3_BASE_RECOGNIZER recognizer, std::uint32_t height) {
   // A leaf is one node: levels are the nodes above it.
-  if (recognizer->state->backtracking == 0 && height > maxNesting + 1u) tooDeep(previousToken(recognizer));
+  if (recognizer->state->backtracking == 0 && height > maxNesting + 1u) {
+    tooDeep(previousToken(recognizer), "expression");
+  }
 }
 
 }  // namespace its::parser

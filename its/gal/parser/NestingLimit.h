@@ -11,6 +11,8 @@
 // text would end the process on a stack overflow instead of an error message.
 // Deeper text ends the process with exit code 1 and the message
 //   <input>(<line>) : error : expression nested deeper than 10000 levels
+// which says "statements" in place of "expression" when every level open is
+// a statement body, and "statements and expressions" when both are.
 
 #include <cstdint>
 
