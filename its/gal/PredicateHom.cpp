@@ -25,6 +25,7 @@
 #include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/ShiftedComparison.h"
+#include "its/gal/StructureOrder.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -400,9 +401,12 @@ class PredHomBuilder : public PBoolExprVisitor {
 
   const GHom& result() const { return current_; }
 
+  // The selectors are made in the operands' structure order, not in the
+  // order of their addresses: a sum or conjunction orders its terms by
+  // creation, and so evaluates them in the same order in every run.
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
     std::set<GHom> selectors;
-    for (const PBoolExpression& o : operands) selectors.insert(sub(o));
+    for (const PBoolExpression& o : InStructureOrder(operands)) selectors.insert(sub(o));
     current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
   }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,35 @@ TEST(ReachRun, PrintsTheCountAndWhatItMeasures) {
   EXPECT_THAT(asked.err,
               testing::MatchesRegex("(reach: [0-9.]+ s(, (DDD|SDD) fixpoint( at level [0-9]+)?)?, [0-9]+ DDD "
                                     "nodes, [0-9]+ SDD nodes, [0-9]+ MB\n)+"));
+}
+
+// The peak node counts follow from the model alone, not from where the C
+// library's allocator puts the nodes: the same with settings of it that lay
+// out the heap otherwise. This model shows it: were the selectors of a guard
+// made in the order of its operands' addresses, each setting would give other
+// peaks.
+TEST(ReachRun, PeakNodeCountsDoNotDependOnTheAllocator) {
+  const auto folder = freshFolder("reach_peaks");
+  const auto counts = [&](const std::string& tunables) {
+    const auto r =
+        support::runProcess("/usr/bin/env", {"GLIBC_TUNABLES=" + tunables, REACH_PATH, DVE_DATA_DIR "/collision.1.dve"},
+                            folder, std::chrono::seconds(120));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("states: ") || line.starts_with("peak DDD nodes: ") ||
+          line.starts_with("peak SDD nodes: ")) {
+        kept += line + "\n";
+      }
+    }
+    return kept;
+  };
+  const std::string plain = counts("");
+  EXPECT_THAT(plain, testing::MatchesRegex("states: 5593\npeak DDD nodes: [0-9]+\npeak SDD nodes: [0-9]+\n"));
+  for (const char* setting : {"glibc.malloc.mxfast=0", "glibc.malloc.tcache_count=0"}) {
+    EXPECT_EQ(counts(setting), plain) << setting;
+  }
 }
 
 TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
