@@ -447,7 +447,10 @@ INSTANTIATE_TEST_SUITE_P(Controls, CompositeOrders, ::testing::ValuesIn(controls
 // synchronizations of one to three parts: self parts call labels of lower
 // rank ("a" before "b" before the private ones, so that no label calls
 // itself), and some synchronizations put two parts on one instance around a
-// part of another. Texts are built in the order written and draws taken
+// part of another. With overflows, label guards, label bodies (in place of
+// most assignments that do not fit) and local guards hold additions that
+// leave the int range on some states, alone or beside an operand that
+// decides first. Texts are built in the order written and draws taken
 // straight from the generator, so that a seed gives one text whatever the
 // compiler and its library.
 class RandomSpecification {
