@@ -257,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "Erreur : Overflow error when converting initial marking. Please recompile Brenmark with larger "
                  "DDD::val_t definition."},
-        // The reader folds the constant sum of the guard, which leaves the
-        // 32-bit range.
-        Scenario{"sum_overflow_while_reading",
+        // The constant sum of the guard leaves the 32-bit range: reading
+        // raises nothing, the initial state raises where it tests the guard.
+        Scenario{"sum_overflow_in_a_guard",
                  "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n",
                  {"-i", "-g", "x == 1", "-o", "out", "-v", "x"},
                  1,

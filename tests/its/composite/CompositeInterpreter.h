@@ -19,9 +19,10 @@
 // Errors are read as the engine raises them: an error stands where a state
 // that the written steps reach from a reachable state runs the step that
 // raises, and nowhere else. Every step runs state by state (a transient
-// closure or a fixpoint statement on the states one state leads to), and the
-// exploration goes on past a step that raises, so that the answer lists
-// every error that some reachable state meets, each under the engine's text.
+// closure or a fixpoint statement on the states one state leads to), and a
+// GAL's local step or label transition by transition; the exploration goes
+// on past a step that raises, so that the answer lists every error that some
+// reachable state meets, each under the engine's text.
 // A relation that is empty as written (every transition of the label has a
 // guard that folds to false, or an action with no successor on any state as
 // written) makes a synchronization that holds it empty, whatever its other
@@ -75,8 +76,7 @@ struct ExplicitError {
 
 using ExplicitErrors = std::set<ExplicitError>;
 
-inline const char* const assignmentOverflow =
-    "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition.";
+using galtest::assignmentOverflow;
 
 inline std::string transientCycle(const std::string& type) {
   return "Transient states of type " + type +
@@ -154,7 +154,7 @@ class ExplicitType {
 
 class ExplicitGal final : public ExplicitType {
  public:
-  explicit ExplicitGal(const its::GAL& gal) : ExplicitType(gal.getName()), interpreter_(gal) {
+  explicit ExplicitGal(const its::GAL& gal) : ExplicitType(gal.getName()), gal_(gal), interpreter_(gal) {
     variables_ = interpreter_.space().names();
     width_ = variables_.size();
   }
@@ -165,11 +165,26 @@ class ExplicitGal final : public ExplicitType {
 
  private:
   StateSet computeLocalStep(const State& s, ExplicitErrors& errors) const override {
-    return guarded([&] { return interpreter_.successors(s); }, errors);
+    return eachTransition(
+        "", [&](const its::GuardedAction& t) { return interpreter_.step(t, s); }, errors);
   }
 
   StateSet computeFire(const std::string& label, const State& s, ExplicitErrors& errors) const override {
-    return guarded([&] { return interpreter_.fireLabel(label, {s}); }, errors);
+    return eachTransition(
+        label, [&](const its::GuardedAction& t) { return interpreter_.fire(t, {s}); }, errors);
+  }
+
+  // The union of what run gives for each transition that carries the label,
+  // each apart: one that raises keeps the others' states.
+  template <typename Run>
+  StateSet eachTransition(const std::string& label, Run run, ExplicitErrors& errors) const {
+    StateSet out;
+    for (const its::GuardedAction& t : gal_.getTransitions()) {
+      if (t.getLabel() != label) continue;
+      const StateSet after = guarded([&] { return run(t); }, errors);
+      out.insert(after.begin(), after.end());
+    }
+    return out;
   }
 
   // The states of step, or none when it raises: its error, under the
@@ -179,10 +194,7 @@ class ExplicitGal final : public ExplicitType {
     try {
       return step();
     } catch (const std::overflow_error& e) {
-      // The interpreter's own text stands for a value that does not fit an
-      // arc; an operator's overflow keeps the text of the expression code.
-      const bool assignment = std::string(e.what()) == "value does not fit a DDD arc";
-      errors.insert({ExplicitError::Overflow, assignment ? std::string(assignmentOverflow) : e.what()});
+      errors.insert({ExplicitError::Overflow, e.what()});
     } catch (const std::logic_error& e) {
       if (std::string(e.what()) == "transient states form a cycle") {
         errors.insert({ExplicitError::TransientCycle, transientCycle(name())});
@@ -197,6 +209,7 @@ class ExplicitGal final : public ExplicitType {
     return {};
   }
 
+  const its::GAL& gal_;
   galtest::ReferenceInterpreter interpreter_;
 };
 

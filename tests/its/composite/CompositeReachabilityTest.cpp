@@ -355,6 +355,27 @@ main Pair ;)",
 
 INSTANTIATE_TEST_SUITE_P(Synchronizations, CompositeOrders, ::testing::ValuesIn(synchronizations), caseName);
 
+// A label's guard that would raise the addition error (x + 2147483000 at
+// x = 1000) is a step like any other: it runs only on the states the parts
+// before it leave, and j's label, whose guard never holds, leaves none.
+const std::string guardThatOverflows =
+    R"(gal A { int x = 1000 ; transition q [ x + 2147483000 == 0 ] label "s" { x = 0 ; } }
+gal B { int w = 0 ; transition q [ w == 1 ] label "s" { w = 1 ; } }
+)";
+
+const Case additions[] = {
+    counting("GuardThatOverflowsAfterAPartThatDrops", guardThatOverflows + R"(
+composite C { A i ; B j ; synchronization sy label "" { j."s" ; i."s" ; } }
+main C ;)",
+             1),
+    {"GuardThatOverflowsFirst", guardThatOverflows + R"(
+composite C { A i ; B j ; synchronization sy label "" { i."s" ; j."s" ; } }
+main C ;)",
+     0, std::string(galtest::additionOverflow), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(AdditionOverflows, CompositeOrders, ::testing::ValuesIn(additions), caseName);
+
 // The transient closure of the initial state's own local step never
 // settles (x = 0, 1, 0, ...): an error whatever the states the label leads
 // to, which a closure over a larger set of states would settle on.
@@ -426,12 +447,15 @@ INSTANTIATE_TEST_SUITE_P(Controls, CompositeOrders, ::testing::ValuesIn(controls
 // synchronizations of one to three parts: self parts call labels of lower
 // rank ("a" before "b" before the private ones, so that no label calls
 // itself), and some synchronizations put two parts on one instance around a
-// part of another. Texts are built in the order written and draws taken
+// part of another. With overflows, label guards, label bodies (in place of
+// most assignments that do not fit) and local guards hold additions that
+// leave the int range on some states, alone or beside an operand that
+// decides first. Texts are built in the order written and draws taken
 // straight from the generator, so that a seed gives one text whatever the
 // compiler and its library.
 class RandomSpecification {
  public:
-  explicit RandomSpecification(unsigned seed) : rng_(seed) {}
+  explicit RandomSpecification(unsigned seed, bool overflows = false) : rng_(seed), overflows_(overflows) {}
 
   std::string text() {
     std::ostringstream spec;
@@ -507,6 +531,7 @@ class RandomSpecification {
   std::string variable() { return hasY_ && chance(40) ? "y" : "x"; }
 
   std::string labelGuard() {
+    if (overflows_ && chance(40)) return overflowGuard();
     if (chance(50)) return "true";
     const char* const guards[] = {"x == 0", "x == 1", "x != 2", "x < 2"};
     return hasY_ && chance(25) ? "y == 0" : oneOf(guards);
@@ -530,11 +555,33 @@ class RandomSpecification {
     return chance(70) ? v + " = " + v + " * 40000 ; " : v + " = " + v + " + 40000 ; ";
   }
 
+  // Where x + 2147483646 is a value (x = 0), the undefined value (x = 1) or
+  // leaves the int range (x = 2), and so x + y + 2147483645 (x + y = 2, 3):
+  // a guard that raises the addition error on some states, or that one of
+  // its operands decides there (a cell outside c included).
+  std::string overflowGuard() {
+    const char* const guards[] = {"x + 2147483646 > 0", "x + 2147483646 < 5", "x == 2 || x + 2147483646 > 0",
+                                  "x != 2 && x + 2147483646 > 0"};
+    if (hasY_ && chance(30)) return chance(50) ? "x + y + 2147483645 > 0" : "y == 0 && x + y + 2147483645 > 0";
+    if (hasC_ && chance(30)) return chance(50) ? "c[x] == 0 && x + 2147483646 > 0" : "x + 2147483646 + c[x] > 0";
+    return oneOf(guards);
+  }
+
+  // A value or a target index that raises the addition error at x = 2, and
+  // is the undefined value at x = 1: the assignment overflow, or a cell
+  // outside c.
+  std::string overflowing() {
+    if (hasC_ && chance(40)) return "c[(x + 2147483646) - 2147483646] = 1 ; ";
+    return "x = ((x + 2147483646) - 2147483645) % 3 ; ";
+  }
+
+  // In the models with overflows, an addition that may overflow stands for
+  // an assignment that does not fit.
   std::string labelled() {
     const unsigned kind = pick(100);
     if (kind < 40) return chance(30) ? moving() + moving() : moving();
     if (kind < 60) return dropping();
-    if (kind < 78) return raising();
+    if (kind < 78) return overflows_ ? overflowing() : raising();
     if (kind < 85) return raising() + (hasY_ ? "if (y == 0) { abort ; } " : "if (x != 0) { abort ; } ");
     if (kind < 92) return dropping() + raising();
     // Empty as written: no state runs the assignment.
@@ -543,6 +590,7 @@ class RandomSpecification {
   }
 
   std::string local() {
+    if (overflows_ && chance(30)) return "[ " + overflowGuard() + " ] { x = (x + 1) % 3 ; }";
     const unsigned kind = pick(100);
     if (kind < 80) {
       const char* const moves[] = {"[ x < 2 ] { x = x + 1 ; }", "[ x > 0 ] { x = x - 1 ; }",
@@ -649,6 +697,7 @@ class RandomSpecification {
   }
 
   std::mt19937 rng_;
+  bool overflows_;
   std::vector<Declared> types_;
   bool hasY_ = false;
   bool hasC_ = false;
@@ -658,12 +707,12 @@ class RandomSpecification {
 // 24 combinations of orders at most. Every model whose engine answer differs
 // from the interpreter's in some combination is reported with its text and
 // its first differences; the last failure sums them up.
-void expectRandomSpecificationsAgree(unsigned firstSeed, unsigned models) {
+void expectRandomSpecificationsAgree(unsigned firstSeed, unsigned models, bool overflows = false) {
   unsigned raised = 0;
   std::size_t largest = 0;
   std::vector<std::string> differing;
   for (unsigned seed = firstSeed; seed < firstSeed + models; ++seed) {
-    const std::string text = RandomSpecification(seed).text();
+    const std::string text = RandomSpecification(seed, overflows).text();
     const Comparison c = compare(text, 24, seed);
     if (!c.expected.errors.empty()) {
       ++raised;
@@ -697,6 +746,17 @@ TEST(RandomSpecifications, GiveTheInterpretersAnswerInEveryOrder) {
 // and --gtest_filter='RandomSpecifications.*'.
 TEST(RandomSpecifications, DISABLED_ThousandsGiveTheInterpretersAnswerInEveryOrder) {
   expectRandomSpecificationsAgree(1, 5000);
+}
+
+// Guards, values and target indexes that may raise the addition error, or
+// that an operand decides first, in labels that run after parts that drop
+// the state and in local transitions.
+TEST(RandomSpecifications, WithAdditionOverflowsGiveTheInterpretersAnswerInEveryOrder) {
+  expectRandomSpecificationsAgree(1, QV_ADDRESS_SANITIZER ? 50 : 150, true);
+}
+
+TEST(RandomSpecifications, DISABLED_ThousandsWithAdditionOverflowsGiveTheInterpretersAnswerInEveryOrder) {
+  expectRandomSpecificationsAgree(1, 3000, true);
 }
 
 }  // namespace

@@ -36,23 +36,10 @@ using its::BoolExpression;
 using its::IntExpression;
 using Pairs = std::vector<std::pair<IntExpression, IntExpression>>;
 
-// The image of one state under simultaneous assignments; nothing when a
-// target or a value is undefined.
-std::optional<State> assignState(const StateSpace& sp, const Pairs& pairs, bool incremental, const State& s) {
-  State next = s;
-  for (const auto& [target, value] : pairs) {
-    const std::optional<int> loc = sp.location(target, s);
-    const std::optional<int> v = sp.value(value, s);
-    if (!loc || *loc < 0 || !v) return std::nullopt;
-    next[*loc] = incremental ? s[*loc] + *v : *v;
-  }
-  return next;
-}
-
 StateSet image(const StateSpace& sp, const Pairs& pairs, bool incremental, const StateSet& states) {
   StateSet result;
   for (const State& s : states) {
-    if (auto next = assignState(sp, pairs, incremental, s)) result.insert(*next);
+    if (auto next = sp.assign(pairs, incremental, s)) result.insert(*next);
   }
   return result;
 }
@@ -61,7 +48,7 @@ StateSet predecessors(const StateSpace& sp, const Pairs& pairs, bool incremental
                       const StateSet& states) {
   StateSet result;
   for (const State& s : potential) {
-    const auto next = assignState(sp, pairs, incremental, s);
+    const auto next = sp.assign(pairs, incremental, s);
     if (next && states.count(*next)) result.insert(s);
   }
   return result;
@@ -211,7 +198,7 @@ TEST(ExprHomDifferentialTest, SynchronousAssignmentReadsOnlyOldValues) {
 // nothing once one of them is undefined.
 std::optional<State> sequenceState(const StateSpace& sp, const Pairs& pairs, State s) {
   for (const auto& pair : pairs) {
-    std::optional<State> next = assignState(sp, {pair}, false, s);
+    std::optional<State> next = sp.assign({pair}, false, s);
     if (!next) return std::nullopt;
     s = std::move(*next);
   }
@@ -404,6 +391,39 @@ TEST(AssignHomTest, UndefinedSidesRemoveEveryPath) {
   EXPECT_EQ(its::assignHom(var("a"), outside, sp.order(), false), GHom(GDDD::null));
   EXPECT_EQ(its::syncAssignHom({{var("a"), outside}, {var("t[0]"), var("a")}}, sp.order()), GHom(GDDD::null));
   EXPECT_EQ(its::invertAssignHom(var("a"), outside, sp.order(), GDDD::one), GHom(GDDD::null));
+}
+
+// Simultaneous assignments resolve all their pairs at once: a pair that
+// reads or writes a cell outside its array (t[b] at b = 5) leaves no
+// successor, whatever the addition of another pair that leaves the int range
+// (a + 2147483000 at a = 1000); with every cell inside (b = 1), the addition
+// raises. In every order, and as the explicit reading does.
+TEST(AssignHomTest, SimultaneousPairsDropTheStateBeforeAnOverflowRaises) {
+  const IntExpression overflowing = var("a") + cst(2147483000);
+  const Pairs cases[] = {{{var("c"), overflowing}, {at("t", var("b"), 3), cst(0)}},
+                         {{at("t", var("b"), 3), overflowing}, {var("c"), cst(1)}},
+                         {{var("c"), at("t", var("b"), 3)}, {at("t", overflowing, 3), cst(1)}}};
+  for (const auto& names : orders()) {
+    const StateSpace sp(names);
+    for (const int b : {5, 1}) {
+      State s(sp.size(), 0);
+      s[sp.indexOf("a")] = 1000;
+      s[sp.indexOf("b")] = b;
+      for (const Pairs& pairs : cases) {
+        SCOPED_TRACE(::testing::PrintToString(names) + " b = " + std::to_string(b) + " " +
+                     text(pairs[0].first, pairs[0].second));
+        const GHom h = its::syncAssignHom(pairs, sp.order());
+        if (b == 5) {
+          EXPECT_EQ(sp.assign(pairs, false, s), std::nullopt);
+          EXPECT_EQ(h(sp.encode(StateSet{s})), GDDD::null);
+        } else {
+          const auto raises = ::testing::ThrowsMessage<std::overflow_error>(::testing::StrEq(additionOverflow));
+          EXPECT_THAT([&] { sp.assign(pairs, false, s); }, raises);
+          EXPECT_THAT([&] { h(sp.encode(StateSet{s})); }, raises);
+        }
+      }
+    }
+  }
 }
 
 TEST(AssignHomTest, HomomorphismsAreCanonicalAndPrinted) {

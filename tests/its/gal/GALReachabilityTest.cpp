@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EveryOrder.h"
 #include "ModelTestUtil.h"
 #include "ReferenceInterpreter.h"
 #include "ddd/AddressSanitizer.h"
@@ -321,62 +322,6 @@ struct OrderCase {
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
-
-// The model's names in every order, or in at most `orders` of them evenly
-// spread over the orders in lexicographic order, each handed to check with
-// the model loaded afresh and set to that order.
-template <typename Check>
-void forEveryOrder(const std::string& text, Check check, std::size_t orders = 0) {
-  its::Labels names;
-  {
-    const LoadedModel m(text);
-    for (std::size_t i = 0; i < m.order().size(); ++i) names.push_back(m.order().getLabel(i));
-  }
-  std::sort(names.begin(), names.end());
-  std::size_t all = 1;
-  for (std::size_t n = 2; n <= names.size(); ++n) all *= n;
-  const std::size_t stride = orders == 0 || all <= orders ? 1 : all / orders;
-  std::size_t k = 0;
-  do {
-    if (k++ % stride != 0) continue;
-    LoadedModel m(text);
-    ASSERT_TRUE(m.model.findType(m.gal->getName())->setVarOrder(names));
-    SCOPED_TRACE(::testing::PrintToString(names));
-    check(m);
-  } while (std::next_permutation(names.begin(), names.end()));
-}
-
-// The explicit interpreter's answer for the model: its reachable states, or
-// nothing for its overflow error. It reads the conditions as written when
-// they are given.
-std::optional<StateSet> interpretersAnswer(const std::string& text, const WrittenConditions* written = nullptr) {
-  const LoadedModel m(text);
-  try {
-    return written ? ReferenceInterpreter(*m.gal, *written).reachable() : ReferenceInterpreter(*m.gal).reachable();
-  } catch (const std::overflow_error&) {
-    return std::nullopt;
-  }
-}
-
-// Checks that the model gives the explicit interpreter's answer in every
-// order (or in `orders` of them): its reachable states, or its overflow
-// error. Answers the number of states, or nothing for the error.
-std::optional<std::size_t> expectTheInterpretersAnswer(const std::string& text, std::size_t orders = 0,
-                                                       const WrittenConditions* written = nullptr) {
-  const std::optional<StateSet> expected = interpretersAnswer(text, written);
-  forEveryOrder(
-      text,
-      [&](LoadedModel& m) {
-        if (!expected) {
-          EXPECT_THROW(m.model.computeReachable(true), std::overflow_error);
-          return;
-        }
-        EXPECT_EQ(m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space()), *expected);
-      },
-      orders);
-  if (!expected) return std::nullopt;
-  return expected->size();
-}
 
 class EveryOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -1168,27 +1113,6 @@ class NegationGal {
   std::mt19937 rng_;
 };
 
-// Whether the model gives the interpreter's answer, read from its written
-// conditions, in `orders` of its variable orders: its reachable states or
-// its overflow error. `states` receives the number of states.
-bool givesTheWrittenAnswer(const WrittenText& model, std::size_t orders, std::size_t& states) {
-  const std::optional<StateSet> expected = interpretersAnswer(model.text(), &model.written());
-  states = expected ? expected->size() : 0;
-  bool same = true;
-  forEveryOrder(
-      model.text(),
-      [&](LoadedModel& m) {
-        std::optional<StateSet> got;
-        try {
-          got = m.decode(m.model.computeReachable(true), ReferenceInterpreter(*m.gal).space());
-        } catch (const std::overflow_error&) {
-        }
-        same = same && got == expected;
-      },
-      orders);
-  return same;
-}
-
 // Runs the models of seeds 1 to `models`, each in `orders` variable orders,
 // and answers how many of them differ from the interpreter; the first few
 // are reported.
@@ -1197,11 +1121,12 @@ int differingModels(unsigned models, std::size_t orders) {
   std::size_t largest = 0;
   for (unsigned seed = 1; seed <= models; ++seed) {
     const WrittenText model = NegationGal(seed).model();
-    std::size_t states = 0;
-    if (!givesTheWrittenAnswer(model, orders, states) && ++differing <= 5) {
-      ADD_FAILURE() << "seed " << seed << " differs from the interpreter:\n" << model.text();
+    const OrderComparison c = compareInEveryOrder(model.text(), orders, &model.written());
+    if (!c.differences.empty() && ++differing <= 5) {
+      ADD_FAILURE() << "seed " << seed << " differs from the interpreter " << c.differences.front() << ":\n"
+                    << model.text();
     }
-    largest = std::max(largest, states);
+    largest = std::max(largest, c.expected.states.size());
   }
   // The generator must make models worth comparing.
   EXPECT_GT(largest, 8u);

@@ -5,22 +5,28 @@
 // reachable states and predecessor relation with it.
 //
 // It evaluates guards, conditions and values on complete states
-// (ExplicitEvaluation.h): a transition fires where its guard is true; a
-// sequence that holds a statement with no successor on any state as written
-// (an abort, an assignment with a side undefined before any state is read,
-// an if-then-else whose branches are such or never taken, ...) has none
-// either, and raises
-// nothing, whatever its other statements; an
-// if-then-else runs its then branch where the condition holds and its else
-// branch where its negation does, so a state on which the condition reads an
-// undefined value takes neither (a condition undefined before any state is
-// read selects nothing, and its negation everything); the transient closure
-// likewise fires on, keeps or drops a state; an assignment whose target or value is undefined
-// or stuck leaves no successor, and one whose value does not fit an arc
-// (2147483647 included) throws; a fixpoint statement applies its body to the
-// set of states until the set no longer changes; a local step fires one
-// unlabelled transition and then closes the transient states, where each
-// transient state left in the settled set must settle on its own too.
+// (ExplicitEvaluation.h), where an addition that leaves the int range is a
+// pending overflow, and resolves them where a statement needs them: a
+// transition fires where its guard is true; an if-then-else runs its then
+// branch where the condition holds and its else branch where its negation
+// does, so a state on which the condition reads an undefined value takes
+// neither (a condition undefined before any state is read selects nothing,
+// and its negation everything); the transient closure likewise fires on,
+// keeps or drops a state; each of these tests raises the addition error
+// where its condition is a pending overflow. An assignment (simultaneous or
+// not) whose target or value is undefined or stuck leaves no successor;
+// else one whose target or value is a pending overflow raises the addition
+// error, and one whose value does not fit an arc (2147483647 included) the
+// assignment overflow. A sequence that holds a statement with no successor
+// on any state as written (an abort, an assignment with a side undefined
+// before any state is read, an if-then-else whose branches are such or never
+// taken, ...) has none either, and raises nothing, whatever its other
+// statements. A fixpoint statement applies its body to the set of states
+// until the set no longer changes; a local step fires one unlabelled
+// transition and then closes the transient states, where each transient
+// state left in the settled set must settle on its own too. Statements,
+// a caller's guard and the transitions it calls run in the order written:
+// a state an earlier step drops never runs a later one.
 //
 // Given the conditions as the text writes them (WrittenExpression.h), it
 // reads those instead of the loaded ones, which loading has already folded:
@@ -72,29 +78,74 @@ class ReferenceInterpreter {
     return s;
   }
 
-  // The successors of s by one local step (unlabelled transitions, then the
-  // transient closure).
-  StateSet successors(const State& s) const {
-    const StateSet settled = closeTransient(fireLabel("", {s}));
-    // Each transient state left must settle on its own too.
+  // The states of X after the transition's guard, then its action. A
+  // transition whose action has no successor on any state as written fires
+  // from no state, and tests its guard on none.
+  StateSet fire(const its::GuardedAction& t, const StateSet& x) const {
+    if (isNull(t.getAction())) return {};
+    StateSet enabled;
+    for (const State& s : x) {
+      if (holds(t.getGuard(), s)) enabled.insert(s);
+    }
+    return run(t.getAction(), enabled);
+  }
+
+  // One local step of s by the unlabelled transition t: t, then the
+  // transient closure, where each transient state left must settle on its
+  // own too.
+  StateSet step(const its::GuardedAction& t, const State& s) const {
+    const StateSet settled = closeTransient(fire(t, {s}));
     for (const State& y : settled) {
       if (holds(gal_.getTransient(), y)) closeTransient({y});
     }
     return settled;
   }
 
-  // Breadth-first exploration from the initial state.
-  StateSet reachable() const {
-    StateSet seen{initial()};
+  // The successors of s by one local step (unlabelled transitions, then the
+  // transient closure).
+  StateSet successors(const State& s) const {
+    StateSet out;
+    for (const its::GuardedAction& t : gal_.getTransitions()) {
+      if (!t.getLabel().empty()) continue;
+      const StateSet after = step(t, s);
+      out.insert(after.begin(), after.end());
+    }
+    return out;
+  }
+
+  // The reachable states, and the errors that reachable states meet, by
+  // their texts: a state that raises by one unlabelled transition (in its
+  // guard, its action or the transient closure after it) leads nowhere by
+  // that one, and the exploration goes on past it.
+  struct Answer {
+    StateSet states;
+    std::set<std::string> errors;
+  };
+  Answer explore() const {
+    Answer answer{{initial()}, {}};
     std::deque<State> queue{initial()};
     while (!queue.empty()) {
       const State s = queue.front();
       queue.pop_front();
-      for (const State& t : successors(s)) {
-        if (seen.insert(t).second) queue.push_back(t);
+      for (const its::GuardedAction& t : gal_.getTransitions()) {
+        if (!t.getLabel().empty()) continue;
+        try {
+          for (const State& y : step(t, s)) {
+            if (answer.states.insert(y).second) queue.push_back(y);
+          }
+        } catch (const std::overflow_error& e) {
+          answer.errors.insert(e.what());
+        }
       }
     }
-    return seen;
+    return answer;
+  }
+
+  // The reachable states; raises one of the errors reachable states meet.
+  StateSet reachable() const {
+    const Answer answer = explore();
+    if (!answer.errors.empty()) throw std::overflow_error(*answer.errors.begin());
+    return answer.states;
   }
 
   // For every reachable state, its predecessors among the reachable states.
@@ -113,11 +164,7 @@ class ReferenceInterpreter {
     StateSet out;
     for (const its::GuardedAction& t : gal_.getTransitions()) {
       if (t.getLabel() != label) continue;
-      StateSet enabled;
-      for (const State& s : x) {
-        if (holds(t.getGuard(), s)) enabled.insert(s);
-      }
-      const StateSet after = run(t.getAction(), enabled);
+      const StateSet after = fire(t, x);
       out.insert(after.begin(), after.end());
     }
     return out;
@@ -147,29 +194,14 @@ class ReferenceInterpreter {
       }
       case its::ASSIGN: {
         const auto& a = static_cast<const its::Assignment&>(statement);
-        return assign(x, a.getLhs(), a.getRhs(), false);
+        return assign(x, {{a.getLhs(), a.getRhs()}}, false);
       }
       case its::INCRASSIGN: {
         const auto& a = static_cast<const its::IncrAssignment&>(statement);
-        return assign(x, a.getLhs(), a.getRhs(), true);
+        return assign(x, {{a.getLhs(), a.getRhs()}}, true);
       }
-      case its::SYNCASSIGN: {
-        StateSet out;
-        for (const State& s : x) {
-          State t = s;
-          bool defined = true;
-          for (const auto& [lhs, rhs] : static_cast<const its::SyncAssignment&>(statement).getAssignments()) {
-            const std::optional<int> loc = space_.location(lhs, s);
-            const std::optional<int> v = space_.value(rhs, s);
-            if (!loc || !v)
-              defined = false;
-            else
-              t[*loc] = *v;
-          }
-          if (defined) out.insert(t);
-        }
-        return out;
-      }
+      case its::SYNCASSIGN:
+        return assign(x, static_cast<const its::SyncAssignment&>(statement).getAssignments(), false);
       case its::ITE: {
         const auto& ite = static_cast<const its::Ite&>(statement);
         StateSet yes;
@@ -305,17 +337,10 @@ class ReferenceInterpreter {
     return c.eval().getType() == its::BOOLNDEF || space_.holds(!c, s);
   }
 
-  StateSet assign(const StateSet& x, const its::IntExpression& lhs, const its::IntExpression& rhs,
-                  bool incremental) const {
+  StateSet assign(const StateSet& x, const std::vector<its::SyncAssignment::Pair>& pairs, bool incremental) const {
     StateSet out;
     for (const State& s : x) {
-      const std::optional<int> loc = space_.location(lhs, s);
-      const std::optional<int> v = space_.value(rhs, s);
-      if (!loc || !v) continue;
-      State t = s;
-      t[*loc] = incremental ? t[*loc] + *v : *v;
-      if (t[*loc] < -32768 || t[*loc] > 32767) throw std::overflow_error("value does not fit a DDD arc");
-      out.insert(t);
+      if (const std::optional<State> t = space_.assign(pairs, incremental, s)) out.insert(*t);
     }
     return out;
   }

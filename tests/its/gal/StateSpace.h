@@ -2,13 +2,16 @@
 // Explicit states of a small GAL state space and their DDD encoding, so that
 // the expression homomorphisms can be compared with brute force.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExplicitEvaluation.h"
@@ -21,6 +24,9 @@
 #include "its/gal/IntExpression.h"
 
 namespace galtest {
+
+inline const char* const assignmentOverflow =
+    "Overflow error when processing assignment. Please recompile Brenmark with larger DDD::val_t definition.";
 
 // Values of the names, by DDD variable index.
 using State = std::vector<int>;
@@ -81,26 +87,39 @@ class StateSpace {
     }
   }
 
-  // The value of e in s, by explicit evaluation; nothing when it is undefined.
-  std::optional<int> value(const its::IntExpression& e, const State& s) const {
-    return ExplicitEvaluation::value(e, valueOf(s));
+  ExplicitInt evaluate(const its::IntExpression& e, const State& s) const {
+    return ExplicitEvaluation::evaluate(e, valueOf(s));
   }
 
-  // The truth of b in s; a comparison with an undefined operand is false.
+  // Whether a selector keeps s: the truth of b, with a comparison with an
+  // undefined operand false. Raises where b is a pending overflow.
   bool holds(const its::BoolExpression& b, const State& s) const { return ExplicitEvaluation::holds(b, valueOf(s)); }
 
-  // The DDD index of the location target designates in s, if any (a cell
-  // index outside the order's cells designates nothing).
-  std::optional<int> location(const its::IntExpression& target, const State& s) const {
-    if (target.getType() == its::VAR || target.getType() == its::CONSTARRAY) return indexOf(target.getName());
-    if (target.getType() != its::ARRAY) return std::nullopt;
-    const std::optional<int> cell = value(target.getFirstArrayIndex(), s);
-    if (!cell) return std::nullopt;
-    std::ostringstream text;
-    text << target;
-    const int index = indexOf(text.str().substr(0, text.str().find('[')) + "[" + std::to_string(*cell) + "]");
-    if (index < 0) return std::nullopt;
-    return index;
+  // The state that simultaneous assignments (target, value) lead s to, each
+  // side read on s, an increment adding the value to the target's on s.
+  // Nothing when a target or a value is NDEF or stuck: the statement does
+  // not run, whatever a pending overflow of the same statement would be.
+  // Else a pending overflow raises the addition error, and a value stored
+  // outside 16 bits, the undefined value included, the assignment overflow.
+  std::optional<State> assign(const std::vector<std::pair<its::IntExpression, its::IntExpression>>& pairs,
+                              bool incremental, const State& s) const {
+    std::vector<std::pair<ExplicitInt, ExplicitInt>> sides;
+    bool overflow = false;
+    for (const auto& [target, value] : pairs) {
+      sides.emplace_back(location(target, s), evaluate(value, s));
+      for (const ExplicitInt& side : {sides.back().first, sides.back().second}) {
+        if (side.kind == ExplicitInt::Ndef || side.kind == ExplicitInt::Stuck) return std::nullopt;
+        overflow = overflow || side.kind == ExplicitInt::Ovf;
+      }
+    }
+    if (overflow) raiseAdditionOverflow();
+    State next = s;
+    for (const auto& [at, value] : sides) {
+      const std::int64_t stored = incremental ? std::int64_t{s[at.value]} + value.value : value.value;
+      if (stored < -32768 || stored > 32767) throw std::overflow_error(assignmentOverflow);
+      next[at.value] = static_cast<int>(stored);
+    }
+    return next;
   }
 
   its::IntExpression var(int i) const { return its::IntExpression::createVariable(its::VarName(names_[i])); }
@@ -126,6 +145,23 @@ class StateSpace {
   }
 
  private:
+  // The DDD index of the location target designates in s, as a value; NDEF
+  // for a cell outside the order's cells, stuck or a pending overflow for
+  // an index that is not a value.
+  ExplicitInt location(const its::IntExpression& target, const State& s) const {
+    int index = -1;
+    if (target.getType() == its::VAR || target.getType() == its::CONSTARRAY) {
+      index = indexOf(target.getName());
+    } else if (target.getType() == its::ARRAY) {
+      const ExplicitInt cell = evaluate(target.getFirstArrayIndex(), s);
+      if (cell.kind != ExplicitInt::Value) return accessWithoutAValue(cell);
+      std::ostringstream text;
+      text << target;
+      index = indexOf(text.str().substr(0, text.str().find('[')) + "[" + std::to_string(cell.value) + "]");
+    }
+    return index < 0 ? ExplicitInt{ExplicitInt::Ndef, 0} : ExplicitInt{ExplicitInt::Value, index};
+  }
+
   std::vector<std::string> names_;
   const its::GALOrder* order_;
 };

@@ -1,25 +1,21 @@
 #pragma once
 // Expressions as a model's text writes them, kept by the tests apart from the
 // loader: a tree that prints itself into the text and is evaluated on
-// explicit states by the rules of undefined values, with nothing folded
+// explicit states by the rules of ExplicitKinds.h, with nothing folded
 // first. A condition that loading simplifies wrongly reads differently here.
 //
-// On a complete state an integer is a value, NDEF (a cell outside its array,
-// and what is computed from one) or stuck (a cell whose index is NDEF or
-// stuck, and what is computed from one); 2147483647, which a division or a
-// remainder by zero gives, is a value that every operator passes on and
-// every comparison with which is false. A condition holds on a state when,
-// its negations pushed down to the comparisons, it is true there: a
-// comparison with an operand that is not a value is neither true nor false,
-// and so is its negation. A condition used as an integer, its negations
-// pushed down too, is 1 or 0, NDEF or stuck: a conjunction is false with a
-// false operand, else NDEF with an NDEF one, else stuck with a stuck one,
-// and a disjunction true with a true operand, else stuck with a stuck one,
-// else false.
+// On a complete state an integer is a value (2147483647, which a division or
+// a remainder by zero gives, included), NDEF, stuck or a pending overflow; a
+// sum or a product is that of all its terms at once, however the text
+// groups them, as the loader flattens it. A condition holds on a state when,
+// its negations pushed down to the comparisons, it is true there, and the
+// test raises the addition error where it is a pending overflow. A condition
+// used as an integer has its negations pushed down too, as loading pushes
+// them.
 //
-// The tests write no 2147483647 (a variable compared with it as written is
-// compared as a number) and no condition that a constant index outside its
-// array makes undefined before any state is read.
+// The tests write no 2147483647 compared as it is (a variable compared with
+// it as written is compared as a number) and no condition that a constant
+// index outside its array makes undefined before any state is read.
 
 #include <memory>
 #include <optional>
@@ -29,6 +25,7 @@
 #include <vector>
 
 #include "ExplicitEvaluation.h"
+#include "ExplicitKinds.h"
 #include "its/gal/ExprTypes.h"
 #include "its/gal/IntArithmetic.h"
 
@@ -50,6 +47,7 @@ class Written {
   static Written wrapped(const Written& condition) { return Written(Op::Wrapped, 0, "", {condition}); }
 
   friend Written operator+(const Written& l, const Written& r) { return arithmetic(its::PLUS, l, r); }
+  friend Written operator*(const Written& l, const Written& r) { return arithmetic(its::MULT, l, r); }
   friend Written operator-(const Written& l, const Written& r) { return arithmetic(its::MINUS, l, r); }
   friend Written operator/(const Written& l, const Written& r) { return arithmetic(its::DIV, l, r); }
   friend Written operator%(const Written& l, const Written& r) { return arithmetic(its::MOD, l, r); }
@@ -80,9 +78,10 @@ class Written {
     return "";
   }
 
-  // Whether the condition holds on the state, and whether its negation does.
-  bool holds(const ValueOf& valueOf) const { return truth(valueOf, false) == Truth::True; }
-  bool negationHolds(const ValueOf& valueOf) const { return truth(valueOf, true) == Truth::True; }
+  // Whether the condition holds on the state, and whether its negation does:
+  // a selector's test, which raises where it is a pending overflow.
+  bool holds(const ValueOf& valueOf) const { return resolveTruth(truth(valueOf, false)); }
+  bool negationHolds(const ValueOf& valueOf) const { return resolveTruth(truth(valueOf, true)); }
 
   // A condition that reads no variable and is undefined: undefined whatever
   // the state.
@@ -94,11 +93,8 @@ class Written {
 
  private:
   enum class Op { Constant, Variable, Cell, Arithmetic, Comparison, Not, Connective, Wrapped };
-  enum class Truth { False, True, Ndef, Stuck };
-  struct Int {
-    enum Kind { Value, Ndef, Stuck } kind;
-    int value;
-  };
+  using Int = ExplicitInt;
+  using Truth = ExplicitTruth;
   struct Node {
     Op op;
     // The constant, or the operator kind.
@@ -119,33 +115,37 @@ class Written {
     return false;
   }
 
-  static Int known(const std::optional<int>& v) { return v ? Int{Int::Value, *v} : Int{Int::Ndef, 0}; }
+  static bool isNary(const Node& n) { return n.op == Op::Arithmetic && (n.kind == its::PLUS || n.kind == its::MULT); }
+
+  // The terms of a sum or a product, those of the sums or products of the
+  // same kind it holds included.
+  void terms(int kind, const ValueOf& valueOf, std::vector<Int>& out) const {
+    const Node& n = *node_;
+    if (!isNary(n) || n.kind != kind) return out.push_back(value(valueOf));
+    for (const Written& o : n.operands) o.terms(kind, valueOf, out);
+  }
 
   Int value(const ValueOf& valueOf) const {
     const Node& n = *node_;
     switch (n.op) {
       case Op::Constant: return {Int::Value, n.kind};
-      case Op::Variable: return known(valueOf(n.name));
+      case Op::Variable: return cellOrNdef(valueOf(n.name));
       case Op::Cell: {
         const Int i = n.operands[0].value(valueOf);
-        if (i.kind != Int::Value) return {Int::Stuck, 0};
-        return known(valueOf(n.name + "[" + std::to_string(i.value) + "]"));
+        if (i.kind != Int::Value) return accessWithoutAValue(i);
+        return cellOrNdef(valueOf(n.name + "[" + std::to_string(i.value) + "]"));
       }
       case Op::Arithmetic: {
-        const Int l = n.operands[0].value(valueOf);
-        const Int r = n.operands[1].value(valueOf);
-        if (l.kind == Int::Ndef || r.kind == Int::Ndef) return {Int::Ndef, 0};
-        if (l.kind == Int::Stuck || r.kind == Int::Stuck) return {Int::Stuck, 0};
-        return {Int::Value, its::applyIntOp(static_cast<its::IntExprType>(n.kind), l.value, r.value)};
-      }
-      case Op::Wrapped:
-        switch (n.operands[0].truth(valueOf, false)) {
-          case Truth::True: return {Int::Value, 1};
-          case Truth::False: return {Int::Value, 0};
-          case Truth::Ndef: return {Int::Ndef, 0};
-          case Truth::Stuck: return {Int::Stuck, 0};
+        const auto kind = static_cast<its::IntExprType>(n.kind);
+        if (isNary(n)) {
+          std::vector<Int> all;
+          terms(n.kind, valueOf, all);
+          return combineNary(kind, all);
         }
-        break;
+        const Int l = n.operands[0].value(valueOf);
+        return combineBinary(kind, l, n.operands[1].value(valueOf));
+      }
+      case Op::Wrapped: return asInteger(n.operands[0].truth(valueOf, false));
       default: break;
     }
     throw std::logic_error("a condition read as an integer without parentheses");
@@ -157,30 +157,15 @@ class Written {
     const Node& n = *node_;
     switch (n.op) {
       case Op::Comparison: {
+        const auto kind = static_cast<its::BoolExprType>(n.kind);
         const Int l = n.operands[0].value(valueOf);
-        const Int r = n.operands[1].value(valueOf);
-        if (l.kind == Int::Ndef || r.kind == Int::Ndef) return Truth::Ndef;
-        if (l.kind == Int::Stuck || r.kind == Int::Stuck) return Truth::Stuck;
-        if (l.value == its::undefinedValue || r.value == its::undefinedValue) return Truth::False;
-        return its::holds(static_cast<its::BoolExprType>(n.kind), l.value, r.value) != negated ? Truth::True
-                                                                                               : Truth::False;
+        return compareKinds(negated ? dualComparison(kind) : kind, l, n.operands[1].value(valueOf), false);
       }
       case Op::Not: return n.operands[0].truth(valueOf, !negated);
       case Op::Connective: {
-        const bool conjunction = (n.kind == its::AND) != negated;
-        bool decided = false;
-        bool undefined = false;
-        bool stuck = false;
-        for (const Written& o : n.operands) {
-          const Truth t = o.truth(valueOf, negated);
-          decided = decided || t == (conjunction ? Truth::False : Truth::True);
-          undefined = undefined || t == Truth::Ndef;
-          stuck = stuck || t == Truth::Stuck;
-        }
-        if (decided) return conjunction ? Truth::False : Truth::True;
-        if (conjunction && undefined) return Truth::Ndef;
-        if (stuck) return Truth::Stuck;
-        return conjunction ? Truth::True : Truth::False;
+        std::vector<Truth> truths;
+        for (const Written& o : n.operands) truths.push_back(o.truth(valueOf, negated));
+        return combineConnective((n.kind == its::AND) != negated, truths);
       }
       default: break;
     }
