@@ -5,9 +5,11 @@
 //
 // Factors commute but for errors: a step applied before a step that the
 // program ran first may raise an error (a value that does not fit an arc) on
-// a path the other would have dropped. So the root of a refactored sequence
-// where a step that may drop comes before one that may raise keeps the steps
-// as written (`Written`); where its own evaluation raises, the written steps
+// a path the other would have dropped, or raise its own error where the
+// other raises first. So the root of a refactored sequence where a step that
+// may drop comes before one that may raise, or where two steps may raise,
+// keeps the steps as written (`Written`); where its own evaluation raises, the
+// written steps
 // are applied one after the other to the same argument, and only an error
 // they raise stands. The refactoring never lets a step that may raise commute
 // with a later one that may drop (ddd/HomSequence.h), so the reordered

@@ -10,6 +10,8 @@ class NotCond : public _GHom {
 
   bool skip_variable(int var) const override;
   bool is_selector() const override { return true; }
+  // What the selector raises, its complement raises.
+  bool may_raise() const override { return cond.raises(); }
   std::set<int> touched_variables() const override;
   bool operator==(const _GHom& other) const override;
   size_t hash() const override;

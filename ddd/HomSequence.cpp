@@ -11,10 +11,11 @@
 
 namespace {
 
-// What decides whether two homomorphisms commute: two selectors always do,
-// otherwise both must touch known variables, and no variable in common; and
-// a step that may raise an error never commutes with a later one that may
-// drop a path, which would hide the error in the orders where it goes first.
+// What decides whether two homomorphisms commute: a step that may raise an
+// error never commutes with a later one that may drop a path, which would
+// hide the error in the orders where it goes first, be both selectors; else
+// two selectors always do; otherwise both must touch known variables, and no
+// variable in common.
 struct Support {
   bool selector = true;
   bool any = false;  // touches any variable; vars then means nothing
@@ -51,8 +52,9 @@ struct Support {
   // Whether this support, applied after the step of `earlier`, commutes
   // with it.
   bool commutes_after(const Support& earlier) const {
-    if (selector && earlier.selector) return true;
-    if (any || earlier.any || (drop && earlier.step.raises())) return false;
+    const bool hides = drop && earlier.step.raises();
+    if (selector && earlier.selector) return !hides;
+    if (any || earlier.any || hides) return false;
     return std::none_of(earlier.vars.begin(), earlier.vars.end(),
                         [this](int v) { return std::binary_search(vars.begin(), vars.end(), v); });
   }
@@ -202,15 +204,16 @@ class Factorisation {
       const int r = find(id);
       if (!(s.selector && factors_[r].selector)) blocking.push_back(r);
     };
+    // A later step that may drop blocks one that may raise, selector or not.
+    if (!droppers_.empty() && s.step.raises()) blocking.insert(blocking.end(), droppers_.begin(), droppers_.end());
     if (s.any) {
       for (std::size_t id = 0; id < used_; ++id)
         if (alive_[id]) consider(static_cast<int>(id));
+      std::sort(blocking.begin(), blocking.end());
+      blocking.erase(std::unique(blocking.begin(), blocking.end()), blocking.end());
       return;
     }
     for (const int id : any_) consider(id);
-    if (!droppers_.empty() && s.step.raises()) {
-      for (const int id : droppers_) consider(id);
-    }
     for (const int v : s.vars) {
       const auto [first, last] = on_variable(v);
       for (auto it = first; it != last; ++it) consider(it->second);
@@ -336,12 +339,14 @@ GHom compose_sequence(const std::vector<GHom>& steps) {
     if (*it != GHom::id) factors.push(*it);
   }
   // The factors may apply a step that may raise before one written earlier
-  // that may drop the path, and only then: the root keeps the steps. Whether
-  // a step may raise is asked only from the first one that may drop on (the
-  // identity does neither).
+  // that may drop the path, or before one written earlier that may raise
+  // another error: the root keeps the steps. Whether a step may raise is
+  // asked from the first one that may drop on, and of the others only when
+  // none raises there (the identity does neither).
   const auto dropping = std::find_if(steps.begin(), steps.end(), [](const GHom& h) { return h.drops(); });
   std::vector<GHom> written;
-  if (std::any_of(dropping, steps.end(), [](const GHom& h) { return h.raises(); })) {
+  if (std::any_of(dropping, steps.end(), [](const GHom& h) { return h.raises(); }) ||
+      std::count_if(steps.begin(), steps.end(), [](const GHom& h) { return h.raises(); }) >= 2) {
     written.reserve(count);
     std::copy_if(steps.begin(), steps.end(), std::back_inserter(written), [](const GHom& h) { return h != GHom::id; });
   }

@@ -13,9 +13,11 @@
 //
 // A step that may raise an error never commutes with a later one that may
 // drop a path, so that no order of the factors hides the error. Where a step
-// that may drop comes before one that may raise, the root of the result keeps
-// the steps as written, and its evaluation falls back on them when it raises;
-// a sequence pushed into another is pushed as written.
+// that may drop comes before one that may raise, or where two steps may
+// raise (in another order, the later one may raise its error where the
+// earlier one raises first), the root of the result keeps the steps as
+// written, and its evaluation falls back on them when it raises; a sequence
+// pushed into another is pushed as written.
 //
 // The relation is the fold's, not always its form: the fold pushes the
 // factors of each partial result in that result's order, which may differ

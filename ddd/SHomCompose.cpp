@@ -24,14 +24,15 @@ GShom conjunction(const std::vector<GShom>& terms) {
   return GShom(sns::And(terms));
 }
 
-// Whether `later`, applied after `earlier`, commutes with it: two selectors
-// always do; otherwise a step that may raise never commutes with a later one
-// that may drop, which would hide the error in the orders where it comes
-// first; and the two must touch known variables, none in common.
+// Whether `later`, applied after `earlier`, commutes with it: a step that
+// may raise never commutes with a later one that may drop, which would hide
+// the error in the orders where it comes first, be both selectors; else two
+// selectors always do; otherwise the two must touch known variables, none in
+// common.
 bool commutes_after(const GShom& later, const GShom& earlier) {
-  if (later.is_selector() && earlier.is_selector()) return true;
-  if (earlier.raises() && later.drops()) return false;
-  return later.commutes_with(earlier);
+  const bool hides = earlier.raises() && later.drops();
+  if (later.is_selector() && earlier.is_selector()) return !hides;
+  return !hides && later.commutes_with(earlier);
 }
 
 // Merges f, applied before every factor of the list, into the first local
@@ -57,16 +58,18 @@ bool merge_local(const Local& f, std::vector<GShom>& factors) {
 }
 
 // The steps of `second` after `first` as written, when a step that may drop
-// comes before one that may raise; none otherwise. A composition that keeps
-// its steps gives them; a conjunction none of whose factors drops a state,
-// or none of which raises, gives its factors, which do the same in any order
-// (the conjunction itself then need not live on, its factors mostly do); any
+// comes before one that may raise, or when two steps may raise (the one the
+// written order runs first raises its error: in another order, the other
+// may raise where the written order never runs it); none otherwise. A
+// composition that keeps its steps gives them; a conjunction none of whose
+// factors drops a state, or none of which raises, gives its factors (the
+// conjunction itself then need not live on, its factors mostly do); any
 // other is one step (a regrouped one included: its evaluation is that of its
 // terms).
 std::vector<sns::WrittenStep> steps_to_keep(const GShom& first, const GShom& second) {
   std::vector<sns::WrittenStep> kept;
-  // Most compositions have no step that may raise, or none that may drop.
-  if (!(first.raises() || second.raises()) || !(first.drops() || second.drops())) return kept;
+  // Most compositions have no step that may raise.
+  if (!(first.raises() || second.raises())) return kept;
   std::vector<GShom> steps;
   for (const GShom* h : {&first, &second}) {
     if (const std::vector<sns::WrittenStep>* written = written_steps(*h)) {
@@ -80,7 +83,10 @@ std::vector<sns::WrittenStep> steps_to_keep(const GShom& first, const GShom& sec
   }
   // Whether a step may raise is asked only from the first one that may drop on.
   const auto dropping = std::find_if(steps.begin(), steps.end(), [](const GShom& h) { return h.drops(); });
-  if (std::none_of(dropping, steps.end(), [](const GShom& h) { return h.raises(); })) return kept;
+  if (std::none_of(dropping, steps.end(), [](const GShom& h) { return h.raises(); }) &&
+      std::count_if(steps.begin(), steps.end(), [](const GShom& h) { return h.raises(); }) < 2) {
+    return kept;
+  }
   kept.reserve(steps.size());
   for (const GShom& step : steps) kept.emplace_back(step);
   return kept;

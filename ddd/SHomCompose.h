@@ -8,9 +8,11 @@
 // earlier may raise an error (a value that does not fit an arc, a loop that
 // never settles) on a state the other would have dropped. So a step that may
 // raise never commutes with a later one that may drop: no order of the
-// factors hides its error. And the root of a composition where a step that
-// may drop comes before one that may raise keeps the steps as written
-// (`Written`); where its own evaluation raises, the written steps are applied
+// factors hides its error. Nor may a step raise its error where one written
+// before it raises first. So the root of a composition where a step that may
+// drop comes before one that may raise, or where two steps may raise, keeps
+// the steps as written (`Written`); where its own evaluation raises, the
+// written steps are applied
 // one after the other to the same argument, and only an error they raise
 // stands: the reordered evaluation raises too often, never too seldom.
 

@@ -11,8 +11,10 @@ namespace {
 void gather(const GHom& h, std::vector<term_guard>& guards) {
   if (const auto* c = node_as<Compose>(h)) {
     gather(c->right, guards);
-    // A selector only drops paths: what comes after it sees the node's values.
-    if (c->right.is_selector()) gather(c->left, guards);
+    // A selector only drops paths: what comes after it sees the node's
+    // values. Not after one that may raise: it raises on the paths a guard
+    // after it would drop.
+    if (c->right.is_selector() && !c->right.raises()) gather(c->left, guards);
     return;
   }
   if (const auto* a = node_as<And>(h)) {

@@ -20,8 +20,8 @@ struct term_guard {
 };
 
 // Guards every image of h goes through: the selectors on one variable that h
-// applies first, or after other selectors only, in any factor of a
-// conjunction. Empty when h has no such form.
+// applies first, or after other selectors only (none of which may raise), in
+// any factor of a conjunction. Empty when h has no such form.
 std::vector<term_guard> first_guards(const GHom& h);
 
 // False when no path of d passes one of the guards: then the homomorphism

@@ -20,6 +20,7 @@
 #include "ddd/HomSequence.h"
 #include "ddd/VarHom.h"
 #include "tests/ddd/DefaultNames.h"
+#include "tests/ddd/RaisingGuard.h"
 
 namespace {
 
@@ -292,6 +293,26 @@ TEST(HomComposition, ErrorsStandOnlyWhereTheWrittenStepsRaiseThem) {
   }
 }
 
+// Two selectors commute, but for errors: one that may raise, written before
+// one that may drop, raises even on the paths the other drops, in both
+// layouts of the variables; written after it, only on the paths it keeps.
+TEST(HomComposition, ASelectorThatMayRaiseKeepsItsPlaceBeforeOneThatMayDrop) {
+  const GHom raise(RaisingGuard(2, 7));
+  const GHom drop = varEqConst(1, 0);
+  ASSERT_TRUE(raise.is_selector() && raise.raises() && drop.is_selector() && drop.drops());
+  const GHom raise_first = compose_sequence({raise, drop});
+  const GHom drop_first = compose_sequence({drop, raise});
+  for (const GDDD& dropped : {GDDD(2, 7, GDDD(1, 1)), GDDD(1, 1, GDDD(2, 7))}) {
+    EXPECT_THROW(raise_first(dropped), std::overflow_error);
+    EXPECT_EQ(drop_first(dropped), GDDD::null);
+  }
+  for (const GDDD& kept : {GDDD(2, 7, GDDD(1, 0)), GDDD(1, 0, GDDD(2, 7))}) {
+    EXPECT_THROW(raise_first(kept), std::overflow_error);
+    EXPECT_THROW(drop_first(kept), std::overflow_error);
+  }
+  EXPECT_EQ(raise_first(GDDD(2, 3, GDDD(1, 0))), GDDD(2, 3, GDDD(1, 0)));
+}
+
 // The composition as the factor list of the conjunction is filled one
 // homomorphism at a time: each one pushed keeps the factors it commutes with
 // and becomes, with those it does not, one new factor at the end.
@@ -310,10 +331,10 @@ class StepwiseComposition {
 
  private:
   // x, applied after f, commutes with it; one that may drop a path never
-  // does with an f that may raise an error.
+  // does with an f that may raise an error, be both selectors.
   static bool commutes(const GHom& x, const GHom& f) {
-    if (x.is_selector() && f.is_selector()) return true;
     if (f.raises() && x.drops()) return false;
+    if (x.is_selector() && f.is_selector()) return true;
     const std::set<int> vars = x.touched_variables();
     return !vars.empty() && commutes_with_variables(vars, f);
   }

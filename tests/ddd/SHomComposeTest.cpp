@@ -14,6 +14,7 @@
 #include "ddd/SHomCompose.h"
 #include "ddd/SHomLocalApply.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/RaisingGuard.h"
 
 using namespace shomtest;
 using testing::HasSubstr;
@@ -213,6 +214,30 @@ TEST(ShomCompose, ErrorsStandOnlyWhereTheWrittenStepsRaiseThem) {
       EXPECT_THROW(raise_first(with(0, 32767)), std::overflow_error);
       EXPECT_EQ(drop_first(with(0, 5)), with(0, 6));
       EXPECT_EQ(raise_first(with(0, 5)), with(0, 6));
+    }
+  }
+}
+
+// Two selectors commute, but for errors: one that may raise, written before
+// one that may drop, raises even on the states the other drops, whatever the
+// layout; written after it, only on those it keeps.
+TEST(ShomCompose, ASelectorThatMayRaiseKeepsItsPlaceBeforeOneThatMayDrop) {
+  for (const int raised : {0, 2}) {
+    SCOPED_TRACE(raised);
+    const GShom drop = local(varEqConst(100, 0), 1);
+    const GShom raise = local(GHom(RaisingGuard(100, 7)), raised);
+    ASSERT_TRUE(drop.is_selector() && drop.drops() && raise.is_selector() && raise.raises());
+    const GShom raise_first = drop & raise;
+    const GShom drop_first = raise & drop;
+    for (const std::vector<int>& layout : {vars, std::vector<int>{0, 1, 2}}) {
+      const auto with = [&](int x1, int x) {
+        const int values[] = {raised == 0 ? x : 0, x1, raised == 2 ? x : 0};
+        return states(layout, {{values[layout[0]], values[layout[1]], values[layout[2]]}});
+      };
+      EXPECT_THROW(raise_first(with(1, 7)), std::overflow_error);
+      EXPECT_EQ(drop_first(with(1, 7)), GSDD::null);
+      EXPECT_THROW(drop_first(with(0, 7)), std::overflow_error);
+      EXPECT_EQ(raise_first(with(0, 3)), with(0, 3));
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "ddd/Hom.h"
 #include "ddd/SaturationGuard.h"
 #include "ddd/VarHom.h"
+#include "tests/ddd/RaisingGuard.h"
 
 namespace {
 
@@ -71,6 +73,15 @@ TEST(SaturationGuard, SkipsOnlyWhereTheTermHasNoImage) {
       EXPECT_FALSE(may_pass(guards, d)) << d;
     }
   }
+}
+
+// A guard after a selector that may raise: skipping the term where no path
+// passes the guard would hide the error the selector raises first.
+TEST(SaturationGuard, DoesNotSkipWhatASelectorThatMayRaiseComesFirstIn) {
+  const GHom term = varEqConst(1, 2) & GHom(RaisingGuard(0, 0));
+  const GDDD d = three_levels({0}, {1}, {0});
+  EXPECT_THROW(term(d), std::overflow_error);
+  EXPECT_TRUE(may_pass(first_guards(term), d));
 }
 
 TEST(SaturationGuard, PassesWhereAPathHasValuesItCannotSummarise) {
