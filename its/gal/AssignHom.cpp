@@ -20,6 +20,7 @@
 #include "its/gal/GALOrder.h"
 #include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
@@ -61,11 +62,15 @@ class _Assign : public _GHom, public ValueEffect {
     return *onOneLevel_ ? this : nullptr;
   }
   int effect_variable() const override { return effectLevel_; }
-  // A value that may not fit a level raises; a location or value that may
+  // A value that may not fit a level raises, as does a target whose index
+  // may overflow (PendingOverflow.h); a location or value that may
   // have no value leaves no successor, which only an access to a cell whose
   // index is computed can make: without one, an expression is a value, or
   // the undefined value, which raises.
-  bool may_raise() const override { return !alwaysFitsALevel(incremental_ ? var_ + value_ : value_, *order_); }
+  bool may_raise() const override {
+    return !alwaysFitsALevel(incremental_ ? var_ + value_ : value_, *order_) ||
+           (var_.getType() == ARRAY && mayOverflow(var_.getPExpression()));
+  }
   bool may_drop() const override {
     // One that acts on the values of its level reads no computed index.
     if (value_effect() != nullptr) return false;
@@ -81,8 +86,11 @@ class _Assign : public _GHom, public ValueEffect {
       // A value that reads nothing but the level may not be folded yet.
       const IntExpression value =
           (value_.isSupport(entry) ? substituteValue(value_, entry, IntExpression(c)) : value_).eval();
-      if (value.getType() != CONST) return std::nullopt;
-      return newValue(c, value.getValue());
+      if (value.getType() == CONST) return newValue(c, value.getValue());
+      const SettledInt settled = settledValue(value.getPExpression());
+      if (settled.kind == SettledInt::overflow) raiseAdditionOverflow();
+      if (settled.kind != SettledInt::number) return std::nullopt;
+      return newValue(c, settled.value);
     });
   }
   GHom invert(const GDDD& potential) const override {
@@ -125,9 +133,12 @@ class _Assign : public _GHom, public ValueEffect {
   }
 
  private:
-  // What goes below an arc: a constant for a cell with a level of its own is
-  // set there directly, without the general assignment's walk.
+  // What goes below an arc: nothing but an error, or nothing at all, once a
+  // side settles the statement (settledAssignment); a constant for a cell
+  // with a level of its own is set there directly, without the general
+  // assignment's walk.
   GHom residual(const IntExpression& var, const IntExpression& value) const {
+    if (const std::optional<GHom> settled = settledAssignment(var, value, order_)) return *settled;
     if (!incremental_) {
       if (const std::optional<GHom> direct = cellConstantAssignment(var, value, order_)) return *direct;
     }
@@ -204,7 +215,9 @@ class _Assign : public _GHom, public ValueEffect {
         // its value, become the arcs of the new node.
         std::vector<GDDD::edge_t> arcs;
         forEachEvaluation(value, order_, son, [&](const IntExpression& k, const GDDD& paths) {
-          if (paths != GDDD::null) arcs.emplace_back(newValue(c, k.getValue()), paths);
+          if (paths == GDDD::null) return;
+          if (isPendingOverflow(k)) raiseAdditionOverflow();
+          arcs.emplace_back(newValue(c, k.getValue()), paths);
         });
         std::sort(arcs.begin(), arcs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         return GDDD(level, arcs);
@@ -229,14 +242,12 @@ class _Assign : public _GHom, public ValueEffect {
       return union_of(parts);
     }
     // The value reads this level through an access whose index is not known yet.
-    return resolvingSomeIndex(value, *firstResolvableIndex(value), [&](const IntExpression& index) {
-      std::set<GDDD> split;
-      for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
-        split.insert(afterSplit(
-            step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
-      }
-      return union_of(split);
-    });
+    const IntExpression index = *firstResolvableIndex(value);
+    for (const auto& [k, paths] : splitArc(indexValues, index, level, entry, c, son)) {
+      parts.insert(afterSplit(
+          step, k, [&](const IntExpression& v) { return residual(var, substituteValue(value, index, v)); })(paths));
+    }
+    return union_of(parts);
   }
 
   std::set<int> levels() const { return assignmentLevels(var_, value_, order_); }

@@ -11,7 +11,10 @@
 #include "ddd/OperationCache.h"
 #include "ddd/VarHom.h"
 #include "its/Naming.h"
+#include "its/gal/ExprHom.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/PendingOverflow.h"
+#include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 #include "its/gal/UndefinedDeferral.h"
@@ -81,6 +84,68 @@ std::optional<GDDD> assignmentTerminal(const _GHom& h, const GDDD& d) {
     return GDDD::top;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// What a side of an assignment is once nothing can change it any more: a
+// location or value (a variable, a cell, a constant), none (a cell outside
+// its array, a stuck access) or an overflow; nothing while it is open.
+std::optional<SettledInt::Kind> settledSide(const IntExpression& side, bool target) {
+  const auto open = [target](const IntExpression& e) {
+    const PIntExpression& p = e.getPExpression();
+    return mayStillChange(target ? p.getFirstArrayIndex() : p);
+  };
+  const IntExprType type = side.getType();
+  if (type == CONST || type == VAR || type == CONSTARRAY) return SettledInt::number;
+  if (type == NDEF) return SettledInt::undefined;
+  // Most sides still read a variable, and folding would not change that.
+  if (open(side)) return std::nullopt;
+  // Folded as the walks fold, which defer the undefined operands of
+  // conjunctions whose other operands may still turn false.
+  const UndefinedDeferral deferral;
+  const IntExpression folded = side.eval();
+  const IntExprType foldedType = folded.getType();
+  if (foldedType == CONST || foldedType == VAR || foldedType == CONSTARRAY) return SettledInt::number;
+  if (foldedType == NDEF) return SettledInt::undefined;
+  if (open(folded)) return std::nullopt;
+  switch (const SettledInt::Kind kind = settledValue(folded.getPExpression()).kind) {
+    case SettledInt::undefined:
+    case SettledInt::stuck: return SettledInt::undefined;
+    case SettledInt::open: return std::nullopt;
+    default: return kind;
+  }
+}
+
+}  // namespace
+
+std::optional<GHom> settledAssignment(const std::vector<std::pair<IntExpression, IntExpression>>& pairs,
+                                      const GALOrder* order) {
+  bool overflows = false;
+  for (const auto& [target, value] : pairs) {
+    for (const auto& [side, isTarget] : {std::pair{&target, true}, std::pair{&value, false}}) {
+      const std::optional<SettledInt::Kind> kind = settledSide(*side, isTarget);
+      if (kind == SettledInt::undefined) return GHom(GDDD::null);
+      overflows = overflows || kind == SettledInt::overflow;
+    }
+  }
+  if (!overflows) return std::nullopt;
+  // The sum of the sides still open has a value where each has one; a
+  // target, as an access, has one where its cell exists.
+  IntExpression defined(0);
+  for (const auto& [target, value] : pairs) {
+    if (!settledSide(target, true)) defined = defined + target;
+    if (!settledSide(value, false)) defined = defined + value;
+  }
+  return overflowWhereDefined(defined, order);
+}
+
+std::optional<GHom> settledAssignment(const IntExpression& var, const IntExpression& value, const GALOrder* order) {
+  const std::optional<SettledInt::Kind> target = settledSide(var, true);
+  const std::optional<SettledInt::Kind> written = settledSide(value, false);
+  if (target == SettledInt::undefined || written == SettledInt::undefined) return GHom(GDDD::null);
+  if (target != SettledInt::overflow && written != SettledInt::overflow) return std::nullopt;
+  return settledAssignment({{var, value}}, order);
 }
 
 std::string accessedArray(const IntExpression& access) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ddd/DDD.h"
 #include "ddd/Hom.h"
@@ -51,6 +53,16 @@ GDDD evalAssignment(const _GHom& h, const GDDD& d, const GALOrder* order, EvalAr
   }
   return image.result();
 }
+
+// The assignment var := value, or the simultaneous one of the pairs (target,
+// value), once a side
+// overflows (PendingOverflow.h), or has no value, whatever the other sides
+// are: a statement that reads or writes a cell outside its array does not
+// run, and raises nothing; otherwise the overflow stands where the sides
+// still open have a value. Nothing while no side decides it.
+std::optional<GHom> settledAssignment(const IntExpression& var, const IntExpression& value, const GALOrder* order);
+std::optional<GHom> settledAssignment(const std::vector<std::pair<IntExpression, IntExpression>>& pairs,
+                                      const GALOrder* order);
 
 // The array name of an access with a computed index.
 std::string accessedArray(const IntExpression& access);

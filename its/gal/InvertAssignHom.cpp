@@ -16,12 +16,22 @@
 #include "its/gal/ExprHom.h"
 #include "its/gal/GALOrder.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 #include "its/gal/TouchedLevels.h"
 
 namespace its {
 namespace {
+
+// The values of e on the paths of d, as partialEvaluateCached gives them,
+// less the paths on which e overflows: a forward step raises there, and has
+// no image.
+EvalResult definedValues(const IntExpression& e, const GALOrder* order, const GDDD& d) {
+  EvalResult values = partialEvaluateCached(e, order, d);
+  std::erase_if(values, [](const auto& value) { return isPendingOverflow(value.first); });
+  return values;
+}
 
 // Whether the index of target[index] reads cells of target's own array: the
 // assignment may then change its own index, which only the old state can tell.
@@ -109,7 +119,7 @@ class _InvertExpr : public _GHom {
     if (q.getType() == ARRAY && q.isSupport(entry)) {
       // The target's index, unchanged by the assignment, may designate this level.
       const IntExpression index = q.getFirstArrayIndex();
-      for (const auto& [k, paths] : partialEvaluateCached(index, order_, arc())) {
+      for (const auto& [k, paths] : definedValues(index, order_, arc())) {
         parts.insert(residual(withIndex(q, k, order_), substituteValue(value_, index, k))(paths));
       }
       return union_of(parts);
@@ -143,7 +153,7 @@ class _InvertExpr : public _GHom {
     std::set<GDDD> parts;
     if (!value_.isSupport(q)) {
       // The old value is free: any potential value whose paths give h.
-      for (const auto& [k, paths] : partialEvaluateCached(value_, order_, son)) {
+      for (const auto& [k, paths] : definedValues(value_, order_, son)) {
         if (k.getValue() == h) parts.insert(anyOldValue(level, domain, paths));
       }
       return union_of(parts);
@@ -168,7 +178,7 @@ class _InvertExpr : public _GHom {
   GDDD byOldValue(int level, const GDDD& domain, GDDD::val_t h, const GDDD& son) const {
     std::set<GDDD> parts;
     for (const GDDD::edge_t* p = domain.arcs_begin(); p != domain.arcs_end(); ++p) {
-      for (const auto& [k, paths] : partialEvaluateCached(value_, order_, GDDD(level, p->first, son))) {
+      for (const auto& [k, paths] : definedValues(value_, order_, GDDD(level, p->first, son))) {
         if (k.getValue() == h) parts.insert(paths);
       }
     }
@@ -187,7 +197,7 @@ class _InvertExpr : public _GHom {
                                       const GDDD& d) {
     Split split{{}, GDDD::null};
     std::set<GDDD> valued;
-    for (const auto& [k, paths] : partialEvaluateCached(part, order, d)) {
+    for (const auto& [k, paths] : definedValues(part, order, d)) {
       const IntExpression fixed = substituteValue(e, part, k);
       if (fixed == e) return std::nullopt;
       split.values.emplace_back(fixed, paths);

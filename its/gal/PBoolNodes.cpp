@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -130,21 +128,12 @@ struct NaryWalk {
   bool undefined = false;
 
   // Rewrites the operands in turn until one decides the node, and answers
-  // the constant that does. An operand that raises an overflow does not stop
-  // the walk: the operands come in the order of their addresses, and a
-  // deciding constant met after it decides as one met before it would. The
-  // error stands when nothing decides.
+  // the constant that does.
   template <class Rewrite>
   std::optional<PBoolExpression> walk(Rewrite rewrite) {
-    std::exception_ptr raised;
     for (const PBoolExpression& operand : operands) {
-      try {
-        if (auto decided = decides(rewrite(operand), operand)) return decided;
-      } catch (const std::overflow_error&) {
-        if (!raised) raised = std::current_exception();
-      }
+      if (auto decided = decides(rewrite(operand), operand)) return decided;
     }
-    if (raised) std::rethrow_exception(raised);
     return std::nullopt;
   }
 

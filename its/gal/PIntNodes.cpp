@@ -1,10 +1,8 @@
 #include "its/gal/PIntNodes.h"
 
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -37,9 +35,10 @@ void mark(std::vector<unsigned char>& flags, int position) {
 }
 
 // The constants of a sum or a product folded together, in any order. A sum
-// is exact: it raises only when its total leaves the int range, whatever its
-// partial sums do. A product wraps. An operand that is the undefined value
-// makes either undefined; a total equal to it is that value too.
+// is exact: its total, whatever its partial sums do, and a pending overflow
+// (PendingOverflow.h) when that total leaves the int range. A product wraps.
+// An operand that is the undefined value makes either undefined; a total
+// equal to it is that value too.
 class ConstantPart {
  public:
   explicit ConstantPart(IntExprType kind) : sum_(kind == PLUS) {}
@@ -56,12 +55,15 @@ class ConstantPart {
 
   bool neutral() const { return !undefined_ && (sum_ ? total_ == 0 : product_ == 1); }
 
-  // The value of a node of these constants alone.
-  int value() const {
-    if (undefined_) return undefinedValue;
-    if (!sum_) return static_cast<int>(product_);
-    if (total_ < intMin || total_ > undefinedValue) throw std::overflow_error("Addition caused an overflow error.");
-    return static_cast<int>(total_);
+  // The value of a node of these constants alone, or its pending overflow:
+  // the pieces insertInto gives.
+  PIntExpression value() const {
+    if (undefined_) return PIntExpression(undefinedValue);
+    if (!sum_) return PIntExpression(static_cast<int>(product_));
+    if (total_ >= intMin && total_ <= undefinedValue) return PIntExpression(static_cast<int>(total_));
+    PIntExprSet pieces;
+    insertInto(pieces);
+    return PIntExpression::createNary(PLUS, pieces);
   }
 
   // Beside operands still unknown, the part as constants: one, unless the
@@ -299,11 +301,6 @@ template <class Rewrite>
 PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
   ConstantPart part(getType());
   int constants = 0;
-  // An operand that raises an overflow does not stop the walk: the operands
-  // come in the order of their addresses, and an NDEF operand met after it
-  // makes the node NDEF as one met before it does. The error stands when no
-  // operand is NDEF.
-  std::exception_ptr raised;
   // Nothing is gathered while the operands rewrite to themselves: a stored
   // node is flat and holds no NDEF, so operands all left as they are, with
   // at most one constant and not the neutral one, make this very node again,
@@ -316,12 +313,7 @@ PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
       part.add(it->getValue());
       continue;
     }
-    try {
-      changed = rewrite(*it);
-    } catch (const std::overflow_error&) {
-      raised = std::current_exception();
-      break;
-    }
+    changed = rewrite(*it);
     if (!(changed == *it)) break;
   }
   if (it == operands.end() && operands.size() >= 2 && (constants == 0 || (constants == 1 && !part.neutral()))) {
@@ -331,23 +323,13 @@ PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
   for (auto kept = operands.begin(); kept != it; ++kept) {
     if (!kept->isConstant()) rest.insert(*kept);
   }
-  // The walk above stopped at a non-constant operand, rewritten or raising.
+  // The walk above stopped at a non-constant operand, rewritten.
   for (bool first = true; it != operands.end(); ++it, first = false) {
     if (it->isConstant()) {
       part.add(it->getValue());
       continue;
     }
-    PIntExpression r = changed;
-    if (!first) {
-      try {
-        r = rewrite(*it);
-      } catch (const std::overflow_error&) {
-        if (!raised) raised = std::current_exception();
-        continue;
-      }
-    } else if (raised) {
-      continue;
-    }
+    const PIntExpression r = first ? changed : rewrite(*it);
     if (r.isConstant()) {
       part.add(r.getValue());
     } else if (r.getType() == NDEF) {
@@ -356,8 +338,7 @@ PIntExpression NaryIntExpr::fold(Rewrite rewrite, const PBinding* b) const {
       rest.insert(r);
     }
   }
-  if (raised) std::rethrow_exception(raised);
-  if (rest.empty()) return PIntExpression(part.value());
+  if (rest.empty()) return part.value();
   part.insertInto(rest);
   if (rest.size() == 1) {
     return *rest.begin();

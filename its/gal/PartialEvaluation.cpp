@@ -9,6 +9,7 @@
 #include "ddd/Hash.h"
 #include "its/gal/Definedness.h"
 #include "its/gal/GALOrder.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 
@@ -43,6 +44,16 @@ void addValue(EvalResult& result, const IntExpression& value, const GDDD& d) {
     }
   }
   result.emplace_back(value, d);
+}
+
+// Adds e's value on the paths of d, e being an expression that nothing can
+// change any more: a constant, overflowingValue() for an overflow, nothing
+// where it has no value.
+void addSettled(EvalResult& result, const IntExpression& e, const GDDD& d) {
+  if (e.getType() == CONST) return addValue(result, e, d);
+  const SettledInt v = settledValue(e.getPExpression());
+  if (v.kind == SettledInt::number) addValue(result, IntExpression(v.value), d);
+  if (v.kind == SettledInt::overflow) addValue(result, overflowingValue(), d);
 }
 
 // The plain variable, with a level of its own, that is all the expression
@@ -89,18 +100,21 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
   EvalResult result;
   if (d == GDDD::null || d == GDDD::top) return result;
   if (expr.getEnvironment().empty()) {
-    // Reads no variable: a constant, possibly not folded yet, on every path.
-    const IntExpression v = expr.eval();
-    if (v.getType() == CONST) result.emplace_back(v, d);
+    // Reads no variable: a constant, possibly not folded yet, or an
+    // overflow, on every path.
+    addSettled(result, expr.eval(), d);
     return result;
   }
-  if (d == GDDD::one) return result;
+  // Every variable of the path is known: what is left has its value there.
+  if (d == GDDD::one) {
+    addSettled(result, expr.eval(), d);
+    return result;
+  }
   if (const IntExpression x = onlyVariable(expr, order); x.getType() == VAR && !(x == expr)) {
     // Split the paths by the variable itself, whatever else the expression
     // computes from it: "c - (x > 2)" for every c and k shares the walk.
     forEachEvaluation(x, order, d, [&](const IntExpression& k, const GDDD& paths) {
-      const IntExpression v = substituteValue(expr, x, k).eval();
-      if (v.getType() == CONST) addValue(result, v, paths);
+      addSettled(result, substituteValue(expr, x, k).eval(), paths);
     });
     return result;
   }
@@ -124,14 +138,9 @@ EvalResult partialEvaluate(const IntExpression& expr, const GALOrder* order, con
           // An array access whose index is not known yet may read this level:
           // resolve the index on the paths below this arc first.
           const GDDD through(var, arc->first, arc->second);
-          const EvalResult resolved = resolvingSomeIndex(x, *index, [&](const IntExpression& i) {
-            EvalResult parts;
-            for (const auto& [k, paths] : indexValues(i, order, through)) {
-              parts.emplace_back(substituteValue(x, i, k), paths);
-            }
-            return parts;
-          });
-          for (const auto& [e, paths] : resolved) addEvalResult(work, item.first, e, paths);
+          for (const auto& [k, paths] : indexValues(*index, order, through)) {
+            addEvalResult(work, item.first, substituteValue(x, *index, k), paths);
+          }
         } else {
           forEachEvaluation(x, order, arc->second, [&](const IntExpression& k, const GDDD& paths) {
             addValue(result, k, GDDD(var, arc->first, paths));

@@ -3,9 +3,10 @@
 // values the expression takes on the paths of the DDD, each with the paths
 // that give it. The walk substitutes, level by level, the value each path
 // gives the variable of that level, and resolves computed array indexes by
-// evaluating them first. Paths on which the expression has no value at the
-// terminal (a variable or cell the order lacks) are left out; an expression
-// that reads no variable has its folded value on every path.
+// evaluating them first. Paths on which the expression has no value (a cell
+// outside its array, a stuck access, a variable or cell the order lacks) are
+// left out; an expression that reads no variable has its folded value on
+// every path.
 //
 // Results hold plain GDDD handles: the cache is emptied before every garbage
 // collection, and callers must not keep a result across one either.
@@ -23,7 +24,8 @@ namespace its {
 class GALOrder;
 
 // Pairs (constant, paths of the evaluated DDD on which the expression has that
-// value); every constant appears once.
+// value); every constant appears once. The paths on which it overflows
+// (PendingOverflow.h) come with overflowingValue(), a pending overflow.
 using EvalResult = std::vector<std::pair<IntExpression, GDDD>>;
 
 EvalResult partialEvaluate(const IntExpression& e, const GALOrder* order, const GDDD& d);

@@ -24,6 +24,7 @@
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/LevelValues.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/ShiftedComparison.h"
 #include "its/gal/StructureOrder.h"
 #include "its/gal/StuckAccess.h"
@@ -66,6 +67,61 @@ std::optional<Comparison> comparisonWithTheLargestInt(const PBoolExpression& p) 
   return std::nullopt;
 }
 
+// e with each comparison c replaced by rewrite(c), the comparison's kind and
+// operands, its conjunctions, disjunctions and negations rebuilt over them.
+template <class Rewrite>
+PBoolExpression withComparisons(const PBoolExpression& e, Rewrite rewrite) {
+  class Rebuild : public PBoolExprVisitor {
+   public:
+    explicit Rebuild(Rewrite& rewrite) : rewrite_(rewrite) {}
+    PBoolExpression result;
+    void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
+      std::vector<PBoolExpression> rebuilt;
+      rebuilt.reserve(operands.size());
+      for (const PBoolExpression& o : operands) rebuilt.push_back(withComparisons(o, rewrite_));
+      result = PBoolExpression::createNaryOfList(kind, std::move(rebuilt));
+    }
+    void visitComparison(BoolExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+      result = rewrite_(kind, left, right);
+    }
+    void visitNot(const PBoolExpression& operand) override {
+      result = PBoolExpression::createNot(withComparisons(operand, rewrite_));
+    }
+    void visitConst(bool value) override { result = PBoolExpression::createConstant(value); }
+    void visitBoolNDef() override { result = PBoolExpression::createBoolNDef(); }
+
+   private:
+    Rewrite& rewrite_;
+  } rebuild(rewrite);
+  e.accept(rebuild);
+  return rebuild.result;
+}
+
+bool isTheLargestInt(const PIntExpression& e) { return e.isConstant() && e.getValue() == undefinedValue; }
+
+// Comparisons of a variable or a cell with 2147483647 as written compare
+// integers: each holds on every state where the variable or cell has a
+// value, or on none. They are written here as comparisons with -32768 that
+// say the same, so that every 2147483647 left in e is an undefined value an
+// operator gives.
+PBoolExpression withWrittenLargestIntsCompared(const PBoolExpression& e) {
+  return withComparisons(e, [](BoolExprType kind, const PIntExpression& left, const PIntExpression& right) {
+    const bool variable = left.getType() == VAR || left.getType() == CONSTARRAY || left.getType() == ARRAY;
+    if (!variable || !isTheLargestInt(right)) return PBoolExpression::createComparison(kind, left, right);
+    const bool always = kind == NEQ || kind == LT || kind == LEQ;
+    return PBoolExpression::createComparison(always ? GEQ : LT, left, PIntExpression(-32768));
+  });
+}
+
+// A comparison with 2147483647 that an operator gave, false on every state
+// as its negation is, is undefined.
+PBoolExpression withLargestIntsUndefined(const PBoolExpression& e) {
+  return withComparisons(e, [](BoolExprType kind, const PIntExpression& left, const PIntExpression& right) {
+    if (isTheLargestInt(right)) return PBoolExpression::createBoolNDef();
+    return PBoolExpression::createComparison(kind, left, right);
+  });
+}
+
 // A cell with a computed index compared with 2147483647 as written: once the
 // index is known, the cell is compared with it as integers, as a cell written
 // with a constant index is.
@@ -87,15 +143,19 @@ class _Predicate : public _GHom, public ValueEffect {
     return !touched_.contains(var, [this] { return levels(); });
   }
   bool is_selector() const override { return true; }
+  // Where a sum it reads may leave the int range, and the overflow decides
+  // whether a state is kept.
+  bool may_raise() const override { return mayOverflow(read().getPExpression()); }
   std::set<int> touched_variables() const override {
     return touched_.set([this] { return levels(); });
   }
+  // A guard that may raise is no step on values: those keep or drop them.
   const ValueEffect* value_effect() const override {
     if (!valueGuard_) {
       const std::vector<int>& touched = touched_.get([this] { return levels(); });
       const PIntExpression index = read().getPExpression().getFirstArrayIndex();
       valueGuard_ = touched.size() == 1 && index.isConstant() && index.getValue() == 0 &&
-                    everyVariableHasLevels(read().getEnvironment(), *order_);
+                    everyVariableHasLevels(read().getEnvironment(), *order_) && !raises();
       if (*valueGuard_) effectLevel_ = touched.front();
     }
     return *valueGuard_ ? this : nullptr;
@@ -180,6 +240,11 @@ class _Predicate : public _GHom, public ValueEffect {
     if (d != GDDD::one) return std::nullopt;
     const BoolExpression p = read().eval();
     if (p.getType() == BOOLCONST) return p.getValue() ? GDDD::one : GDDD::null;
+    if (mayOverflow(p.getPExpression())) {
+      const std::optional<bool> holds = settledTruth(p.getPExpression());
+      if (!holds) raiseAdditionOverflow();
+      return *holds ? GDDD::one : GDDD::null;
+    }
     std::cerr << "Predicate ";
     print(std::cerr);
     std::cerr << " produced an overflow error !" << std::endl;
@@ -267,9 +332,7 @@ class _Predicate : public _GHom, public ValueEffect {
   // goes on from this arc with the index known; one that reads this level
   // splits the arc.
   void resolveIndex(const ArcStep& step, int var, GDDD::val_t value, const GDDD& son, NodeImage& image) const {
-    image.add(resolvingSomeIndex(step.predicate, step.index, [&](const IntExpression& index) {
-      return resolvedBy(index, step.predicate, var, value, son);
-    }));
+    image.add(resolvedBy(step.index, step.predicate, var, value, son));
   }
 
   // The image of the arc with p split by the values of index.
@@ -310,7 +373,16 @@ class _Predicate : public _GHom, public ValueEffect {
   // integers. A cell compared with 2147483647 as the model writes it is
   // compared as integers.
   GHom residualHom(const BoolExpression& p) const {
-    if (comparisonWithTheLargestInt(p.getPExpression()) && !isWritten()) return GHom(GDDD::null);
+    if (isWritten()) return predicateHom(p, order_);
+    if (comparisonWithTheLargestInt(p.getPExpression())) return GHom(GDDD::null);
+    // The comparisons of a conjunction or disjunction settled together, whose
+    // written 2147483647 were put otherwise (withWrittenLargestIntsCompared).
+    if (p.getType() == AND || p.getType() == OR) {
+      const PBoolExpression undefined = withLargestIntsUndefined(p.getPExpression());
+      if (!(undefined == p.getPExpression())) {
+        return predicateHom(BoolExpression::createFromP(undefined, p.getEnvironment()).eval(), order_);
+      }
+    }
     return predicateHom(p, order_);
   }
 
@@ -404,9 +476,27 @@ class PredHomBuilder : public PBoolExprVisitor {
   // The selectors are made in the operands' structure order, not in the
   // order of their addresses: a sum or conjunction orders its terms by
   // creation, and so evaluates them in the same order in every run.
+  // Operands of which one may overflow (its selector may raise) are settled
+  // together, along the diagram: a selector of its own could raise on a
+  // state that another operand decides. Their negations are pushed down
+  // first, as the negation of a selector pushes its own: a negation over a
+  // disjunction with an undefined operand reads otherwise.
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
     std::set<GHom> selectors;
-    for (const PBoolExpression& o : InStructureOrder(operands)) selectors.insert(sub(o));
+    bool raising = false;
+    for (const PBoolExpression& o : InStructureOrder(operands)) {
+      const GHom selector = sub(o);
+      raising = raising || selector.raises();
+      selectors.insert(selector);
+    }
+    if (raising) {
+      const BoolExpression whole = BoolExpression::pushNegations(
+          BoolExpression::createFromP(PBoolExpression::createNaryOfList(kind, operands), env_));
+      current_ = GHom(_Predicate(
+          BoolExpression::createFromP(withWrittenLargestIntsCompared(whole.getPExpression()), whole.getEnvironment()),
+          order_));
+      return;
+    }
     current_ = kind == OR ? GHom::add(selectors) : GHom::conjunction(selectors);
   }
 

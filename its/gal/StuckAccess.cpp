@@ -1,10 +1,9 @@
 #include "its/gal/StuckAccess.h"
 
-#include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/PendingOverflow.h"
 
 namespace its {
 namespace {
@@ -19,13 +18,13 @@ class StoppingWalk : public PIntExprVisitor, public PBoolExprVisitor {
   void visitWrapBool(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitNary(IntExprType, const PIntExprSet& operands) override { walk(operands); }
   void visitBinary(IntExprType, const PIntExpression& left, const PIntExpression& right) override {
-    walk(std::initializer_list<PIntExpression>{left, right});
+    walkPair(left, right);
   }
   void visitUnary(IntExprType, const PIntExpression& operand) override { operand.accept(*this); }
 
   void visitNary(BoolExprType, const std::vector<PBoolExpression>& operands) override { walk(operands); }
   void visitComparison(BoolExprType, const PIntExpression& left, const PIntExpression& right) override {
-    walk(std::initializer_list<PIntExpression>{left, right});
+    walkPair(left, right);
   }
   void visitNot(const PBoolExpression& operand) override { operand.accept(*this); }
   void visitConst(bool) override {}
@@ -42,7 +41,22 @@ class StoppingWalk : public PIntExprVisitor, public PBoolExprVisitor {
       if (done()) return;
     }
   }
+  // Without copying the two handles, which counts references.
+  void walkPair(const PIntExpression& left, const PIntExpression& right) {
+    left.accept(*this);
+    if (!done()) right.accept(*this);
+  }
 };
+
+// Whether an index that nothing can change any more has a value that folding
+// does not find: a comparison of an overflow with the undefined value is
+// false, whatever the overflowing side (PendingOverflow.h). An index that
+// folding settles (a constant not folded yet) is left to folding.
+bool designatesACell(const PIntExpression& index) {
+  if (index.isConstant()) return false;
+  const PIntExpression folded = index.eval();
+  return !folded.isConstant() && settledValue(folded).kind == SettledInt::number;
+}
 
 class MayStillChange final : public StoppingWalk {
  public:
@@ -50,8 +64,11 @@ class MayStillChange final : public StoppingWalk {
 
   void visitVar(int) override { result = true; }
   // An access changes exactly when its index does: once the index is a
-  // constant the access is a cell.
-  void visitArrayVar(int, const PIntExpression& index) override { index.accept(*this); }
+  // constant the access is a cell. So is an access whose index has a value.
+  void visitArrayVar(int, const PIntExpression& index) override {
+    index.accept(*this);
+    result = result || designatesACell(index);
+  }
   void visitArrayConst(int, const PIntExpression&) override { result = true; }
 
  private:
@@ -64,27 +81,12 @@ class FirstResolvableIndex final : public StoppingWalk {
 
   void visitVar(int) override {}
   void visitArrayVar(int, const PIntExpression& index) override {
-    if (mayStillChange(index)) found = index;
+    if (mayStillChange(index) || designatesACell(index)) found = index;
   }
   void visitArrayConst(int, const PIntExpression&) override {}
 
  private:
   bool done() const override { return found.has_value(); }
-};
-
-// Every index FirstResolvableIndex may answer, in its order, each once.
-class ResolvableIndexes final : public StoppingWalk {
- public:
-  std::vector<PIntExpression> found;
-
-  void visitVar(int) override {}
-  void visitArrayVar(int, const PIntExpression& index) override {
-    if (mayStillChange(index) && std::find(found.begin(), found.end(), index) == found.end()) found.push_back(index);
-  }
-  void visitArrayConst(int, const PIntExpression&) override {}
-
- private:
-  bool done() const override { return false; }
 };
 
 template <class P>
@@ -93,16 +95,6 @@ std::optional<IntExpression> indexOver(const P& e, const Environment& env) {
   e.accept(visitor);
   if (!visitor.found) return std::nullopt;
   return IntExpression::createFromP(*visitor.found, env);
-}
-
-template <class P>
-std::vector<IntExpression> indexesOver(const P& e, const Environment& env) {
-  ResolvableIndexes visitor;
-  e.accept(visitor);
-  std::vector<IntExpression> indexes;
-  indexes.reserve(visitor.found.size());
-  for (const PIntExpression& index : visitor.found) indexes.push_back(IntExpression::createFromP(index, env));
-  return indexes;
 }
 
 }  // namespace
@@ -126,15 +118,6 @@ std::optional<IntExpression> firstResolvableIndex(const IntExpression& e) {
 
 std::optional<IntExpression> firstResolvableIndex(const BoolExpression& e) {
   return indexOver(e.getPExpression(), e.getEnvironment());
-}
-
-std::vector<IntExpression> resolvableIndexes(const IntExpression& e) {
-  if (e.isConstant()) return {};
-  return indexesOver(e.getPExpression(), e.getEnvironment());
-}
-
-std::vector<IntExpression> resolvableIndexes(const BoolExpression& e) {
-  return indexesOver(e.getPExpression(), e.getEnvironment());
 }
 
 }  // namespace its

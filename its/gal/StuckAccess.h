@@ -6,10 +6,7 @@
 // along a state DDD must neither wait for them to settle nor try to resolve
 // their index.
 
-#include <exception>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 #include "its/gal/BoolExpression.h"
 #include "its/gal/IntExpression.h"
@@ -19,7 +16,8 @@
 namespace its {
 
 // Whether the value of some variable can still change e: e reads a variable
-// or a cell other than through a stuck access.
+// or a cell other than through a stuck access, or one whose index is a
+// pending overflow (PendingOverflow.h), which no value resolves either.
 bool mayStillChange(const PBoolExpression& e);
 bool mayStillChange(const PIntExpression& e);
 
@@ -28,33 +26,5 @@ bool mayStillChange(const PIntExpression& e);
 // nothing when every access left is stuck.
 std::optional<IntExpression> firstResolvableIndex(const IntExpression& e);
 std::optional<IntExpression> firstResolvableIndex(const BoolExpression& e);
-// Every such index, in that order, each once.
-std::vector<IntExpression> resolvableIndexes(const IntExpression& e);
-std::vector<IntExpression> resolvableIndexes(const BoolExpression& e);
-
-// What resolve(first) answers, first being firstResolvableIndex(e); where
-// that raises an overflow, what resolve answers for the next resolvable
-// index of e, and so on. The index whose value raises on some path may be
-// one that the rest of e makes irrelevant there (beside a cell outside its
-// array, a sum is undefined): resolved after the others, it is evaluated
-// only where they leave e waiting for it. The error stands when every index
-// raises. So the answer does not depend on which index comes first, which
-// follows the addresses of the nodes.
-template <class E, class Resolve>
-auto resolvingSomeIndex(const E& e, const IntExpression& first, Resolve resolve) -> decltype(resolve(first)) {
-  try {
-    return resolve(first);
-  } catch (const std::overflow_error&) {
-    const std::exception_ptr raised = std::current_exception();
-    for (const IntExpression& other : resolvableIndexes(e)) {
-      if (other == first) continue;
-      try {
-        return resolve(other);
-      } catch (const std::overflow_error&) {
-      }
-    }
-    std::rethrow_exception(raised);
-  }
-}
 
 }  // namespace its

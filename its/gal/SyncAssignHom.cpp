@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "its/gal/Definedness.h"
 #include "its/gal/ExprHom.h"
 #include "its/gal/PartialEvaluation.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/SubstitutionCache.h"
 
@@ -45,8 +47,9 @@ class _SyncAssign : public _GHom {
   }
   _GHom* clone() const override { return new _SyncAssign(*this); }
   bool may_raise() const override {
-    return std::any_of(assignments_.begin(), assignments_.end(),
-                       [this](const Pair& p) { return !alwaysFitsALevel(p.second, *order_); });
+    return std::any_of(assignments_.begin(), assignments_.end(), [this](const Pair& p) {
+      return !alwaysFitsALevel(p.second, *order_) || mayOverflow(p.first.getPExpression());
+    });
   }
   bool may_drop() const override {
     return std::any_of(assignments_.begin(), assignments_.end(), [this](const Pair& p) {
@@ -64,10 +67,7 @@ class _SyncAssign : public _GHom {
     }
     for (const auto& [lhs, rhs] : assignments_) {
       for (const IntExpression* e : {&lhs, &rhs}) {
-        if (const auto index = firstResolvableIndex(*e)) {
-          return resolvingSomeIndex(*e, *index,
-                                    [&](const IntExpression& i) { return split(i, indexValues(i, order_, d)); });
-        }
+        if (const auto index = firstResolvableIndex(*e)) return split(*index, indexValues(*index, order_, d));
       }
     }
     // Fixing the smallest target to its current value removes every read of it.
@@ -154,6 +154,7 @@ GHom syncAssignHom(const Pairs& assignments, const GALOrder* order) {
     if (lhs.getType() == NDEF || rhs.getType() == NDEF) return GHom(GDDD::null);
     QV_CHECK(lhs.getType() == VAR || lhs.getType() == ARRAY || lhs.getType() == CONSTARRAY);
   }
+  if (const std::optional<GHom> settled = settledAssignment(assignments, order)) return *settled;
   // A target not known yet is resolved during evaluation.
   for (const auto& [lhs, rhs] : assignments) {
     if (lhs.getType() == ARRAY) return GHom(_SyncAssign(assignments, order));

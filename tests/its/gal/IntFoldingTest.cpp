@@ -3,21 +3,17 @@
 // the symbolic folding rules.
 
 #include <climits>
-#include <stdexcept>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ExprTestUtil.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
+#include "its/gal/PendingOverflow.h"
 
 namespace its {
 namespace {
-
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 
 constexpr int U = 2147483647;  // the undefined value
 
@@ -73,15 +69,19 @@ INSTANTIATE_TEST_SUITE_P(Powers, BinaryFolding,
                                            BinaryCase{POW, -3, 41, INT_MIN}, BinaryCase{POW, 5, 0, 1},
                                            BinaryCase{POW, 2, 30, 1073741824}));
 
-TEST(IntFolding, SumLeavingThe32BitRangeThrows) {
+// A sum whose total leaves the int range folds to a pending overflow, which
+// folds to itself; the undefined value beside it makes the sum undefined.
+TEST(IntFolding, SumLeavingThe32BitRangeIsAPendingOverflow) {
   for (const auto& [l, r] : {std::pair{2000000000, 2000000000}, std::pair{INT_MIN, -1}}) {
-    const PIntExpression sum = PIntExpression::createBinary(PLUS, l, r);
-    EXPECT_THAT([&] { (void)sum.eval(); },
-                (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+    const PIntExpression sum = PIntExpression::createBinary(PLUS, l, r).eval();
+    EXPECT_TRUE(isPendingOverflow(sum));
+    EXPECT_EQ(sum.eval(), sum);
+    EXPECT_EQ(settledValue(sum).kind, SettledInt::overflow);
+    EXPECT_EQ((sum + U).eval(), PIntExpression(U));
   }
 }
 
-// A sum raises only when its total leaves the int range, and a product is
+// A sum overflows only when its total leaves the int range, and a product is
 // the wrapped product of its operands, whatever the partial results in the
 // order of the operands, which is that of their addresses: here x comes
 // before y, or after it, and one of the two states would meet a partial sum
@@ -104,23 +104,21 @@ TEST(IntFolding, SumsAndProductsDoNotDependOnTheOrderOfTheirOperands) {
   EXPECT_EQ((x + 2147483647 + 1).eval().substitute(PBinding(x, -1)), PIntExpression(U));
   const PIntExpression large = x * 65536 + 2000000000 + 2000000000;
   EXPECT_EQ(large.eval().substitute(PBinding(x, -32768)), PIntExpression(1852516352));
-  EXPECT_THAT([&] { (void)large.eval().substitute(PBinding(x, 0)); },
-              (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  EXPECT_TRUE(isPendingOverflow(large.eval().substitute(PBinding(x, 0))));
   // -1 * -2147483647 is the undefined value, 3 * -1 * -2147483647 is not.
   EXPECT_EQ((x * -1 * -2147483647).eval().substitute(PBinding(x, 3)), PIntExpression(2147483645));
   EXPECT_EQ((x * U).eval().substitute(PBinding(x, 0)), PIntExpression(U));
 }
 
-// An operand that raises an overflow does not decide before an NDEF operand:
-// the sum is NDEF wherever the two come.
+// An NDEF operand makes a sum or a product NDEF beside an overflowing one,
+// wherever the two come; without one, the overflow is carried on.
 TEST(IntFolding, AnNDefOperandHidesAnOverflowWhereverItComes) {
   const PIntExpression x = PIntExpression::createVar(0);
   const PIntExpression outside = PIntExpression::createArrayAccess(1, PIntExpression(1) + 4, 3);
   const PIntExpression raising = (PIntExpression(2147483600) + 100) * 2;
   EXPECT_EQ((outside + raising).eval(), PIntExpression::createNDef());
   EXPECT_EQ((raising * outside * x).eval(), PIntExpression::createNDef());
-  EXPECT_THAT([&] { (void)(raising + x).eval(); },
-              (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
+  EXPECT_EQ(settledValue((raising + x).eval().substitute(PBinding(x, 0))).kind, SettledInt::overflow);
 }
 
 TEST(IntFolding, ComplementAndUndefinedOperands) {

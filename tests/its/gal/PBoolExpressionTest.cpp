@@ -17,6 +17,7 @@
 #include "its/gal/IntExpression.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
+#include "its/gal/PendingOverflow.h"
 #include "its/gal/UndefinedDeferral.h"
 
 namespace its {
@@ -270,18 +271,26 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, tAtY, 2)); }, false}),
     [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
 
-// An operand that raises an overflow does not decide before a constant that
-// decides the node: the operands come in the order of their addresses.
-TEST(BoolEvaluation, ADecidingOperandHidesAnOverflowWhereverItComes) {
+// A comparison of a sum that leaves the int range is a pending overflow: a
+// constant that decides the node decides it, wherever the operands come;
+// otherwise it stays, and a state on which it is known raises (true: it
+// holds, false: it does not, nothing: it raises).
+TEST(BoolEvaluation, ADecidingOperandDecidesBesideAPendingOverflow) {
   const P raising = cmp(LT, PIntExpression(2147483600) + 100, x);
   EXPECT_EQ((raising && F).eval(), F);
   EXPECT_EQ((T || raising).eval(), T);
   EXPECT_EQ((raising && cmp(EQ, 1, 2)).eval(), F);
   EXPECT_EQ((raising && cmp(EQ, 1, 2)).substitute(PBinding(x, 1)), F);
-  for (const P& undecided : {raising && c, raising || c, raising && N, raising || F}) {
-    EXPECT_THAT([&] { (void)undecided.eval(); },
-                (ThrowsMessage<std::overflow_error>(StrEq("Addition caused an overflow error."))));
-  }
+  const PBinding x1(x, 1);
+  const struct {
+    P e;
+    std::optional<bool> holds;
+  } known[] = {
+      {(raising && c).substitute(x1), std::nullopt}, {(raising || c).substitute(x1), true},
+      {(raising && N).substitute(x1), false},        {(raising || N).substitute(x1), std::nullopt},
+      {(raising || F).substitute(x1), std::nullopt},
+  };
+  for (const auto& k : known) EXPECT_EQ(settledTruth(k.e), k.holds) << &k - known;
 }
 
 TEST(PBoolSubstitution, ReplacesAndSimplifies) {
