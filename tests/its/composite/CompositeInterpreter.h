@@ -195,6 +195,7 @@ class ExplicitGal final : public ExplicitType {
       return step();
     } catch (const std::overflow_error& e) {
       errors.insert({ExplicitError::Overflow, e.what()});
+      for (const std::string& met : interpreter_.overflowsMet()) errors.insert({ExplicitError::Overflow, met});
     } catch (const std::logic_error& e) {
       if (std::string(e.what()) == "transient states form a cycle") {
         errors.insert({ExplicitError::TransientCycle, transientCycle(name())});

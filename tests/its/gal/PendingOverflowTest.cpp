@@ -323,10 +323,13 @@ class OverflowGal {
     return cmp(op, variable, k(pick(3)));
   }
 
+  // Never a variable or a cell beside itself: its selector is settled as it
+  // is built (x < x selects nothing), which the interpreter does not mimic.
   Written comparison() {
     const its::BoolExprType op = kind();
     const Written l = term();
-    return cmp(op, l, pick(3) ? plain() : term());
+    const Written r = pick(3) ? plain() : term();
+    return cmp(op, l, r.text() == l.text() ? k(2) : r);
   }
 
   // A negation stands before a comparison or a connective: loading

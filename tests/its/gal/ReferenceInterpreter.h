@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -138,6 +139,7 @@ class ReferenceInterpreter {
         }
       }
     }
+    answer.errors.insert(overflowsMet_.begin(), overflowsMet_.end());
     return answer;
   }
 
@@ -162,13 +164,18 @@ class ReferenceInterpreter {
   // over those transitions of their guard, then their action).
   StateSet fireLabel(const std::string& label, const StateSet& x) const {
     StateSet out;
-    for (const its::GuardedAction& t : gal_.getTransitions()) {
-      if (t.getLabel() != label) continue;
+    everyOne(gal_.getTransitions(), [&](const its::GuardedAction& t) {
+      if (t.getLabel() != label) return;
       const StateSet after = fire(t, x);
       out.insert(after.begin(), after.end());
-    }
+    });
     return out;
   }
+
+  // The texts of the overflows that alternatives met (the transitions of a
+  // label, the states of a transient closure), each of them, where one that
+  // raised stopped its step: a sum has no order, and raises any of them.
+  const std::set<std::string>& overflowsMet() const { return overflowsMet_; }
 
   // Whether the relation of the label is empty as written: every transition
   // that carries it has a guard that folds to false or to an undefined value,
@@ -243,18 +250,35 @@ class ReferenceInterpreter {
     std::set<StateSet> seen{current};
     for (;;) {
       StateSet next;
-      for (const State& y : current) {
+      everyOne(current, [&](const State& y) {
         if (holds(gal_.getTransient(), y)) {
           const StateSet fired = fireLabel("", {y});
           next.insert(fired.begin(), fired.end());
         } else if (holdsNegation(gal_.getTransient(), y)) {
           next.insert(y);
         }
-      }
+      });
       if (next == current) return current;
       if (!seen.insert(next).second) throw std::logic_error("transient states form a cycle");
       current = next;
     }
+  }
+
+  // Calls each(a) for every alternative a; where some raise an overflow, the
+  // others run all the same, every text joins overflowsMet_, and the first
+  // overflow raised is raised again.
+  template <typename Alternatives, typename Each>
+  void everyOne(const Alternatives& alternatives, Each each) const {
+    std::exception_ptr raised;
+    for (const auto& a : alternatives) {
+      try {
+        each(a);
+      } catch (const std::overflow_error& e) {
+        overflowsMet_.insert(e.what());
+        if (!raised) raised = std::current_exception();
+      }
+    }
+    if (raised) std::rethrow_exception(raised);
   }
 
   // Whether the statement has no successor on any state as written.
@@ -290,12 +314,8 @@ class ReferenceInterpreter {
         return (never || isNull(ite.getIfTrue())) && (always || isNull(ite.getIfFalse()));
       }
       case its::FIXPOINT: return isNull(static_cast<const its::FixStatement&>(statement).getBody());
-      case its::CALL: {
-        const std::string& label = static_cast<const its::Call&>(statement).getLabel();
-        const auto& transitions = gal_.getTransitions();
-        return std::all_of(transitions.begin(), transitions.end(),
-                           [&](const its::GuardedAction& t) { return t.getLabel() != label || isNull(t.getAction()); });
-      }
+      // A call of a label none of whose transitions fires as written.
+      case its::CALL: return labelIsNull(static_cast<const its::Call&>(statement).getLabel());
       case its::ABORT: return true;
     }
     return false;
@@ -347,6 +367,7 @@ class ReferenceInterpreter {
 
   const its::GAL& gal_;
   StateSpace space_;
+  mutable std::set<std::string> overflowsMet_;
   // The conditions as written, by the address of the loaded ones.
   std::map<const its::BoolExpression*, Written> written_;
 };
