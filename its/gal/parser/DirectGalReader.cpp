@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -273,6 +274,11 @@ class Reader {
       gal_->setTransient(e.get().eval());
     }
     expect(Kind::RBrace);
+    // Text after the model, and a call of a label no transition carries,
+    // are errors that the generated parser reports.
+    if (peek() != Kind::End) throw GiveUp{};
+    for (const GuardedAction& t : gal_->getTransitions()) calls_.erase(t.getLabel());
+    if (!calls_.empty()) throw GiveUp{};
     return std::move(gal_);
   }
 
@@ -429,6 +435,7 @@ class Reader {
           expect(Kind::Dot);
           std::string label = unquote(std::string(textOf(expect(Kind::String))));
           expect(Kind::Semicolon);
+          calls_.insert(label);
           seq.add(new Call(label));
           break;
         }
@@ -694,6 +701,8 @@ class Reader {
   std::unordered_map<std::string_view, IntExpression> variables_;
   std::unordered_map<int, IntExpression> negations_;
   std::deque<std::string> names_;
+  // The labels called by "self" statements.
+  std::set<std::string> calls_;
 };
 
 }  // namespace

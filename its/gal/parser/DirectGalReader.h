@@ -10,7 +10,8 @@
 // same GAL. It gives up, and leaves the text to the generated parser, at
 // anything that parser would report or that would make it slow here: a
 // character no token accepts, a syntax error, an unknown name, a literal out
-// of range, deep nesting, much speculation. Errors are thus reported by the
+// of range, deep nesting, much speculation, text after the model, a call of
+// a label that no transition carries. Errors are thus reported by the
 // generated parser alone, with its messages and recovery.
 
 #include <memory>
@@ -23,8 +24,8 @@ class GAL;
 namespace its::parser {
 
 // The GAL declared at the start of text, built as the grammar's
-// galDeclaration builds it; text after its closing "}" is only scanned for
-// tokens. Null when the generated parser must read the text.
+// galDeclaration builds it, when nothing follows it. Null when the generated
+// parser must read the text.
 std::unique_ptr<GAL> readWellFormedGal(std::string_view text);
 
 }  // namespace its::parser

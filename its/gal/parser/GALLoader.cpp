@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ddd/Check.h"
 #include "ddd/FatalStop.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/DirectGalReader.h"
+#include "its/gal/parser/LexicalErrorDisplay.h"
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
 #include "its/gal/parser/exprParserLexer.h"
@@ -37,17 +40,31 @@ const Subject predicateText{"Unable to create the lexer for the predicate",
                             "Unable to allocate token stream for predicate parsing",
                             "Unable to create the parser for the predicate"};
 
+// The entry rules of the reading.
+enum class Entry { Gal, Specification, Predicate };
+
+void run(pexprParserParser parser, Entry entry) {
+  switch (entry) {
+    case Entry::Gal: std::unique_ptr<its::GAL>(parser->galFile(parser)); return;
+    case Entry::Specification: parser->specification(parser); return;
+    case Entry::Predicate: parser->predicate(parser); return;
+  }
+}
+
 // The runtime objects of one parse over an input stream, freed in reverse
-// order of creation, and the display of its syntax errors
-// (SyntaxErrorDisplay.h: sourceOffsets places them in the text given).
+// order of creation, and the display of its lexical and syntax errors
+// (LexicalErrorDisplay.h, SyntaxErrorDisplay.h: sourceOffsets places them in
+// the text given).
 class ParseSession {
  public:
-  ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject, std::vector<std::size_t> sourceOffsets = {})
+  ParseSession(pANTLR3_INPUT_STREAM input, const Subject& subject, Entry entry,
+               std::vector<std::size_t> sourceOffsets = {})
       : input_(input) {
     lexer_ = exprParserLexerNew(input_);
     if (lexer_ == nullptr) {
       fatal_stop(subject.lexer);
     }
+    lexical_.emplace(lexer_->pLexer, input_, sourceOffsets);
     tokens_ = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(lexer_));
     if (tokens_ == nullptr) {
       fatal_stop(subject.tokenStream);
@@ -56,7 +73,20 @@ class ParseSession {
     if (parser_ == nullptr) {
       fatal_stop(subject.parser);
     }
-    display_.emplace(parser_->pParser, input_, std::move(sourceOffsets));
+    // What could stand where reading stops is found by reading again.
+    auto rerun = [tokens = tokens_, entry](const std::function<void(pANTLR3_PARSER)>& prepare) {
+      pexprParserParser again = exprParserParserNew(tokens);
+      QV_CHECK(again != nullptr);
+      prepare(again->pParser);
+      run(again, entry);
+      again->free(again);
+    };
+    display_.emplace(parser_->pParser, input_, exprParserTokenTypes(), rerun, std::move(sourceOffsets));
+    // The lexer cuts the whole text before the parser reads: a text in which
+    // it met a character it could not read is no model, and the parser
+    // would only read what is left of it.
+    tokens_->tstream->_LT(tokens_->tstream, 1);
+    failOnErrors(lexical_->errors());
   }
   ParseSession(const ParseSession&) = delete;
   ParseSession& operator=(const ParseSession&) = delete;
@@ -69,20 +99,22 @@ class ParseSession {
   }
 
   pexprParserParser parser() const { return parser_; }
-  unsigned parserErrors() const { return parser_->pParser->rec->state->errorCount; }
-  unsigned lexerErrors() const { return lexer_->pLexer->rec->state->errorCount; }
 
-  void failOnErrors(unsigned errors) const {
+  // Ends the reading after the parse when it met an error.
+  void failOnParseErrors() const { failOnErrors(parser_->pParser->rec->state->errorCount); }
+
+ private:
+  static void failOnErrors(unsigned errors) {
     if (errors != 0) {
       fatal_stop("The parser returned " + std::to_string(errors) + " errors, parsing aborted");
     }
   }
 
- private:
   pANTLR3_INPUT_STREAM input_;
   pexprParserLexer lexer_ = nullptr;
   pANTLR3_COMMON_TOKEN_STREAM tokens_ = nullptr;
   pexprParserParser parser_ = nullptr;
+  std::optional<its::parser::LexicalErrorDisplay> lexical_;
   std::optional<its::parser::SyntaxErrorDisplay> display_;
 };
 
@@ -144,20 +176,19 @@ pANTLR3_INPUT_STREAM openText(const std::string& text, const std::string& name) 
 }
 
 its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
-  ParseSession session(input, galFile);
+  ParseSession session(input, galFile, Entry::Gal);
   // Owned here until the parse is known good: a stop that throws instead of
   // ending the process (a fuzzer's) must not leak it.
-  std::unique_ptr<its::GAL> gal(session.parser()->galDeclaration(session.parser()));
-  // Lexical errors are displayed but only syntax errors stop a model load.
-  session.failOnErrors(session.parserErrors());
+  std::unique_ptr<its::GAL> gal(session.parser()->galFile(session.parser()));
+  session.failOnParseErrors();
   return gal.release();
 }
 
 void parseSpecification(pANTLR3_INPUT_STREAM input, its::ITSModel* model) {
-  ParseSession session(input, galFile);
+  ParseSession session(input, galFile, Entry::Specification);
   session.parser()->setModel(session.parser(), model);
   session.parser()->specification(session.parser());
-  session.failOnErrors(session.parserErrors());
+  session.failOnParseErrors();
 }
 
 // The bytes of a regular file; nothing when it cannot be read (the runtime's
@@ -210,10 +241,9 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
     fatal_stop("Unable to read predicate: " + normalized.text);
   }
   // Syntax errors are placed in the text given, not in the one parsed.
-  ParseSession session(input, predicateText, std::move(normalized.sourceOffsets));
+  ParseSession session(input, predicateText, Entry::Predicate, std::move(normalized.sourceOffsets));
   session.parser()->setGAL(session.parser(), gal);
   its::BoolExpression value = session.parser()->predicate(session.parser());
-  // A character that no token accepts would silently drop out of the goal.
-  session.failOnErrors(session.parserErrors() + session.lexerErrors());
+  session.failOnParseErrors();
   return value;
 }

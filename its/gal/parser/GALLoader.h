@@ -2,9 +2,13 @@
 // Reading GAL text: whole ".gal" files, specification files and predicate
 // texts over a loaded GAL.
 // Every reading error ends the process with exit code 1 after its messages on
-// standard error (syntax errors: one line each where reading stopped,
-// SyntaxErrorDisplay.h, then "The parser returned N errors, parsing
-// aborted"; unknown names: "Variable '<name>' does not exists.").
+// standard error (characters that start no token and unclosed comments and
+// strings, LexicalErrorDisplay.h, before the parse; syntax errors, one line
+// each where reading stopped, SyntaxErrorDisplay.h; calls of labels that no
+// transition carries and declarations a specification's model refuses,
+// placed the same way; then "The parser returned N errors, parsing
+// aborted"; unknown names at once: "Variable '<name>' does not exists." and
+// the line that places the name).
 // One load at a time: the parser resolves names through process-wide state.
 
 #include <string>
@@ -16,8 +20,8 @@ class GAL;
 class ITSModel;
 }  // namespace its
 
-// A new GAL owned by the caller. Text after the closing "}" of the model is
-// not read.
+// A new GAL owned by the caller. Nothing may follow the closing "}" of the
+// model but spaces and comments.
 its::GAL* loadGalFile(const std::string& path);
 
 // loadGalFile by the generated parser alone. loadGalFile reads well-formed
@@ -35,8 +39,8 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal);
 
 // Reads a specification file into model: every GAL and composite declared in
 // it (the model keeps the GALs), then the analysed instance "main" of the
-// type named after "main", in the state given in parentheses or "init". Text
-// after the final ";" is not read.
+// type named after "main", in the state given in parentheses or "init".
+// Nothing may follow the final ";" but spaces and comments.
 void loadSpecification(const std::string& path, its::ITSModel* model);
 
 // loadSpecification over text already read, named `name` in the messages.

@@ -75,6 +75,18 @@ BodyLevel::~BodyLevel() {
   --bodyDepth;
 }
 
+NestingCountPause::NestingCountPause() : depth_(depth), bodyDepth_(bodyDepth), innermost_(innermost) {
+  depth = 0;
+  bodyDepth = 0;
+  innermost = -1;
+}
+
+NestingCountPause::~NestingCountPause() {
+  depth = depth_;
+  bodyDepth = bodyDepth_;
+  innermost = innermost_;
+}
+
 void checkHeight(pANTLR3_BASE_RECOGNIZER recognizer, std::uint32_t height) {
   // A leaf is one node: levels are the nodes above it.
   if (recognizer->state->backtracking == 0 && height > maxNesting + 1u) {

@@ -52,6 +52,22 @@ class BodyLevel {
   bool counted_;
 };
 
+// While one lives, the counts start again from nothing, as for a new parse:
+// another parse of the same tokens may run while the first waits (the
+// tokens a syntax error could have been, SyntaxErrorDisplay.h).
+class NestingCountPause {
+ public:
+  NestingCountPause();
+  NestingCountPause(const NestingCountPause&) = delete;
+  NestingCountPause& operator=(const NestingCountPause&) = delete;
+  ~NestingCountPause();
+
+ private:
+  int depth_;
+  int bodyDepth_;
+  long long innermost_;
+};
+
 // Checks the height of an expression just read (PIntExpression::height):
 // its operator levels over a variable or constant leaf.
 void checkHeight(ANTLR3_BASE_RECOGNIZER_struct* recognizer, std::uint32_t height);

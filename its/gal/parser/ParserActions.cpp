@@ -9,22 +9,51 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "ddd/Check.h"
 #include "ddd/FatalStop.h"
 #include "its/ITSModel.h"
+#include "its/Type.h"
 #include "its/composite/Composite.h"
 #include "its/gal/GAL.h"
+#include "its/gal/GuardedAction.h"
+#include "its/gal/parser/SyntaxErrorDisplay.h"
 
 namespace its::parser {
 namespace {
 
-void countError(pANTLR3_RECOGNIZER_SHARED_STATE state) { state->errorCount++; }
-
 bool isVariable(const GAL* result, const std::string& name) {
   QV_CHECK(result != NULL);
   return result->hasVariable(name);
+}
+
+// Ends the reading on a name that does not resolve: the kept message, then
+// the line that places the name.
+[[noreturn]] void unresolved(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const std::string& message,
+                             const std::string& what) {
+  fatal_stop(1, {message, errorPlace(recognizer, at) + what});
+}
+
+std::string quotedName(const std::string& name) { return "'" + name + "'"; }
+std::string variableMissing(const std::string& name) { return "Variable '" + name + "' does not exists."; }
+std::string arrayMissing(const std::string& name) { return "Array named '" + name + "' does not exist"; }
+
+bool isBracket(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  return token != nullptr && token->type != ANTLR3_TOKEN_EOF &&
+         std::string_view(reinterpret_cast<const char*>(recognizer->state->tokenNames[token->type])) == "'['";
+}
+
+std::string refused(const std::string& what, const char* by) {
+  return what + " is refused (the " + std::string(by) + "'s message is above)";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
 }
 
 }  // namespace
@@ -74,7 +103,8 @@ std::optional<int> decimalValue(std::string_view digits, bool negative) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_SHARED_STATE state) {
+int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN digits,
+                 bool negative) {
   const std::string text = tokenText(digits);
   // A token the runtime conjured up to repair a syntax error has no digits;
   // that error is already reported and counted.
@@ -83,39 +113,149 @@ int literalValue(pANTLR3_COMMON_TOKEN digits, bool negative, pANTLR3_RECOGNIZER_
   }
   const std::optional<int> value = decimalValue(text, negative);
   if (!value) {
-    std::cerr << tokenLocation(digits) << " : error : integer " << (negative ? "-" : "") << text
-              << " does not fit in 32 bits" << std::endl;
-    countError(state);
+    reportError(recognizer, at, "integer " + std::string(negative ? "-" : "") + text + " does not fit in 32 bits");
     return 0;
   }
   return *value;
 }
 
-IntExpression variableReference(const GAL* result, const std::string& name) {
+int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits, bool negative) {
+  return literalValue(recognizer, digits, digits, negative);
+}
+
+void reportError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const std::string& what) {
+  std::cerr << errorPlace(recognizer, at) << what << std::endl;
+  recognizer->state->errorCount++;
+}
+
+void requireDeclared(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL* result,
+                     const std::string& name, pANTLR3_COMMON_TOKEN next, bool statement) {
+  if (isVariable(result, name) || findArray(result, name) != nullptr || afterSyntaxError(recognizer)) return;
+  const bool cell = isBracket(recognizer, next);
+  const std::string& gal = result->getName();
+  const std::string what = statement ? quotedName(name) + " names no variable or array of " + gal +
+                                           ": a statement starts with one of them, 'if', 'fixpoint', 'abort' or 'self'"
+                                     : quotedName(name) + " names no " + (cell ? "array" : "variable") + " of " + gal;
+  unresolved(recognizer, at, cell ? arrayMissing(name) : variableMissing(name), what);
+}
+
+IntExpression variableReference(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL* result,
+                                const std::string& name) {
+  // After a syntax error the reading fails anyway: a name met in the
+  // runtime's repair is no mistake of its own.
+  if (!isVariable(result, name) && afterSyntaxError(recognizer)) return IntExpression(0);
   if (!isVariable(result, name)) {
-    fatal_stop("Variable '" + name + "' does not exists.");
+    unresolved(recognizer, at, variableMissing(name),
+               quotedName(name) + " is an array of " + result->getName() + ": a cell is written " + name + "[index]");
   }
   return IntExpression::createVariable(VarName(name));
 }
 
-IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index) {
+IntExpression arrayReference(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL* result,
+                             const std::string& name, const IntExpression& index) {
   const ArrayDecl* array = findArray(result, name);
+  if (array == nullptr && afterSyntaxError(recognizer)) return IntExpression(0);
   if (array == nullptr) {
-    fatal_stop("Array named '" + name + "' does not exist");
+    unresolved(recognizer, at, arrayMissing(name),
+               quotedName(name) + " is a variable of " + result->getName() + ", not an array: it takes no index");
   }
   return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
 }
 
-void requireModel(const ITSModel* model) { QV_CHECK(model != nullptr); }
-
-void declareGal(ITSModel& model, GAL* gal) {
-  if (gal != nullptr) model.declareGalType(std::unique_ptr<const GAL>(gal));
+void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const LabelCalls& calls) {
+  if (afterSyntaxError(recognizer)) return;
+  std::set<std::string> carried;
+  for (const GuardedAction& t : gal.getTransitions()) carried.insert(t.getLabel());
+  for (const LabelCall& call : calls) {
+    const std::string label = unquote(call.label);
+    if (carried.count(label) != 0) continue;
+    // The message the type would give when the call is first translated.
+    std::cerr << "Asked for succ by transition " << label << " but no such transition label exists in type "
+              << gal.getName() << std::endl;
+    reportError(recognizer, call.label,
+                "transition " + call.transition + " calls the label \"" + label + "\", which no transition of " +
+                    gal.getName() + " carries");
+  }
 }
 
-void addInstance(Composite& composite, const ITSModel& model, const std::string& typeName,
-                 const std::string& instance) {
-  composite.addInstance(instance, typeName, model);
+void requireModel(const ITSModel* model) { QV_CHECK(model != nullptr); }
+
+void declareGal(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model, GAL* gal) {
+  std::unique_ptr<const GAL> read(gal);
+  if (read == nullptr || afterSyntaxError(recognizer)) return;
+  const std::string name = read->getName();
+  if (!model.declareGalType(std::move(read))) {
+    reportError(recognizer, at, refused("the type " + name, "model"));
+  }
+}
+
+void declareComposite(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,
+                      const Composite& composite) {
+  if (afterSyntaxError(recognizer)) return;
+  if (!model.declareCompositeType(composite)) {
+    reportError(recognizer, at, refused("the type " + composite.getName(), "model"));
+  }
+}
+
+void addInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
+                 const ITSModel& model, const std::string& typeName, const std::string& instance) {
+  if (afterSyntaxError(recognizer)) return;
+  if (!composite.addInstance(instance, typeName, model)) {
+    reportError(recognizer, at, refused("the instance " + instance + " of type " + typeName, "composite"));
+    return;
+  }
   composite.updateStateDef("init", instance, "init");
+}
+
+void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN sizeAt,
+                  Composite& composite, const ITSModel& model, const std::string& typeName, const std::string& name,
+                  int count) {
+  if (afterSyntaxError(recognizer)) return;
+  if (count < 0) {
+    reportError(recognizer, sizeAt, "an array of instances holds 0 or more of them, not " + std::to_string(count));
+    return;
+  }
+  const ANTLR3_UINT32 errors = recognizer->state->errorCount;
+  // One refusal speaks for the whole array.
+  for (int i = 0; i < count && recognizer->state->errorCount == errors; ++i) {
+    addInstance(recognizer, at, composite, model, typeName, cellName(name, i));
+  }
+}
+
+void addSynchronization(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
+                        const std::string& name, const std::string& label) {
+  if (afterSyntaxError(recognizer)) return;
+  if (!composite.addSynchronization(name, label)) {
+    reportError(recognizer, at, refused("a second synchronization named " + name, "composite"));
+  }
+}
+
+void addSyncPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
+                 const std::string& sync, const std::string& instance, const std::string& label) {
+  if (afterSyntaxError(recognizer)) return;
+  if (composite.addSyncPart(sync, instance, label)) return;
+  // The composite leaves it out without a word: no error.
+  if (label == "elapse" && composite.findInstance(instance) != nullptr) return;
+  reportError(recognizer, at, refused("the part " + instance + ".\"" + label + "\" of " + sync, "composite"));
+}
+
+void setInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,
+                 const std::string& typeName) {
+  if (afterSyntaxError(recognizer)) return;
+  if (!model.setInstance(typeName, "main")) {
+    reportError(recognizer, at, refused("the type " + typeName + " to analyse", "model"));
+  }
+}
+
+void setInstanceState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,
+                      const std::string& state) {
+  const Instance* instance = model.getInstance();
+  // A type the model refused is reported already.
+  if (instance == nullptr || model.setInstanceState(state)) return;
+  const Type& type = *instance->getType();
+  reportError(
+      recognizer, at,
+      "type " + type.getName() + " has no state " + state + " (its states: " + joined(type.getStateLabels()) + ")");
 }
 
 std::string cellName(const std::string& name, int index) { return name + "[" + std::to_string(index) + "]"; }

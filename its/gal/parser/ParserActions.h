@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "its/gal/IntExpression.h"
 
+struct ANTLR3_BASE_RECOGNIZER_struct;
 struct ANTLR3_COMMON_TOKEN_struct;
-struct ANTLR3_RECOGNIZER_SHARED_STATE_struct;
 
 namespace its {
 
@@ -39,29 +40,81 @@ std::string unquote(const std::string& quoted);
 // fit in 32 bits.
 std::optional<int> decimalValue(std::string_view digits, bool negative);
 // The value of the digits of an INT token, negated when negative is set. A
-// value outside the 32-bit range is reported on standard error and counted as
-// an error of the parser whose state is given; the value is then 0.
-int literalValue(ANTLR3_COMMON_TOKEN_struct* digits, bool negative, ANTLR3_RECOGNIZER_SHARED_STATE_struct* state);
+// value outside the 32-bit range is an error of the text, placed at `at`
+// (the sign, or the digits); the value is then 0.
+int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
+                 ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
+int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
 
+// Writes on standard error an error of the text at the token `at`, placed as
+// syntax errors are (SyntaxErrorDisplay.h), and counts it: the reading goes
+// on, and fails once it is done.
+void reportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const std::string& what);
+
+// Name resolution. The name read at `at` must name a variable or an array of
+// result; otherwise the process ends with "Variable '<name>' does not
+// exists." ("Array named '<name>' does not exist" when a "[" follows it) and
+// a line that places the name. `statement`: the name starts a statement.
+void requireDeclared(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const GAL* result,
+                     const std::string& name, ANTLR3_COMMON_TOKEN_struct* next, bool statement);
 // The first array of that name in result (duplicates are allowed), null when
 // there is none.
 const ArrayDecl* findArray(const GAL* result, const std::string& name);
-// The variable of that name in result; an unknown name ends the process with
-// "Variable '<name>' does not exists.".
-IntExpression variableReference(const GAL* result, const std::string& name);
-// The cell of the array of that name in result at index; an unknown array ends
-// the process with "Array named '<name>' does not exist".
-IntExpression arrayReference(const GAL* result, const std::string& name, const IntExpression& index);
+// The variable of that name in result; any other name ends the process with
+// "Variable '<name>' does not exists." and the line that places it.
+IntExpression variableReference(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
+                                const GAL* result, const std::string& name);
+// The cell of the array of that name in result at index; any other name ends
+// the process with "Array named '<name>' does not exist" and the line that
+// places it.
+IntExpression arrayReference(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
+                             const GAL* result, const std::string& name, const IntExpression& index);
+
+// A call of a label by a statement "self.<label>;", read in a transition.
+struct LabelCall {
+  ANTLR3_COMMON_TOKEN_struct* label;
+  std::string transition;
+};
+using LabelCalls = std::vector<LabelCall>;
+// Each call must name a label that a transition of gal carries; each that
+// does not is an error of the text, placed at its label (looked at only when
+// no syntax error came before).
+void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, const LabelCalls& calls);
 
 // Specifications declare into a model that setModel gave: reading one
 // without it is a broken invariant.
 void requireModel(const ITSModel* model);
-// Hands a GAL read in a specification to the model, which keeps it (null: a
-// declaration that failed, nothing to declare).
-void declareGal(ITSModel& model, GAL* gal);
-// Adds the instance of typeName in the model to the composite, and gives it
-// its state "init" in the composite's state "init".
-void addInstance(Composite& composite, const ITSModel& model, const std::string& typeName, const std::string& instance);
+
+// The declarations of a specification. Each hands its part to the model or
+// the composite and looks at the answer: what they refuse, they say why on
+// standard error, and it is an error of the text placed at `at` (the name
+// declared or used). After a syntax error they declare nothing: the reading
+// fails, and what the runtime's repair leaves is not what the text says.
+// A GAL read (null: a declaration that failed, nothing to declare); the
+// model keeps it.
+void declareGal(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model, GAL* gal);
+void declareComposite(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
+                      const Composite& composite);
+// The instance of typeName, in its state "init" in the composite's state
+// "init".
+void addInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
+                 const ITSModel& model, const std::string& typeName, const std::string& instance);
+// The instances name[0] to name[count - 1]; a count below 0 is an error
+// placed at sizeAt.
+void addInstances(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
+                  ANTLR3_COMMON_TOKEN_struct* sizeAt, Composite& composite, const ITSModel& model,
+                  const std::string& typeName, const std::string& name, int count);
+void addSynchronization(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
+                        const std::string& name, const std::string& label);
+// A part of a synchronization on a named instance. An instance without a
+// time step asked for "elapse" is no error: the part is left out.
+void addSyncPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
+                 const std::string& sync, const std::string& instance, const std::string& label);
+// The analysed instance "main" of typeName, and its state.
+void setInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
+                 const std::string& typeName);
+void setInstanceState(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
+                      const std::string& state);
 // The name of cell index of an instance array: name[index].
 std::string cellName(const std::string& name, int index);
 

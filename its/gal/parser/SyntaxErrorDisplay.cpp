@@ -2,12 +2,14 @@
 
 #include <antlr3.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "ddd/Check.h"
+#include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
 
 namespace its::parser {
@@ -17,6 +19,11 @@ namespace {
 constexpr std::size_t maxShownText = 40;
 
 using RuntimeMatch = void* (*)(pANTLR3_BASE_RECOGNIZER, ANTLR3_UINT32, pANTLR3_BITSET_LIST);
+
+// Past this many tokens before the place where reading stopped, the tokens
+// that could stand there are not tried (each try reads the text again from
+// its start): what the reader asked for there is named instead.
+constexpr ANTLR3_UINT32 maxTriedPrefix = 200000;
 
 std::string quoted(std::string text) {
   if (text.size() > maxShownText) {
@@ -31,12 +38,15 @@ std::string quoted(std::string text) {
 struct SyntaxErrorDisplay::Reading {
   pANTLR3_PARSER parser = nullptr;
   pANTLR3_INPUT_STREAM input = nullptr;
+  ANTLR3_UINT32 tokenTypes = 0;
+  Rerun rerun;
   std::vector<std::size_t> sourceOffsets;
   RuntimeMatch runtimeMatch = nullptr;
   // The furthest token index reached since the last error shown (-1: none),
   // and the token types that matches asked for there.
   ANTLR3_MARKER furthest = -1;
   std::set<ANTLR3_UINT32> expected;
+  unsigned shown = 0;
 
   void reached(ANTLR3_MARKER index) {
     if (index <= furthest) return;
@@ -51,17 +61,10 @@ struct SyntaxErrorDisplay::Reading {
 
   void show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames);
 
- private:
   struct Place {
     ANTLR3_UINT32 line;
     std::size_t column;
   };
-
-  // The offset in the user's text of a byte of the text parsed.
-  std::size_t sourceOffset(const void* at) const {
-    const auto offset = static_cast<std::size_t>(static_cast<const char*>(at) - static_cast<const char*>(input->data));
-    return sourceOffsets.empty() ? offset : sourceOffsets[offset];
-  }
 
   // Where the token starts, or the end of the text for none. The lexer has
   // read the whole text before the parser reads its first token: its line
@@ -74,6 +77,23 @@ struct SyntaxErrorDisplay::Reading {
     return {line, sourceOffset(at) - sourceOffset(lineStart) + 1};
   }
 
+  std::string inputName() const {
+    pANTLR3_STRING name = input->fileName;
+    return name == nullptr ? "-unknown source-" : std::string(reinterpret_cast<const char*>(name->chars), name->len);
+  }
+
+ private:
+  // The kinds of token with which reading gets past the token at `index`,
+  // each tried in its place (empty: not tried, as for every error after the
+  // first).
+  std::set<ANTLR3_UINT32> couldStandAt(ANTLR3_MARKER index);
+
+  // The offset in the user's text of a byte of the text parsed.
+  std::size_t sourceOffset(const void* at) const {
+    const auto offset = static_cast<std::size_t>(static_cast<const char*>(at) - static_cast<const char*>(input->data));
+    return sourceOffsets.empty() ? offset : sourceOffsets[offset];
+  }
+
   // Whether the text holds no token the parser reads, only spaces and
   // comments if anything.
   bool holdsNoToken() const {
@@ -83,11 +103,6 @@ struct SyntaxErrorDisplay::Reading {
       if (tokens->get(tokens, i)->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) return false;
     }
     return true;
-  }
-
-  std::string inputName() const {
-    pANTLR3_STRING name = input->fileName;
-    return name == nullptr ? "-unknown source-" : std::string(reinterpret_cast<const char*>(name->chars), name->len);
   }
 };
 
@@ -117,50 +132,175 @@ void display(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8* tokenNames) {
 }
 
 std::string tokenName(ANTLR3_UINT32 type, pANTLR3_UINT8* tokenNames) {
-  return type == ANTLR3_TOKEN_EOF ? "end of input" : reinterpret_cast<const char*>(tokenNames[type]);
+  if (type == ANTLR3_TOKEN_EOF) return "end of input";
+  const std::string name = reinterpret_cast<const char*>(tokenNames[type]);
+  if (name == "ID") return "a name";
+  if (name == "INT") return "an integer";
+  if (name == "STRING") return "a string";
+  return name;
 }
 
-// The grammar's description of a choice that no alternative of it matched,
-// when the choice has one (the loops of a composite declaration).
-std::string decision(pANTLR3_EXCEPTION exception) {
-  const auto* description = static_cast<const char*>(exception->message);
-  if (exception->type != ANTLR3_NO_VIABLE_ALT_EXCEPTION || description == nullptr || *description == '\0') return "";
-  return std::string(" (decision ") + description + ")";
+// How far one speculative rerun gets: the furthest token index that a match
+// went past or that a choice looked at. A choice looks at a token only when
+// the tokens before it fit one of its alternatives.
+struct RerunReach {
+  RuntimeMatch runtimeMatch = nullptr;
+  pANTLR3_COMMON_TOKEN (*lookAhead)(pANTLR3_TOKEN_STREAM, ANTLR3_INT32) = nullptr;
+  pANTLR3_COMMON_TOKEN end = nullptr;
+  ANTLR3_MARKER furthest = -1;
+
+  void looked(pANTLR3_COMMON_TOKEN token) {
+    // Before the first token there is none.
+    if (token != nullptr && token != end) furthest = std::max(furthest, static_cast<ANTLR3_MARKER>(token->index));
+  }
+};
+
+// The rerun under way: its token stream's lookahead is shared with the
+// reading that waits for it.
+RerunReach* rerunning = nullptr;
+
+void* rerunMatch(pANTLR3_BASE_RECOGNIZER recognizer, ANTLR3_UINT32 type, pANTLR3_BITSET_LIST follow) {
+  void* token = rerunning->runtimeMatch(recognizer, type, follow);
+  if (!recognizer->state->failed) {
+    pANTLR3_INT_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream->istream;
+    rerunning->furthest = std::max(rerunning->furthest, tokens->index(tokens));
+  }
+  return token;
+}
+
+pANTLR3_COMMON_TOKEN rerunLT(pANTLR3_TOKEN_STREAM tokens, ANTLR3_INT32 k) {
+  pANTLR3_COMMON_TOKEN token = rerunning->lookAhead(tokens, k);
+  rerunning->looked(token);
+  return token;
+}
+
+ANTLR3_UINT32 rerunLA(pANTLR3_INT_STREAM tokens, ANTLR3_INT32 k) {
+  return rerunLT(static_cast<pANTLR3_TOKEN_STREAM>(tokens->super), k)->type;
+}
+
+void showNothing(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
+
+// The token kinds a text may hold where the parser reads: every kind but the
+// hidden ones (spaces and comments) and the runtime's reserved ones, and
+// the end of the input.
+std::vector<ANTLR3_UINT32> readableKinds(pANTLR3_UINT8* tokenNames, ANTLR3_UINT32 count) {
+  std::vector<ANTLR3_UINT32> kinds;
+  for (ANTLR3_UINT32 type = ANTLR3_MIN_TOKEN_TYPE; type < count; ++type) {
+    const std::string name = reinterpret_cast<const char*>(tokenNames[type]);
+    if (name != "WS" && name != "ML_COMMENT" && name != "SL_COMMENT") kinds.push_back(type);
+  }
+  kinds.push_back(ANTLR3_TOKEN_EOF);
+  return kinds;
 }
 
 }  // namespace
 
+std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER index) {
+  std::set<ANTLR3_UINT32> found;
+  // A rerun stops at the first error: past it, nothing is tried.
+  if (!rerun || shown != 0) return found;
+  auto* stream = static_cast<pANTLR3_COMMON_TOKEN_STREAM>(parser->tstream->super);
+  pANTLR3_VECTOR tokens = stream->tokens;
+  ANTLR3_INT32 first = -1;
+  ANTLR3_UINT32 before = 0;
+  for (ANTLR3_UINT32 i = 0; i < tokens->count && static_cast<ANTLR3_MARKER>(i) < index; ++i) {
+    if (static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, i))->channel != stream->channel) continue;
+    if (first < 0) first = static_cast<ANTLR3_INT32>(i);
+    ++before;
+  }
+  if (before > maxTriedPrefix) return found;
+  // At the end of the input a token is put in place of the end for a while.
+  const bool atEnd = index >= static_cast<ANTLR3_MARKER>(tokens->count);
+  ANTLR3_COMMON_TOKEN added = parser->tstream->tokenSource->eofToken;
+  added.channel = stream->channel;
+  pANTLR3_INT_STREAM counted = parser->tstream->istream;
+  if (atEnd) {
+    index = tokens->add(tokens, &added, nullptr) - 1;
+    added.index = index;
+    counted->cachedSize++;
+  }
+  if (first < 0) first = static_cast<ANTLR3_INT32>(index);
+  auto* slot = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, static_cast<ANTLR3_UINT32>(index)));
+  const ANTLR3_UINT32 type = slot->type;
+  const ANTLR3_INT32 position = stream->p;
+  pANTLR3_TOKEN_STREAM tstream = parser->tstream;
+  pANTLR3_INT_STREAM istream = tstream->istream;
+  const auto readLT = tstream->_LT;
+  const auto readLA = istream->_LA;
+  tstream->_LT = rerunLT;
+  istream->_LA = rerunLA;
+  {
+    const NestingCountPause pause;
+    for (ANTLR3_UINT32 kind : readableKinds(parser->rec->state->tokenNames, tokenTypes)) {
+      slot->type = kind;
+      stream->p = first;
+      RerunReach reach;
+      reach.lookAhead = readLT;
+      reach.end = &tstream->tokenSource->eofToken;
+      rerunning = &reach;
+      rerun([&](pANTLR3_PARSER tried) {
+        pANTLR3_BASE_RECOGNIZER recognizer = tried->rec;
+        reach.runtimeMatch = recognizer->match;
+        recognizer->match = rerunMatch;
+        recognizer->displayRecognitionError = showNothing;
+        recognizer->state->backtracking = 1;
+      });
+      rerunning = nullptr;
+      if (reach.furthest > index) found.insert(kind);
+    }
+  }
+  tstream->_LT = readLT;
+  istream->_LA = readLA;
+  slot->type = type;
+  stream->p = position;
+  if (atEnd) {
+    tokens->remove(tokens, static_cast<ANTLR3_UINT32>(index));
+    counted->cachedSize--;
+  }
+  return found;
+}
+
 void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames) {
+  // After an error, text left past the end of what was read is what the
+  // runtime's repair could not place, no mistake of its own.
+  if (shown != 0 && exception->expecting == ANTLR3_TOKEN_EOF) {
+    parser->rec->state->errorCount--;
+    return;
+  }
   reached(exception->index);
   pANTLR3_TOKEN_STREAM tokens = parser->tstream;
   const bool atEnd = furthest >= static_cast<ANTLR3_MARKER>(tokens->istream->size(tokens->istream));
   pANTLR3_COMMON_TOKEN stop = atEnd ? nullptr : tokens->get(tokens, static_cast<ANTLR3_UINT32>(furthest));
-  const Place place = placeOf(stop);
-  std::string line = inputName() + "(" + std::to_string(place.line) + ") : error : ";
+  std::string line;
   if (atEnd && holdsNoToken()) {
-    line += "the text is empty (nothing but spaces and comments)";
+    line = inputName() + "(1) : error : the text is empty (nothing but spaces and comments)";
   } else {
-    line += "column " + std::to_string(place.column) + ", unexpected " +
-            (stop != nullptr ? quoted(tokenText(stop)) : std::string("end of input"));
-    if (!expected.empty()) line += expected.size() == 1 ? ", expected " : ", expected one of ";
+    const Place place = placeOf(stop);
+    line = inputName() + "(" + std::to_string(place.line) + ") : error : column " + std::to_string(place.column) +
+           ", unexpected " + (stop != nullptr ? quoted(tokenText(stop)) : std::string("end of input"));
+    std::set<ANTLR3_UINT32> could = couldStandAt(furthest);
+    if (could.empty()) could = expected;
+    if (!could.empty()) line += could.size() == 1 ? ", expected " : ", expected one of ";
     const char* separator = "";
-    for (ANTLR3_UINT32 type : expected) {
+    for (ANTLR3_UINT32 type : could) {
       line += separator + tokenName(type, tokenNames);
       separator = ", ";
     }
-    line += decision(exception);
   }
   std::cerr << line << std::endl;
+  ++shown;
   // The next error is placed by what is read after this one's recovery.
   furthest = -1;
   expected.clear();
 }
 
-SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STREAM input,
-                                       std::vector<std::size_t> sourceOffsets)
+SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STREAM input, std::uint32_t tokenTypes,
+                                       Rerun rerun, std::vector<std::size_t> sourceOffsets)
     : reading_(std::make_unique<Reading>()) {
   reading_->parser = parser;
   reading_->input = input;
+  reading_->tokenTypes = tokenTypes;
+  reading_->rerun = std::move(rerun);
   reading_->sourceOffsets = std::move(sourceOffsets);
   pANTLR3_BASE_RECOGNIZER recognizer = parser->rec;
   QV_CHECK(recognizer->state->userp == nullptr);
@@ -172,5 +312,14 @@ SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STRE
 }
 
 SyntaxErrorDisplay::~SyntaxErrorDisplay() = default;
+
+std::string errorPlace(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  const SyntaxErrorDisplay::Reading& reading = readingOf(recognizer);
+  const SyntaxErrorDisplay::Reading::Place place = reading.placeOf(token);
+  return reading.inputName() + "(" + std::to_string(place.line) + ") : error : column " + std::to_string(place.column) +
+         ", ";
+}
+
+bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(recognizer).shown != 0; }
 
 }  // namespace its::parser

@@ -1,24 +1,35 @@
 #pragma once
 // How the GAL parser shows a syntax error: one line on standard error, in
 // place of the ANTLR runtime's default display, which prints the token's
-// character pointers (a text that differs from run to run):
-//   <input>(<line>) : error : column <column>, unexpected <token>[, expected <names>][ (decision <description>)]
+// character pointers (a text that differs from run to run) and the grammar's
+// inner names:
+//   <input>(<line>) : error : column <column>, unexpected <token>[, expected <what>]
 // and for a text without a single token (nothing, or spaces and comments):
-//   <input>(<line>) : error : the text is empty (nothing but spaces and comments)
+//   <input>(1) : error : the text is empty (nothing but spaces and comments)
 // The place is the token where reading stopped: the furthest token that any
 // attempt of the parser reached, speculative ones included. An error raised
 // by a choice that speculation settled stands at the start of what was
 // tried ("pos == ;" fails where the comparison starts, after an attempt that
-// read up to ";"), while the reader stopped further on. The expected names
-// are the token names of what a match asked for there, when a match did; a
-// choice between alternatives names none, but the grammar's description of
-// the choice follows when it has one. The runtime counts the errors and
-// recovers from them as it does without this display.
+// read up to ";"), while the reader stopped further on. What is expected is
+// every token that could stand there: each kind of token is tried in its
+// place, in a speculative run of the reading over the same tokens, and those
+// with which reading gets past the place are named (a name, an integer, a
+// string, the end of the input, or the literal in quotes). The runtime
+// counts the errors and recovers from them as it does without this display.
+//
+// Errors that the reading's actions find (unknown names, literals out of
+// range, declarations the model refuses) are placed the same way:
+// errorPlace gives the start of their line.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+struct ANTLR3_BASE_RECOGNIZER_struct;
+struct ANTLR3_COMMON_TOKEN_struct;
 struct ANTLR3_INPUT_STREAM_struct;
 struct ANTLR3_PARSER_struct;
 
@@ -26,13 +37,20 @@ namespace its::parser {
 
 class SyntaxErrorDisplay {
  public:
+  // Runs the reading again from its first token, speculatively (no action
+  // runs), on a new parser over the same token stream, and frees it:
+  // `prepare` is called with the new parser before it reads a token.
+  using Rerun = std::function<void(const std::function<void(ANTLR3_PARSER_struct*)>& prepare)>;
+
   // Installed on a new parser over `input` before it reads a token; the
   // parser must show no error once this is gone (free it first).
   // `sourceOffsets`, when given, holds for each byte of the text parsed (and
   // one past its end) its offset in the text the user wrote, so that columns
-  // count in the user's text; empty: the same text.
-  SyntaxErrorDisplay(ANTLR3_PARSER_struct* parser, ANTLR3_INPUT_STREAM_struct* input,
-                     std::vector<std::size_t> sourceOffsets = {});
+  // count in the user's text; empty: the same text. `rerun` reruns the
+  // reading, to find what could stand where it stopped, among the
+  // `tokenTypes` kinds of token of the parser's token-name table.
+  SyntaxErrorDisplay(ANTLR3_PARSER_struct* parser, ANTLR3_INPUT_STREAM_struct* input, std::uint32_t tokenTypes,
+                     Rerun rerun, std::vector<std::size_t> sourceOffsets = {});
   SyntaxErrorDisplay(const SyntaxErrorDisplay&) = delete;
   SyntaxErrorDisplay& operator=(const SyntaxErrorDisplay&) = delete;
   ~SyntaxErrorDisplay();
@@ -43,5 +61,13 @@ class SyntaxErrorDisplay {
  private:
   std::unique_ptr<Reading> reading_;
 };
+
+// "<input>(<line>) : error : column <column>, " for a token read by a parser
+// that shows its errors with a SyntaxErrorDisplay.
+std::string errorPlace(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* token);
+
+// Whether that parser has shown a syntax error: what it reads after one
+// follows the runtime's repair, not necessarily the text.
+bool afterSyntaxError(ANTLR3_BASE_RECOGNIZER_struct* recognizer);
 
 }  // namespace its::parser

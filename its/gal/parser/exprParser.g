@@ -37,6 +37,10 @@ options {
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/PendingExpression.h"
 #include "its/gal/parser/SpeculationMemo.h"
+
+// The number of token types of the parser's token-name table, the runtime's
+// reserved ones included.
+ANTLR3_UINT32 exprParserTokenTypes();
 }
 
 // Error recovery reads the follow sets of every open rule; kept as running
@@ -46,11 +50,19 @@ options {
 }
 
 @parser::members {
+ANTLR3_UINT32 exprParserTokenTypes() {
+  return sizeof(exprParserParserTokenNames) / sizeof(exprParserParserTokenNames[0]);
+}
+
 // The GAL that names resolve against and that declarations fill.
 static its::GAL* result = nullptr;
 // The model that specifications declare into; composites resolve their
 // instance types in it.
 static its::ITSModel* currentModel = nullptr;
+// The transition being read, and the label calls read in the current GAL:
+// a call must name a label that some transition of its GAL carries.
+static std::string currentTransition;
+static its::parser::LabelCalls labelCalls;
 
 // Owns the GAL that galDeclaration builds until the declaration is complete:
 // one that fails halfway is freed and leaves no dangling result behind.
@@ -74,6 +86,12 @@ predicate returns [its::BoolExpression value]
   : e=boolExpr EOF { $value = e.get(); }
   ;
 
+// A whole model file: one GAL, and nothing after it.
+galFile returns [its::GAL* gal = nullptr]
+@init { std::unique_ptr<its::GAL> built; }
+  : g=galDeclaration { built.reset(g); } EOF { $gal = built.release(); }
+  ;
+
 // Names read by the rules that follow are declared to model (specifications).
 setModel[its::ITSModel* model]
   : { currentModel = model; }
@@ -81,42 +99,50 @@ setModel[its::ITSModel* model]
 
 // GAL and composite models, each declared to currentModel as soon as it is
 // read, then the analysed instance "main" and its initial state ("init" when
-// none is given). The answers of the model are not looked at: it reports
-// what it refuses itself. setModel must come first.
+// none is given), and nothing after it. What the model refuses is an error
+// of the text, placed where the refused name stands. setModel must come
+// first.
 specification
-@init { its::parser::requireModel(currentModel); }
-  : ( g=galDeclaration { its::parser::declareGal(*currentModel, g); }
-    | c=compositeDeclaration { if (c) currentModel->declareCompositeType(*c); }
+@init {
+  its::parser::requireModel(currentModel);
+  pANTLR3_COMMON_TOKEN at = NULL;
+}
+  : ( { at = LT(2); } g=galDeclaration { its::parser::declareGal(RECOGNIZER, at, *currentModel, g); }
+    | { at = LT(2); } c=compositeDeclaration { if (c) its::parser::declareComposite(RECOGNIZER, at, *currentModel, *c); }
     )*
-    'main' type=qualifiedName { currentModel->setInstance(type, "main"); }
-    ( '(' state=qualifiedName ')' { currentModel->setInstanceState(state); }
+    'main' { at = LT(1); } type=qualifiedName { its::parser::setInstance(RECOGNIZER, at, *currentModel, type); }
+    ( '(' { at = LT(1); } state=qualifiedName ')' { its::parser::setInstanceState(RECOGNIZER, at, *currentModel, state); }
     | { currentModel->setInstanceState("init"); }
     )
-    ';'
+    ';' EOF
   ;
 
 // A composite: instances (an array "type[count] name" adds name[0] to
 // name[count-1]), each in its state "init" in the composite's state "init",
-// then synchronizations with their parts. The composite's own answers are not
-// looked at: it reports what it refuses itself.
+// then synchronizations with their parts. What the composite refuses is an
+// error of the text, placed where the refused name stands.
 compositeDeclaration returns [std::unique_ptr<its::Composite> value]
-@init { std::unique_ptr<its::Composite> built; }
+@init {
+  std::unique_ptr<its::Composite> built;
+  pANTLR3_COMMON_TOKEN at = NULL;
+  pANTLR3_COMMON_TOKEN sizeAt = NULL;
+}
   : 'composite' name=qualifiedName { built = std::make_unique<its::Composite>(name); }
     '{'
-    ( (type=qualifiedName instName=qualifiedName ';' )
-      { its::parser::addInstance(*built, *currentModel, type, instName); }
-    | (type=qualifiedName '[' size=integer ']' instName=qualifiedName ';' )
-      { for (int i = 0; i < size; ++i) its::parser::addInstance(*built, *currentModel, type, its::parser::cellName(instName, i)); }
+    ( ( { at = LT(1); } type=qualifiedName instName=qualifiedName ';' )
+      { its::parser::addInstance(RECOGNIZER, at, *built, *currentModel, type, instName); }
+    | ( { at = LT(1); } type=qualifiedName '[' { sizeAt = LT(1); } size=integer ']' instName=qualifiedName ';' )
+      { its::parser::addInstances(RECOGNIZER, at, sizeAt, *built, *currentModel, type, instName, size); }
     )*
-    ( 'synchronization' syncName=qualifiedName 'label' syncLabel=STRING
-      { built->addSynchronization(syncName, its::parser::unquote(syncLabel)); }
+    ( 'synchronization' { at = LT(1); } syncName=qualifiedName 'label' syncLabel=STRING
+      { its::parser::addSynchronization(RECOGNIZER, at, *built, syncName, its::parser::unquote(syncLabel)); }
       '{'
-      ( instance=qualifiedName '.' slabel=STRING ';'
-        { built->addSyncPart(syncName, instance, its::parser::unquote(slabel)); }
+      ( { at = LT(1); } instance=qualifiedName '.' slabel=STRING ';'
+        { its::parser::addSyncPart(RECOGNIZER, at, *built, syncName, instance, its::parser::unquote(slabel)); }
       | ( 'self' '.' slabel=STRING ';' )
         { built->addSyncPart(syncName, "self", its::parser::unquote(slabel)); }
-      | (instance=qualifiedName '[' index=integer ']' '.' slabel=STRING ';' )
-        { built->addSyncPart(syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
+      | ( { at = LT(1); } instance=qualifiedName '[' index=integer ']' '.' slabel=STRING ';' )
+        { its::parser::addSyncPart(RECOGNIZER, at, *built, syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
       )*
       '}'
     )*
@@ -127,13 +153,20 @@ compositeDeclaration returns [std::unique_ptr<its::Composite> value]
 galDeclaration returns [its::GAL* gal = nullptr]
 @init { GalUnderConstruction built; }
   : ( 'GAL' | 'gal' ) name=qualifiedName
-    { built.gal = std::make_unique<its::GAL>(name); result = built.gal.get(); }
+    {
+      built.gal = std::make_unique<its::GAL>(name);
+      result = built.gal.get();
+      labelCalls.clear();
+    }
     '{'
     ( arrayDeclaration | variableDeclaration )*
     transition*
     transientDeclaration?
     '}'
-    { $gal = built.gal.release(); }
+    {
+      its::parser::checkLabelCalls(RECOGNIZER, *built.gal, labelCalls);
+      $gal = built.gal.release();
+    }
   ;
 
 variableDeclaration
@@ -149,7 +182,7 @@ arrayDeclaration
 
 transition
 @init { std::unique_ptr<its::GuardedAction> current; }
-  : 'transition' name=qualifiedName '[' guard=boolExpr ']'
+  : 'transition' name=qualifiedName { currentTransition = name; } '[' guard=boolExpr ']'
     {
       current = std::make_unique<its::GuardedAction>(name);
       current->setGuard(guard.get().eval());
@@ -167,7 +200,7 @@ transition
 actionBody[bool nested] returns [its::Sequence seq]
 @init { its::parser::BodyLevel level(RECOGNIZER, nested); }
   : '{'
-    ( target=varAccess
+    ( target=varAccess[true]
       ( '=' v=intExpr ';'
         { $seq.add(new its::Assignment(target.eval(), v.get().eval())); }
       | '+=' v=intExpr ';'
@@ -182,7 +215,11 @@ actionBody[bool nested] returns [its::Sequence seq]
     | 'abort' ';' { $seq.add(new its::AbortStatement()); }
     | 'fixpoint' fixBody=actionBody[true] { $seq.add(new its::FixStatement(std::move(fixBody))); }
     | cond=ite { if (cond) $seq.add(cond.release()); }
-    | 'self' '.' lab=STRING ';' { $seq.add(new its::Call(its::parser::unquote(lab))); }
+    | 'self' '.' lab=STRING ';'
+      {
+        labelCalls.push_back({lab, currentTransition});
+        $seq.add(new its::Call(its::parser::unquote(lab)));
+      }
     )*
     '}'
   ;
@@ -310,26 +347,24 @@ powerExpr returns [its::parser::PendingInt value]
   ;
 
 intPrimary returns [its::parser::PendingInt value]
-  : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(i, false, RECOGNIZER->state)); }
+  : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(RECOGNIZER, i, false)); }
   | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = std::move(e); }
   | '(' w=wrapBool ')' { $value = w; }
-  | v=varAccess { $value = v; }
+  | v=varAccess[false] { $value = v; }
   ;
 
-varAccess returns [its::IntExpression value]
-  : vref=variableRef { $value = vref; }
-  | aaccess=arrayVarAccess { $value = aaccess; }
-  ;
-
-variableRef returns [its::IntExpression value]
-  : name=qualifiedName { $value = its::parser::variableReference(result, name); }
-  ;
-
-// The index is kept as parsed: it may read variables, and it is not checked
-// against the array bounds here.
-arrayVarAccess returns [its::IntExpression value]
-  : name=qualifiedName '[' index=intExpr ']'
-    { $value = its::parser::arrayReference(result, name, index.get()); }
+// A variable, or a cell of an array at an index. The name is looked up as
+// soon as it is read, before what follows it: an unknown name is the
+// mistake, whatever comes after it. The index is kept as parsed: it may read
+// variables, and it is not checked against the array bounds here.
+// statement: the access starts a statement.
+varAccess[bool statement] returns [its::IntExpression value]
+@init { pANTLR3_COMMON_TOKEN at = LT(1); }
+  : name=qualifiedName { its::parser::requireDeclared(RECOGNIZER, at, result, name, LT(1), statement); }
+    ( '[' index=intExpr ']'
+      { $value = its::parser::arrayReference(RECOGNIZER, at, result, name, index.get()); }
+    | { $value = its::parser::variableReference(RECOGNIZER, at, result, name); }
+    )
   ;
 
 // A Boolean used as an integer.
@@ -350,7 +385,7 @@ qualifiedName returns [std::string text]
 
 integer returns [int value = 0]
   : ( minus='-' )? i=INT
-    { $value = its::parser::literalValue(i, minus != NULL, RECOGNIZER->state); }
+    { $value = its::parser::literalValue(RECOGNIZER, minus != NULL ? minus : i, i, minus != NULL); }
   ;
 
 ID

@@ -218,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"unknown_escape", "gal m { transition t [true] label \"\\q\" { } }"},
                     Text{"unclosed_string", "gal m { } \"open"}, Text{"unclosed_comment", "gal m { } /* open"},
                     Text{"lone_carriage_return_after_comment", "gal m { } // note\r "},
-                    Text{"comparison_expected", body("", "transition t [x] { }")}, Text{"deep_nesting", nested(250)}),
+                    Text{"comparison_expected", body("", "transition t [x] { }")}, Text{"deep_nesting", nested(250)},
+                    Text{"text_after_the_model", "gal m { } int y = 5;"},
+                    Text{"call_of_a_label_nothing_carries", body("", "transition t [true] { self.\"go\"; }")}),
     [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.name); });
 
 // Loading goes through the direct reader, and falls back on the grammar for

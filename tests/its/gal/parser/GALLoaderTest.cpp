@@ -173,10 +173,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"gal m { int x = 0; transition t [true] { u[0] = 1; } }", "Array named 'u' does not exist\n"},
         BadModel{"gal m { int x = 0; TRANSIENT = t[x] == 1; }", "Array named 't' does not exist\n"}));
 
-// Lexical errors are shown, but only syntax errors stop a model load; text
-// after the model's closing brace is not read.
-TEST_F(GALFiles, LexicalErrorsAloneDoNotStopAModelLoad) {
-  std::unique_ptr<GAL> gal(loadGalFile(write("lex.gal", "gal m { int x = 0; # }\n ; ) trailing")));
+// Nothing but spaces and comments may follow the model: whatever else
+// stands there is an error at its first token, with or without a character
+// the lexer cannot read after it.
+class TrailingTexts : public GALFiles, public testing::WithParamInterface<BadModel> {};
+
+TEST_P(TrailingTexts, AreErrorsAtTheirFirstToken) {
+  const std::string text =
+      std::string("gal m {\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n") + GetParam().text;
+  const std::string path = write("trail.gal", text);
+  EXPECT_EXIT(loadGalFile(path), testing::ExitedWithCode(1),
+              testing::StrEq(path + GetParam().message + "The parser returned 1 errors, parsing aborted\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TrailingTexts,
+    testing::Values(
+        // A brace closed one too early: the last transition is left out.
+        BadModel{"  transition u [x == 3] { x = 10; }\n}\n",
+                 "(5) : error : column 3, unexpected 'transition', expected end of input\n"},
+        BadModel{"foo bar", "(5) : error : column 1, unexpected 'foo', expected end of input\n"},
+        BadModel{"/* a note */ 12345 ;", "(5) : error : column 14, unexpected '12345', expected end of input\n"},
+        BadModel{"int y = 5;", "(5) : error : column 1, unexpected 'int', expected end of input\n"},
+        BadModel{"\nmian m;", "(6) : error : column 1, unexpected 'mian', expected end of input\n"},
+        BadModel{"// a note\n}", "(6) : error : column 1, unexpected '}', expected end of input\n"}));
+
+// Spaces and comments after the model are read as nothing.
+TEST_F(GALFiles, SpacesAndCommentsMayFollowTheModel) {
+  std::unique_ptr<GAL> gal(loadGalFile(write("tail.gal", "gal m { int x = 0; }\n// end\n/* more */\n\t ")));
   ASSERT_NE(gal, nullptr);
   EXPECT_EQ(gal->getVariables().size(), 1u);
 }

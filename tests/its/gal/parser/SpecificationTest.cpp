@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "composite/SpecModel.h"
 #include "its/ITSModel.h"
 #include "its/composite/Composite.h"
+#include "its/gal/parser/GALLoader.h"
 
 namespace its {
 namespace {
@@ -26,11 +28,11 @@ TEST(Specification, DeclaresEveryModelAndTheMainInstance) {
   ITSModel model;
   comptest::loadSpecText(std::string(cells) +
                              "composite c {\n"
-                             "  cell[3] row; other one; cell[0] none; cell[-2] negative;\n"
+                             "  cell[3] row; other one; cell[0] none;\n"
                              "  synchronization s label \"\" { row[1].\"go\"; self.\"go\"; one.\"go\"; }\n"
                              "  synchronization g label \"go\" { row[0].\"go\"; }\n"
                              "}\n"
-                             "main c; this text is not read ~",
+                             "main c; // spaces and comments may follow\n",
                          model);
   ASSERT_EQ(model.getTypes().size(), 3u);
   EXPECT_EQ(model.getTypes()[1]->getName(), "other");
@@ -57,8 +59,6 @@ TEST(Specification, InitialStateOfTheMainInstance) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"main cell;", "init"},
       {"main cell (init);", "init"},
-      // A state the type does not define is refused by the model: no state.
-      {"main cell (other);", ""},
   };
   for (const auto& [line, state] : cases) {
     SCOPED_TRACE(line);
@@ -68,24 +68,95 @@ TEST(Specification, InitialStateOfTheMainInstance) {
   }
 }
 
-TEST(Specification, RefusalsAreReportedAndReadingGoesOn) {
+// What the model or a composite refuses is an error of the text: the
+// refusal's own message, then a line that places the name refused; the
+// reading goes on to the end, then fails.
+struct Refused {
+  const char* name;
+  const char* text;
+  // Standard error, but for the final count line.
+  const char* err;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class RefusedSpecificationDeathTest : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedSpecificationDeathTest, FailsWithTheRefusalPlaced) {
+  const std::string text = std::string(cells) + GetParam().text;
+  EXPECT_EXIT(
+      {
+        ITSModel model;
+        loadSpecificationText(text, "s.gal", &model);
+      },
+      ExitedWithCode(1),
+      testing::StrEq(std::string(GetParam().err) + "The parser returned 1 errors, parsing aborted\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSpecificationDeathTest,
+    testing::Values(
+        Refused{"label_the_instance_lacks",
+                "gal bare { int y = 0; }\ncomposite c { cell a; bare b; synchronization s label \"\" { a.\"go\"; "
+                "b.\"go\"; } }\nmain c;",
+                "Unknown event go when handling addSyncPart(s,b,go)\n"
+                "s.gal(4) : error : column 68, the part b.\"go\" of s is refused (the composite's message is above)\n"},
+        Refused{"unknown_instance", "composite c { cell a; synchronization s label \"\" { nobody.\"go\"; } }\nmain c;",
+                "Unknown subnet nobody when handling addSyncPart(s,nobody,go)\n"
+                "s.gal(3) : error : column 52, the part nobody.\"go\" of s is refused (the composite's message is "
+                "above)\n"},
+        Refused{
+            "cell_of_a_plain_instance",
+            "composite c { cell a; synchronization s label \"\" { a[0].\"go\"; } }\nmain c;",
+            "Unknown subnet a[0] when handling addSyncPart(s,a[0],go)\n"
+            "s.gal(3) : error : column 52, the part a[0].\"go\" of s is refused (the composite's message is above)\n"},
+        Refused{"unknown_type", "composite c { Bogus b; }\nmain c;",
+                "Unknown net type Bogus when handling sub component declaration : subnet Bogus b\n"
+                "s.gal(3) : error : column 15, the instance b of type Bogus is refused (the composite's message is "
+                "above)\n"},
+        Refused{"unknown_type_of_an_array", "composite c { Bogus[3] b; }\nmain c;",
+                "Unknown net type Bogus when handling sub component declaration : subnet Bogus b[0]\n"
+                "s.gal(3) : error : column 15, the instance b[0] of type Bogus is refused (the composite's message is "
+                "above)\n"},
+        Refused{"two_instances_of_one_name", "composite c { cell a; other a; }\nmain c;",
+                "Duplicate subnet instance name a when handling subnet declaration : subnet other a\n"
+                "s.gal(3) : error : column 23, the instance a of type other is refused (the composite's message is "
+                "above)\n"},
+        Refused{"negative_array_size", "composite c { cell[-1] a; }\nmain c;",
+                "s.gal(3) : error : column 20, an array of instances holds 0 or more of them, not -1\n"},
+        Refused{"two_synchronizations_of_one_name",
+                "composite c { cell a; synchronization s label \"\" { } synchronization s label \"\" { a.\"go\"; } }\n"
+                "main c;",
+                "Trying to add a synchronization of name s to type c but this name already corresponds to \n"
+                "     synchronization s label \"\" {\n    }\n\n"
+                "s.gal(3) : error : column 70, a second synchronization named s is refused (the composite's message is "
+                "above)\n"},
+        Refused{"type_declared_twice", "gal cell { int y = 0; }\nmain cell;",
+                " ITS type cell already exists in model.\n"
+                "s.gal(3) : error : column 5, the type cell is refused (the model's message is above)\n"},
+        Refused{"unknown_main_type", "main unknown;",
+                "Unknown type unknown when treating ITSModel::setInstance.\n"
+                "s.gal(3) : error : column 6, the type unknown to analyse is refused (the model's message is above)\n"},
+        Refused{"unknown_state_of_a_composite", "composite c { cell a; }\nmain c(bogus);",
+                "s.gal(4) : error : column 8, type c has no state bogus (its states: init)\n"},
+        Refused{"unknown_state_of_a_gal", "main cell(bogus);",
+                "s.gal(3) : error : column 11, type cell has no state bogus (its states: init)\n"},
+        Refused{"call_of_a_label_nothing_carries",
+                "gal caller { transition t [true] { self.\"nothing\"; } }\nmain caller;",
+                "Asked for succ by transition nothing but no such transition label exists in type caller\n"
+                "s.gal(3) : error : column 41, transition t calls the label \"nothing\", which no transition of caller "
+                "carries\n"}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// Asking an untimed instance for a time step is no refusal: the part is left
+// out without a word.
+TEST(Specification, AnElapsePartOfAnUntimedInstanceIsLeftOut) {
   ITSModel model;
-  testing::internal::CaptureStderr();
   comptest::loadSpecText(
-      std::string(cells) +
-          "gal cell { int y = 0; }\n"
-          "composite c { nothing n; cell a; cell a; synchronization s label \"\" { a.\"missing\"; } }\n"
-          "main unknown;",
+      std::string(cells) + "composite c { cell a; synchronization s label \"\" { a.\"elapse\"; a.\"go\"; } }\nmain c;",
       model);
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(errors, HasSubstr(" ITS type cell already exists in model.\n"));
-  EXPECT_THAT(errors,
-              HasSubstr("Unknown net type nothing when handling sub component declaration : subnet nothing n\n"));
-  EXPECT_THAT(errors, HasSubstr("Duplicate subnet instance name a when handling subnet declaration : subnet cell a\n"));
-  EXPECT_THAT(errors, HasSubstr("Unknown event missing when handling addSyncPart(s,a,missing)\n"));
-  EXPECT_THAT(errors, HasSubstr("Unknown type unknown when treating ITSModel::setInstance.\n"));
-  EXPECT_EQ(model.getTypes().size(), 3u);
-  EXPECT_EQ(model.getInstance(), nullptr);
+  const Composite c = comptest::compositeOf(*model.findType("c"));
+  EXPECT_EQ(c.getSynchronizations()[0].parts, (std::vector<Synchronization::Part>{{"a", "go"}}));
 }
 
 TEST(SpecificationDeathTest, SyntaxErrorsEndTheRead) {
@@ -105,25 +176,22 @@ TEST(SpecificationDeathTest, SyntaxErrorsEndTheRead) {
   }
 }
 
-// The no-viable-alternative errors of the two loops of a composite name the
-// decision by a fixed description.
-TEST(SpecificationDeathTest, CompositeLoopErrorsNameTheirDecision) {
+// The choices of a composite's instances and parts name every token that
+// could go on where they stopped.
+TEST(SpecificationDeathTest, CompositeLoopErrorsNameWhatCouldStandThere) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"composite c { cell ; } main c;",
-       "()* loopback of 137:3: ( (type= qualifiedName instName= qualifiedName ';' ) | (type= qualifiedName '[' "
-       "size= integer ']' instName= qualifiedName ';' ) )*"},
+      {"composite c { cell ; } main c;", "column 20, unexpected ';', expected one of a name, '.', '['\n"},
       {"composite c { cell a; synchronization s label \"\" { a ; } } main c;",
-       "()* loopback of 161:4: (instance= qualifiedName '.' slabel= STRING ';' | ( 'self' '.' slabel= STRING ';' ) "
-       "| (instance= qualifiedName '[' index= integer ']' '.' slabel= STRING ';' ) )*"},
+       "column 54, unexpected ';', expected one of '.', '['\n"},
   };
-  for (const auto& [text, description] : cases) {
+  for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EXIT(
         {
           ITSModel model;
           comptest::loadSpecText(std::string(cells) + text, model);
         },
-        ExitedWithCode(1), HasSubstr(description));
+        ExitedWithCode(1), HasSubstr(message));
   }
 }
 

@@ -1,6 +1,7 @@
 // The display of syntax errors: one line that names the input, the line, the
-// column and the token where reading stopped, with the tokens a match asked
-// for there, then the error count; the whole of standard error is compared.
+// column and the token where reading stopped, with every token that could
+// stand there, then the error count; the errors the reading's actions find
+// are placed the same way. The whole of standard error is compared.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,47 +62,110 @@ INSTANTIATE_TEST_SUITE_P(
         // Columns count from the start of the token's own line, a tab as one.
         Displayed{"missing_operand_on_line_4", Reader::Model,
                   "gal m {\n  int x = 0;\n  transition t [x == 0] {\n    x = x + ;\n  }\n}\n",
-                  "m.gal(4) : error : column 13, unexpected ';'\n" + kOneError},
+                  "m.gal(4) : error : column 13, unexpected ';', expected one of a name, an integer, '(', '-', '~'\n" +
+                      kOneError},
         Displayed{"after_a_tab", Reader::Model, "gal m {\n\tint x = ;\n}\n",
-                  "m.gal(2) : error : column 10, unexpected ';', expected INT\n" + kOneError},
+                  "m.gal(2) : error : column 10, unexpected ';', expected one of an integer, '-'\n" + kOneError},
         Displayed{"text_ends_early", Reader::Model, "gal m { int x = 0;\n",
-                  "m.gal(2) : error : column 1, unexpected end of input, expected '}'\n" + kOneError},
-        // The second error, repaired as the first by the runtime, is placed
-        // and named as the first is.
+                  "m.gal(2) : error : column 1, unexpected end of input, expected one of 'TRANSIENT', 'array', 'int', "
+                  "'transition', '}'\n" +
+                      kOneError},
+        // What follows the first error is read after the runtime's repair: a
+        // later error names what the reader asked for there.
         Displayed{"two_errors", Reader::Model, "gal m { int x = ; int y = ; }",
-                  "m.gal(1) : error : column 17, unexpected ';', expected INT\n"
-                  "m.gal(1) : error : column 27, unexpected ';', expected INT\n"
+                  "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n"
+                  "m.gal(1) : error : column 27, unexpected ';', expected an integer\n"
                   "The parser returned 2 errors, parsing aborted\n"},
-        Displayed{
-            "long_token_cut", Reader::Model,
-            "gal m { int x = 0; transition t [true] \"" + std::string(50, 'a') + "\" { } }",
-            "m.gal(1) : error : column 40, unexpected '\"" + std::string(39, 'a') + "...', expected '{'\n" + kOneError},
-        Displayed{"spaces_and_comments", Reader::Model, "  /* a */\n// b",
-                  "m.gal(2) : error : the text is empty (nothing but spaces and comments)\n" + kOneError},
+        Displayed{"long_token_cut", Reader::Model,
+                  "gal m { int x = 0; transition t [true] \"" + std::string(50, 'a') + "\" { } }",
+                  "m.gal(1) : error : column 40, unexpected '\"" + std::string(39, 'a') +
+                      "...', expected one of 'label', '{'\n" + kOneError},
+        // An empty text has no place: its first line stands for it.
+        Displayed{"spaces_and_comments", Reader::Model, "  /* a */\n// b\n",
+                  "m.gal(1) : error : the text is empty (nothing but spaces and comments)\n" + kOneError},
         Displayed{"nothing", Reader::Model, "",
                   "m.gal(1) : error : the text is empty (nothing but spaces and comments)\n" + kOneError},
-        // A choice with a description names it.
+        // Where a declaration may go on or the model end, every choice is named.
+        Displayed{"misspelled_transition", Reader::Model, "gal m {\n  int x = 0;\n  transtion t [true] { }\n}\n",
+                  "m.gal(3) : error : column 3, unexpected 'transtion', expected one of 'TRANSIENT', 'array', 'int', "
+                  "'transition', '}'\n" +
+                      kOneError},
+        Displayed{"unknown_declaration", Reader::Model, "gal m { int x = 0; bool y = 0; }",
+                  "m.gal(1) : error : column 20, unexpected 'bool', expected one of 'TRANSIENT', 'array', 'int', "
+                  "'transition', '}'\n" +
+                      kOneError},
+        Displayed{"misspelled_label", Reader::Model, "gal m { transition t [true] lable \"a\" { } }",
+                  "m.gal(1) : error : column 29, unexpected 'lable', expected one of 'label', '{'\n"
+                  "m.gal(1) : error : column 35, unexpected '\"a\"'\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
+        // After a declared name, what could make a statement of it.
+        Displayed{
+            "two_names", Reader::Model, "gal m { int x = 0; transition t [true] { x y = 1; } }",
+            "m.gal(1) : error : column 44, unexpected 'y', expected one of '+=', '-=', '.', '=', '['\n" + kOneError},
+        Displayed{
+            "comparison_as_a_statement", Reader::Model, "gal m { int x = 0; transition t [true] { x == 1; } }",
+            "m.gal(1) : error : column 44, unexpected '==', expected one of '+=', '-=', '.', '=', '['\n" + kOneError},
+        // A name that is no variable is the mistake, whatever follows it.
+        Displayed{"unknown_statement_start", Reader::Model, "gal m { int x = 0; transition t [true] { foo x = 1; } }",
+                  "Variable 'foo' does not exists.\n"
+                  "m.gal(1) : error : column 42, 'foo' names no variable or array of m: a statement starts with one "
+                  "of them, 'if', 'fixpoint', 'abort' or 'self'\n"},
+        Displayed{"loop_keyword", Reader::Model,
+                  "gal m { int x = 0; transition t [true] {\n  while (x < 1) { x = 1; }\n} }",
+                  "Variable 'while' does not exists.\n"
+                  "m.gal(2) : error : column 3, 'while' names no variable or array of m: a statement starts with one "
+                  "of them, 'if', 'fixpoint', 'abort' or 'self'\n"},
+        Displayed{"unknown_variable", Reader::Model, "gal m { int x = 0; transition t [x == 1] { x = q + 1; } }",
+                  "Variable 'q' does not exists.\nm.gal(1) : error : column 48, 'q' names no variable of m\n"},
+        Displayed{"unknown_array", Reader::Model, "gal m { int x = 0; TRANSIENT = t[x] == 1; }",
+                  "Array named 't' does not exist\nm.gal(1) : error : column 32, 't' names no array of m\n"},
+        Displayed{"array_without_index", Reader::Model, "gal m { array[2] t = (0, 0); transition u [t == 1] { } }",
+                  "Variable 't' does not exists.\n"
+                  "m.gal(1) : error : column 44, 't' is an array of m: a cell is written t[index]\n"},
+        Displayed{"variable_with_an_index", Reader::Model, "gal m { int x = 0; transition u [true] { x[0] = 1; } }",
+                  "Array named 'x' does not exist\n"
+                  "m.gal(1) : error : column 42, 'x' is a variable of m, not an array: it takes no index\n"},
+        Displayed{"literal_out_of_range", Reader::Model, "gal m {\n  int x = 2147483648;\n}",
+                  "m.gal(2) : error : column 11, integer 2147483648 does not fit in 32 bits\n" + kOneError},
+        Displayed{"negative_literal_out_of_range", Reader::Model, "gal m { array[1] t = (-2147483649); }",
+                  "m.gal(1) : error : column 23, integer -2147483649 does not fit in 32 bits\n" + kOneError},
+        Displayed{"call_of_a_label_nothing_carries", Reader::Model,
+                  "gal m {\n  transition t [true] { self.\"go\"; }\n  transition u [true] label \"og\" { }\n}",
+                  "Asked for succ by transition go but no such transition label exists in type m\n"
+                  "m.gal(2) : error : column 30, transition t calls the label \"go\", which no transition of m "
+                  "carries\n" +
+                      kOneError},
         Displayed{"composite_instance", Reader::Specification,
                   "gal A { int x = 0; }\ncomposite C {\n  A a;\n  A ;\n}\nmain C;\n",
-                  "s.gal(4) : error : column 5, unexpected ';' (decision ()* loopback of 137:3: ( (type= "
-                  "qualifiedName instName= qualifiedName ';' ) | (type= qualifiedName '[' size= integer ']' "
-                  "instName= qualifiedName ';' ) )*)\n"
-                  "Unknown type C when treating ITSModel::setInstance.\n" +
-                      kOneError},
+                  "s.gal(4) : error : column 5, unexpected ';', expected one of a name, '.', '['\n" + kOneError},
         Displayed{"synchronization_without_label", Reader::Specification,
                   "gal A { int x = 0; }\ncomposite C {\n  A a;\n  synchronization s { }\n}\nmain C;\n",
-                  "s.gal(4) : error : column 21, unexpected '{', expected 'label'\n"
-                  "Unknown type C when treating ITSModel::setInstance.\n" +
-                      kOneError},
+                  "s.gal(4) : error : column 21, unexpected '{', expected one of '.', 'label'\n" + kOneError},
+        Displayed{"misspelled_main", Reader::Specification, "gal A { int x = 0; }\ngal B { int y = 0; }\nmian A;\n",
+                  "s.gal(3) : error : column 1, unexpected 'mian', expected one of 'GAL', 'composite', 'gal', 'main'\n"
+                  "s.gal(3) : error : column 6, unexpected 'A'\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
+        Displayed{"text_after_main", Reader::Specification, "gal A { int x = 0; }\nmain A; main A;",
+                  "s.gal(2) : error : column 9, unexpected 'main', expected end of input\n" + kOneError},
         // The choice of a comparison fails where it starts, after an attempt
         // that read on to the ";": the place is the ";", in the text given,
         // whose "=" the reader doubles.
-        Displayed{"goal_without_right_operand", Reader::Predicate, "x = ;",
-                  "predicate(1) : error : column 5, unexpected ';'\n" + kOneError},
-        Displayed{"goal_on_two_lines", Reader::Predicate, "x = 1\n&& y = ;",
-                  "predicate(2) : error : column 8, unexpected ';'\n" + kOneError},
+        Displayed{
+            "goal_without_right_operand", Reader::Predicate, "x = ;",
+            "predicate(1) : error : column 5, unexpected ';', expected one of a name, an integer, '(', '-', '~'\n" +
+                kOneError},
+        Displayed{
+            "goal_on_two_lines", Reader::Predicate, "x = 1\n&& y = ;",
+            "predicate(2) : error : column 8, unexpected ';', expected one of a name, an integer, '(', '-', '~'\n" +
+                kOneError},
         Displayed{"goal_with_a_trailing_token", Reader::Predicate, "x == 1 y",
-                  "predicate(1) : error : column 8, unexpected 'y', expected end of input\n" + kOneError},
+                  "predicate(1) : error : column 8, unexpected 'y', expected one of '%', '&&', '&', '*', '**', '+', "
+                  "'-', '/', '<<', '>>', '^', '|', '||', end of input\n" +
+                      kOneError},
+        Displayed{"goal_naming_an_unknown_variable", Reader::Predicate, "x = 1 && q = 2",
+                  "Variable 'q' does not exists.\npredicate(1) : error : column 10, 'q' names no variable of g\n"},
+        Displayed{"goal_literal_out_of_range", Reader::Predicate, "x = 99999999999",
+                  "predicate(1) : error : column 5, integer 99999999999 does not fit in 32 bits\n" + kOneError},
         Displayed{"empty_goal", Reader::Predicate, "",
                   "predicate(1) : error : the text is empty (nothing but spaces and comments)\n" + kOneError}),
     [](const testing::TestParamInfo<Displayed>& info) { return std::string(info.param.name); });

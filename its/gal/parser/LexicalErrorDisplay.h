@@ -1,0 +1,45 @@
+#pragma once
+// How the GAL lexer shows what it cannot cut into tokens: one line on
+// standard error for each mistake, placed as syntax errors are
+// (SyntaxErrorDisplay.h), in place of the runtime's display:
+//   <input>(<line>) : error : column <column>, unexpected character '#'
+//   ... unexpected character '−' (U+2212)      a UTF-8 character, shown once
+//   ... unexpected byte 0x94                   a byte that is no such character
+//   ... the comment opened here is never closed (no '*/' follows it)
+//   ... the string opened here is never closed (no closing '"' follows it)
+// The lexer skips what it cannot read and goes on; a text in which it met a
+// mistake is not a model, and its reading ends before the parser reads it
+// (errors()).
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct ANTLR3_INPUT_STREAM_struct;
+struct ANTLR3_LEXER_struct;
+
+namespace its::parser {
+
+class LexicalErrorDisplay {
+ public:
+  // Installed on a new lexer over `input` before it reads a character; the
+  // lexer must show no error once this is gone. `sourceOffsets` as for
+  // SyntaxErrorDisplay: the offset in the user's text of each byte of the
+  // text read, empty for the same text.
+  LexicalErrorDisplay(ANTLR3_LEXER_struct* lexer, ANTLR3_INPUT_STREAM_struct* input,
+                      std::vector<std::size_t> sourceOffsets = {});
+  LexicalErrorDisplay(const LexicalErrorDisplay&) = delete;
+  LexicalErrorDisplay& operator=(const LexicalErrorDisplay&) = delete;
+  ~LexicalErrorDisplay();
+
+  // The mistakes shown so far.
+  unsigned errors() const;
+
+  // What the lexer has read so far: defined in the source.
+  struct Reading;
+
+ private:
+  std::unique_ptr<Reading> reading_;
+};
+
+}  // namespace its::parser
