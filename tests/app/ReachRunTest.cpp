@@ -367,8 +367,9 @@ TEST(ReachRun, OptionValuesFollowAnEqualsSignToo) {
   EXPECT_EQ(readFile(folder / "joined.order"), readFile(folder / "apart.order"));
 }
 
-// The orders are written only once the count is done: a run that fails
-// leaves a file it was to replace as it was, and makes none.
+// The orders are written once they are built, before the count: a model
+// that does not read leaves a file it was to replace as it was, and makes
+// none.
 TEST(ReachRun, AFailedRunLeavesTheOrderFileAsItWas) {
   const auto folder = freshFolder("reach_order_kept");
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
@@ -377,6 +378,19 @@ TEST(ReachRun, AFailedRunLeavesTheOrderFileAsItWas) {
   EXPECT_EQ(readFile(folder / "kept.order"), "#TYPE A\nx\n#END\n");
   EXPECT_EQ(runReach({"--write-order", "new.order", "broken.gal"}, folder).exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder / "new.order"));
+}
+
+// A run that the model stops while counting (an overflow) has written the
+// orders it used, in place of a file already there.
+TEST(ReachRun, ARunStoppedWhileCountingLeavesTheOrdersUsed) {
+  const auto folder = freshFolder("reach_order_before_count");
+  writeFile(folder / "sum.gal", "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n");
+  writeFile(folder / "old.order", "#TYPE Other\ny\n#END\n");
+  const auto r = runReach({"--write-order", "old.order", "sum.gal"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Addition caused an overflow error.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(readFile(folder / "old.order"), "#TYPE Sum\nx\n#END\n");
 }
 
 }  // namespace
