@@ -366,6 +366,18 @@ TEST(QuorvaneRunFailures, BadGoalPredicateEndsTheRunWithCodeOneBeforeAnyGraph) {
   }
 }
 
+// The goal is read before any state is computed: a model whose states
+// overflow does not hide it.
+TEST(QuorvaneRunFailures, TheGoalIsReadBeforeTheStates) {
+  const auto folder = freshFolder("run_goal_first");
+  writeFile(folder / "sum.gal", "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n");
+  const auto r = runQuorvane({"-i", "-f", "sum.gal", "-g", "q == 1", "-o", "out", "-v", "x"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "Variable 'q' does not exists.\nquorvane: the goal \"q == 1\" could not be read (the reader's messages are "
+            "above)\n");
+}
+
 // A goal that does not read names the place where reading stopped, in the
 // goal as written (its single "=" doubled for the parser), the same on every
 // run.
