@@ -10,6 +10,7 @@
 #include "app/StateInclusion.h"
 #include "app/StateWitness.h"
 #include "app/ValueGraph.h"
+#include "ddd/FatalStop.h"
 #include "ddd/FixpointControl.h"
 #include "ddd/GarbageCollector.h"
 #include "ddd/SFixpoint.h"
@@ -27,6 +28,13 @@ Shom selector(const its::ITSModel& model, const std::string& text) {
   std::vector<char> copy(text.begin(), text.end());
   copy.push_back('\0');
   return instanceType(model).getPredicate(copy.data());
+}
+
+// The goal's selector: a goal that does not read ends the run after the
+// reader's messages and a line that names it.
+Shom goalSelector(const its::ITSModel& model, const std::string& gamma) {
+  const FatalStopNote note("quorvane: the goal \"" + gamma + "\" could not be read (the reader's messages are above)");
+  return selector(model, gamma);
 }
 
 // Whether the two transitions read and write disjoint variables, and so
@@ -478,8 +486,10 @@ class Explorer {
 }  // namespace
 
 SDD computeUsefulStates(its::ITSModel& model, const std::string& gamma) {
+  // Read before the reachable states are computed.
+  const Shom isGoal = goalSelector(model, gamma);
   const SDD reach = model.computeReachable(true);
-  const SDD goal = selector(model, gamma)(reach);
+  const SDD goal = isGoal(reach);
   const Shom pred = model.getPredRel(SDD(GSDD::null));
   const SDD back = fixpoint(pred + GShom::id, false)(goal);
   return reach * back;
@@ -492,7 +502,7 @@ std::pair<int, int> getValueRange(its::ITSModel& model, const SDD& states, const
 ValueAnalysis::ValueAnalysis(its::ITSModel& model, const std::string& gamma)
     : model_(model), useful_(computeUsefulStates(model, gamma)) {
   initial_ = model.getInitialState() * useful_;
-  goal_ = selector(model, gamma)(useful_);
+  goal_ = goalSelector(model, gamma)(useful_);
   next_ = model.getNextRel();
   everyStateUseful_ = useful_ == model.computeReachable(true);
 }

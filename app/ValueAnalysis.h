@@ -19,7 +19,10 @@ class ITSModel;
 
 // The reachable states of the model from which a state satisfying `gamma`
 // can be reached. Computes (and keeps in the model) the reachable states and
-// the predecessor relation on first use.
+// the predecessor relation on first use. A goal that does not read ends the
+// process, before any state is computed, with the reader's messages and the
+// line "quorvane: the goal "<gamma>" could not be read (the reader's messages
+// are above)".
 SDD computeUsefulStates(its::ITSModel& model, const std::string& gamma);
 
 // (least, greatest) value of the variable in the states; (1, -1) after the

@@ -6,6 +6,7 @@
 #include "its/composite/CompositeType.h"
 #include "its/divine/GALDVEType.h"
 #include "its/divine/dve2GAL.h"
+#include "its/divine/legacy/common/error.h"
 #include "its/etf/ETFType.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GALType.h"
@@ -97,6 +98,9 @@ const std::string& ITSModel::declareDveType(const std::string& path, std::istrea
 
 const std::string& ITSModel::declareDve(const std::string& path, const std::function<int(dve2GAL::dve2GAL&)>& read) {
   static const std::string refused;
+  // The reader's messages name the file before their own text, whose spans
+  // ("line:column-line:column") say where in it.
+  const divine::error_source_t source(divine::global_error_vector, path);
   auto translator = std::make_unique<dve2GAL::dve2GAL>(path);
   std::unique_ptr<GAL> gal;
   try {

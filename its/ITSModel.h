@@ -80,8 +80,9 @@ class ITSModel {
   // The GAL translation of the DVE file at path, as a GALDVEType named after
   // the file (its base name without ".dve", "-" and "." replaced by "_").
   // Answers the type's name, or an empty name when the file does not read
-  // (after the reader's messages) or the name is taken. An expression the
-  // translation cannot express throws std::runtime_error.
+  // (after the reader's messages, each after "<path>: ") or the name is
+  // taken. An expression the translation cannot express throws
+  // std::runtime_error.
   const std::string& declareDveType(const std::string& path);
   // The same for DVE text read from `text`, the type named after path.
   const std::string& declareDveType(const std::string& path, std::istream& text);

@@ -14,6 +14,8 @@
 
 #include "ddd/FatalStop.h"
 #include "its/ITSModel.h"
+#include "its/Type.h"
+#include "its/TypeVisitor.h"
 #include "its/gal/GAL.h"
 #include "its/gal/parser/GALLoader.h"
 
@@ -45,7 +47,9 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
       return;
     }
     case ModelFileKind::Specification:
-      if (!namesAnInstance(text)) {
+      // A comment or string left open is the reader's to report, where it
+      // opens: a "main" may stand inside it.
+      if (!namesAnInstance(text) && !leavesACommentOrStringOpen(text)) {
         throw std::runtime_error("The model file " + path +
                                  " names no instance to analyse: a specification ends with \"main\" and a type.");
       }
@@ -69,9 +73,25 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
   }
 }
 
+// The first GAL type the model declares, in the order declared; null when
+// there is none.
+const Type* firstGalType(const ITSModel& model) {
+  struct IsGal : BasicTypeVisitor {
+    bool gal = false;
+    void visitGAL(const GAL&) override { gal = true; }
+  };
+  for (const Type* type : model.getTypes()) {
+    IsGal isGal;
+    type->visit(&isGal);
+    if (isGal.gal) return type;
+  }
+  return nullptr;
+}
+
 // A stop while a reader that the file's name chose reads says so after the
-// reader's own lines: a GAL file named .etf otherwise meets only the ETF
-// reader's complaint about its first token.
+// reader's own lines, where the text alone would have chosen another: a GAL
+// file named .etf otherwise meets only the ETF reader's complaint about its
+// first token.
 std::string namedReaderNote(const std::string& path, ModelFileKind kind) {
   return path + " was read as " + (kind == ModelFileKind::Etf ? "ETF" : "DVE") + " because its name ends in " +
          path.substr(path.size() - 4) + "; any other name lets the text choose the reader";
@@ -113,13 +133,25 @@ ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
   const std::string text = readModelFile(path);
   const ModelFileKind kind = modelFileKindOf(path, text);
   std::optional<FatalStopNote> note;
-  if (modelFileKindOfName(path)) note.emplace(namedReaderNote(path, kind));
+  if (modelFileKindOfName(path) && modelFileKindOf({}, text) != kind) note.emplace(namedReaderNote(path, kind));
   declareText(path, text, model, kind);
   return kind;
 }
 
 void loadModelFile(const std::string& path, ITSModel& model, ModelFileKind kind) {
   declareText(path, readModelFile(path), model, kind);
+}
+
+void loadGalModelFile(const std::string& path, ITSModel& model) {
+  const std::string text = readModelFile(path);
+  if (modelFileKindOf({}, text) != ModelFileKind::Specification) {
+    declareText(path, text, model, ModelFileKind::Gal);
+    return;
+  }
+  loadSpecificationText(text, inputName(path), &model);
+  const Type* first = firstGalType(model);
+  if (first == nullptr) throw std::runtime_error("The model file " + path + " declares no GAL to analyse.");
+  instantiate(model, first->getName());
 }
 
 }  // namespace its

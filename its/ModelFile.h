@@ -25,12 +25,24 @@ std::string readModelFile(const std::string& path);
 // Reading errors are reported by each family's reader, which ends the
 // process with exit code 1 (a DVE file that does not read or translate ends
 // it the same way, after the reader's messages). When the name chose the
-// reader (".etf", ".dve"), a line after the reader's says so, in place of the
-// caller's own note on the stop if any (ddd/FatalStop.h). A specification
-// that names no instance, or an undeclared type, throws std::runtime_error.
+// reader (".etf", ".dve") and the text alone would have chosen another, a
+// line after the reader's says so, in place of the caller's own note on the
+// stop if any (ddd/FatalStop.h). A specification that names no instance, or an
+// undeclared type, throws std::runtime_error; one that leaves a comment or a
+// string open is the GAL reader's to refuse.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 
 // The same for a file known to be of the given kind (nothing is guessed).
 void loadModelFile(const std::string& path, ITSModel& model, ModelFileKind kind);
+
+// A GAL model file, or the first GAL of a specification, for an analysis of
+// one GAL: reads the file at path once and instantiates a GAL as "main" in
+// its state "init". A text that is a specification by its text alone
+// (modelFileKindOf, whatever the name) is read whole, every reading error of
+// it ending the process as in loadModelFile, and the instance is of the
+// first GAL type it declares, whatever its "main" names; any other text is
+// read as one GAL. A specification that declares no GAL throws
+// std::runtime_error("The model file <path> declares no GAL to analyse.").
+void loadGalModelFile(const std::string& path, ITSModel& model);
 
 }  // namespace its

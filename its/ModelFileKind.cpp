@@ -10,15 +10,15 @@ namespace its {
 
 namespace {
 
-// The words of text outside comments, strings and braces, in order, and
-// whether a comment runs to the end of the text. Each word comes with the
-// brace depth at which it stands (0: between declarations).
+// The words of text outside comments, strings and braces, in order, up to a
+// comment or string that is never closed, and whether there is one: the GAL
+// reader refuses such a text where it opens, so what follows decides nothing.
 struct TopLevel {
   std::vector<std::string_view> words;
   // The words at depth 0 that come after the first closing brace back to
   // depth 0 (the end of the first declaration).
   std::vector<std::string_view> afterFirst;
-  bool unterminatedComment = false;
+  bool unclosed = false;
 };
 
 // The ASCII letters and digits, as isalnum in the "C" locale: this runs on
@@ -31,9 +31,23 @@ bool isWordChar(char c) {
 // table, which costs one load per character.
 constexpr std::array<bool, 256> countsInBraces = [] {
   std::array<bool, 256> table{};
-  for (const unsigned char c : {'/', '"', '{', '}'}) table[c] = true;
+  for (const unsigned char c : {'/', '"', '\'', '{', '}'}) table[c] = true;
   return table;
 }();
+
+// Just after the string that opens at `open` with its quote (" or '), a
+// backslash escaping the character after it as in the GAL lexer; npos when
+// the string is never closed.
+std::size_t stringEnd(std::string_view text, std::size_t open) {
+  const char quote = text[open];
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == quote)
+      return i + 1;
+  }
+  return std::string_view::npos;
+}
 
 TopLevel scan(std::string_view text) {
   TopLevel top;
@@ -47,12 +61,12 @@ TopLevel scan(std::string_view text) {
     } else if (c == '/' && text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
       if (i == std::string_view::npos)
-        top.unterminatedComment = true;
+        top.unclosed = true;
       else
         i += 2;
-    } else if (c == '"') {
-      i = text.find('"', i + 1);
-      if (i != std::string_view::npos) ++i;
+    } else if (c == '"' || c == '\'') {
+      i = stringEnd(text, i);
+      if (i == std::string_view::npos) top.unclosed = true;
     } else if (c == '{') {
       ++depth, ++i;
     } else if (c == '}') {
@@ -117,7 +131,7 @@ ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
   static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};
   if (std::find(dveStarts.begin(), dveStarts.end(), first) != dveStarts.end()) return ModelFileKind::Dve;
   const TopLevel top = scan(text);
-  const bool specification = first == "composite" || first == "main" || top.unterminatedComment ||
+  const bool specification = first == "composite" || first == "main" ||
                              std::any_of(top.afterFirst.begin(), top.afterFirst.end(), isSpecificationWord);
   return specification ? ModelFileKind::Specification : ModelFileKind::Gal;
 }
@@ -126,5 +140,7 @@ bool namesAnInstance(std::string_view text) {
   const TopLevel top = scan(text);
   return std::find(top.words.begin(), top.words.end(), "main") != top.words.end();
 }
+
+bool leavesACommentOrStringOpen(std::string_view text) { return scan(text).unclosed; }
 
 }  // namespace its

@@ -21,15 +21,19 @@ enum class ModelFileKind {
 // an ETF text begins with "begin", a DVE text with one of DVE's declaration
 // keywords, anything else is GAL text. GAL text is a specification when it
 // begins with "composite" or "main", when its first declaration is followed
-// by another declaration or a "main", or when it ends in an unterminated
-// comment; otherwise it is one GAL (text after it is not read).
+// by another declaration or a "main"; otherwise it is one GAL. A comment or
+// a string ("..." or '...') never closed decides nothing: the words before
+// it do.
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
 
 // The kind a name says on its own (".etf" or ".dve"), if any.
 std::optional<ModelFileKind> modelFileKindOfName(std::string_view name);
 
 // Whether GAL text names its analysed instance: a "main" outside every
-// declaration's braces.
+// declaration's braces, before any comment or string never closed.
 bool namesAnInstance(std::string_view text);
+
+// Whether GAL text opens a comment or a string that it never closes.
+bool leavesACommentOrStringOpen(std::string_view text);
 
 }  // namespace its

@@ -109,11 +109,13 @@ int reach(const ReachOptions& options) {
       const FatalStopNote note(unread);
       model.buildVarOrders();
     }
+    // Written before the count, so that a run the model stops (an overflow)
+    // still leaves the orders it used.
+    if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
     report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);
     report->setPhase("counting the states", RunReport::Observed::no);
     const mpz_class states = exact_state_count(reachable);
-    if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
     recordInterruptions();
     report->stopIfInterrupted();
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;

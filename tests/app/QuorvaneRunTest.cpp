@@ -285,6 +285,9 @@ TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
       {"museum.gal",
        {"-g", "pos == 3", "-v", "camera", "alarm", "lights", "laser", "-c"},
        cameraLists("camera", "lights", "laser", "alarm")},
+      // A specification: its first GAL alone, whose one transition carries
+      // a label and so never fires.
+      {"lockstep.gal", {"-g", "x == 1", "-v", "x", "-i"}, itemLists("", "", "x", "")},
   };
   const auto folder = freshFolder("examples");
   for (const Example& e : examples) {
@@ -302,25 +305,77 @@ TEST(QuorvaneExamples, PrintTheirDocumentedLists) {
                                                      kClose);
 }
 
-TEST(QuorvaneRunFailures, SyntaxErrorInTheModelEndsTheRunWithCodeOne) {
-  const auto folder = freshFolder("run_syntax_error");
-  writeFile(folder / "bad.gal", "gal Bad { int x = ; }\n");
+// A model that does not read ends the run with code 1, before any graph,
+// after the reader's messages and a line that names the file. The whole file
+// is read, a specification's declarations after its first GAL too.
+struct UnreadModel {
+  const char* name;
+  std::string text;
+  std::string err;
+};
+
+void PrintTo(const UnreadModel& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneUnreadModel : public testing::TestWithParam<UnreadModel> {};
+
+TEST_P(QuorvaneUnreadModel, EndsTheRunWithALineThatNamesTheFile) {
+  const auto folder = freshFolder(std::string("run_unread_") + GetParam().name);
+  writeFile(folder / "bad.gal", GetParam().text);
   const auto r = runQuorvane({"-i", "-f", "bad.gal", "-g", "x == 1", "-o", "out", "-v", "x"}, folder);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, GetParam().err + "quorvane: bad.gal could not be read (the reader's messages are above)\n");
   EXPECT_THAT(fileNames(folder), ElementsAreArray({"bad.gal"}));
 }
 
+const std::string kCounter = "gal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuorvaneUnreadModel,
+    testing::Values(UnreadModel{"syntax_error", "gal Bad { int x = ; }\n",
+                                "bad.gal(1) : error : column 19, unexpected ';', expected INT\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{"syntax_error_after_the_first_gal", kCounter + "gal B { int y = ; }\nmain A;\n",
+                                "bad.gal(2) : error : column 17, unexpected ';', expected INT\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{"variable_declared_twice_after_the_first_gal",
+                                kCounter + "gal B { int y = 0; int y = 1; }\nmain A;\n",
+                                "Your collection of variable names is not a set !! Variables are not unique.Found "
+                                "duplicate variable y\n"}),
+    [](const testing::TestParamInfo<UnreadModel>& info) { return std::string(info.param.name); });
+
+// A goal that does not read ends the run with code 1, before any graph,
+// after the reader's messages and a line that names the goal.
 TEST(QuorvaneRunFailures, BadGoalPredicateEndsTheRunWithCodeOneBeforeAnyGraph) {
-  for (const char* gamma : {"door ==", "nosuch == 1"}) {
+  const std::pair<const char*, std::string> goals[] = {
+      {"door ==",
+       "predicate(1) : error : column 8, unexpected end of input\n"
+       "The parser returned 1 errors, parsing aborted\n"},
+      {"q == 1", "Variable 'q' does not exists.\n"},
+  };
+  for (const auto& [gamma, err] : goals) {
     SCOPED_TRACE(gamma);
     const auto folder = freshFolder("run_bad_gamma");
     writeFile(folder / "door.gal", kDoor);
     const auto r = runQuorvane({"-i", "-f", "door.gal", "-g", gamma, "-o", "out", "-v", "key"}, folder);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              err + "quorvane: the goal \"" + gamma + "\" could not be read (the reader's messages are above)\n");
     EXPECT_THAT(fileNames(folder), ElementsAreArray({"door.gal"}));
   }
+}
+
+// The goal is read before any state is computed: a model whose states
+// overflow does not hide it.
+TEST(QuorvaneRunFailures, TheGoalIsReadBeforeTheStates) {
+  const auto folder = freshFolder("run_goal_first");
+  writeFile(folder / "sum.gal", "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n");
+  const auto r = runQuorvane({"-i", "-f", "sum.gal", "-g", "q == 1", "-o", "out", "-v", "x"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "Variable 'q' does not exists.\nquorvane: the goal \"q == 1\" could not be read (the reader's messages are "
+            "above)\n");
 }
 
 // A goal that does not read names the place where reading stopped, in the

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A model that does not read ends with exit code 1 after the reader's own
 // messages and one line that names the file. A name ending in .etf or .dve
-// chooses the reader whatever the text: that line then says so instead.
+// chooses the reader whatever the text: where the text alone would have
+// chosen another, that line says so instead. The DVE reader's messages begin
+// with the file's name.
 struct Unreadable {
   const char* name;
   std::string file;
@@ -162,7 +164,23 @@ const std::string kDuplicateX =
     "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable x\n";
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
-const std::string kDveSyntaxError = "2:1-2:4  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n";
+std::string dveSyntaxError(const std::string& file, const std::string& span) {
+  return file + ": " + span + "  syntax error\n" + file + ": Parsing interrupted.\n" + file +
+         ": Error in a syntax of DVE source\n";
+}
+
+std::string namedReaderLine(const std::string& file, const std::string& kind) {
+  return file + " was read as " + kind + " because its name ends in " + file.substr(file.size() - 4) +
+         "; any other name lets the text choose the reader\n";
+}
+
+// peterson.1.dve without its first ";", which ends the line before the
+// first word the reader refuses.
+std::string petersonWithoutItsFirstSemicolon() {
+  std::string text = apptest::readFile(DVE_DATA_DIR "/peterson.1.dve");
+  text.erase(text.find(';'), 1);
+  return text;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReachUnreadable,
@@ -180,20 +198,34 @@ INSTANTIATE_TEST_SUITE_P(
                    kDuplicateX + unreadLine("c.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
                    "Unknown operator //\n" + unreadLine("b.model")},
-        Unreadable{
-            "broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",
-            "2:10-2:11  syntax error\nParsing interrupted.\nError in a syntax of DVE source\n" + unreadLine("d.model")},
-        Unreadable{"gal_named_etf", "t.etf", kCommentedGal,
-                   "Unknown operator //\nt.etf was read as ETF because its name ends in .etf; any other name lets "
-                   "the text choose the reader\n"},
+        Unreadable{"broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",
+                   dveSyntaxError("d.model", "2:10-2:11") + unreadLine("d.model")},
+        Unreadable{"broken_dve_named_dve", "p.dve", petersonWithoutItsFirstSemicolon(),
+                   dveSyntaxError("p.dve", "8:1-8:5") + unreadLine("p.dve")},
+        Unreadable{"gal_named_etf", "t.etf", kCommentedGal, "Unknown operator //\n" + namedReaderLine("t.etf", "ETF")},
         Unreadable{"gal_named_dve", "t.dve", kCommentedGal,
-                   kDveSyntaxError +
-                       "t.dve was read as DVE because its name ends in .dve; any other name lets the text choose "
-                       "the reader\n"},
-        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf,
-                   "Unknown operator //\nb.etf was read as ETF because its name ends in .etf; any other name lets "
-                   "the text choose the reader\n"}),
+                   dveSyntaxError("t.dve", "2:1-2:4") + namedReaderLine("t.dve", "DVE")},
+        Unreadable{"etf_named_dve", "e.dve", kBrokenEtf,
+                   dveSyntaxError("e.dve", "1:1-1:6") + namedReaderLine("e.dve", "DVE")},
+        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf, "Unknown operator //\n" + unreadLine("b.etf")}),
     [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
+
+// A "main" may stand in a comment or string never closed: the reader reports
+// it, and nothing says that the file names no instance.
+TEST(ReachRun, ACommentOrStringLeftOpenIsTheReadersToReport) {
+  const auto folder = freshFolder("reach_left_open");
+  const std::vector<std::string> texts{"gal M { int x = 0; /* note", kTwoGals + "/* main B;",
+                                       kTwoGals + "gal C { transition t [true] label 'main B;"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    writeFile(folder / "open.gal", text);
+    const auto r = runReach({"open.gal"}, folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, testing::EndsWith(unreadLine("open.gal")));
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("names no instance")));
+    EXPECT_EQ(r.out, "");
+  }
+}
 
 TEST(ReachRun, StandardInputThatDoesNotReadIsNamedSo) {
   const auto folder = freshFolder("reach_unreadable_stdin");
@@ -335,8 +367,9 @@ TEST(ReachRun, OptionValuesFollowAnEqualsSignToo) {
   EXPECT_EQ(readFile(folder / "joined.order"), readFile(folder / "apart.order"));
 }
 
-// The orders are written only once the count is done: a run that fails
-// leaves a file it was to replace as it was, and makes none.
+// The orders are written once they are built, before the count: a model
+// that does not read leaves a file it was to replace as it was, and makes
+// none.
 TEST(ReachRun, AFailedRunLeavesTheOrderFileAsItWas) {
   const auto folder = freshFolder("reach_order_kept");
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
@@ -345,6 +378,19 @@ TEST(ReachRun, AFailedRunLeavesTheOrderFileAsItWas) {
   EXPECT_EQ(readFile(folder / "kept.order"), "#TYPE A\nx\n#END\n");
   EXPECT_EQ(runReach({"--write-order", "new.order", "broken.gal"}, folder).exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder / "new.order"));
+}
+
+// A run that the model stops while counting (an overflow) has written the
+// orders it used, in place of a file already there.
+TEST(ReachRun, ARunStoppedWhileCountingLeavesTheOrdersUsed) {
+  const auto folder = freshFolder("reach_order_before_count");
+  writeFile(folder / "sum.gal", "gal Sum { int x = 0; transition t [x == 2147483600 + 100] { x = 1; } }\n");
+  writeFile(folder / "old.order", "#TYPE Other\ny\n#END\n");
+  const auto r = runReach({"--write-order", "old.order", "sum.gal"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Addition caused an overflow error.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(readFile(folder / "old.order"), "#TYPE Sum\nx\n#END\n");
 }
 
 }  // namespace

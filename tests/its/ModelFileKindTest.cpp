@@ -54,7 +54,22 @@ INSTANTIATE_TEST_SUITE_P(
         // for naming no instance rather than read as its first GAL.
         KindCase{"two_gals_no_main", "m.gal", kOneGal + "GAL B { int y = 0; }\n", ModelFileKind::Specification},
         KindCase{"cut_in_the_second_gal", "m.gal", kOneGal + "gal B { int y", ModelFileKind::Specification},
-        KindCase{"unterminated_comment", "m.gal", kOneGal + "/* main A;\n", ModelFileKind::Specification}),
+        // Strings as the GAL lexer reads them: in either quote, a backslash
+        // escaping the next character.
+        KindCase{"keywords_in_a_single_quoted_label", "m.gal",
+                 "gal A { int x = 0; transition t [true] label '} gal main' { x = 1; } }\n", ModelFileKind::Gal},
+        KindCase{"escaped_quote_in_a_label", "m.gal",
+                 "gal A { int x = 0; transition t [true] label \"a\\\"} main\" { x = 1; } }\n", ModelFileKind::Gal},
+        // A comment or string never closed decides nothing: what stands
+        // before it does.
+        KindCase{"unclosed_comment_inside_the_gal", "m.gal", "gal M { int x = 0; /* note", ModelFileKind::Gal},
+        KindCase{"unclosed_comment_after_the_gal", "m.gal", kOneGal + "/* main A;\n", ModelFileKind::Gal},
+        KindCase{"unclosed_string_after_the_gal", "m.gal", kOneGal + "\"\nmain A;\n", ModelFileKind::Gal},
+        KindCase{"unclosed_single_quoted_string_after_the_gal", "m.gal", kOneGal + "'gal B { }\n", ModelFileKind::Gal},
+        KindCase{"unclosed_label_in_the_second_gal", "m.gal", kOneGal + "gal B { transition t [true] label \"main A;",
+                 ModelFileKind::Specification},
+        KindCase{"unclosed_comment_after_two_gals", "m.gal", kOneGal + "GAL B { }\n/* main B;",
+                 ModelFileKind::Specification}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST(ModelFileKind, AnInstanceIsNamedByAMainBetweenDeclarations) {
@@ -63,6 +78,19 @@ TEST(ModelFileKind, AnInstanceIsNamedByAMainBetweenDeclarations) {
   EXPECT_FALSE(its::namesAnInstance(kOneGal + "gal B { int main = 0; }"));
   EXPECT_FALSE(its::namesAnInstance(kOneGal + "// main A;\n/* main A; */"));
   EXPECT_FALSE(its::namesAnInstance(kOneGal + "/* main A;"));
+  EXPECT_FALSE(its::namesAnInstance(kOneGal + "'main A;"));
+}
+
+TEST(ModelFileKind, ACommentOrStringLeftOpenIsFoundWhereverItOpens) {
+  for (const std::string& open :
+       {kOneGal + "/* main A;", kOneGal + "\"main A;", kOneGal + "'", std::string("gal A { /* }"),
+        std::string("gal A { transition t [true] label \"a\\\" } }")}) {
+    EXPECT_TRUE(its::leavesACommentOrStringOpen(open)) << open;
+  }
+  for (const std::string& closed :
+       {kOneGal, kOneGal + "/* a */ // b /*", std::string("gal A { transition t [true] label 'a\\'' { } }")}) {
+    EXPECT_FALSE(its::leavesACommentOrStringOpen(closed)) << closed;
+  }
 }
 
 }  // namespace

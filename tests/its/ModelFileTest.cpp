@@ -71,7 +71,7 @@ TEST(ModelFile, AnUnreadableFileIsNamedAsTheModel) {
 TEST(ModelFile, ASpecificationThatNamesNoInstanceIsRefused) {
   const auto folder = apptest::freshFolder("model_file_no_instance");
   const std::string noInstance = "names no instance to analyse: a specification ends with \"main\" and a type.";
-  for (const std::string& text : {kTwoGals, kTwoGals + "/* main B;", kTwoGals + "gal C { int z"}) {
+  for (const std::string& text : {kTwoGals, kTwoGals + "gal C { int z"}) {
     SCOPED_TRACE(text);
     const std::string path = (folder / "spec.gal").string();
     apptest::writeFile(path, text);
@@ -122,6 +122,85 @@ TEST(ModelFile, AHandlerSetBeforeSeesOnlyTheReadersLines) {
     EXPECT_THAT(stop.lines, testing::ElementsAre("Unknown operator //"));
   }
   EXPECT_EQ(set_fatal_stop_handler(previous), &throwStop);
+}
+
+// A "main" may stand in a comment or a string never closed: the reader says
+// where it opens, and the door does not guess that no instance is named.
+TEST(ModelFileDeathTest, ACommentOrStringLeftOpenIsTheReadersToReport) {
+  const auto folder = apptest::freshFolder("model_file_left_open");
+  for (const std::string& text : {kTwoGals + "/* main B;", kTwoGals + "gal C { transition t [true] label \"main B;"}) {
+    SCOPED_TRACE(text);
+    const std::string path = (folder / "open.gal").string();
+    apptest::writeFile(path, text);
+    EXPECT_EXIT(
+        {
+          its::ITSModel model;
+          its::loadModelFile(path, model);
+        },
+        testing::ExitedWithCode(1), testing::Not(testing::HasSubstr("names no instance")));
+  }
+}
+
+// For the analysis of one GAL: a specification is read whole, and the GAL
+// analysed is the first one it declares, in its state "init", whatever its
+// "main" names.
+struct FirstGal {
+  const char* name;
+  std::string text;
+  std::string type;
+  std::string states;
+};
+
+void PrintTo(const FirstGal& c, std::ostream* os) { *os << c.name; }
+
+class ModelFileFirstGal : public testing::TestWithParam<FirstGal> {};
+
+TEST_P(ModelFileFirstGal, InstantiatesTheFirstGalDeclared) {
+  const auto folder = apptest::freshFolder("model_file_first_gal");
+  const std::string path = (folder / "m.gal").string();
+  apptest::writeFile(path, GetParam().text);
+  its::ITSModel model;
+  its::loadGalModelFile(path, model);
+  ASSERT_NE(model.getInstance(), nullptr);
+  EXPECT_EQ(model.getInstance()->getType()->getName(), GetParam().type);
+  EXPECT_EQ(model.getInstanceState(), "init");
+  EXPECT_EQ(countOf(model), GetParam().states);
+}
+
+const std::string kZ = "gal Z { int z = 0; transition t [z < 1] { z = z + 1; } }\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelFileFirstGal,
+                         testing::Values(FirstGal{"one_gal", kTwoGals.substr(0, kTwoGals.find('\n') + 1), "A", "3"},
+                                         FirstGal{"main_names_the_second", kTwoGals + "main B;\n", "A", "3"},
+                                         // In the order of the file, not of the names.
+                                         FirstGal{"first_by_place", kZ + kTwoGals + "main A;\n", "Z", "2"},
+                                         FirstGal{"after_a_composite", "composite C { }\n" + kTwoGals + "main C;\n",
+                                                  "A", "3"},
+                                         // The initial state is "init", not the one "main" names.
+                                         FirstGal{"main_in_another_state", kTwoGals + "main B (init);\n", "A", "3"}),
+                         [](const testing::TestParamInfo<FirstGal>& info) { return std::string(info.param.name); });
+
+TEST(ModelFile, ASpecificationWithoutAGalHasNothingToAnalyseAsOne) {
+  const auto folder = apptest::freshFolder("model_file_no_gal");
+  const std::string path = (folder / "c.gal").string();
+  apptest::writeFile(path, "composite C { }\nmain C;\n");
+  its::ITSModel model;
+  EXPECT_THAT([&] { its::loadGalModelFile(path, model); },
+              ThrowsMessage<std::runtime_error>(StrEq("The model file " + path + " declares no GAL to analyse.")));
+}
+
+// What follows the first GAL of a specification is read too: an error there
+// ends the process as anywhere else.
+TEST(ModelFileDeathTest, AnErrorAfterTheFirstGalOfASpecificationEndsTheProcess) {
+  const auto folder = apptest::freshFolder("model_file_rest_read");
+  const std::string path = (folder / "m.gal").string();
+  apptest::writeFile(path, kTwoGals + "gal C { int z = ; }\nmain A;\n");
+  EXPECT_EXIT(
+      {
+        its::ITSModel model;
+        its::loadGalModelFile(path, model);
+      },
+      testing::ExitedWithCode(1), "m.gal\\(3\\) : error : column 17, unexpected ';', expected INT");
 }
 
 TEST(ModelFileDeathTest, ADveFileThatDoesNotReadEndsTheProcessAfterTheReadersMessages) {

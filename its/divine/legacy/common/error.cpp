@@ -85,14 +85,16 @@ void error_vector_t::erase(std::size_t i, std::size_t j) {
 }
 
 void error_vector_t::print(std::string_view text) const {
-  if (!silent_) std::cerr << text << std::endl;
+  if (silent_) return;
+  if (!source_.empty()) std::cerr << source_ << ": ";
+  std::cerr << text << std::endl;
 }
 void error_vector_t::print(std::size_t i) const { print(message(i)); }
 void error_vector_t::print_back() const { print(message_back()); }
 void error_vector_t::print_front() const { print(message_front()); }
 
 void error_vector_t::print(std::string_view text, std::size_t i) const {
-  if (!silent_) std::cerr << text << ": " << message(i) << std::endl;
+  if (!silent_) print(std::string(text) + ": " + message(i));
 }
 void error_vector_t::print_back(std::string_view text) const { print(text, entries_.size() - 1); }
 void error_vector_t::print_front(std::string_view text) const { print(text, 0); }

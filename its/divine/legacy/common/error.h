@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace divine {
 
@@ -77,6 +78,10 @@ class error_vector_t {
   void set_warning_callback(error_callback_t callback) { warning_callback_ = callback; }
   void set_silent(bool value) { silent_ = value; }
   bool is_silent() const { return silent_; }
+  // What is being read, printed before every message as "<source>: "; empty
+  // (the default): nothing before the messages.
+  void set_source(std::string source) { source_ = std::move(source); }
+  const std::string& source() const { return source_; }
 
   // Entries, index 0 being the oldest. Every index must name an entry.
   std::size_t count() const { return entries_.size(); }
@@ -97,7 +102,8 @@ class error_vector_t {
   // Removes the entries i to j - 2; requires i <= j - 1 <= count().
   void erase(std::size_t i, std::size_t j);
 
-  // Printing on standard error, one line each; nothing when silent.
+  // Printing on standard error, one line each, after the source if any;
+  // nothing when silent.
   void print(std::string_view text) const;
   void print(std::size_t i) const;
   void print_back() const;
@@ -121,6 +127,23 @@ class error_vector_t {
   error_callback_t fatal_callback_;
   error_callback_t warning_callback_;
   bool silent_ = false;
+  std::string source_;
+};
+
+// While one lives, the vector's messages begin with the name of what is read;
+// the source before it comes back after.
+class error_source_t {
+ public:
+  error_source_t(error_vector_t& ev, std::string source) : ev_(ev), outer_(ev.source()) {
+    ev_.set_source(std::move(source));
+  }
+  ~error_source_t() { ev_.set_source(std::move(outer_)); }
+  error_source_t(const error_source_t&) = delete;
+  error_source_t& operator=(const error_source_t&) = delete;
+
+ private:
+  error_vector_t& ev_;
+  std::string outer_;
 };
 
 extern error_vector_t global_error_vector;
