@@ -53,10 +53,8 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
         throw std::runtime_error("The model file " + path +
                                  " names no instance to analyse: a specification ends with \"main\" and a type.");
       }
+      // A type the model refuses to analyse ends the reading.
       loadSpecificationText(text, name, &model);
-      if (model.getInstance() == nullptr) {
-        throw std::runtime_error("The model file " + path + " names no declared type to analyse.");
-      }
       return;
     case ModelFileKind::Dve: {
       std::istringstream in(text);

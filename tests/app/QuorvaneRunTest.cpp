@@ -333,10 +333,10 @@ const std::string kCounter = "gal A { int x = 0; transition t [x < 2] { x = x + 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuorvaneUnreadModel,
     testing::Values(UnreadModel{"syntax_error", "gal Bad { int x = ; }\n",
-                                "bad.gal(1) : error : column 19, unexpected ';', expected INT\n"
+                                "bad.gal(1) : error : column 19, unexpected ';', expected one of an integer, '-'\n"
                                 "The parser returned 1 errors, parsing aborted\n"},
                     UnreadModel{"syntax_error_after_the_first_gal", kCounter + "gal B { int y = ; }\nmain A;\n",
-                                "bad.gal(2) : error : column 17, unexpected ';', expected INT\n"
+                                "bad.gal(2) : error : column 17, unexpected ';', expected one of an integer, '-'\n"
                                 "The parser returned 1 errors, parsing aborted\n"},
                     UnreadModel{"variable_declared_twice_after_the_first_gal",
                                 kCounter + "gal B { int y = 0; int y = 1; }\nmain A;\n",
@@ -349,9 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuorvaneRunFailures, BadGoalPredicateEndsTheRunWithCodeOneBeforeAnyGraph) {
   const std::pair<const char*, std::string> goals[] = {
       {"door ==",
-       "predicate(1) : error : column 8, unexpected end of input\n"
+       "predicate(1) : error : column 8, unexpected end of input, expected one of a name, an integer, '(', '-', "
+       "'~'\n"
        "The parser returned 1 errors, parsing aborted\n"},
-      {"q == 1", "Variable 'q' does not exists.\n"},
+      {"q == 1", "Variable 'q' does not exists.\npredicate(1) : error : column 1, 'q' names no variable of Door\n"},
   };
   for (const auto& [gamma, err] : goals) {
     SCOPED_TRACE(gamma);
@@ -374,7 +375,8 @@ TEST(QuorvaneRunFailures, TheGoalIsReadBeforeTheStates) {
   const auto r = runQuorvane({"-i", "-f", "sum.gal", "-g", "q == 1", "-o", "out", "-v", "x"}, folder);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err,
-            "Variable 'q' does not exists.\nquorvane: the goal \"q == 1\" could not be read (the reader's messages are "
+            "Variable 'q' does not exists.\npredicate(1) : error : column 1, 'q' names no variable of Sum\n"
+            "quorvane: the goal \"q == 1\" could not be read (the reader's messages are "
             "above)\n");
 }
 
@@ -388,7 +390,8 @@ TEST(QuorvaneRunFailures, ASyntaxErrorInTheGoalReadsTheSameOnEveryRun) {
   const auto first = runQuorvane(args, folder);
   const auto second = runQuorvane(args, folder);
   EXPECT_EQ(first.exitCode, 1);
-  EXPECT_THAT(first.err, HasSubstr("predicate(1) : error : column 19, unexpected ';'\n"
+  EXPECT_THAT(first.err, HasSubstr("predicate(1) : error : column 19, unexpected ';', expected one of a name, an integer, '(', "
+                                   "'-', '~'\n"
                                    "The parser returned 1 errors, parsing aborted\n"));
   EXPECT_EQ(second.err, first.err);
 }

@@ -186,11 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReachUnreadable,
     testing::Values(
         Unreadable{"empty", "empty.gal", "", nothingToRead("empty.gal", 1) + unreadLine("empty.gal")},
-        Unreadable{"only_spaces", "spaces.gal", "  \n\t \n", nothingToRead("spaces.gal", 3) + unreadLine("spaces.gal")},
+        Unreadable{"only_spaces", "spaces.gal", "  \n\t \n", nothingToRead("spaces.gal", 1) + unreadLine("spaces.gal")},
         Unreadable{"only_comments", "notes.gal", "/* a */\n// b",
-                   nothingToRead("notes.gal", 2) + unreadLine("notes.gal")},
+                   nothingToRead("notes.gal", 1) + unreadLine("notes.gal")},
         Unreadable{"undeclared_variable", "y.gal", "gal A { int x = 0; transition t [true] { y = 1; } }\n",
-                   "Variable 'y' does not exists.\n" + unreadLine("y.gal")},
+                   "Variable 'y' does not exists.\n"
+                   "y.gal(1) : error : column 42, 'y' names no variable or array of A: a statement starts with one of "
+                   "them, 'if', 'fixpoint', 'abort' or 'self'\n" +
+                       unreadLine("y.gal")},
         Unreadable{"duplicate_variable", "x.gal", "gal A { int x = 0; int x = 1; }\n",
                    kDuplicateX + unreadLine("x.gal")},
         Unreadable{"duplicate_variable_in_a_composite", "c.gal",
@@ -253,11 +256,9 @@ TEST(ReachRun, ASyntaxErrorReadsTheSameOnEveryRun) {
   };
   const std::vector<Broken> files{
       {"model.gal", "gal A {\n  int x = 0;\n  transition t [x == 0] { x = ; }\n}\n",
-       "model.gal(3) : error : column 31, unexpected ';'\n"},
-      {"spec.gal", kTwoGals + "main B (;\n", "spec.gal(3) : error : column 9, unexpected ';', expected ID\n"},
-      {"stray.gal", "gal A { int x = 0; # int y = ; }\n",
-       "stray.gal(1) : lexer error 3 :\n\t at offset 19, near '#' :\n\t# int y = ; }\n\n"
-       "stray.gal(1) : error : column 30, unexpected ';', expected INT\n"},
+       "model.gal(3) : error : column 31, unexpected ';', expected one of a name, an integer, '(', '-', '~'\n"},
+      {"spec.gal", kTwoGals + "main B (;\n", "spec.gal(3) : error : column 9, unexpected ';', expected a name\n"},
+      {"stray.gal", "gal A { int x = 0; # int y = ; }\n", "stray.gal(1) : error : column 20, unexpected character '#'\n"},
   };
   for (const Broken& f : files) {
     SCOPED_TRACE(f.file);

@@ -79,12 +79,6 @@ TEST(ModelFile, ASpecificationThatNamesNoInstanceIsRefused) {
     EXPECT_THAT([&] { its::loadModelFile(path, model); },
                 ThrowsMessage<std::runtime_error>(StrEq("The model file " + path + " " + noInstance)));
   }
-  const std::string path = (folder / "unknown.gal").string();
-  apptest::writeFile(path, kTwoGals + "main C;\n");
-  its::ITSModel model;
-  EXPECT_THAT(
-      [&] { its::loadModelFile(path, model); },
-      ThrowsMessage<std::runtime_error>(StrEq("The model file " + path + " names no declared type to analyse.")));
 }
 
 TEST(ModelFile, AKindGivenByTheCallerIsNotGuessed) {
@@ -94,10 +88,19 @@ TEST(ModelFile, AKindGivenByTheCallerIsNotGuessed) {
   its::ITSModel asSpecification;
   its::loadModelFile(path, asSpecification);
   EXPECT_EQ(countOf(asSpecification), "5");
-  // Read as one GAL, the text after the first is not read.
-  its::ITSModel asGal;
-  its::loadModelFile(path, asGal, ModelFileKind::Gal);
-  EXPECT_EQ(countOf(asGal), "3");
+}
+
+// Read as one GAL, the text goes on where it should end.
+TEST(ModelFileDeathTest, AKindGivenByTheCallerIsNotGuessed) {
+  const auto folder = apptest::freshFolder("model_file_forced_gal");
+  const std::string path = (folder / "two.gal").string();
+  apptest::writeFile(path, kTwoGals + "main B;\n");
+  EXPECT_EXIT(
+      {
+        its::ITSModel asGal;
+        its::loadModelFile(path, asGal, ModelFileKind::Gal);
+      },
+      testing::ExitedWithCode(1), testing::HasSubstr("two.gal(2) : error : column 1, unexpected 'gal', expected end of input\n"));
 }
 
 struct ReadStopped {
@@ -200,7 +203,7 @@ TEST(ModelFileDeathTest, AnErrorAfterTheFirstGalOfASpecificationEndsTheProcess) 
         its::ITSModel model;
         its::loadGalModelFile(path, model);
       },
-      testing::ExitedWithCode(1), "m.gal\\(3\\) : error : column 17, unexpected ';', expected INT");
+      testing::ExitedWithCode(1), "m.gal\\(3\\) : error : column 17, unexpected ';', expected one of an integer, '-'");
 }
 
 TEST(ModelFileDeathTest, ADveFileThatDoesNotReadEndsTheProcessAfterTheReadersMessages) {

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 " transition e [x > 0] { y -= 1; x -= 0; y -= 2147483647; x -= y; x -= 3; }")},
         Text{"layout",
              "/* leading */ GAL m.1\f{\r\n\tint x = 0; // to the end\r\n"
-             " transition t [x == 0] { x = 1; } } ; ) trailing tokens"}),
+             " transition t [x == 0] { x = 1; } } // trailing comment"}),
     [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.name); });
 
 // Random models and damaged copies of them: whenever the direct reader builds
