@@ -23,7 +23,7 @@ using RuntimeMatch = void* (*)(pANTLR3_BASE_RECOGNIZER, ANTLR3_UINT32, pANTLR3_B
 // Past this many tokens before the place where reading stopped, the tokens
 // that could stand there are not tried (each try reads the text again from
 // its start): what the reader asked for there is named instead.
-constexpr ANTLR3_UINT32 maxTriedPrefix = 200000;
+constexpr ANTLR3_UINT32 maxTriedPrefix = 20000;
 
 std::string quoted(std::string text) {
   if (text.size() > maxShownText) {
@@ -140,19 +140,17 @@ std::string tokenName(ANTLR3_UINT32 type, pANTLR3_UINT8* tokenNames) {
   return name;
 }
 
-// How far one speculative rerun gets: the furthest token index that a match
-// went past or that a choice looked at. A choice looks at a token only when
-// the tokens before it fit one of its alternatives.
+// How far one speculative rerun gets: whether a match went past the token
+// tried, or a choice looked past it (a choice looks at a token only when the
+// tokens before it fit one of its alternatives). Once it has, the rerun has
+// answered: every later match fails and every choice sees a token that fits
+// none, so that the rerun ends at once instead of reading the rest.
 struct RerunReach {
+  ANTLR3_MARKER tried;
   RuntimeMatch runtimeMatch = nullptr;
   pANTLR3_COMMON_TOKEN (*lookAhead)(pANTLR3_TOKEN_STREAM, ANTLR3_INT32) = nullptr;
   pANTLR3_COMMON_TOKEN end = nullptr;
-  ANTLR3_MARKER furthest = -1;
-
-  void looked(pANTLR3_COMMON_TOKEN token) {
-    // Before the first token there is none.
-    if (token != nullptr && token != end) furthest = std::max(furthest, static_cast<ANTLR3_MARKER>(token->index));
-  }
+  bool past = false;
 };
 
 // The rerun under way: its token stream's lookahead is shared with the
@@ -160,22 +158,28 @@ struct RerunReach {
 RerunReach* rerunning = nullptr;
 
 void* rerunMatch(pANTLR3_BASE_RECOGNIZER recognizer, ANTLR3_UINT32 type, pANTLR3_BITSET_LIST follow) {
-  void* token = rerunning->runtimeMatch(recognizer, type, follow);
-  if (!recognizer->state->failed) {
-    pANTLR3_INT_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream->istream;
-    rerunning->furthest = std::max(rerunning->furthest, tokens->index(tokens));
+  if (rerunning->past) {
+    recognizer->state->failed = ANTLR3_TRUE;
+    return nullptr;
   }
+  void* token = rerunning->runtimeMatch(recognizer, type, follow);
+  pANTLR3_INT_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream->istream;
+  if (!recognizer->state->failed && tokens->index(tokens) > rerunning->tried) rerunning->past = true;
   return token;
 }
 
 pANTLR3_COMMON_TOKEN rerunLT(pANTLR3_TOKEN_STREAM tokens, ANTLR3_INT32 k) {
   pANTLR3_COMMON_TOKEN token = rerunning->lookAhead(tokens, k);
-  rerunning->looked(token);
+  // Before the first token there is none.
+  if (token != nullptr && token != rerunning->end && static_cast<ANTLR3_MARKER>(token->index) > rerunning->tried) {
+    rerunning->past = true;
+  }
   return token;
 }
 
 ANTLR3_UINT32 rerunLA(pANTLR3_INT_STREAM tokens, ANTLR3_INT32 k) {
-  return rerunLT(static_cast<pANTLR3_TOKEN_STREAM>(tokens->super), k)->type;
+  const ANTLR3_UINT32 type = rerunLT(static_cast<pANTLR3_TOKEN_STREAM>(tokens->super), k)->type;
+  return rerunning->past ? ANTLR3_TOKEN_INVALID : type;
 }
 
 void showNothing(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
@@ -234,7 +238,7 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
     for (ANTLR3_UINT32 kind : readableKinds(parser->rec->state->tokenNames, tokenTypes)) {
       slot->type = kind;
       stream->p = first;
-      RerunReach reach;
+      RerunReach reach{index};
       reach.lookAhead = readLT;
       reach.end = &tstream->tokenSource->eofToken;
       rerunning = &reach;
@@ -246,7 +250,7 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
         recognizer->state->backtracking = 1;
       });
       rerunning = nullptr;
-      if (reach.furthest > index) found.insert(kind);
+      if (reach.past) found.insert(kind);
     }
   }
   tstream->_LT = readLT;
