@@ -75,18 +75,13 @@ class ParseSession {
     }
     // What could stand where reading stops is found by reading again.
     auto rerun = [tokens = tokens_, entry](const std::function<void(pANTLR3_PARSER)>& prepare) {
-      pexprParserParser again = exprParserParserNew(tokens);
+      const std::unique_ptr<exprParserParser_Ctx_struct, void (*)(pexprParserParser)> again(
+          exprParserParserNew(tokens), [](pexprParserParser p) { p->free(p); });
       QV_CHECK(again != nullptr);
       prepare(again->pParser);
-      run(again, entry);
-      again->free(again);
+      run(again.get(), entry);
     };
     display_.emplace(parser_->pParser, input_, exprParserTokenTypes(), rerun, std::move(sourceOffsets));
-    // The lexer cuts the whole text before the parser reads: a text in which
-    // it met a character it could not read is no model, and the parser
-    // would only read what is left of it.
-    tokens_->tstream->_LT(tokens_->tstream, 1);
-    failOnErrors(lexical_->errors());
   }
   ParseSession(const ParseSession&) = delete;
   ParseSession& operator=(const ParseSession&) = delete;
@@ -96,6 +91,14 @@ class ParseSession {
     tokens_->free(tokens_);
     lexer_->free(lexer_);
     input_->close(input_);
+  }
+
+  // The lexer cuts the whole text before the parser reads: a text in which
+  // it met a character it could not read is no model, and the parser would
+  // only read what is left of it. Ends the reading there.
+  void readTokens() const {
+    tokens_->tstream->_LT(tokens_->tstream, 1);
+    failOnErrors(lexical_->errors());
   }
 
   pexprParserParser parser() const { return parser_; }
@@ -177,6 +180,7 @@ pANTLR3_INPUT_STREAM openText(const std::string& text, const std::string& name) 
 
 its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
   ParseSession session(input, galFile, Entry::Gal);
+  session.readTokens();
   // Owned here until the parse is known good: a stop that throws instead of
   // ending the process (a fuzzer's) must not leak it.
   std::unique_ptr<its::GAL> gal(session.parser()->galFile(session.parser()));
@@ -186,6 +190,7 @@ its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
 
 void parseSpecification(pANTLR3_INPUT_STREAM input, its::ITSModel* model) {
   ParseSession session(input, galFile, Entry::Specification);
+  session.readTokens();
   session.parser()->setModel(session.parser(), model);
   session.parser()->specification(session.parser());
   session.failOnParseErrors();
@@ -242,6 +247,7 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
   }
   // Syntax errors are placed in the text given, not in the one parsed.
   ParseSession session(input, predicateText, Entry::Predicate, std::move(normalized.sourceOffsets));
+  session.readTokens();
   session.parser()->setGAL(session.parser(), gal);
   its::BoolExpression value = session.parser()->predicate(session.parser());
   session.failOnParseErrors();

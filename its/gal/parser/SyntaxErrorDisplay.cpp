@@ -217,49 +217,56 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
   const bool atEnd = index >= static_cast<ANTLR3_MARKER>(tokens->count);
   ANTLR3_COMMON_TOKEN added = parser->tstream->tokenSource->eofToken;
   added.channel = stream->channel;
-  pANTLR3_INT_STREAM counted = parser->tstream->istream;
   if (atEnd) {
     index = tokens->add(tokens, &added, nullptr) - 1;
     added.index = index;
-    counted->cachedSize++;
+    parser->tstream->istream->cachedSize++;
   }
   if (first < 0) first = static_cast<ANTLR3_INT32>(index);
   auto* slot = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, static_cast<ANTLR3_UINT32>(index)));
-  const ANTLR3_UINT32 type = slot->type;
-  const ANTLR3_INT32 position = stream->p;
   pANTLR3_TOKEN_STREAM tstream = parser->tstream;
   pANTLR3_INT_STREAM istream = tstream->istream;
-  const auto readLT = tstream->_LT;
-  const auto readLA = istream->_LA;
+  // The tokens and their stream as they were, whatever ends the reruns (a
+  // stop that throws, in a fuzzer).
+  struct Restore {
+    pANTLR3_COMMON_TOKEN_STREAM stream;
+    pANTLR3_COMMON_TOKEN slot;
+    bool atEnd;
+    ANTLR3_UINT32 index;
+    ANTLR3_UINT32 type = slot->type;
+    ANTLR3_INT32 position = stream->p;
+    pANTLR3_COMMON_TOKEN (*lookAhead)(pANTLR3_TOKEN_STREAM, ANTLR3_INT32) = stream->tstream->_LT;
+    ANTLR3_UINT32 (*lookAheadType)(pANTLR3_INT_STREAM, ANTLR3_INT32) = stream->tstream->istream->_LA;
+    ~Restore() {
+      slot->type = type;
+      stream->p = position;
+      stream->tstream->_LT = lookAhead;
+      stream->tstream->istream->_LA = lookAheadType;
+      rerunning = nullptr;
+      if (atEnd) {
+        stream->tokens->remove(stream->tokens, index);
+        stream->tstream->istream->cachedSize--;
+      }
+    }
+  } restore{stream, slot, atEnd, static_cast<ANTLR3_UINT32>(index)};
   tstream->_LT = rerunLT;
   istream->_LA = rerunLA;
-  {
-    const NestingCountPause pause;
-    for (ANTLR3_UINT32 kind : readableKinds(parser->rec->state->tokenNames, tokenTypes)) {
-      slot->type = kind;
-      stream->p = first;
-      RerunReach reach{index};
-      reach.lookAhead = readLT;
-      reach.end = &tstream->tokenSource->eofToken;
-      rerunning = &reach;
-      rerun([&](pANTLR3_PARSER tried) {
-        pANTLR3_BASE_RECOGNIZER recognizer = tried->rec;
-        reach.runtimeMatch = recognizer->match;
-        recognizer->match = rerunMatch;
-        recognizer->displayRecognitionError = showNothing;
-        recognizer->state->backtracking = 1;
-      });
-      rerunning = nullptr;
-      if (reach.past) found.insert(kind);
-    }
-  }
-  tstream->_LT = readLT;
-  istream->_LA = readLA;
-  slot->type = type;
-  stream->p = position;
-  if (atEnd) {
-    tokens->remove(tokens, static_cast<ANTLR3_UINT32>(index));
-    counted->cachedSize--;
+  const NestingCountPause pause;
+  for (ANTLR3_UINT32 kind : readableKinds(parser->rec->state->tokenNames, tokenTypes)) {
+    slot->type = kind;
+    stream->p = first;
+    RerunReach reach{index};
+    reach.lookAhead = restore.lookAhead;
+    reach.end = &tstream->tokenSource->eofToken;
+    rerunning = &reach;
+    rerun([&](pANTLR3_PARSER tried) {
+      pANTLR3_BASE_RECOGNIZER recognizer = tried->rec;
+      reach.runtimeMatch = recognizer->match;
+      recognizer->match = rerunMatch;
+      recognizer->displayRecognitionError = showNothing;
+      recognizer->state->backtracking = 1;
+    });
+    if (reach.past) found.insert(kind);
   }
   return found;
 }
