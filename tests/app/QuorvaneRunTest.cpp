@@ -390,9 +390,10 @@ TEST(QuorvaneRunFailures, ASyntaxErrorInTheGoalReadsTheSameOnEveryRun) {
   const auto first = runQuorvane(args, folder);
   const auto second = runQuorvane(args, folder);
   EXPECT_EQ(first.exitCode, 1);
-  EXPECT_THAT(first.err, HasSubstr("predicate(1) : error : column 19, unexpected ';', expected one of a name, an integer, '(', "
-                                   "'-', '~'\n"
-                                   "The parser returned 1 errors, parsing aborted\n"));
+  EXPECT_THAT(first.err,
+              HasSubstr("predicate(1) : error : column 19, unexpected ';', expected one of a name, an integer, '(', "
+                        "'-', '~'\n"
+                        "The parser returned 1 errors, parsing aborted\n"));
   EXPECT_EQ(second.err, first.err);
 }
 

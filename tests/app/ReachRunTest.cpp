@@ -258,7 +258,8 @@ TEST(ReachRun, ASyntaxErrorReadsTheSameOnEveryRun) {
       {"model.gal", "gal A {\n  int x = 0;\n  transition t [x == 0] { x = ; }\n}\n",
        "model.gal(3) : error : column 31, unexpected ';', expected one of a name, an integer, '(', '-', '~'\n"},
       {"spec.gal", kTwoGals + "main B (;\n", "spec.gal(3) : error : column 9, unexpected ';', expected a name\n"},
-      {"stray.gal", "gal A { int x = 0; # int y = ; }\n", "stray.gal(1) : error : column 20, unexpected character '#'\n"},
+      {"stray.gal", "gal A { int x = 0; # int y = ; }\n",
+       "stray.gal(1) : error : column 20, unexpected character '#'\n"},
   };
   for (const Broken& f : files) {
     SCOPED_TRACE(f.file);

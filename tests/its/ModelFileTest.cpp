@@ -100,7 +100,8 @@ TEST(ModelFileDeathTest, AKindGivenByTheCallerIsNotGuessed) {
         its::ITSModel asGal;
         its::loadModelFile(path, asGal, ModelFileKind::Gal);
       },
-      testing::ExitedWithCode(1), testing::HasSubstr("two.gal(2) : error : column 1, unexpected 'gal', expected end of input\n"));
+      testing::ExitedWithCode(1),
+      testing::HasSubstr("two.gal(2) : error : column 1, unexpected 'gal', expected end of input\n"));
 }
 
 struct ReadStopped {

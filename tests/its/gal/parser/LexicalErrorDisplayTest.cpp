@@ -8,18 +8,16 @@
 #include <ostream>
 #include <string>
 
-#include "its/ITSModel.h"
-#include "its/gal/GAL.h"
-#include "its/gal/parser/GALLoader.h"
+#include "gal/parser/ReaderTexts.h"
 
 namespace its {
 namespace {
 
-enum class Source { Model, Specification, Predicate };
+using readertest::Reader;
 
 struct Skipped {
   const char* name;
-  Source source;
+  Reader reader;
   std::string text;
   // Standard error, but for the final count line.
   std::string err;
@@ -28,28 +26,11 @@ struct Skipped {
 
 void PrintTo(const Skipped& c, std::ostream* os) { *os << c.name; }
 
-void readSource(const Skipped& c) {
-  switch (c.source) {
-    case Source::Model: delete loadGalText(c.text, "m.gal"); return;
-    case Source::Specification: {
-      ITSModel model;
-      loadSpecificationText(c.text, "s.gal", &model);
-      return;
-    }
-    case Source::Predicate: {
-      GAL gal("g");
-      gal.addVariable("x", 0);
-      loadPredicate(c.text, &gal);
-      return;
-    }
-  }
-}
-
 class LexicalErrorDisplayDeathTest : public testing::TestWithParam<Skipped> {};
 
 TEST_P(LexicalErrorDisplayDeathTest, EndsTheReadingWithTheMistakePlaced) {
   const Skipped& c = GetParam();
-  EXPECT_EXIT(readSource(c), testing::ExitedWithCode(1),
+  EXPECT_EXIT(readertest::readText(c.reader, c.text), testing::ExitedWithCode(1),
               testing::StrEq(c.err + "The parser returned " + std::to_string(c.errors) + " errors, parsing aborted\n"));
 }
 
@@ -59,39 +40,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LexicalErrorDisplayDeathTest,
     testing::Values(
         // Skipped, each would leave a model that reads: x = 5, x = x + 1.
-        Skipped{"typographic_minus", Source::Model,
+        Skipped{"typographic_minus", Reader::Model,
                 "gal m { int x = \xe2\x88\x92"
                 "5; }",
                 "m.gal(1) : error : column 17, unexpected character '\xe2\x88\x92' (U+2212)\n"},
-        Skipped{"colon_of_an_assignment", Source::Model,
+        Skipped{"colon_of_an_assignment", Reader::Model,
                 "gal m {\n  int x = 0;\n  transition t [true] { x := x + 1; }\n}",
                 "m.gal(3) : error : column 27, unexpected character ':'\n"},
-        Skipped{"hash_on_line_one", Source::Model, "gal m { #int x = 0; }",
+        Skipped{"hash_on_line_one", Reader::Model, "gal m { #int x = 0; }",
                 "m.gal(1) : error : column 9, unexpected character '#'\n"},
-        Skipped{"hash_on_line_two", Source::Model, "gal m {\n  # int x = 0; }",
+        Skipped{"hash_on_line_two", Reader::Model, "gal m {\n  # int x = 0; }",
                 "m.gal(2) : error : column 3, unexpected character '#'\n"},
-        Skipped{"stray_byte", Source::Model, "gal m { int x\x94 = 0; }",
+        Skipped{"stray_byte", Reader::Model, "gal m { int x\x94 = 0; }",
                 "m.gal(1) : error : column 14, unexpected byte 0x94\n"},
-        Skipped{"several", Source::Model, "gal m { int x = 0; } @ $",
+        Skipped{"several", Reader::Model, "gal m { int x = 0; } @ $",
                 "m.gal(1) : error : column 22, unexpected character '@'\n"
                 "m.gal(1) : error : column 24, unexpected character '$'\n",
                 2},
-        Skipped{"unknown_escape", Source::Model, "gal m { transition t [true] label \"a\\q\" { } }",
+        Skipped{"unknown_escape", Reader::Model, "gal m { transition t [true] label \"a\\q\" { } }",
                 "m.gal(1) : error : column 38, unexpected character 'q' after '\\' in a string: an escape is one of "
                 "\\\" \\' \\\\ \\b \\f \\n \\r \\t \\u\n"},
-        Skipped{"unclosed_comment_in_the_model", Source::Model, "gal m {\n  int x = 0; /* note\n}\n",
+        Skipped{"unclosed_comment_in_the_model", Reader::Model, "gal m {\n  int x = 0; /* note\n}\n",
                 "m.gal(2) : error : column 14, the comment opened here is never closed (no '*/' follows it)\n"},
-        Skipped{"unclosed_comment_after_the_model", Source::Model, kModel + "/* note",
+        Skipped{"unclosed_comment_after_the_model", Reader::Model, kModel + "/* note",
                 "m.gal(5) : error : column 1, the comment opened here is never closed (no '*/' follows it)\n"},
-        Skipped{"unclosed_string", Source::Specification,
+        Skipped{"unclosed_string", Reader::Specification,
                 "gal A { int x = 0; transition t [true] label \"go { } }\nmain A;\n",
                 "s.gal(1) : error : column 46, the string opened here is never closed (no closing \" follows it)\n"},
-        Skipped{"unclosed_quote_before_main", Source::Specification, kModel + "'\nmain m;\n",
+        Skipped{"unclosed_quote_before_main", Reader::Specification, kModel + "'\nmain m;\n",
                 "s.gal(5) : error : column 1, the string opened here is never closed (no closing ' follows it)\n"},
-        Skipped{"goal_with_a_hash", Source::Predicate, "x = 1 # 2",
+        Skipped{"goal_with_a_hash", Reader::Predicate, "x = 1 # 2",
                 "predicate(1) : error : column 7, unexpected character '#'\n"},
         // Columns count in the goal as written, before "=" is doubled.
-        Skipped{"goal_after_a_doubled_equal_sign", Source::Predicate,
+        Skipped{"goal_after_a_doubled_equal_sign", Reader::Predicate,
                 "x = 1 && x = \xe2\x88\x92"
                 "1",
                 "predicate(1) : error : column 14, unexpected character '\xe2\x88\x92' (U+2212)\n"}),

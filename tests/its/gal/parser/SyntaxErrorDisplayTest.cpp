@@ -9,14 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include "its/ITSModel.h"
-#include "its/gal/GAL.h"
-#include "its/gal/parser/GALLoader.h"
+#include "gal/parser/ReaderTexts.h"
 
 namespace its {
 namespace {
 
-enum class Reader { Model, Specification, Predicate };
+using readertest::Reader;
 
 struct Displayed {
   const char* name;
@@ -28,28 +26,11 @@ struct Displayed {
 
 void PrintTo(const Displayed& c, std::ostream* os) { *os << c.name; }
 
-void read(const Displayed& c) {
-  switch (c.reader) {
-    case Reader::Model: delete loadGalText(c.text, "m.gal"); return;
-    case Reader::Specification: {
-      ITSModel model;
-      loadSpecificationText(c.text, "s.gal", &model);
-      return;
-    }
-    case Reader::Predicate: {
-      GAL gal("g");
-      gal.addVariable("x", 0);
-      gal.addVariable("y", 0);
-      loadPredicate(c.text, &gal);
-      return;
-    }
-  }
-}
-
 class SyntaxErrorDisplayDeathTest : public testing::TestWithParam<Displayed> {};
 
 TEST_P(SyntaxErrorDisplayDeathTest, NamesWhereReadingStopped) {
-  EXPECT_EXIT(read(GetParam()), testing::ExitedWithCode(1), testing::StrEq(GetParam().err));
+  EXPECT_EXIT(readertest::readText(GetParam().reader, GetParam().text), testing::ExitedWithCode(1),
+              testing::StrEq(GetParam().err));
 }
 
 const std::string kOneError = "The parser returned 1 errors, parsing aborted\n";
