@@ -338,6 +338,23 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreadModel{"syntax_error_after_the_first_gal", kCounter + "gal B { int y = ; }\nmain A;\n",
                                 "bad.gal(2) : error : column 17, unexpected ';', expected one of an integer, '-'\n"
                                 "The parser returned 1 errors, parsing aborted\n"},
+                    // A brace closed one too early: the last transition
+                    // would be left out of the analysis.
+                    UnreadModel{"text_after_the_model",
+                                "gal A {\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n"
+                                "  transition u [x == 3] { x = 10; }\n}\n",
+                                "bad.gal(5) : error : column 3, unexpected 'transition', expected end of input\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{"skipped_character", "gal A { int x = 0; transition t [x < 3] { x := x + 1; } }\n",
+                                "bad.gal(1) : error : column 45, unexpected character ':'\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{"refused_part_after_the_first_gal",
+                                kCounter + "gal B { int y = 0; }\ncomposite C { A a; B b; synchronization s label "
+                                           "\"\" { b.\"go\"; } }\nmain C;\n",
+                                "Unknown event go when handling addSyncPart(s,b,go)\n"
+                                "bad.gal(3) : error : column 54, the part b.\"go\" of s is refused (the composite's "
+                                "message is above)\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
                     UnreadModel{"variable_declared_twice_after_the_first_gal",
                                 kCounter + "gal B { int y = 0; int y = 1; }\nmain A;\n",
                                 "Your collection of variable names is not a set !! Variables are not unique.Found "
