@@ -165,6 +165,7 @@ galDeclaration returns [its::GAL* gal = nullptr]
     '}'
     {
       its::parser::checkLabelCalls(RECOGNIZER, *built.gal, labelCalls);
+      labelCalls.clear();
       $gal = built.gal.release();
     }
   ;
