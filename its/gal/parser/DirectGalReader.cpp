@@ -277,8 +277,10 @@ class Reader {
     // Text after the model, and a call of a label no transition carries,
     // are errors that the generated parser reports.
     if (peek() != Kind::End) throw GiveUp{};
-    for (const GuardedAction& t : gal_->getTransitions()) calls_.erase(t.getLabel());
-    if (!calls_.empty()) throw GiveUp{};
+    if (!calls_.empty()) {
+      for (const GuardedAction& t : gal_->getTransitions()) calls_.erase(t.getLabel());
+      if (!calls_.empty()) throw GiveUp{};
+    }
     return std::move(gal_);
   }
 
