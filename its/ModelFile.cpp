@@ -47,13 +47,7 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
       return;
     }
     case ModelFileKind::Specification:
-      // A comment or string left open is the reader's to report, where it
-      // opens: a "main" may stand inside it.
-      if (!namesAnInstance(text) && !leavesACommentOrStringOpen(text)) {
-        throw std::runtime_error("The model file " + path +
-                                 " names no instance to analyse: a specification ends with \"main\" and a type.");
-      }
-      // A type the model refuses to analyse ends the reading.
+      // The reader places what is wrong, a "main" line missing included.
       loadSpecificationText(text, name, &model);
       return;
     case ModelFileKind::Dve: {

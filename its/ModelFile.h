@@ -27,9 +27,8 @@ std::string readModelFile(const std::string& path);
 // it the same way, after the reader's messages). When the name chose the
 // reader (".etf", ".dve") and the text alone would have chosen another, a
 // line after the reader's says so, in place of the caller's own note on the
-// stop if any (ddd/FatalStop.h). A specification that names no instance
-// throws std::runtime_error; one that leaves a comment or a string open, or
-// names a type the model refuses to analyse, is the GAL reader's to refuse.
+// stop if any (ddd/FatalStop.h). A specification without its "main" line is
+// the GAL reader's to refuse, as is any other reading error.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 
 // The same for a file known to be of the given kind (nothing is guessed).

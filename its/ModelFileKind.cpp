@@ -10,17 +10,6 @@ namespace its {
 
 namespace {
 
-// The words of text outside comments, strings and braces, in order, up to a
-// comment or string that is never closed, and whether there is one: the GAL
-// reader refuses such a text where it opens, so what follows decides nothing.
-struct TopLevel {
-  std::vector<std::string_view> words;
-  // The words at depth 0 that come after the first closing brace back to
-  // depth 0 (the end of the first declaration).
-  std::vector<std::string_view> afterFirst;
-  bool unclosed = false;
-};
-
 // The ASCII letters and digits, as isalnum in the "C" locale: this runs on
 // every character of a model file.
 bool isWordChar(char c) {
@@ -49,8 +38,12 @@ std::size_t stringEnd(std::string_view text, std::size_t open) {
   return std::string_view::npos;
 }
 
-TopLevel scan(std::string_view text) {
-  TopLevel top;
+// The words of text outside comments, strings and braces that come after the
+// end of its first declaration (the first closing brace back to depth 0), up
+// to a comment or string that is never closed: the GAL reader refuses such a
+// text where it opens, so what follows decides nothing.
+std::vector<std::string_view> wordsAfterTheFirstDeclaration(std::string_view text) {
+  std::vector<std::string_view> words;
   int depth = 0;
   bool firstClosed = false;
   std::size_t i = 0;
@@ -60,13 +53,9 @@ TopLevel scan(std::string_view text) {
       i = text.find('\n', i);
     } else if (c == '/' && text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
-      if (i == std::string_view::npos)
-        top.unclosed = true;
-      else
-        i += 2;
+      if (i != std::string_view::npos) i += 2;
     } else if (c == '"' || c == '\'') {
       i = stringEnd(text, i);
-      if (i == std::string_view::npos) top.unclosed = true;
     } else if (c == '{') {
       ++depth, ++i;
     } else if (c == '}') {
@@ -80,14 +69,13 @@ TopLevel scan(std::string_view text) {
     } else if (isWordChar(c)) {
       const std::size_t start = i;
       while (i < text.size() && isWordChar(text[i])) ++i;
-      top.words.push_back(text.substr(start, i - start));
-      if (firstClosed) top.afterFirst.push_back(top.words.back());
+      if (firstClosed) words.push_back(text.substr(start, i - start));
     } else {
       ++i;
     }
     if (i == std::string_view::npos) break;
   }
-  return top;
+  return words;
 }
 
 // The first word of text outside comments ("//", "/* */", and ETF's "%" to
@@ -130,17 +118,10 @@ ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
   if (first == "begin") return ModelFileKind::Etf;
   static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};
   if (std::find(dveStarts.begin(), dveStarts.end(), first) != dveStarts.end()) return ModelFileKind::Dve;
-  const TopLevel top = scan(text);
-  const bool specification = first == "composite" || first == "main" ||
-                             std::any_of(top.afterFirst.begin(), top.afterFirst.end(), isSpecificationWord);
+  const std::vector<std::string_view> after = wordsAfterTheFirstDeclaration(text);
+  const bool specification =
+      first == "composite" || first == "main" || std::any_of(after.begin(), after.end(), isSpecificationWord);
   return specification ? ModelFileKind::Specification : ModelFileKind::Gal;
 }
-
-bool namesAnInstance(std::string_view text) {
-  const TopLevel top = scan(text);
-  return std::find(top.words.begin(), top.words.end(), "main") != top.words.end();
-}
-
-bool leavesACommentOrStringOpen(std::string_view text) { return scan(text).unclosed; }
 
 }  // namespace its

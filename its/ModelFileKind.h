@@ -29,11 +29,4 @@ ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
 // The kind a name says on its own (".etf" or ".dve"), if any.
 std::optional<ModelFileKind> modelFileKindOfName(std::string_view name);
 
-// Whether GAL text names its analysed instance: a "main" outside every
-// declaration's braces, before any comment or string never closed.
-bool namesAnInstance(std::string_view text);
-
-// Whether GAL text opens a comment or a string that it never closes.
-bool leavesACommentOrStringOpen(std::string_view text);
-
 }  // namespace its

@@ -108,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
             "missing_model", {"nope.gal"}, 1, "Unable to read the model file nope.gal: No such file or directory\n"},
         Failure{"folder_model", {"dir.gal"}, 1, "Unable to read the model file dir.gal: it is a folder\n"},
         Failure{"syntax_error", {"broken.gal"}, 1, ""},
-        Failure{"specification_without_main", {"nomain.gal"}, 1, "The model file nomain.gal names no instance"},
+        Failure{"specification_without_main",
+                {"nomain.gal"},
+                1,
+                "nomain.gal(3) : error : column 1, unexpected end of input, expected one of 'GAL', 'composite', "
+                "'gal', 'main'\n"},
         Failure{"missing_order", {"--order", "nope.order", "m.gal"}, 1, "Unable to read the order file nope.order"},
         Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"},
         Failure{"unwritable_order",

@@ -72,25 +72,4 @@ INSTANTIATE_TEST_SUITE_P(
                  ModelFileKind::Specification}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
-TEST(ModelFileKind, AnInstanceIsNamedByAMainBetweenDeclarations) {
-  EXPECT_TRUE(its::namesAnInstance(kOneGal + "main A;"));
-  EXPECT_TRUE(its::namesAnInstance("composite C { }\nmain C (start);"));
-  EXPECT_FALSE(its::namesAnInstance(kOneGal + "gal B { int main = 0; }"));
-  EXPECT_FALSE(its::namesAnInstance(kOneGal + "// main A;\n/* main A; */"));
-  EXPECT_FALSE(its::namesAnInstance(kOneGal + "/* main A;"));
-  EXPECT_FALSE(its::namesAnInstance(kOneGal + "'main A;"));
-}
-
-TEST(ModelFileKind, ACommentOrStringLeftOpenIsFoundWhereverItOpens) {
-  for (const std::string& open :
-       {kOneGal + "/* main A;", kOneGal + "\"main A;", kOneGal + "'", std::string("gal A { /* }"),
-        std::string("gal A { transition t [true] label \"a\\\" } }")}) {
-    EXPECT_TRUE(its::leavesACommentOrStringOpen(open)) << open;
-  }
-  for (const std::string& closed :
-       {kOneGal, kOneGal + "/* a */ // b /*", std::string("gal A { transition t [true] label 'a\\'' { } }")}) {
-    EXPECT_FALSE(its::leavesACommentOrStringOpen(closed)) << closed;
-  }
-}
-
 }  // namespace

@@ -169,9 +169,16 @@ void* rerunMatch(pANTLR3_BASE_RECOGNIZER recognizer, ANTLR3_UINT32 type, pANTLR3
 }
 
 pANTLR3_COMMON_TOKEN rerunLT(pANTLR3_TOKEN_STREAM tokens, ANTLR3_INT32 k) {
+  // A choice between tokens consumes the one it takes without a match: the
+  // reading is past the token tried once it looks on from further.
+  if (tokens->istream->index(tokens->istream) > rerunning->tried) rerunning->past = true;
   pANTLR3_COMMON_TOKEN token = rerunning->lookAhead(tokens, k);
-  // Before the first token there is none.
-  if (token != nullptr && token != rerunning->end && static_cast<ANTLR3_MARKER>(token->index) > rerunning->tried) {
+  // Before the first token there is none. The end of the input has no place
+  // of its own: it stands past the token before it.
+  pANTLR3_COMMON_TOKEN placed = token;
+  if (token == rerunning->end && k >= 2) placed = rerunning->lookAhead(tokens, k - 1);
+  if (placed != nullptr && placed != rerunning->end &&
+      static_cast<ANTLR3_MARKER>(placed->index) >= rerunning->tried + (placed == token ? 1 : 0)) {
     rerunning->past = true;
   }
   return token;
