@@ -140,7 +140,7 @@ void loadGalModelFile(const std::string& path, ITSModel& model) {
     declareText(path, text, model, ModelFileKind::Gal);
     return;
   }
-  loadSpecificationText(text, inputName(path), &model);
+  declareText(path, text, model, ModelFileKind::Specification);
   const Type* first = firstGalType(model);
   if (first == nullptr) throw std::runtime_error("The model file " + path + " declares no GAL to analyse.");
   instantiate(model, first->getName());
