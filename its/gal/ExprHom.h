@@ -25,12 +25,11 @@ class GALOrder;
 // pushNegations).
 GHom predicateHom(const BoolExpression& e, const GALOrder* order);
 
-// t where `condition` holds and e where its negation does: ite(c, t, e) of
-// c = predicateHom(condition, order), whose complement is the selector of the
-// negated condition. A state on which the condition reads an undefined value
-// (an access out of range, a division by zero) satisfies neither, and takes
-// neither branch; a condition undefined before any state is read selects
-// nothing, and its complement everything.
+// t where `condition` holds and e where its negation does, both with their
+// negations carried down. A state on which the condition reads an undefined
+// value (an access out of range, a division by zero) satisfies neither, and
+// takes neither branch; a condition undefined before any state is read
+// selects nothing, and its complement everything.
 GHom iteHom(const BoolExpression& condition, const GHom& t, const GHom& e, const GALOrder* order);
 
 // var := value (var += value when incremental), var a variable, a constant

@@ -86,7 +86,7 @@ Shom GALType::getLocals() const {
   if (stutterOnDeadlock_) {
     const BoolExpression deadlock =
         blocked.empty() ? BoolExpression(true) : BoolExpression::createNary(AND, blocked).eval();
-    steps.insert(predicateHom(deadlock, order));
+    steps.insert(predicateHom(BoolExpression::pushNegations(deadlock), order));
   }
   const GHom local = GHom::add(steps);
   const BoolExpression transient = gal_->getTransient().eval();

@@ -111,8 +111,7 @@ std::ostream& NaryBoolExpr::print(std::ostream& os, const Environment& env) cons
 namespace {
 
 // The simplification shared by evaluation and substitution of OR and AND:
-// constants decide or drop out. BOOLNDEF drops out of an OR, as false does;
-// a conjunction that meets it is undefined unless some operand is false.
+// constants decide or drop out, and BOOLNDEF is kept once (deferred()).
 struct NaryWalk {
   NaryWalk(BoolExprType kind, const std::vector<PBoolExpression>& operands) : kind(kind), operands(operands) {}
 
@@ -162,26 +161,33 @@ struct NaryWalk {
 
   // What a node keeps of the undefined operands and the constants that
   // dropped out of it, given the operands kept: nothing special, or
-  // - for a conjunction that met BOOLNDEF: BOOLNDEF, or, while the walks
-  //   along a state DDD defer it, the conjunction with BOOLNDEF among its
-  //   operands until no other operand can turn false any more;
-  // - for a disjunction left with one operand that may still change, while
-  //   the walks defer: the disjunction of it and false, since in a
-  //   disjunction BOOLNDEF reads as false, and alone as itself.
+  // - outside the walks along a state DDD, for a node that met BOOLNDEF:
+  //   BOOLNDEF among the operands kept, or alone. A negation may yet be
+  //   built above the node and carried down to its operands, turning a
+  //   conjunction into a disjunction: BOOLNDEF is false on both sides of a
+  //   negation, so it decides neither kind of node on every state, and only
+  //   the node's place, once negations are carried down, says what it makes
+  //   of it (nothing in a disjunction, the whole node in a conjunction);
+  // - in the walks, whose predicates have their negations carried down
+  //   already: for a conjunction that met BOOLNDEF, BOOLNDEF, or the
+  //   conjunction with BOOLNDEF among its operands until no other operand
+  //   can turn false any more;
+  // - in the walks, for a disjunction left with one operand that may still
+  //   change: the disjunction of it and false, since in a disjunction
+  //   BOOLNDEF reads as false, and alone as itself.
   std::optional<PBoolExpression> deferred(const std::vector<PBoolExpression>& settled) {
+    if (!UndefinedDeferral::active()) {
+      if (!undefined) return std::nullopt;
+      if (settled.empty()) return PBoolExpression::createBoolNDef();
+      return withUndefined(settled);
+    }
     const auto mayChange = [](const PBoolExpression& e) { return mayStillChange(e); };
     if (kind == AND) {
       if (!undefined) return std::nullopt;
-      if (!UndefinedDeferral::active() || std::none_of(settled.begin(), settled.end(), mayChange)) {
-        return PBoolExpression::createBoolNDef();
-      }
-      std::vector<PBoolExpression> operands = settled;
-      operands.push_back(PBoolExpression::createBoolNDef());
-      return PBoolExpression::createNaryOfList(AND, std::move(operands));
+      if (std::none_of(settled.begin(), settled.end(), mayChange)) return PBoolExpression::createBoolNDef();
+      return withUndefined(settled);
     }
-    if (!UndefinedDeferral::active() || !changed || settled.size() != 1 || !mayChange(settled.front())) {
-      return std::nullopt;
-    }
+    if (!changed || settled.size() != 1 || !mayChange(settled.front())) return std::nullopt;
     return PBoolExpression::createNaryOfList(OR, {settled.front(), PBoolExpression::createConstant(false)});
   }
 
@@ -196,6 +202,12 @@ struct NaryWalk {
   PBoolExpression rebuilt() const { return PBoolExpression::createNaryOfList(kind, kept); }
 
  private:
+  PBoolExpression withUndefined(const std::vector<PBoolExpression>& settled) const {
+    std::vector<PBoolExpression> operands = settled;
+    operands.push_back(PBoolExpression::createBoolNDef());
+    return PBoolExpression::createNaryOfList(kind, std::move(operands));
+  }
+
   void change() {
     if (changed) return;
     changed = true;

@@ -481,11 +481,20 @@ class PredHomBuilder : public PBoolExprVisitor {
   // state that another operand decides. Their negations are pushed down
   // first, as the negation of a selector pushes its own: a negation over a
   // disjunction with an undefined operand reads otherwise.
+  //
+  // An operand that selects nothing (false, or undefined whatever the state)
+  // decides a conjunction, which then raises nothing either, and drops out of
+  // a disjunction. So the selector of a condition that holds nowhere as
+  // written is the null one, whatever its other operands.
   void visitNary(BoolExprType kind, const std::vector<PBoolExpression>& operands) override {
     std::set<GHom> selectors;
     bool raising = false;
     for (const PBoolExpression& o : InStructureOrder(operands)) {
       const GHom selector = sub(o);
+      if (selector.is_null_constant()) {
+        if (kind == AND) return void(current_ = selector);
+        continue;
+      }
       raising = raising || selector.raises();
       selectors.insert(selector);
     }

@@ -1140,6 +1140,148 @@ TEST(RandomModels, DISABLED_ManyWithAComparisonBesideItsNegationGiveTheWrittenAn
   EXPECT_EQ(differingModels(3000, 6), 0) << "of 3000 models";
 }
 
+// A negation above a conjunction or disjunction with an operand undefined
+// whatever the state (a cell written with a constant index outside its
+// array): the operand is false beside the negation as without it, so the
+// condition reads as its negation carried down by hand, and as the same cell
+// reached through a computed index. With b = 2, t[3] and t[b + 1] lie
+// outside the array.
+const Written outside = t(3);
+const Written beforeTheArray = t(-1);
+const Written computedOutside = t(v("b") + k(1));
+const Written bAtMostOne = cmp(its::LEQ, v("b"), k(1));
+const Written bAtLeastOne = cmp(its::GEQ, v("b"), k(1));
+
+class UndefinedOperandUnderANegation : public ::testing::TestWithParam<NegationCase> {};
+
+TEST_P(UndefinedOperandUnderANegation, CountsTheWrittenAnswerInEveryOrder) {
+  const WrittenText model = GetParam().model();
+  SCOPED_TRACE(model.text());
+  EXPECT_EQ(expectTheInterpretersAnswer(model.text(), 0, &model.written()), GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, UndefinedOperandUnderANegation,
+    ::testing::Values(
+        NegationCase{"GuardWithAFalseOperand", [] { return guardModel(!(bAtMostOne && cmp(its::NEQ, outside, k(0)))); },
+                     2},
+        NegationCase{"GuardWithAFalseOperandComputed",
+                     [] { return guardModel(!(bAtMostOne && cmp(its::NEQ, computedOutside, k(0)))); }, 2},
+        NegationCase{"GuardWithATrueOperand", [] { return guardModel(!(bAtLeastOne && cmp(its::NEQ, outside, k(0)))); },
+                     1},
+        NegationCase{"GuardDisjunction", [] { return guardModel(!(!bAtLeastOne || cmp(its::EQ, outside, k(0)))); }, 1},
+        NegationCase{"GuardDisjunctionComputed",
+                     [] { return guardModel(!(!bAtLeastOne || cmp(its::EQ, computedOutside, k(0)))); }, 1},
+        NegationCase{"GuardDisjunctionOfUndefinedOperands",
+                     [] { return guardModel(!(cmp(its::EQ, outside, k(0)) || cmp(its::EQ, beforeTheArray, k(0)))); },
+                     1},
+        NegationCase{"GuardTwoNegationsDeep",
+                     [] { return guardModel(!(bAtLeastOne && !(bAtMostOne || cmp(its::EQ, outside, k(0))))); }, 1},
+        NegationCase{"ConditionWithAFalseOperand",
+                     [] { return conditionModel(!(bAtMostOne && cmp(its::NEQ, outside, k(0)))); }, 2},
+        NegationCase{"ConditionWithATrueOperand",
+                     [] { return conditionModel(!(bAtLeastOne && cmp(its::NEQ, outside, k(0)))); }, 1},
+        NegationCase{"ConditionDisjunction", [] { return conditionModel(!bAtLeastOne || cmp(its::EQ, outside, k(0))); },
+                     1},
+        NegationCase{"TransientDisjunction", [] { return transientModel(!bAtLeastOne || cmp(its::EQ, outside, k(0))); },
+                     1},
+        NegationCase{"TransientWithAFalseOperand",
+                     [] { return transientModel(bAtMostOne && cmp(its::NEQ, outside, k(0))); }, 2}),
+    [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
+
+// Random models whose guards, if conditions and transient predicate hold
+// negations, conjunctions and disjunctions at any depth, over comparisons
+// that may read a cell outside its array, written with a constant index or
+// a computed one, or divide by 0.
+class UndefinedOperandGal {
+ public:
+  explicit UndefinedOperandGal(unsigned seed) : rng_(seed) {}
+
+  WrittenText model() {
+    WrittenText gal;
+    gal << "gal undefined {\n  int a = " << pick(3) << " ; int b = " << pick(3) << " ; int c = " << pick(3)
+        << " ;\n  array[3] t = (" << pick(3) << ", " << pick(3) << ", " << pick(3) << ") ; int pc = 0 ;\n";
+    for (int n = 1 + pick(3); n > 0; --n) {
+      gal << "  transition t" << n << " [ ";
+      gal.condition(cmp(its::EQ, v("pc"), k(0)) && condition(3)) << " ] { ";
+      for (int s = 1 + pick(2); s > 0; --s) statement(gal);
+      gal << "}\n";
+    }
+    gal << "  transition go [ ";
+    gal.condition(cmp(its::EQ, v("pc"), k(0))) << " ] { pc = 1 ; }\n  transition on [ ";
+    gal.condition(cmp(its::EQ, v("pc"), k(1))) << " ] { pc = 2 ; }\n  ";
+    gal.transient(cmp(its::EQ, v("pc"), k(1)) && condition(2)) << "}\n";
+    return gal;
+  }
+
+ private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  Written term() {
+    switch (pick(8)) {
+      case 0: return v("a");
+      case 1: return v("b");
+      case 2: return v("c");
+      case 3: return k(pick(3));
+      case 4: return t(pick(3));
+      case 5: return t(pick(2) ? 3 : -1);
+      case 6: return t(v("a") + k(1));
+      default: return k(6) / (v("b") - k(1));
+    }
+  }
+
+  Written condition(int depth) {
+    static const its::BoolExprType kinds[] = {its::LT, its::LEQ, its::EQ, its::NEQ, its::GT, its::GEQ};
+    if (depth == 0 || pick(4) == 0) return cmp(kinds[pick(6)], term(), term());
+    switch (pick(3)) {
+      case 0: return condition(depth - 1) && condition(depth - 1);
+      case 1: return condition(depth - 1) || condition(depth - 1);
+      default: return !condition(depth - 1);
+    }
+  }
+
+  void statement(WrittenText& gal) {
+    static const char* const targets[] = {"a", "b", "c", "t[0]", "t[a]"};
+    const std::string target = targets[pick(5)];
+    if (pick(2) > 0) {
+      gal << target << " = " << pick(3) << " ; ";
+      return;
+    }
+    gal << "if (";
+    gal.condition(condition(3)) << ") { " << target << " = " << pick(3) << " ; } else { " << target << " = " << pick(3)
+                                << " ; } ";
+  }
+
+  std::mt19937 rng_;
+};
+
+// Runs the models of seeds 1 to `models`, each in `orders` variable orders,
+// and answers how many of them differ from the interpreter.
+int differingUndefinedOperandModels(unsigned models, std::size_t orders) {
+  int differing = 0;
+  std::size_t largest = 0;
+  for (unsigned seed = 1; seed <= models; ++seed) {
+    const WrittenText model = UndefinedOperandGal(seed).model();
+    const OrderComparison c = compareInEveryOrder(model.text(), orders, &model.written());
+    if (!c.differences.empty() && ++differing <= 5) {
+      ADD_FAILURE() << "seed " << seed << " differs from the interpreter " << c.differences.front() << ":\n"
+                    << model.text();
+    }
+    largest = std::max(largest, c.expected.states.size());
+  }
+  EXPECT_GT(largest, 8u);
+  return differing;
+}
+
+TEST(RandomModels, WithUndefinedOperandsUnderNegationsGiveTheWrittenAnswer) {
+  EXPECT_EQ(differingUndefinedOperandModels(80, 3), 0);
+}
+
+// Thousands of them, run by hand (--gtest_also_run_disabled_tests).
+TEST(RandomModels, DISABLED_ManyWithUndefinedOperandsUnderNegationsGiveTheWrittenAnswer) {
+  EXPECT_EQ(differingUndefinedOperandModels(3000, 6), 0) << "of 3000 models";
+}
+
 }  // namespace negations
 
 TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
@@ -1148,6 +1290,20 @@ TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
   EXPECT_EQ(m.select("!(x == 7 / 0)", reach), reach);
   EXPECT_EQ(m.select("x == 7 / 0", reach), its::State(GSDD::null));
   EXPECT_EQ(m.select("!(a == 7 / 0) && a == 1", reach), m.select("a == 1", reach));
+}
+
+// A comparison undefined whatever the state stays false beside a negation
+// that a conjunction or disjunction above it carries: the goal reads as its
+// negations carried down by hand.
+TEST(UndefinedValues, ReadUnderANegationAsTheNegationCarriedDown) {
+  LoadedModel m("gal U { int v = 0 ; array [2] t = (0, 1) ; transition s [ v < 3 ] { v = v + 1 ; } }");
+  const its::State reach = m.model.computeReachable(true);
+  const its::State none(GSDD::null);
+  EXPECT_EQ(m.select("!(v <= 0 && t[3] != 0)", reach), m.select("v > 0", reach));
+  EXPECT_EQ(m.select("!(v <= 0 && t[3] != 0)", reach), m.select("v > 0 || t[3] == 0", reach));
+  EXPECT_EQ(m.select("!(v > 0 || t[3] == 0)", reach), none);
+  EXPECT_EQ(m.select("!(t[3] == 0 || t[-1] == 0)", reach), none);
+  EXPECT_EQ(m.select("!(!(v > 1) && !(t[3] != 0 || v == 2))", reach), m.select("v > 1", reach));
 }
 
 TEST(Kanban, HasTheKnownNumbersOfReachableStates) {

@@ -192,9 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
                    return nary(OR, {T, c, N});
                  },
                  [] { return T; }},
-        EvalCase{"AndWithNDefIsNDef", [] { return c && N; }, [] { return N; }},
-        EvalCase{"OrDropsNDef", [] { return c || N; }, [] { return c; }},
-        EvalCase{"OrOfNDefsIsFalse", [] { return N || ndefCmp; }, [] { return F; }},
+        // BOOLNDEF is false beside a negation as without one: it decides
+        // neither kind of node for good, since a negation above may yet turn
+        // one into the other, and stays among the operands.
+        EvalCase{"AndKeepsNDef", [] { return c && N; }, [] { return c && N; }},
+        EvalCase{"OrKeepsNDef", [] { return c || N; }, [] { return c || N; }},
+        EvalCase{"NDefsCollapse",
+                 [] {
+                   return nary(OR, {c, N, ndefCmp, F});
+                 },
+                 [] { return c || N; }},
+        EvalCase{"OrOfNDefsIsNDef", [] { return N || ndefCmp; }, [] { return N; }},
         EvalCase{"AndOfTruesIsTrue", [] { return T && cmp(EQ, 1, 1); }, [] { return T; }},
         EvalCase{"OperandsThatFoldAlike", [] { return c || cmp(LT, x, PIntExpression(2) + 1); }, [] { return c; }},
         EvalCase{"OrStays", [] { return c || d; }, [] { return c || d; }},
@@ -209,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         EvalCase{"NotTrue", [] { return P::createNot(T); }, [] { return F; }},
         EvalCase{"NotNDefIsNDef", [] { return P::createNot(N); }, [] { return N; }},
-        EvalCase{"NotOfAnOrOfNDefsIsTrue", [] { return P::createNot(N || ndefCmp); }, [] { return T; }},
+        EvalCase{"NotOfAnOrOfNDefsIsNDef", [] { return P::createNot(N || ndefCmp); }, [] { return N; }},
+        EvalCase{"NotOfAConjunctionWithNDefStays", [] { return P::createNot(c && ndefCmp); },
+                 [] { return P::createNot(c && N); }},
         EvalCase{"NotNotStays", [] { return P::createNot(P::createNot(c)); },
                  [] { return P::createNot(P::createNot(c)); }},
         EvalCase{"NotComparisonStays", [] { return P::createNot(c); }, [] { return P::createNot(c); }},
@@ -306,14 +316,15 @@ TEST(PBoolSubstitution, ReplacesAndSimplifies) {
   // Unfolded parts that the binding does not read still fold.
   EXPECT_EQ(P::createNot(T).substitute(x1), F);
   EXPECT_EQ(cmp(EQ, 1, 1).substitute(x1), T);
-  // Undefined comparisons drop out of a disjunction and make a conjunction
-  // undefined at once; a negation keeps them undefined.
+  // Undefined comparisons stay among the operands, once; alone they are
+  // the node's value, and a negation keeps them undefined.
   const PBinding xNdef(x, PIntExpression::createNDef());
-  EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), F);
-  EXPECT_EQ((c || d).substitute(xNdef), d);
-  EXPECT_EQ((c && d).substitute(xNdef), N);
-  EXPECT_EQ((c && cmp(EQ, y, 5) && cmp(LT, x, y)).substitute(xNdef), N);
+  EXPECT_EQ((c || cmp(EQ, x, y)).substitute(xNdef), N);
+  EXPECT_EQ((c || d).substitute(xNdef), d || N);
+  EXPECT_EQ((c && d).substitute(xNdef), d && N);
+  EXPECT_EQ((c && cmp(EQ, y, 5) && cmp(LT, x, y)).substitute(xNdef), cmp(EQ, y, 5) && N);
   EXPECT_EQ(P::createNot(c).substitute(xNdef), N);
+  EXPECT_EQ(P::createNot(c && d).substitute(xNdef), P::createNot(d && N));
 }
 
 // The walks along a state DDD settle an expression one variable at a time: a

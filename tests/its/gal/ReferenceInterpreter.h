@@ -353,7 +353,8 @@ class ReferenceInterpreter {
   // Whether the negation of c holds on s: nowhere where c reads an undefined
   // value, everywhere where c is undefined whatever the state.
   bool holdsNegation(const its::BoolExpression& c, const State& s) const {
-    if (const Written* w = writtenOf(c)) return w->undefinedBeforeAnyState() || w->negationHolds(space_.valueOf(s));
+    if (const Written* w = writtenOf(c))
+      return w->undefinedBeforeAnyState(space_.valueOf(s)) || w->negationHolds(space_.valueOf(s));
     return c.eval().getType() == its::BOOLNDEF || space_.holds(!c, s);
   }
 

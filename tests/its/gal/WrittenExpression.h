@@ -14,8 +14,7 @@
 // them.
 //
 // The tests write no 2147483647 compared as it is (a variable compared with
-// it as written is compared as a number) and no condition that a constant
-// index outside its array makes undefined before any state is read.
+// it as written is compared as a number), nor a quotient by a constant 0.
 
 #include <memory>
 #include <optional>
@@ -83,13 +82,12 @@ class Written {
   bool holds(const ValueOf& valueOf) const { return resolveTruth(truth(valueOf, false)); }
   bool negationHolds(const ValueOf& valueOf) const { return resolveTruth(truth(valueOf, true)); }
 
-  // A condition that reads no variable and is undefined: undefined whatever
-  // the state.
-  bool undefinedBeforeAnyState() const {
-    if (readsAVariable()) return false;
-    const Truth t = truth([](const std::string&) { return std::optional<int>(); }, false);
-    return t == Truth::Ndef || t == Truth::Stuck;
-  }
+  // A condition undefined whatever the state: before any state is read,
+  // every variable and cell that exists (as `exists` tells) unknown, it is
+  // undefined. A false operand decides a conjunction, a true one a
+  // disjunction, and one that reads an unknown value leaves the condition
+  // unknown; only undefined operands left, it is undefined.
+  bool undefinedBeforeAnyState(const ValueOf& exists) const { return truthBefore(exists) == Before::Undefined; }
 
  private:
   enum class Op { Constant, Variable, Cell, Arithmetic, Comparison, Not, Connective, Wrapped };
@@ -107,12 +105,85 @@ class Written {
   Written(Op op, int kind, std::string name = "", std::vector<Written> operands = {})
       : node_(std::make_shared<const Node>(Node{op, kind, std::move(name), std::move(operands)})) {}
 
-  bool readsAVariable() const {
-    if (node_->op == Op::Variable || node_->op == Op::Cell) return true;
-    for (const Written& o : node_->operands) {
-      if (o.readsAVariable()) return true;
+  enum class Before { False, True, Undefined, Unknown };
+
+  // The value before any state is read; nothing where it reads a variable
+  // or a cell that exists.
+  std::optional<Int> valueBefore(const ValueOf& exists) const {
+    const Node& n = *node_;
+    switch (n.op) {
+      case Op::Constant: return Int{Int::Value, n.kind};
+      case Op::Variable: return exists(n.name) ? std::nullopt : std::optional<Int>(Int{Int::Ndef, 0});
+      case Op::Cell: {
+        const std::optional<Int> i = n.operands[0].valueBefore(exists);
+        if (!i) return std::nullopt;
+        if (i->kind != Int::Value) return accessWithoutAValue(*i);
+        return Written::variable(n.name + "[" + std::to_string(i->value) + "]").valueBefore(exists);
+      }
+      case Op::Arithmetic: {
+        std::vector<Int> values;
+        bool unknown = false;
+        for (const Written& o : n.operands) {
+          const std::optional<Int> v = o.valueBefore(exists);
+          if (v && v->kind == Int::Ndef) return v;
+          unknown = unknown || !v;
+          if (v) values.push_back(*v);
+        }
+        if (unknown) return std::nullopt;
+        const auto kind = static_cast<its::IntExprType>(n.kind);
+        return isNary(n) ? combineNary(kind, values) : combineBinary(kind, values[0], values[1]);
+      }
+      case Op::Wrapped:
+        switch (n.operands[0].truthBefore(exists)) {
+          case Before::True: return Int{Int::Value, 1};
+          case Before::False: return Int{Int::Value, 0};
+          case Before::Undefined: return Int{Int::Ndef, 0};
+          case Before::Unknown: return std::nullopt;
+        }
+        break;
+      default: break;
     }
-    return false;
+    throw std::logic_error("a condition read as an integer without parentheses");
+  }
+
+  Before truthBefore(const ValueOf& exists) const {
+    const Node& n = *node_;
+    switch (n.op) {
+      case Op::Comparison: {
+        const std::optional<Int> l = n.operands[0].valueBefore(exists);
+        const std::optional<Int> r = n.operands[1].valueBefore(exists);
+        if ((l && l->kind == Int::Ndef) || (r && r->kind == Int::Ndef)) return Before::Undefined;
+        if (!l || !r) return Before::Unknown;
+        switch (compareKinds(static_cast<its::BoolExprType>(n.kind), *l, *r, false)) {
+          case Truth::True: return Before::True;
+          case Truth::False: return Before::False;
+          case Truth::Ndef: return Before::Undefined;
+          default: return Before::Unknown;
+        }
+      }
+      case Op::Not:
+        switch (const Before b = n.operands[0].truthBefore(exists)) {
+          case Before::True: return Before::False;
+          case Before::False: return Before::True;
+          default: return b;
+        }
+      case Op::Connective: {
+        const Before deciding = n.kind == its::AND ? Before::False : Before::True;
+        bool unknown = false;
+        bool undefined = false;
+        for (const Written& o : n.operands) {
+          const Before b = o.truthBefore(exists);
+          if (b == deciding) return deciding;
+          unknown = unknown || b == Before::Unknown;
+          undefined = undefined || b == Before::Undefined;
+        }
+        if (unknown) return Before::Unknown;
+        if (undefined) return Before::Undefined;
+        return n.kind == its::AND ? Before::True : Before::False;
+      }
+      default: break;
+    }
+    throw std::logic_error("an integer read as a condition");
   }
 
   static bool isNary(const Node& n) { return n.op == Op::Arithmetic && (n.kind == its::PLUS || n.kind == its::MULT); }
