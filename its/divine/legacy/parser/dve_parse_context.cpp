@@ -3,7 +3,7 @@
 namespace divine {
 
 void dve_parse_context_t::append_span(const dve_location_t& location) {
-  errors << location.first_line << ":" << location.first_col << "-" << location.last_line << ":" << location.last_col;
+  errors << span_to_string(location.first_line, location.first_col, location.last_line, location.last_col);
 }
 
 void dve_parse_context_t::report_syntax_error(const dve_location_t& location, std::string_view message) {
