@@ -83,7 +83,7 @@ TEST(DveSystemRead, ErrorsPrintTheirMessagesAndReturnTheirId) {
       {"syntax", "system async;", "1:1-1:7  syntax error\nParsing interrupted.\n" + syntax, 1},
       {"text after the system line", "process P { state s; init s; } system async; x",
        "1:46-1:47  syntax error\nParsing interrupted.\n" + syntax, 1},
-      {"unknown symbol", "byte x = 1 @", "Unknown symbol '@'\n" + syntax, 1},
+      {"unknown symbol", "byte x = 1 @", "1:12-1:13  Unknown symbol '@'\n" + syntax, 1},
       {"undeclared variable", "process P { state s; init s; trans s -> s { guard y; }; } system async;",
        "1:51-1:52 Variable y undeclared\n" + syntax, 1},
       {"redeclared variable", "byte x; byte x;", "1:14-1:15 Identifier x redeclared\n" + syntax, 1},
