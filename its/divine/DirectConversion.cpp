@@ -74,7 +74,7 @@ bool ExprConverter::collectLeaves(const dve_expression_t& e, std::vector<int>& g
     case T_ID:
     case T_FOREIGN_ID: {
       const dve_symbol_t& var = symbols(e).get_variable(e.get_ident_gid());
-      if (var.is_const) return constant(symbols(e), e.get_ident_gid()).isConstant();
+      if (var.is_const) return constant(e).isConstant();
       globals.push_back(globalOf(scalarVariable(e.get_ident_gid())));
       return true;
     }
@@ -115,8 +115,7 @@ PIntExpression ExprConverter::directPInt(const dve_expression_t& e, const its::E
     case T_NAT: return PIntExpression(e.get_value());
     case T_ID:
     case T_FOREIGN_ID: {
-      if (symbols(e).get_variable(e.get_ident_gid()).is_const)
-        return constant(symbols(e), e.get_ident_gid()).getPExpression();
+      if (symbols(e).get_variable(e.get_ident_gid()).is_const) return constant(e).getPExpression();
       return PIntExpression::createVar(positionOf(env, globalOf(scalarVariable(e.get_ident_gid()))));
     }
     case T_SQUARE_BRACKETS:

@@ -24,16 +24,26 @@ using its::IntExpression;
 
 namespace {
 
-[[noreturn]] void parseError(const std::string& line) {
-  std::cerr << "Parse error from divine file, " << line << std::endl;
+// Where a refused node stands, written before the line that refuses it as
+// the reader's messages place theirs: the file being read, then the node's
+// span (a node that no source placed has none).
+std::string placeOf(const dve_expression_t& e) {
+  const std::string& file = divine::global_error_vector.source();
+  std::string place = file.empty() ? "" : file + ": ";
+  if (e.get_first_line() != 0) place += e.span_text() + " ";
+  return place;
+}
+
+[[noreturn]] void parseError(const dve_expression_t& at, const std::string& line) {
+  std::cerr << placeOf(at) << "Parse error from divine file, " << line << std::endl;
   throw std::runtime_error("Parse error in divine file.");
 }
 
-[[noreturn]] void unexpectedNode(int32_t op, const char* expected) {
+[[noreturn]] void unexpectedNode(const dve_expression_t& e, const char* expected) {
   // The operator's own message, when it has no name, comes out inside this
   // line, right after the opening quote.
-  std::cerr << "Parse error from divine file, unexpected node \"";
-  const std::string name = ExprConverter::convertOperator(op);
+  std::cerr << placeOf(e) << "Parse error from divine file, unexpected node \"";
+  const std::string name = ExprConverter::convertOperator(e.get_operator());
   std::cerr << name << "\" where " << expected << " expected" << std::endl;
   throw std::runtime_error("Parse error in divine file.");
 }
@@ -133,7 +143,9 @@ BoolExpression ExprConverter::stateGuard(std::size_t process, std::size_t state)
 
 // ---- Integer expressions ----
 
-IntExpression ExprConverter::constant(const dve_symbol_table_t& table, std::size_t var_gid) const {
+IntExpression ExprConverter::constant(const dve_expression_t& name) const {
+  const dve_symbol_table_t& table = symbols(name);
+  const std::size_t var_gid = name.get_ident_gid();
   const auto known = constants_.find(var_gid);
   if (known != constants_.end()) return known->second;
   // A constant's value refers only to constants declared before it: inlining
@@ -145,13 +157,13 @@ IntExpression ExprConverter::constant(const dve_symbol_table_t& table, std::size
     }
   }
   const dve_symbol_t& var = table.get_variable(var_gid);
-  if (!var.init_expr) parseError("constant " + var.name + " has no value");
+  if (!var.init_expr) parseError(name, "constant " + var.name + " has no value");
   return constants_.emplace(var_gid, convertIntExpression(*var.init_expr)).first->second;
 }
 
-IntExpression ExprConverter::variable(const dve_symbol_table_t& table, std::size_t var_gid,
-                                      const StepWrites* writes) const {
-  if (table.get_variable(var_gid).is_const) return constant(table, var_gid);
+IntExpression ExprConverter::variable(const dve_expression_t& name, const StepWrites* writes) const {
+  const std::size_t var_gid = name.get_ident_gid();
+  if (symbols(name).get_variable(var_gid).is_const) return constant(name);
   if (writes != nullptr) {
     const auto written = writes->scalars.find(var_gid);
     if (written != writes->scalars.end()) return written->second;
@@ -166,7 +178,7 @@ IntExpression ExprConverter::arrayCell(const dve_expression_t& e, const StepWrit
     // Constant arrays are not part of the state: the cell is chosen among
     // the values (an index past them is an evaluation error).
     const std::size_t count = system_.get_initial_values_count(var.gid);
-    if (count == 0) parseError("constant array " + var.name + " has no value");
+    if (count == 0) parseError(e, "constant array " + var.name + " has no value");
     IntExpression value = 0;
     for (std::size_t i = count; i-- > 0;) {
       value = choose(its::eq(index, static_cast<int>(i)), system_.get_initial_value(var.gid, i), value);
@@ -225,11 +237,12 @@ BoolExpression ExprConverter::convertBoolExpression(const dve_expression_t& e, c
 
 IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const StepWrites* writes) const {
   using namespace divine;
-  const dve_symbol_table_t& table = symbols(e);
+  // A node without a symbol table is refused before anything else.
+  symbols(e);
   switch (e.get_operator()) {
     case T_NAT: return IntExpression::createConstant(e.get_value());
     case T_ID:
-    case T_FOREIGN_ID: return variable(table, e.get_ident_gid(), writes);
+    case T_FOREIGN_ID: return variable(e, writes);
     case T_SQUARE_BRACKETS:
     case T_FOREIGN_SQUARE_BRACKETS: return arrayCell(e, writes);
     case T_PARENTHESIS: return convertIntExpression(e.right(), writes);
@@ -252,7 +265,7 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
     // A state test is a condition: used as a number it has no translation.
     default:
       if (isBinaryInt(e.get_operator())) return intBinary(e, intKind(e.get_operator()), writes);
-      unexpectedNode(e.get_operator(), "IntExpression");
+      unexpectedNode(e, "IntExpression");
   }
 }
 
@@ -518,7 +531,7 @@ BoolExpression ExprConverter::rightOperand(const dve_expression_t& e, const Step
 }
 
 its::Assignment ExprConverter::convertAssignment(const dve_expression_t& e) const {
-  if (e.get_operator() != divine::T_ASSIGNMENT) unexpectedNode(e.get_operator(), "Assignement ");
+  if (e.get_operator() != divine::T_ASSIGNMENT) unexpectedNode(e, "Assignement ");
   return its::Assignment(convertIntExpression(e.left()), convertIntExpression(e.right()));
 }
 

@@ -27,7 +27,8 @@
 //
 // An expression the translation cannot express (an assignment or a state
 // test where a number is expected, a constant or constant array without a
-// value) is reported with a line on standard error and then
+// value) is reported with a line on standard error, placed as the reader's
+// messages are (the file read, then the span of the node refused), and then
 // std::runtime_error "Parse error in divine file.".
 
 #include <cstddef>
@@ -158,10 +159,10 @@ class ExprConverter {
   its::IntExpression arrayVariable(std::size_t var_gid) const;
 
   const divine::dve_symbol_table_t& symbols(const divine::dve_expression_t& e) const;
-  its::IntExpression variable(const divine::dve_symbol_table_t& table, std::size_t var_gid,
-                              const StepWrites* writes) const;
+  // The value of the variable or constant that the node `name` reads.
+  its::IntExpression variable(const divine::dve_expression_t& name, const StepWrites* writes) const;
   its::IntExpression arrayCell(const divine::dve_expression_t& e, const StepWrites* writes) const;
-  its::IntExpression constant(const divine::dve_symbol_table_t& table, std::size_t var_gid) const;
+  its::IntExpression constant(const divine::dve_expression_t& name) const;
   its::IntExpression intBinary(const divine::dve_expression_t& e, its::IntExprType kind,
                                const StepWrites* writes) const;
   its::BoolExpression comparison(const divine::dve_expression_t& e, its::BoolExprType kind,

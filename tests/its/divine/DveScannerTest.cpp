@@ -112,14 +112,15 @@ TEST(DveScanner, Failures) {
     std::string err;
   };
   const Case cases[] = {
-      {"x\r\n", "Unknown symbol '\r'\n"},
-      {"\"a\"", "Unknown symbol '\"'\n"},
-      {"@", "Unknown symbol '@'\n"},
+      {"x\r\n", "1:2-1:3  Unknown symbol '\r' (U+000D)\n"},
+      {"\"a\"", "1:1-1:2  Unknown symbol '\"'\n"},
+      {"@", "1:1-1:2  Unknown symbol '@'\n"},
       {"x 4294967296", "1:3-1:13 Number 4294967296 does not fit in 32 bits (the largest number is 2147483647)\n"},
       {"2147483648", "1:1-1:11 Number 2147483648 does not fit in 32 bits (the largest number is 2147483647)\n"},
-      // "*/" after "//" inside a comment does not end it.
-      {"/* a // b */ c", "1:1-1:15  Unclosed comment.\nParsing interrupted.\n"},
-      {"a /* x\n y", "2:1-2:3  Unclosed comment.\nParsing interrupted.\n"},
+      // "*/" after "//" inside a comment does not end it. An unclosed
+      // comment is placed where it opens.
+      {"/* a // b */ c", "1:1-1:3  Unclosed comment.\nParsing interrupted.\n"},
+      {"a /* x\n y", "1:3-1:5  Unclosed comment.\nParsing interrupted.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -186,16 +186,17 @@ struct FailureCase {
   const char* message;
 };
 
-// What the translation cannot express: the line written before the error.
+// What the translation cannot express: the line written before the error,
+// placed at the node refused.
 const FailureCase failureCases[] = {
-    {"x < K", true, "Parse error from divine file, constant K has no value\n"},
+    {"x < K", true, "1:5-1:6 Parse error from divine file, constant K has no value\n"},
     // A state test is a condition, not a number: T_DOT has no operator name.
     {"P.s1 + 1", false,
-     "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
-     "??\" where IntExpression expected\n"},
-    {"P.s1 == 1", true,
-     "Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code : 317\n"
-     "??\" where IntExpression expected\n"},
+     "1:1-1:5 Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code "
+     ": 317\n??\" where IntExpression expected\n"},
+    {"2 == P.s1", true,
+     "1:6-1:10 Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with "
+     "code : 317\n??\" where IntExpression expected\n"},
 };
 
 TEST_F(ExprConverterTest, UntranslatableExpressionsAreParseErrors) {
@@ -219,7 +220,8 @@ TEST_F(ExprConverterTest, AssignmentIsRequiredWhereAnEffectIsExpected) {
   dvetest::StderrCapture capture;
   EXPECT_THAT([&] { converter.convertAssignment(e); },
               ThrowsMessage<std::runtime_error>(StrEq("Parse error in divine file.")));
-  EXPECT_EQ(capture.str(), "Parse error from divine file, unexpected node \"PLUS\" where Assignement  expected\n");
+  EXPECT_EQ(capture.str(),
+            "1:1-1:6 Parse error from divine file, unexpected node \"PLUS\" where Assignement  expected\n");
 }
 
 }  // namespace

@@ -10,6 +10,11 @@ error_vector_t global_error_vector;
 
 std::string int_to_string(int64_t value) { return std::to_string(value); }
 
+std::string span_to_string(int64_t first_line, int64_t first_col, int64_t last_line, int64_t last_col) {
+  return int_to_string(first_line) + ":" + int_to_string(first_col) + "-" + int_to_string(last_line) + ":" +
+         int_to_string(last_col);
+}
+
 error_vector_t::error_vector_t() : fatal_callback_(print_all_and_throw), warning_callback_(print_and_pop) {}
 
 error_vector_t& error_vector_t::operator<<(std::string_view text) {

@@ -50,6 +50,10 @@ inline constexpr error_code_t err_code_unknown_symbol{1, 35500};
 // Decimal text of an integer, as a standard output stream writes it.
 std::string int_to_string(int64_t value);
 
+// "first_line:first_col-last_line:last_col": the place in the source that a
+// message names, written before its text.
+std::string span_to_string(int64_t first_line, int64_t first_col, int64_t last_line, int64_t last_col);
+
 class error_vector_t {
  public:
   error_vector_t();

@@ -54,14 +54,18 @@ class dve_lexer_t : public yyFlexLexer {
   int token(int code);
   int identifier();
   int number_token();
+  // A character that starts no token: a byte, or a whole UTF-8 character.
   int unknown_symbol();
   // Blanks and newlines move the start of the next token.
   void skip_blanks();
   void skip_newlines(int count);
+  // An unclosed comment is reported where it opens.
+  void open_comment();
   void unclosed_comment();
 
   dve_parse_context_t& ctx_;
   dve_location_t loc_;
+  dve_location_t comment_open_;
   std::string token_name_;
   int32_t token_number_ = 0;
 };

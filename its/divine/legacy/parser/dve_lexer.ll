@@ -4,6 +4,10 @@
 
 %x COMMENT
 
+/* A UTF-8 character of more than one byte (none starts a token). */
+U_TAIL    [\x80-\xBF]
+U_WIDE    [\xC2-\xDF]{U_TAIL}|\xE0[\xA0-\xBF]{U_TAIL}|[\xE1-\xEC\xEE\xEF]{U_TAIL}{2}|\xED[\x80-\x9F]{U_TAIL}|\xF0[\x90-\xBF]{U_TAIL}{2}|[\xF1-\xF3]{U_TAIL}{3}|\xF4[\x80-\x8F]{U_TAIL}{2}
+
 %{
 #include "its/divine/legacy/parser/dve_lexer.h"
 
@@ -22,7 +26,7 @@ using namespace divine;
 \\[ \t]*\n            { skip_newlines(1); }
 "//"[^\n]*            { loc_.last_col += yyleng; }
 [ \t]+                { skip_blanks(); }
-"/*"                  { loc_.last_col += 2; BEGIN(COMMENT); }
+"/*"                  { open_comment(); BEGIN(COMMENT); }
 \n+                   { skip_newlines(yyleng); }
 
 [.,;:{}\[\]()?]       { return token(yytext[0]); }
@@ -54,6 +58,7 @@ using namespace divine;
 
 [a-zA-Z_][a-zA-Z0-9_#$]*  { return identifier(); }
 [0-9]+                { return number_token(); }
+{U_WIDE}              { return unknown_symbol(); }
 .                     { return unknown_symbol(); }
 <INITIAL><<EOF>>      { return 0; }
 
@@ -115,15 +120,19 @@ int dve_lexer_t::number_token() {
 }
 
 int dve_lexer_t::unknown_symbol() {
-  ctx_.errors_seen = true;
-  ctx_.errors << "Unknown symbol '" << std::string_view(yytext, 1) << "'";
-  ctx_.errors.raise_fatal(err_code_unknown_symbol);
+  loc_.last_col += yyleng;
+  ctx_.fail_unknown_symbol(loc_, std::string_view(yytext, static_cast<std::size_t>(yyleng)));
   return 1;
+}
+
+void dve_lexer_t::open_comment() {
+  comment_open_ = dve_location_t{loc_.last_line, loc_.last_col, loc_.last_line, loc_.last_col + 2};
+  loc_.last_col += 2;
 }
 
 void dve_lexer_t::unclosed_comment() {
   BEGIN(INITIAL);
-  ctx_.report_syntax_error(loc_, "Unclosed comment.");
+  ctx_.report_syntax_error(comment_open_, "Unclosed comment.");
 }
 
 void dve_lexer_t::LexerError(const char* message) {

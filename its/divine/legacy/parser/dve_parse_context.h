@@ -60,6 +60,8 @@ class dve_parse_context_t {
   // "<span of the last syntax error>  <record text>" as a fatal error with the
   // record's code.
   void raise_recovery(const error_message_t& record);
+  // "<span>  Unknown symbol <symbol>" as a fatal error (Unknown symbol '$').
+  void fail_unknown_symbol(const dve_location_t& location, std::string_view symbol);
   void warn_long_identifier(const dve_location_t& location, std::string_view text, std::string_view kept);
   void fail_large_number(const dve_location_t& location, std::string_view digits);
 

@@ -87,7 +87,7 @@ void dve_parser_t::mark_span_end(int32_t line, int32_t col) {
 }
 
 error_vector_t& dve_parser_t::at_span() {
-  return *error_vector_ << first_line_ << ":" << first_col_ << "-" << last_line_ << ":" << last_col_ << " ";
+  return *error_vector_ << span_to_string(first_line_, first_col_, last_line_, last_col_) << " ";
 }
 
 void dve_parser_t::fail() {

@@ -194,8 +194,7 @@ void dve_parser_t::verify_property_process() {
       const dve_expression_t& effect = t->get_effect(e);
       if (effect.arity() == 2 && is_lvalue(effect.left()) &&
           symbol_table_->get_variable(effect.left().get_ident_gid()).process_gid == -1) {
-        at_span() << "Property process cannot assign to global variables (but is does here: " << effect.get_first_line()
-                  << ":" << effect.get_first_col() << "-" << effect.get_last_line() << ":" << effect.get_last_col()
+        at_span() << "Property process cannot assign to global variables (but is does here: " << effect.span_text()
                   << ")";
         return fail();
       }

@@ -1,7 +1,6 @@
 // Questions about one byte state: acceptance, assertions, printing.
 
 #include <ostream>
-#include <sstream>
 
 #include "ddd/Check.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
@@ -49,10 +48,7 @@ std::string dve_explicit_system_t::describe_violated_assertion(const byte_state_
   std::size_t seen = 0;
   visit_violations(state, [&](const dve_expression_t& assertion) {
     if (seen++ < i) return false;
-    std::ostringstream out;
-    out << assertion.get_first_line() << ":" << assertion.get_first_col() << "-" << assertion.get_last_line() << ":"
-        << assertion.get_last_col() << "  " << assertion.to_string();
-    text = out.str();
+    text = assertion.span_text() + "  " + assertion.to_string();
     return true;
   });
   return text;

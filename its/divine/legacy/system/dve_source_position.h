@@ -2,6 +2,10 @@
 // The source span carried by expressions and transitions.
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "its/divine/legacy/common/error.h"
 
 namespace divine {
 
@@ -25,6 +29,11 @@ class dve_source_position_t {
   std::size_t get_first_col() const { return first_col_; }
   std::size_t get_last_line() const { return last_line_; }
   std::size_t get_last_col() const { return last_col_; }
+  // The span as a message writes it before its text.
+  std::string span_text() const {
+    return span_to_string(static_cast<int64_t>(first_line_), static_cast<int64_t>(first_col_),
+                          static_cast<int64_t>(last_line_), static_cast<int64_t>(last_col_));
+  }
 
  private:
   std::size_t first_line_ = 0;

@@ -112,6 +112,9 @@ class dve_system_t : public virtual system_t {
   void index_transitions();
   // Outside the range of the type (0 byte, 1 int).
   bool exceeds_type_bounds(int32_t type, int32_t value);
+  // The error vector for a message of an evaluation: while an initial value
+  // is evaluated, its place has begun the current message.
+  error_vector_t& evaluation_error() { return *terr_ << evaluated_span_; }
   // Writes the initial values on standard error.
   void print_initial_values() const;
 
@@ -152,6 +155,9 @@ class dve_system_t : public virtual system_t {
   std::vector<int32_t> var_types_;
   std::vector<uint8_t> constants_;
   std::unique_ptr<dve_value_source_t> value_source_;
+  // The span of the initial value under evaluation and a blank, empty at
+  // other times.
+  std::string evaluated_span_;
 };
 
 }  // namespace divine

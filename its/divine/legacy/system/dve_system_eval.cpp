@@ -41,8 +41,8 @@ class initial_value_source_t : public dve_value_source_t {
  private:
   int32_t uninitialised(bool& error) {
     error = true;
-    global_error_vector << "Unexpected error: uninitialized variable used in initialization.";
-    global_error_vector.raise_fatal(err_code_default);
+    system_.evaluation_error() << "Unexpected error: uninitialized variable used in initialization.";
+    system_.get_error_vector().raise_fatal(err_code_default);
     return 0;
   }
 
@@ -227,19 +227,24 @@ void dve_system_t::eval_initial_values() {
   for (std::size_t p = 0; p < processes_.size(); ++p) initial_states_[p] = processes_[p]->get_initial_state();
 
   // An initial value is checked against the type of its variable, then for
-  // evaluation errors.
+  // evaluation errors. Every message of its evaluation begins with its place.
   const auto evaluate = [this](const dve_expression_t& expr, int32_t type) {
+    evaluated_span_ = expr.span_text() + " ";
+    struct forget_t {
+      std::string& span;
+      ~forget_t() { span.clear(); }
+    } forget{evaluated_span_};
     bool error = false;
     const int32_t value = eval_expr(expr, error);
     if (type != VAR_BYTE && type != VAR_INT) {
-      *terr_ << "Unexpected error: Unknown variable type.";
+      evaluation_error() << "Unexpected error: Unknown variable type.";
       terr_->raise_fatal(err_code_default);
     } else if (exceeds_type_bounds(type, value)) {
-      *terr_ << "Error: Expression " << expr.to_string() << " exceeded bounds of type.";
+      evaluation_error() << "Error: Expression " << expr.to_string() << " exceeded bounds of type.";
       terr_->raise_fatal(err_code_default);
     }
     if (error) {
-      *terr_ << "Error when evaluating the expression " << expr.to_string();
+      evaluation_error() << "Error when evaluating the expression " << expr.to_string();
       terr_->raise_fatal(err_code_default);
     }
     return value;
@@ -295,7 +300,7 @@ int32_t dve_system_t::eval_expr(const dve_expression_t& expr, bool& error) {
 
 int32_t dve_system_t::constant_value(std::size_t var_gid) {
   if (initial_values_counts_[var_gid] == 0) {
-    *terr_ << "Unexpected error - constant is not initialized";
+    evaluation_error() << "Unexpected error - constant is not initialized";
     terr_->raise_fatal(err_code_default);
     return 0;
   }
@@ -305,7 +310,7 @@ int32_t dve_system_t::constant_value(std::size_t var_gid) {
 int32_t dve_system_t::constant_element(std::size_t var_gid, int32_t index, bool& error) {
   const std::size_t count = initial_values_counts_[var_gid];
   if (count == 0) {
-    *terr_ << "Unexpected error - constant field is not initialized";
+    evaluation_error() << "Unexpected error - constant field is not initialized";
     terr_->raise_fatal(err_code_default);
     return 0;
   }
@@ -317,7 +322,7 @@ int32_t dve_system_t::constant_element(std::size_t var_gid, int32_t index, bool&
 }
 
 int32_t dve_system_t::unknown_operator() {
-  *terr_ << "Unexpected error: unknown expression operator";
+  evaluation_error() << "Unexpected error: unknown expression operator";
   terr_->raise_fatal(err_code_default);
   return 0;
 }
@@ -447,7 +452,7 @@ int32_t dve_system_t::fast_eval(const uint8_t* block, bool& error) {
     return binary_value(op, left, right, error, 0);
   }
   unknown_operator();
-  *terr_ << "Shouldn't reach this point in fast_eval()";
+  evaluation_error() << "Shouldn't reach this point in fast_eval()";
   terr_->raise_fatal(err_code_default);
   return 0;
 }
