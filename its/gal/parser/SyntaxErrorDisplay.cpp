@@ -68,11 +68,15 @@ struct SyntaxErrorDisplay::Reading {
 
   // Where the token starts, or the end of the text for none. The lexer has
   // read the whole text before the parser reads its first token: its line
-  // and the start of that line are the end's.
+  // is the end's. The column counts from the start of the line the token
+  // starts on, found in the text: the runtime notes the start of the line
+  // where the token ends, past the line ends of a string written over
+  // several lines.
   Place placeOf(pANTLR3_COMMON_TOKEN token) const {
     const char* data = static_cast<const char*>(input->data);
-    const void* at = token != nullptr ? reinterpret_cast<const void*>(token->start) : data + input->sizeBuf;
-    const void* lineStart = token != nullptr ? token->lineStart : input->currentLine;
+    const char* at = token != nullptr ? reinterpret_cast<const char*>(token->start) : data + input->sizeBuf;
+    const char* lineStart = at;
+    while (lineStart != data && lineStart[-1] != '\n') --lineStart;
     const ANTLR3_UINT32 line = token != nullptr ? token->line : input->line;
     return {line, sourceOffset(at) - sourceOffset(lineStart) + 1};
   }

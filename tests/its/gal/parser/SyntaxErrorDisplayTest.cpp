@@ -51,6 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.gal(2) : error : column 1, unexpected end of input, expected one of 'TRANSIENT', 'array', 'int', "
                   "'transition', '}'\n" +
                       kOneError},
+        // A token of a string written over two lines stands where it starts.
+        Displayed{"string_over_two_lines", Reader::Model,
+                  "gal M { int x = 0;\n transition t 'a\nb' [x < 2] { x = x + 1; } }\n",
+                  "m.gal(2) : error : column 15, unexpected ''a\nb'', expected one of '.', '['\n" + kOneError},
+        Displayed{"token_after_a_string_over_two_lines", Reader::Model,
+                  "gal M { int x = 0;\n transition t [x < 2] label 'a\nb' oops { x = x + 1; } }\n",
+                  "m.gal(3) : error : column 4, unexpected 'oops', expected '{'\n" + kOneError},
         // What follows the first error is read after the runtime's repair: a
         // later error names what the reader asked for there.
         Displayed{"two_errors", Reader::Model, "gal m { int x = ; int y = ; }",
