@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"array_cells_2000_deep", [] { return model(repeat("a[", 2000) + "0" + repeat("]", 2000)); }, xIsOne,
                     0, kAnswer},
         HostileCase{"subtractions_10000_deep", [] { return model("1" + repeat(" - 0", 10000)); }, xIsOne, 0, kAnswer},
+        // Parentheses open and operators over operators are two counts: here
+        // both reach the limit, the guard's bracket and 9,999 parentheses, and
+        // 9,999 signs and a comparison over x.
+        HostileCase{"guard_9999_signs_in_parentheses",
+                    [] { return model("1", repeat("-(", 9999) + "x" + repeat(")", 9999) + " == 0"); }, xIsOne, 0,
+                    kAnswer},
         // Statement bodies nest under the same limit.
         HostileCase{"ifs_300_deep", [] { return nestedIfs(300); }, xIsOne, 0,
                     // Both fixpoints rewrite the branching body and say so.
@@ -128,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "model.gal" + std::string(kTooDeep)},
         HostileCase{"goal_50000_parentheses", assignsOne, [] { return nested("x == 1", 50000); }, 1,
                     "predicate" + std::string(kTooDeep)},
+        HostileCase{"guard_10000_signs_in_parentheses",
+                    [] { return model("1", repeat("-(", 10000) + "x" + repeat(")", 10000) + " == 0"); }, xIsOne, 1,
+                    "model.gal" + std::string(kTooDeep)},
         HostileCase{"array_cells_10001_deep", [] { return model(repeat("a[", 10001) + "0" + repeat("]", 10001)); },
                     xIsOne, 1, "model.gal" + std::string(kTooDeep)},
         HostileCase{"subtractions_20000_deep", [] { return model("1" + repeat(" - 0", 20000)); }, xIsOne, 1,

@@ -276,6 +276,31 @@ TEST(ReachRun, ASyntaxErrorReadsTheSameOnEveryRun) {
   }
 }
 
+// A "self" part that calls a label no synchronization carries is the
+// reader's to refuse, at the part, whatever the options: an order given
+// leaves no order to build, where it was found before.
+TEST(ReachRun, ASelfPartCallingNoLabelIsPlacedWhateverTheOptions) {
+  const auto folder = freshFolder("reach_self_part");
+  writeFile(folder / "s.gal",
+            "gal A { int x = 0; transition t [x < 1] label \"go\" { x = 1; } }\n"
+            "composite C { A a; synchronization s label \"\" { a.\"go\"; self.\"bogus\"; } }\nmain C;\n");
+  writeFile(folder / "o.order", "#TYPE C\na\n#END\n");
+  const std::vector<std::vector<std::string>> options{{}, {"--order", "o.order"}, {"--write-order", "w.order"}};
+  for (std::vector<std::string> args : options) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    args.push_back("s.gal");
+    const auto r = runReach(args, folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "could not access labcallmap for label \"bogus\". Fatal error.\n"
+              "s.gal(2) : error : column 57, the part self.\"bogus\" of s calls a label that no synchronization of C "
+              "carries\n"
+              "The parser returned 1 errors, parsing aborted\n" +
+                  unreadLine("s.gal"));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // Standard input is read once and then parsed: a pipe, which can be read
 // only once, counts as the file does, for every family.
 class ReachStandardInput : public testing::TestWithParam<std::string> {};

@@ -65,6 +65,8 @@ std::size_t utf8Length(unsigned char lead) {
   return 0;
 }
 
+constexpr unsigned byteOrderMark = 0xFEFF;
+
 std::string hexDigits(unsigned value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
@@ -93,7 +95,10 @@ std::pair<std::string, std::size_t> LexicalErrorDisplay::Reading::character(std:
     if ((next & 0xC0) != 0x80) return {"byte 0x" + hexDigits(lead, 2), 1};
     code = (code << 6) | (next & 0x3F);
   }
-  return {"character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + ")", length};
+  // A byte order mark shows as nothing at all: it is named.
+  const char* known = code == byteOrderMark ? ", a byte order mark" : "";
+  return {"character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + known + ")",
+          length};
 }
 
 void LexicalErrorDisplay::Reading::show(pANTLR3_LEXER lexer) {

@@ -4,6 +4,8 @@
 // (SyntaxErrorDisplay.h), in place of the runtime's display:
 //   <input>(<line>) : error : column <column>, unexpected character '#'
 //   ... unexpected character '−' (U+2212)      a UTF-8 character, shown once
+//   ... unexpected character '…' (U+FEFF, a byte order mark)
+//                                              a mark that shows as nothing is named
 //   ... unexpected byte 0x94                   a byte that is no such character
 //   ... the comment opened here is never closed (no '*/' follows it)
 //   ... the string opened here is never closed (no closing '"' follows it)

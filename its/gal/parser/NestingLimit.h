@@ -1,14 +1,16 @@
 #pragma once
-// GAL text nests at most maxNesting levels deep. Three things nest:
-// parentheses and brackets inside one another, operators applied to the
-// result of another (x - 1 - 1 is two levels of subtraction over x, while a
-// sum or a product of any number of terms is one level over them), and the
-// statement bodies of if-then-else and fixpoint statements inside one
-// another, which share the count with the expressions inside them (the body
-// of a transition itself is not a level). The parser
-// recurses once per parenthesis and per body, and every later walk over an
-// expression or a statement once per level; without a bound, deep enough
-// text would end the process on a stack overflow instead of an error message.
+// GAL text nests at most maxNesting levels deep, in each of two counts
+// taken apart. What stands open at a place of the text (NestingLevel,
+// BodyLevel): parentheses and brackets inside one another, and the
+// statement bodies of if-then-else and fixpoint statements (the body of a
+// transition itself is not a level), with the parentheses and brackets
+// inside them. And the height of each expression (checkHeight): operators
+// applied to the result of another, through parentheses (x - 1 - 1 and
+// -(x - 1) are two levels over x, while a sum or a product of any number of
+// terms is one level over them). The parser recurses once per parenthesis
+// and per body, and every later walk over an expression or a statement once
+// per level; without a bound, deep enough text would end the process on a
+// stack overflow instead of an error message.
 // Deeper text ends the process with exit code 1 and the message
 //   <input>(<line>) : error : expression nested deeper than 10000 levels
 // which says "statements" in place of "expression" when every level open is

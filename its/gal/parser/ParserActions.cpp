@@ -198,45 +198,81 @@ void declareComposite(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN a
 }
 
 void addInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
-                 const ITSModel& model, const std::string& typeName, const std::string& instance) {
+                 CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
+                 const std::string& instance) {
   if (afterSyntaxError(recognizer)) return;
   if (!composite.addInstance(instance, typeName, model)) {
     reportError(recognizer, at, refused("the instance " + instance + " of type " + typeName, "composite"));
+    notes.refusedInstances.insert(instance);
     return;
   }
   composite.updateStateDef("init", instance, "init");
 }
 
 void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN sizeAt,
-                  Composite& composite, const ITSModel& model, const std::string& typeName, const std::string& name,
-                  int count) {
+                  Composite& composite, CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
+                  const std::string& name, int count) {
   if (afterSyntaxError(recognizer)) return;
   if (count < 0) {
     reportError(recognizer, sizeAt, "an array of instances holds 0 or more of them, not " + std::to_string(count));
+    notes.refusedInstances.insert(name);
     return;
   }
   const ANTLR3_UINT32 errors = recognizer->state->errorCount;
   // One refusal speaks for the whole array.
   for (int i = 0; i < count && recognizer->state->errorCount == errors; ++i) {
-    addInstance(recognizer, at, composite, model, typeName, cellName(name, i));
+    addInstance(recognizer, at, composite, notes, model, typeName, cellName(name, i));
   }
+  if (recognizer->state->errorCount != errors) notes.refusedInstances.insert(name);
 }
 
 void addSynchronization(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
-                        const std::string& name, const std::string& label) {
+                        CompositeNotes& notes, const std::string& name, const std::string& label) {
   if (afterSyntaxError(recognizer)) return;
   if (!composite.addSynchronization(name, label)) {
     reportError(recognizer, at, refused("a second synchronization named " + name, "composite"));
+    notes.refusedLabels.insert(label);
   }
 }
 
 void addSyncPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
-                 const std::string& sync, const std::string& instance, const std::string& label) {
+                 const CompositeNotes& notes, const std::string& sync, const std::string& instance,
+                 const std::string& label) {
   if (afterSyntaxError(recognizer)) return;
+  // A cell name[index] belongs to the array name.
+  if (!notes.refusedInstances.empty() && notes.refusedInstances.count(instance.substr(0, instance.find('['))) != 0) {
+    return;
+  }
   if (composite.addSyncPart(sync, instance, label)) return;
   // The composite leaves it out without a word: no error.
   if (label == "elapse" && composite.findInstance(instance) != nullptr) return;
   reportError(recognizer, at, refused("the part " + instance + ".\"" + label + "\" of " + sync, "composite"));
+}
+
+void addSelfPart(pANTLR3_COMMON_TOKEN at, Composite& composite, CompositeNotes& notes, const std::string& sync,
+                 const std::string& label) {
+  composite.addSyncPart(sync, "self", label);
+  notes.selfParts.push_back({at, sync, label});
+}
+
+void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composite, const CompositeNotes& notes) {
+  if (afterSyntaxError(recognizer) || notes.selfParts.empty()) return;
+  // The labels called that no synchronization carries: the few labels
+  // called are looked for among the synchronizations until all are found.
+  std::set<std::string_view> uncarried;
+  for (const CompositeNotes::SelfPart& part : notes.selfParts) uncarried.insert(part.label);
+  for (const std::string& label : notes.refusedLabels) uncarried.erase(label);
+  const std::vector<Synchronization>& syncs = composite.getSynchronizations();
+  for (auto s = syncs.begin(); s != syncs.end() && !uncarried.empty(); ++s) uncarried.erase(s->label);
+  if (uncarried.empty()) return;
+  for (const CompositeNotes::SelfPart& part : notes.selfParts) {
+    if (uncarried.count(part.label) == 0) continue;
+    // The message the variable order of the composite would give.
+    std::cerr << "could not access labcallmap for label \"" << part.label << "\". Fatal error." << std::endl;
+    reportError(recognizer, part.at,
+                "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +
+                    composite.getName() + " carries");
+  }
 }
 
 void setInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,23 @@ void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, 
 // without it is a broken invariant.
 void requireModel(const ITSModel* model);
 
+// What the reading of one composite notes beside the composite, so that an
+// error that only follows from an earlier one is not shown.
+struct CompositeNotes {
+  // The names of the instances (or instance arrays) refused: a part of one
+  // is no mistake of its own.
+  std::set<std::string> refusedInstances;
+  // The labels of the synchronizations refused: a "self" part may call them.
+  std::set<std::string> refusedLabels;
+  // The "self" parts, checked once every synchronization is read.
+  struct SelfPart {
+    ANTLR3_COMMON_TOKEN_struct* at;
+    std::string sync;
+    std::string label;
+  };
+  std::vector<SelfPart> selfParts;
+};
+
 // The declarations of a specification. Each hands its part to the model or
 // the composite and looks at the answer: what they refuse, they say why on
 // standard error, and it is an error of the text placed at `at` (the name
@@ -98,18 +116,30 @@ void declareComposite(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_T
 // The instance of typeName, in its state "init" in the composite's state
 // "init".
 void addInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
-                 const ITSModel& model, const std::string& typeName, const std::string& instance);
+                 CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
+                 const std::string& instance);
 // The instances name[0] to name[count - 1]; a count below 0 is an error
 // placed at sizeAt.
 void addInstances(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
-                  ANTLR3_COMMON_TOKEN_struct* sizeAt, Composite& composite, const ITSModel& model,
-                  const std::string& typeName, const std::string& name, int count);
+                  ANTLR3_COMMON_TOKEN_struct* sizeAt, Composite& composite, CompositeNotes& notes,
+                  const ITSModel& model, const std::string& typeName, const std::string& name, int count);
 void addSynchronization(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
-                        const std::string& name, const std::string& label);
-// A part of a synchronization on a named instance. An instance without a
-// time step asked for "elapse" is no error: the part is left out.
+                        CompositeNotes& notes, const std::string& name, const std::string& label);
+// A part of a synchronization on a named instance (a cell of an instance
+// array: name[index]). An instance without a time step asked for "elapse" is
+// no error: the part is left out. A part of a refused instance is left out
+// too, without a word.
 void addSyncPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
-                 const std::string& sync, const std::string& instance, const std::string& label);
+                 const CompositeNotes& notes, const std::string& sync, const std::string& instance,
+                 const std::string& label);
+// A part "self.<label>" at `at`: the composite's own synchronizations of
+// that label.
+void addSelfPart(ANTLR3_COMMON_TOKEN_struct* at, Composite& composite, CompositeNotes& notes, const std::string& sync,
+                 const std::string& label);
+// Each "self" part of the composite read must call a label that one of its
+// synchronizations carries; each that does not is an error of the text,
+// placed at the part (looked at only when no syntax error came before).
+void checkSelfParts(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const Composite& composite, const CompositeNotes& notes);
 // The analysed instance "main" of typeName, and its state.
 void setInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
                  const std::string& typeName);

@@ -68,11 +68,15 @@ struct SyntaxErrorDisplay::Reading {
 
   // Where the token starts, or the end of the text for none. The lexer has
   // read the whole text before the parser reads its first token: its line
-  // and the start of that line are the end's.
+  // is the end's. The column counts from the start of the line the token
+  // starts on, found in the text: the runtime notes the start of the line
+  // where the token ends, past the line ends of a string written over
+  // several lines.
   Place placeOf(pANTLR3_COMMON_TOKEN token) const {
     const char* data = static_cast<const char*>(input->data);
-    const void* at = token != nullptr ? reinterpret_cast<const void*>(token->start) : data + input->sizeBuf;
-    const void* lineStart = token != nullptr ? token->lineStart : input->currentLine;
+    const char* at = token != nullptr ? reinterpret_cast<const char*>(token->start) : data + input->sizeBuf;
+    const char* lineStart = at;
+    while (lineStart != data && lineStart[-1] != '\n') --lineStart;
     const ANTLR3_UINT32 line = token != nullptr ? token->line : input->line;
     return {line, sourceOffset(at) - sourceOffset(lineStart) + 1};
   }
@@ -84,8 +88,7 @@ struct SyntaxErrorDisplay::Reading {
 
  private:
   // The kinds of token with which reading gets past the token at `index`,
-  // each tried in its place (empty: not tried, as for every error after the
-  // first).
+  // each tried in its place (empty: not tried).
   std::set<ANTLR3_UINT32> couldStandAt(ANTLR3_MARKER index);
 
   // The offset in the user's text of a byte of the text parsed.
@@ -208,8 +211,7 @@ std::vector<ANTLR3_UINT32> readableKinds(pANTLR3_UINT8* tokenNames, ANTLR3_UINT3
 
 std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER index) {
   std::set<ANTLR3_UINT32> found;
-  // A rerun stops at the first error: past it, nothing is tried.
-  if (!rerun || shown != 0) return found;
+  if (!rerun) return found;
   auto* stream = static_cast<pANTLR3_COMMON_TOKEN_STREAM>(parser->tstream->super);
   pANTLR3_VECTOR tokens = stream->tokens;
   ANTLR3_INT32 first = -1;
@@ -279,9 +281,10 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
 }
 
 void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames) {
-  // After an error, text left past the end of what was read is what the
-  // runtime's repair could not place, no mistake of its own.
-  if (shown != 0 && exception->expecting == ANTLR3_TOKEN_EOF) {
+  // Past the first error the parser reads what the runtime's repair left (a
+  // token put in or dropped, rules left early): an error there may be the
+  // repair's, no mistake of the text. It is neither shown nor counted.
+  if (shown != 0) {
     parser->rec->state->errorCount--;
     return;
   }
@@ -307,9 +310,6 @@ void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT
   }
   std::cerr << line << std::endl;
   ++shown;
-  // The next error is placed by what is read after this one's recovery.
-  furthest = -1;
-  expected.clear();
 }
 
 SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STREAM input, std::uint32_t tokenTypes,

@@ -14,8 +14,10 @@
 // every token that could stand there: each kind of token is tried in its
 // place, in a speculative run of the reading over the same tokens, and those
 // with which reading gets past the place are named (a name, an integer, a
-// string, the end of the input, or the literal in quotes). The runtime
-// counts the errors and recovers from them as it does without this display.
+// string, the end of the input, or the literal in quotes). Only the first
+// syntax error is shown and counted: the runtime recovers from it as it
+// does without this display, and reads on over what its repair left, where
+// a later error may be the repair's rather than the text's.
 //
 // Errors that the reading's actions find (unknown names, literals out of
 // range, declarations the model refuses) are placed the same way:

@@ -120,34 +120,39 @@ specification
 // A composite: instances (an array "type[count] name" adds name[0] to
 // name[count-1]), each in its state "init" in the composite's state "init",
 // then synchronizations with their parts. What the composite refuses is an
-// error of the text, placed where the refused name stands.
+// error of the text, placed where the refused name stands, and so is a
+// "self" part that calls a label no synchronization carries.
 compositeDeclaration returns [std::unique_ptr<its::Composite> value]
 @init {
   std::unique_ptr<its::Composite> built;
+  its::parser::CompositeNotes notes;
   pANTLR3_COMMON_TOKEN at = NULL;
   pANTLR3_COMMON_TOKEN sizeAt = NULL;
 }
   : 'composite' name=qualifiedName { built = std::make_unique<its::Composite>(name); }
     '{'
     ( ( { at = LT(1); } type=qualifiedName instName=qualifiedName ';' )
-      { its::parser::addInstance(RECOGNIZER, at, *built, *currentModel, type, instName); }
+      { its::parser::addInstance(RECOGNIZER, at, *built, notes, *currentModel, type, instName); }
     | ( { at = LT(1); } type=qualifiedName '[' { sizeAt = LT(1); } size=integer ']' instName=qualifiedName ';' )
-      { its::parser::addInstances(RECOGNIZER, at, sizeAt, *built, *currentModel, type, instName, size); }
+      { its::parser::addInstances(RECOGNIZER, at, sizeAt, *built, notes, *currentModel, type, instName, size); }
     )*
     ( 'synchronization' { at = LT(1); } syncName=qualifiedName 'label' syncLabel=STRING
-      { its::parser::addSynchronization(RECOGNIZER, at, *built, syncName, its::parser::unquote(syncLabel)); }
+      { its::parser::addSynchronization(RECOGNIZER, at, *built, notes, syncName, its::parser::unquote(syncLabel)); }
       '{'
       ( { at = LT(1); } instance=qualifiedName '.' slabel=STRING ';'
-        { its::parser::addSyncPart(RECOGNIZER, at, *built, syncName, instance, its::parser::unquote(slabel)); }
-      | ( 'self' '.' slabel=STRING ';' )
-        { built->addSyncPart(syncName, "self", its::parser::unquote(slabel)); }
+        { its::parser::addSyncPart(RECOGNIZER, at, *built, notes, syncName, instance, its::parser::unquote(slabel)); }
+      | ( { at = LT(1); } 'self' '.' slabel=STRING ';' )
+        { its::parser::addSelfPart(at, *built, notes, syncName, its::parser::unquote(slabel)); }
       | ( { at = LT(1); } instance=qualifiedName '[' index=integer ']' '.' slabel=STRING ';' )
-        { its::parser::addSyncPart(RECOGNIZER, at, *built, syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
+        { its::parser::addSyncPart(RECOGNIZER, at, *built, notes, syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
       )*
       '}'
     )*
     '}'
-    { $value = std::move(built); }
+    {
+      its::parser::checkSelfParts(RECOGNIZER, *built, notes);
+      $value = std::move(built);
+    }
   ;
 
 galDeclaration returns [its::GAL* gal = nullptr]

@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "m.gal(1) : error : column 9, unexpected character '#'\n"},
         Skipped{"hash_on_line_two", Reader::Model, "gal m {\n  # int x = 0; }",
                 "m.gal(2) : error : column 3, unexpected character '#'\n"},
+        // A byte order mark past the start of the text is named, as the eye
+        // cannot see it.
+        Skipped{"byte_order_mark_inside_the_text", Reader::Model,
+                "gal m {\n  int x = 0;\n  \xef\xbb\xbftransition t [x < 1] { x = 1; }\n}\n",
+                "m.gal(3) : error : column 3, unexpected character '\xef\xbb\xbf' (U+FEFF, a byte order mark)\n"},
         Skipped{"stray_byte", Reader::Model, "gal m { int x\x94 = 0; }",
                 "m.gal(1) : error : column 14, unexpected byte 0x94\n"},
         Skipped{"several", Reader::Model, "gal m { int x = 0; } @ $",

@@ -141,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.gal(4) : error : column 8, type c has no state bogus (its states: init)\n"},
         Refused{"unknown_state_of_a_gal", "main cell(bogus);",
                 "s.gal(3) : error : column 11, type cell has no state bogus (its states: init)\n"},
+        // The parts of a refused instance are not refused again.
+        Refused{"parts_of_an_instance_of_an_unknown_type",
+                "composite c {\n  Lok lock;\n  cell a;\n"
+                "  synchronization s label \"\" { a.\"go\"; lock.\"go\"; }\n"
+                "  synchronization t label \"\" { lock.\"go\"; }\n}\nmain c;",
+                "Unknown net type Lok when handling sub component declaration : subnet Lok lock\n"
+                "s.gal(4) : error : column 3, the instance lock of type Lok is refused (the composite's message is "
+                "above)\n"},
+        Refused{"parts_of_an_array_of_an_unknown_type",
+                "composite c { Lok[2] lock; cell a; synchronization s label \"\" { lock[1].\"go\"; lock.\"go\"; } }\n"
+                "main c;",
+                "Unknown net type Lok when handling sub component declaration : subnet Lok lock[0]\n"
+                "s.gal(3) : error : column 15, the instance lock[0] of type Lok is refused (the composite's message is "
+                "above)\n"},
+        Refused{"parts_of_a_second_instance_of_one_name",
+                "composite c { cell a; other a; synchronization s label \"\" { a.\"go\"; } }\nmain c;",
+                "Duplicate subnet instance name a when handling subnet declaration : subnet other a\n"
+                "s.gal(3) : error : column 23, the instance a of type other is refused (the composite's message is "
+                "above)\n"},
+        Refused{"self_part_calling_a_label_no_synchronization_carries",
+                "composite c {\n  cell a;\n  synchronization s label \"\" { a.\"go\"; self.\"bogus\"; }\n}\n"
+                "main c;",
+                "could not access labcallmap for label \"bogus\". Fatal error.\n"
+                "s.gal(5) : error : column 40, the part self.\"bogus\" of s calls a label that no synchronization of "
+                "c carries\n"},
+        // The label of a refused synchronization is no mistake of a part that
+        // calls it.
+        Refused{"self_part_calling_the_label_of_a_refused_synchronization",
+                "composite c { cell a; synchronization s label \"\" { } synchronization s label \"go\" { } "
+                "synchronization t label \"\" { self.\"go\"; } }\nmain c;",
+                "Trying to add a synchronization of name s to type c but this name already corresponds to \n"
+                "     synchronization s label \"\" {\n    }\n\n"
+                "s.gal(3) : error : column 70, a second synchronization named s is refused (the composite's message is "
+                "above)\n"},
         Refused{"call_of_a_label_nothing_carries",
                 "gal caller { transition t [true] { self.\"nothing\"; } }\nmain caller;",
                 "Asked for succ by transition nothing but no such transition label exists in type caller\n"

@@ -51,12 +51,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.gal(2) : error : column 1, unexpected end of input, expected one of 'TRANSIENT', 'array', 'int', "
                   "'transition', '}'\n" +
                       kOneError},
-        // What follows the first error is read after the runtime's repair: a
-        // later error names what the reader asked for there.
-        Displayed{"two_errors", Reader::Model, "gal m { int x = ; int y = ; }",
+        // A token of a string written over two lines stands where it starts.
+        Displayed{"string_over_two_lines", Reader::Model,
+                  "gal M { int x = 0;\n transition t 'a\nb' [x < 2] { x = x + 1; } }\n",
+                  "m.gal(2) : error : column 15, unexpected ''a\nb'', expected one of '.', '['\n" + kOneError},
+        Displayed{"token_after_a_string_over_two_lines", Reader::Model,
+                  "gal M { int x = 0;\n transition t [x < 2] label 'a\nb' oops { x = x + 1; } }\n",
+                  "m.gal(3) : error : column 4, unexpected 'oops', expected '{'\n" + kOneError},
+        // What follows the first error is read after the runtime's repair,
+        // where an error may be the repair's: one slip, one error.
+        Displayed{"only_the_first_syntax_error", Reader::Model, "gal m { int x = ; int y = ; }",
+                  "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n" + kOneError},
+        // A mistake of the text itself still shows after one, and counts.
+        Displayed{"literal_out_of_range_after_a_syntax_error", Reader::Model,
+                  "gal m { int x = ; int y = 99999999999; }",
                   "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n"
-                  "m.gal(1) : error : column 27, unexpected ';', expected an integer\n"
+                  "m.gal(1) : error : column 27, integer 99999999999 does not fit in 32 bits\n"
                   "The parser returned 2 errors, parsing aborted\n"},
+        Displayed{
+            "increment", Reader::Model,
+            "gal m {\n  int x = 0;\n  transition t [x < 3] {\n    x++;\n  }\n"
+            "  transition u [x < 3] { x = x + 2; }\n}\n",
+            "m.gal(4) : error : column 6, unexpected '+', expected one of '+=', '-=', '.', '=', '['\n" + kOneError},
+        Displayed{"else_if", Reader::Model,
+                  "gal m {\n  int x = 0;\n  transition t [x < 3] {\n"
+                  "    if (x == 0) { x = 1; } else if (x == 1) { x = 2; }\n  }\n}\n",
+                  "m.gal(4) : error : column 33, unexpected 'if', expected '{'\n" + kOneError},
         Displayed{"long_token_cut", Reader::Model,
                   "gal m { int x = 0; transition t [true] \"" + std::string(50, 'a') + "\" { } }",
                   "m.gal(1) : error : column 40, unexpected '\"" + std::string(39, 'a') +
@@ -76,9 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "'transition', '}'\n" +
                       kOneError},
         Displayed{"misspelled_label", Reader::Model, "gal m { transition t [true] lable \"a\" { } }",
-                  "m.gal(1) : error : column 29, unexpected 'lable', expected one of 'label', '{'\n"
-                  "m.gal(1) : error : column 35, unexpected '\"a\"'\n"
-                  "The parser returned 2 errors, parsing aborted\n"},
+                  "m.gal(1) : error : column 29, unexpected 'lable', expected one of 'label', '{'\n" + kOneError},
         // After a declared name, what could make a statement of it.
         Displayed{
             "two_names", Reader::Model, "gal m { int x = 0; transition t [true] { x y = 1; } }",
@@ -122,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
         Displayed{"synchronization_without_label", Reader::Specification,
                   "gal A { int x = 0; }\ncomposite C {\n  A a;\n  synchronization s { }\n}\nmain C;\n",
                   "s.gal(4) : error : column 21, unexpected '{', expected one of '.', 'label'\n" + kOneError},
-        Displayed{"misspelled_main", Reader::Specification, "gal A { int x = 0; }\ngal B { int y = 0; }\nmian A;\n",
-                  "s.gal(3) : error : column 1, unexpected 'mian', expected one of 'GAL', 'composite', 'gal', 'main'\n"
-                  "s.gal(3) : error : column 6, unexpected 'A'\n"
-                  "The parser returned 2 errors, parsing aborted\n"},
+        Displayed{
+            "misspelled_main", Reader::Specification, "gal A { int x = 0; }\ngal B { int y = 0; }\nmian A;\n",
+            "s.gal(3) : error : column 1, unexpected 'mian', expected one of 'GAL', 'composite', 'gal', 'main'\n" +
+                kOneError},
         Displayed{"text_after_main", Reader::Specification, "gal A { int x = 0; }\nmain A; main A;",
                   "s.gal(2) : error : column 9, unexpected 'main', expected end of input\n" + kOneError},
         // The choice of a comparison fails where it starts, after an attempt
