@@ -64,7 +64,10 @@ TEST_P(ReachFailure, ExitsWithItsCodeAndMessage) {
   writeFile(folder / "nomain.gal", kTwoGals);
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
   writeFile(folder / "bad.order", "#TYPE B\nw\n#END\n");
+  writeFile(folder / "empty.order", "");
+  writeFile(folder / "open.order", "#TYPE B\nz\ny\n");
   std::filesystem::create_directory(folder / "dir.gal");
+  std::filesystem::create_directory(folder / "orders");
   const auto r = runReach(c.args, folder);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_THAT(r.err, StartsWith(c.err));
@@ -115,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "'gal', 'main'\n"},
         Failure{"missing_order", {"--order", "nope.order", "m.gal"}, 1, "Unable to read the order file nope.order"},
         Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"},
+        // An order file that holds no order, or not the whole of one, is no
+        // order file: refused rather than counted with the default order.
+        Failure{"folder_order",
+                {"--order", "orders", "m.gal"},
+                1,
+                "Unable to read the order file orders: it is a folder\n"},
+        Failure{"empty_order",
+                {"--order", "empty.order", "m.gal"},
+                1,
+                "empty.order(1) : error : the order file is empty (nothing but empty lines), expected blocks \"#TYPE "
+                "name\", one variable per line, \"#END\"\nreach: the order file empty.order was refused (the messages "
+                "above say why)\n"},
+        Failure{"order_left_open",
+                {"--order=open.order", "m.gal"},
+                1,
+                "open.order(1) : error : the block \"#TYPE B\" that opens here is never closed: the file ends before "
+                "its line \"#END\"\nreach: the order file open.order was refused (the messages above say why)\n"},
         Failure{"unwritable_order",
                 {"--write-order", "nowhere/used.order", "m.gal"},
                 1,
