@@ -54,18 +54,15 @@ bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
         closed = var == "#END";
         if (!closed) order.push_back(var);
       }
+      const std::string block = "the block \"#TYPE " + typeName + "\"";
       // A file cut short (a write that stopped, a copy of part of it) would
       // otherwise order its type by whatever names it kept.
       if (!closed) {
-        placeRefusal(name, opened,
-                     "the block \"#TYPE " + typeName +
-                         "\" that opens here is never closed: the file ends before its "
-                         "line \"#END\"");
+        placeRefusal(name, opened, block + " that opens here is never closed: the file ends before its line \"#END\"");
         return false;
       }
       if (!updatevarOrder(typeName, order)) {
-        placeRefusal(name, opened,
-                     "the order of the block \"#TYPE " + typeName + "\" is refused (the message is above)");
+        placeRefusal(name, opened, "the order of " + block + " is refused (the message is above)");
         return false;
       }
       blocks = true;
