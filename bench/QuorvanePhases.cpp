@@ -11,8 +11,8 @@
 // --order reads them), so that the cost of an order can be told from the
 // cost of the analysis.
 
-#include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "app/GalModelLoader.h"
@@ -51,8 +51,13 @@ int main(int argc, char** argv) {
     };
     loadGalModel(argv[1], model);
     if (!orderPath.empty()) {
-      std::ifstream in(orderPath);
-      if (!in || !model.loadOrder(in)) fatal_stop("quorvane_phases: cannot use the order file " + orderPath);
+      bool used = false;
+      try {
+        used = model.loadOrderFile(orderPath);
+      } catch (const std::runtime_error& e) {
+        std::cerr << e.what() << std::endl;
+      }
+      if (!used) fatal_stop("quorvane_phases: cannot use the order file " + orderPath);
     }
     lap("read");
     const its::State init = model.getInitialState();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Model* const m = new Model();
   fuzz::runInput([&] {
     std::istringstream in{std::string(fuzz::textOf(data, size))};
-    if (!m->model.loadOrder(in)) return;
+    if (!m->model.loadOrder(in, "order")) return;
     if (m->model.computeReachable(true).count_states() != m->states) {
       fuzz::finding("a new variable order changed the number of reachable states");
     }

@@ -104,7 +104,15 @@ class ITSModel {
   bool updatevarOrder(const std::string& typeName, const Labels& order);
   // Reads blocks "#TYPE name", one variable per line, "#END"; stops at the
   // first syntax error or refused order (types before it keep their new order).
-  bool loadOrder(std::istream& in);
+  // Refused too: a text without blocks (nothing but empty lines), and a
+  // block that the text ends before its "#END" (its names are not used).
+  // Every refusal ends with a line that places it in `name`, the file read:
+  // "name(line) : error : ...".
+  bool loadOrder(std::istream& in, const std::string& name);
+  // loadOrder over the file at path. A file that does not exist, is a folder
+  // or cannot be read throws std::runtime_error("Unable to read the order
+  // file <path>: <reason>").
+  bool loadOrderFile(const std::string& path);
   // Writes the order file of every declared type.
   void printVarOrder(std::ostream& os) const;
   // Builds now the variable order of every declared type that has none yet,

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "ddd/FatalStop.h"
@@ -81,17 +82,28 @@ const Type* firstGalType(const ITSModel& model) {
 }
 
 // A stop while a reader that the file's name chose reads says so after the
-// reader's own lines, where the text alone would have chosen another: a GAL
-// file named .etf otherwise meets only the ETF reader's complaint about its
-// first token.
-std::string namedReaderNote(const std::string& path, ModelFileKind kind) {
-  return path + " was read as " + (kind == ModelFileKind::Etf ? "ETF" : "DVE") + " because its name ends in " +
-         path.substr(path.size() - 4) + "; any other name lets the text choose the reader";
+// reader's own lines, where the text read from its start says another
+// language: a GAL file named .etf otherwise meets only the ETF reader's
+// complaint about its first token.
+std::string namedReaderNote(const std::string& path, ModelLanguage language) {
+  const char* reader = "GAL";
+  if (language == ModelLanguage::Dve) reader = "DVE";
+  if (language == ModelLanguage::Etf) reader = "ETF";
+  return path + " was read as " + reader + " because its name ends in " + path.substr(path.size() - 4) +
+         "; any other name lets the text choose the reader";
 }
 
-}  // namespace
+// A UTF-8 byte order mark, which some editors write at the start of a file:
+// the encoding's, not the model's.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-std::string readModelFile(const std::string& path) {
+std::string withoutByteOrderMark(std::string text) {
+  if (text.starts_with(byteOrderMark)) text.erase(0, byteOrderMark.size());
+  return text;
+}
+
+// The bytes of the file at path, or of standard input for "-".
+std::string readWholeFile(const std::string& path) {
   std::ostringstream text;
   if (path == "-") {
     text << std::cin.rdbuf();
@@ -121,11 +133,17 @@ std::string readModelFile(const std::string& path) {
   return text.str();
 }
 
+}  // namespace
+
+std::string readModelFile(const std::string& path) { return withoutByteOrderMark(readWholeFile(path)); }
+
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
   const std::string text = readModelFile(path);
   const ModelFileKind kind = modelFileKindOf(path, text);
   std::optional<FatalStopNote> note;
-  if (modelFileKindOfName(path) && modelFileKindOf({}, text) != kind) note.emplace(namedReaderNote(path, kind));
+  const std::optional<ModelLanguage> named = modelLanguageOfName(path);
+  const std::optional<ModelLanguage> said = modelLanguageOfText(text);
+  if (named && said && *said != *named) note.emplace(namedReaderNote(path, *named));
   declareText(path, text, model, kind);
   return kind;
 }

@@ -12,9 +12,12 @@ namespace its {
 
 class ITSModel;
 
-// The whole text of the model file at path; "-" reads standard input. A file
-// that does not exist, is a folder or cannot be read throws
-// std::runtime_error("Unable to read the model file <path>: <reason>").
+// The whole text of the model file at path; "-" reads standard input. A
+// UTF-8 byte order mark at its very start is the encoding's, not the model's:
+// it is left out, so that every reader reads, counts and places its messages
+// as in the file without it. A file that does not exist, is a folder or
+// cannot be read throws std::runtime_error("Unable to read the model file
+// <path>: <reason>").
 std::string readModelFile(const std::string& path);
 
 // Reads the model file at path once, decides its kind from the path and the
@@ -25,10 +28,11 @@ std::string readModelFile(const std::string& path);
 // Reading errors are reported by each family's reader, which ends the
 // process with exit code 1 (a DVE file that does not read or translate ends
 // it the same way, after the reader's messages). When the name chose the
-// reader (".etf", ".dve") and the text alone would have chosen another, a
-// line after the reader's says so, in place of the caller's own note on the
-// stop if any (ddd/FatalStop.h). A specification without its "main" line is
-// the GAL reader's to refuse, as is any other reading error.
+// reader (".gal", ".etf", ".dve") and the text read from its start says
+// another language (modelLanguageOfText), a line after the reader's says so,
+// in place of the caller's own note on the stop if any (ddd/FatalStop.h). A
+// specification without its "main" line is the GAL reader's to refuse, as is
+// any other reading error.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 
 // The same for a file known to be of the given kind (nothing is guessed).

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace its {
@@ -79,8 +81,9 @@ std::vector<std::string_view> wordsAfterTheFirstDeclaration(std::string_view tex
 }
 
 // The first word of text outside comments ("//", "/* */", and ETF's "%" to
-// the end of the line).
-std::string_view firstWord(std::string_view text) {
+// the end of the line), or its first character when that starts no word;
+// none when the text ends, or a comment opens that is never closed, first.
+std::optional<std::string_view> firstWord(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (text.compare(i, 2, "//") == 0 || text[i] == '%') {
@@ -93,11 +96,19 @@ std::string_view firstWord(std::string_view text) {
     } else {
       std::size_t end = i;
       while (end < text.size() && isWordChar(text[end])) ++end;
-      return text.substr(i, end - i);
+      return text.substr(i, std::max(end, i + 1) - i);
     }
     if (i == std::string_view::npos) break;
   }
-  return {};
+  return std::nullopt;
+}
+
+std::optional<ModelLanguage> languageOfFirstWord(std::optional<std::string_view> first) {
+  if (!first) return std::nullopt;
+  if (*first == "begin") return ModelLanguage::Etf;
+  static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};
+  if (std::find(dveStarts.begin(), dveStarts.end(), *first) != dveStarts.end()) return ModelLanguage::Dve;
+  return ModelLanguage::Gal;
 }
 
 bool isSpecificationWord(std::string_view word) {
@@ -106,18 +117,21 @@ bool isSpecificationWord(std::string_view word) {
 
 }  // namespace
 
-std::optional<ModelFileKind> modelFileKindOfName(std::string_view name) {
-  if (name.ends_with(".etf")) return ModelFileKind::Etf;
-  if (name.ends_with(".dve")) return ModelFileKind::Dve;
-  return {};
+std::optional<ModelLanguage> modelLanguageOfName(std::string_view name) {
+  if (name.ends_with(".gal")) return ModelLanguage::Gal;
+  if (name.ends_with(".etf")) return ModelLanguage::Etf;
+  if (name.ends_with(".dve")) return ModelLanguage::Dve;
+  return std::nullopt;
 }
 
+std::optional<ModelLanguage> modelLanguageOfText(std::string_view text) { return languageOfFirstWord(firstWord(text)); }
+
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
-  if (const std::optional<ModelFileKind> named = modelFileKindOfName(name)) return *named;
-  const std::string_view first = firstWord(text);
-  if (first == "begin") return ModelFileKind::Etf;
-  static constexpr std::array<std::string_view, 5> dveStarts{"byte", "int", "channel", "const", "process"};
-  if (std::find(dveStarts.begin(), dveStarts.end(), first) != dveStarts.end()) return ModelFileKind::Dve;
+  const std::optional<std::string_view> first = firstWord(text);
+  std::optional<ModelLanguage> language = modelLanguageOfName(name);
+  if (!language) language = languageOfFirstWord(first);
+  if (language == ModelLanguage::Dve) return ModelFileKind::Dve;
+  if (language == ModelLanguage::Etf) return ModelFileKind::Etf;
   const std::vector<std::string_view> after = wordsAfterTheFirstDeclaration(text);
   const bool specification =
       first == "composite" || first == "main" || std::any_of(after.begin(), after.end(), isSpecificationWord);

@@ -17,16 +17,29 @@ enum class ModelFileKind {
   Etf,
 };
 
-// A name ending in ".etf" or ".dve" says the kind. Otherwise the text does:
-// an ETF text begins with "begin", a DVE text with one of DVE's declaration
-// keywords, anything else is GAL text. GAL text is a specification when it
-// begins with "composite" or "main", when its first declaration is followed
-// by another declaration or a "main"; otherwise it is one GAL. A comment or
-// a string ("..." or '...') never closed decides nothing: the words before
-// it do.
+// The languages of model files, one reader each: GAL text (one GAL or a
+// specification), DVE and ETF.
+enum class ModelLanguage {
+  Gal,
+  Dve,
+  Etf,
+};
+
+// A name ending in ".gal", ".dve" or ".etf" says the language. Otherwise the
+// text does (modelLanguageOfText), and a text that says none is GAL text.
+// GAL text is a specification when it begins with "composite" or "main",
+// when its first declaration is followed by another declaration or a
+// "main"; otherwise it is one GAL. A comment or a string ("..." or '...')
+// never closed decides nothing: the words before it do.
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
 
-// The kind a name says on its own (".etf" or ".dve"), if any.
-std::optional<ModelFileKind> modelFileKindOfName(std::string_view name);
+// The language a name says on its own, if any.
+std::optional<ModelLanguage> modelLanguageOfName(std::string_view name);
+
+// The language a text says from its start, by its first word outside
+// comments: ETF for "begin", DVE for one of DVE's declaration keywords, GAL
+// for anything else; none when the text ends, or a comment opens that is
+// never closed, before any word.
+std::optional<ModelLanguage> modelLanguageOfText(std::string_view text);
 
 }  // namespace its

@@ -1,12 +1,27 @@
 // The variable orders of a model's types and the order file.
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "its/ITSModel.h"
 
 namespace its {
+
+namespace {
+
+// The line of ours that places a refusal in the order file.
+void placeRefusal(const std::string& name, int line, const std::string& what) {
+  std::cerr << name << "(" << line << ") : error : " << what << std::endl;
+}
+
+}  // namespace
 
 bool ITSModel::updatevarOrder(const std::string& typeName, const Labels& order) {
   Type* type = findType(typeName);
@@ -20,25 +35,62 @@ bool ITSModel::updatevarOrder(const std::string& typeName, const Labels& order) 
   return type->setVarOrder(order);
 }
 
-bool ITSModel::loadOrder(std::istream& in) {
+bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
   std::string line;
+  int at = 0;
+  bool blocks = false;
   while (std::getline(in, line)) {
+    ++at;
     std::istringstream words(line);
     std::string word;
     words >> word;
     if (word == "#TYPE") {
+      const int opened = at;
       std::string typeName;
       words >> typeName;
       Labels order;
-      std::string name;
-      while (std::getline(in, name) && name != "#END") order.push_back(name);
-      if (!updatevarOrder(typeName, order)) return false;
+      bool closed = false;
+      for (std::string var; !closed && std::getline(in, var); ++at) {
+        closed = var == "#END";
+        if (!closed) order.push_back(var);
+      }
+      const std::string block = "the block \"#TYPE " + typeName + "\"";
+      // A file cut short (a write that stopped, a copy of part of it) would
+      // otherwise order its type by whatever names it kept.
+      if (!closed) {
+        placeRefusal(name, opened, block + " that opens here is never closed: the file ends before its line \"#END\"");
+        return false;
+      }
+      if (!updatevarOrder(typeName, order)) {
+        placeRefusal(name, opened, "the order of " + block + " is refused (the message is above)");
+        return false;
+      }
+      blocks = true;
     } else if (!line.empty()) {
       std::cerr << "syntax error in input order file, at line :\n" << line << "\n expected a #TYPE marker\n";
+      placeRefusal(name, at, "expected a line \"#TYPE name\" or an empty line between the blocks");
       return false;
     }
   }
-  return true;
+  if (!blocks) {
+    placeRefusal(name, 1,
+                 "the order file is empty (nothing but empty lines), expected blocks \"#TYPE name\", one variable per "
+                 "line, \"#END\"");
+  }
+  return blocks;
+}
+
+bool ITSModel::loadOrderFile(const std::string& path) {
+  const auto unreadable = [&path](const std::string& reason) {
+    return std::runtime_error("Unable to read the order file " + path + ": " + reason);
+  };
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw unreadable("it is a folder");
+  std::ifstream in(path);
+  if (!in) throw unreadable(std::strerror(errno));
+  const bool loaded = loadOrder(in, path);
+  if (in.bad()) throw unreadable("the file could not be read");
+  return loaded;
 }
 
 void ITSModel::buildVarOrders() const {

@@ -11,7 +11,7 @@ const char* const kUsage =
     "usage: reach [options] MODEL\n"
     "Counts the reachable states of MODEL: a GAL file, a GAL specification (declarations\n"
     "ending with a \"main\" line), a DVE file or an ETF file; \"-\" reads standard input.\n"
-    "A name ending in .dve or .etf says the kind, otherwise the text does.\n"
+    "A name ending in .gal, .dve or .etf says the language, otherwise the text does.\n"
     "\n"
     "Prints \"states: N\", then the CPU and wall seconds, the peak numbers of DDD and SDD\n"
     "nodes and the peak resident memory in MB, one \"name: value\" per line.\n"

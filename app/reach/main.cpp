@@ -49,10 +49,10 @@ long peakResidentMB() {
 }
 
 void readOrder(its::ITSModel& model, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("Unable to read the order file " + path + ": " + std::strerror(errno));
-  // The model has said what it refused.
-  if (!model.loadOrder(in)) throw std::runtime_error("The order file " + path + " does not fit the model.");
+  // The model has said what it refused, and where.
+  if (!model.loadOrderFile(path)) {
+    throw std::runtime_error("reach: the order file " + path + " was refused (the messages above say why)");
+  }
 }
 
 // Fails, as an order file that cannot be read does, when path cannot be

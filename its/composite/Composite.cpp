@@ -88,6 +88,8 @@ bool Composite::updateStateDef(const std::string& state, const std::string& inst
   return created;
 }
 
+bool Composite::defineState(const std::string& state) { return states_.try_emplace(state).second; }
+
 void Composite::exposeVariable(const std::string& variable, const std::string& instance) {
   exposedVariables_[variable] = instance;
 }

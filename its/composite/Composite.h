@@ -70,6 +70,10 @@ class Composite : public NamedElement {
   // Records the instance's state in the named state, creating the state when
   // it is new (then the answer is true). A first assignment is never replaced.
   bool updateStateDef(const std::string& state, const std::string& instance, const std::string& instanceState);
+  // Creates the named state, in which no instance has a label yet, when it is
+  // new (then the answer is true): a composite without instances has its
+  // states too, each the one empty state.
+  bool defineState(const std::string& state);
   // Exposes a variable of an instance under its own name to predicates.
   void exposeVariable(const std::string& variable, const std::string& instance);
 

@@ -146,10 +146,12 @@ void BasicStrategy::addStates(Composite& composite, int n, int c, int r, bool to
   const std::set<int>& starts = top ? topStart : groupStarts_.at(c * n + r);
   for (const auto& [state, entries] : set_->getStates()) {
     // A definition without entries gives the elements no state: the set has
-    // no such state.
-    if (entries.empty()) continue;
+    // no such state. A set without elements has each state it defines, the
+    // one empty state.
+    if (entries.empty() && n > 0) continue;
     for (const int start : starts) {
       const std::string label = top ? state : groupState(state, start);
+      composite.defineState(label);
       for (int i = 0, first = start; i < n; ++i) {
         const int size = i < r ? c + 1 : c;
         const std::size_t at = static_cast<std::size_t>(first) < entries.size() ? first : 0;

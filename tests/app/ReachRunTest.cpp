@@ -64,7 +64,10 @@ TEST_P(ReachFailure, ExitsWithItsCodeAndMessage) {
   writeFile(folder / "nomain.gal", kTwoGals);
   writeFile(folder / "broken.gal", "gal A { int x = ; }\n");
   writeFile(folder / "bad.order", "#TYPE B\nw\n#END\n");
+  writeFile(folder / "empty.order", "");
+  writeFile(folder / "open.order", "#TYPE B\nz\ny\n");
   std::filesystem::create_directory(folder / "dir.gal");
+  std::filesystem::create_directory(folder / "orders");
   const auto r = runReach(c.args, folder);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_THAT(r.err, StartsWith(c.err));
@@ -115,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "'gal', 'main'\n"},
         Failure{"missing_order", {"--order", "nope.order", "m.gal"}, 1, "Unable to read the order file nope.order"},
         Failure{"refused_order", {"--order", "bad.order", "m.gal"}, 1, "Unknown variable :w"},
+        // An order file that holds no order, or not the whole of one, is no
+        // order file: refused rather than counted with the default order.
+        Failure{"folder_order",
+                {"--order", "orders", "m.gal"},
+                1,
+                "Unable to read the order file orders: it is a folder\n"},
+        Failure{"empty_order",
+                {"--order", "empty.order", "m.gal"},
+                1,
+                "empty.order(1) : error : the order file is empty (nothing but empty lines), expected blocks \"#TYPE "
+                "name\", one variable per line, \"#END\"\nreach: the order file empty.order was refused (the messages "
+                "above say why)\n"},
+        Failure{"order_left_open",
+                {"--order=open.order", "m.gal"},
+                1,
+                "open.order(1) : error : the block \"#TYPE B\" that opens here is never closed: the file ends before "
+                "its line \"#END\"\nreach: the order file open.order was refused (the messages above say why)\n"},
         Failure{"unwritable_order",
                 {"--write-order", "nowhere/used.order", "m.gal"},
                 1,
@@ -127,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 // A model that does not read ends with exit code 1 after the reader's own
-// messages and one line that names the file. A name ending in .etf or .dve
-// chooses the reader whatever the text: where the text alone would have
-// chosen another, that line says so instead. The DVE reader's messages begin
+// messages and one line that names the file. A name ending in .gal, .etf or
+// .dve chooses the reader whatever the text: where the text read from its
+// start says another language, that line says so instead. The DVE reader's messages begin
 // with the file's name.
 struct Unreadable {
   const char* name;
@@ -214,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                    dveSyntaxError("t.dve", "2:1-2:4") + namedReaderLine("t.dve", "DVE")},
         Unreadable{"etf_named_dve", "e.dve", kBrokenEtf,
                    dveSyntaxError("e.dve", "1:1-1:6") + namedReaderLine("e.dve", "DVE")},
-        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf, "Unknown operator //\n" + unreadLine("b.etf")}),
+        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf, "Unknown operator //\n" + unreadLine("b.etf")},
+        // A name ending in .gal says GAL text as well: the GAL reader refuses
+        // a declaration before the GAL at line 1.
+        Unreadable{"variable_before_the_gal_named_gal", "m.gal", "int x = 0;\n" + kCommentedGal,
+                   "m.gal(1) : error : column 1, unexpected 'int', expected one of 'GAL', 'gal'\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       namedReaderLine("m.gal", "GAL")}),
     [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 // A "main" may stand in a comment or string never closed: the reader reports
@@ -231,6 +257,50 @@ TEST(ReachRun, ACommentOrStringLeftOpenIsTheReadersToReport) {
     EXPECT_THAT(r.err, testing::EndsWith(unreadLine("open.gal")));
     EXPECT_THAT(r.err, testing::Not(HasSubstr("names no instance")));
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A comment left open before any word says no language: nothing suggests
+// another name, whatever the reader the name chose.
+TEST(ReachRun, ACommentLeftOpenBeforeAnyWordSuggestsNoOtherName) {
+  const auto folder = freshFolder("reach_open_first");
+  const std::string dve = "byte x = 0;\nprocess P { state s; init s; }\nsystem async;\n";
+  for (const auto& [file, text] : std::vector<std::pair<std::string, std::string>>{
+           {"u.dve", "/* a note\n" + dve}, {"v.dve", "// a\n/* note\n" + dve}, {"u.etf", "/* note\nbegin state\n"}}) {
+    SCOPED_TRACE(file);
+    writeFile(folder / file, text);
+    const auto r = runReach({file}, folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, testing::EndsWith(unreadLine(file)));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A UTF-8 byte order mark at the very start of a file is the encoding's: the
+// file is refused as without it, at the same lines and columns, whether its
+// name or its text chooses the reader.
+TEST(ReachRun, AByteOrderMarkAtTheStartChangesNoMessage) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"m.gal", "gal M { int x = ; }\n"},
+      {"m", "gal M {\n  int x = 0;\n  transition t [x < 2] { x = ; }\n}\n"},
+      {"s.gal", "composite C { Bogus b; }\nmain C;\n"},
+      {"d.dve", "byte x = 0 process P { state s; init s; }\nsystem async;\n"},
+      {"d", "byte x;\nbyte y = ;\n"},
+      {"e.etf", kBrokenEtf},
+      {"e", "begin state\nx:int\nend stat\n"},
+  };
+  for (const auto& [file, text] : files) {
+    SCOPED_TRACE(file);
+    const auto plain = freshFolder("reach_mark_plain_" + file);
+    const auto marked = freshFolder("reach_mark_" + file);
+    writeFile(plain / file, text);
+    writeFile(marked / file, "\xEF\xBB\xBF" + text);
+    const auto without = runReach({file}, plain);
+    const auto with = runReach({file}, marked);
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_THAT(without.err, testing::EndsWith(unreadLine(file)));
+    EXPECT_EQ(with.exitCode, without.exitCode);
+    EXPECT_EQ(with.err, without.err);
   }
 }
 

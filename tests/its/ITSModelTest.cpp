@@ -70,32 +70,73 @@ TEST(OrderFile, RoundTripLeavesEveryOrderUnchanged) {
   std::ostringstream written;
   m.model.printVarOrder(written);
   std::istringstream in(written.str());
-  EXPECT_TRUE(m.model.loadOrder(in));
+  EXPECT_TRUE(m.model.loadOrder(in, "o.order"));
   std::ostringstream again;
   m.model.printVarOrder(again);
   EXPECT_EQ(again.str(), written.str());
   EXPECT_THAT(written.str(), HasSubstr("#TYPE h\n"));
-
-  std::istringstream empty("");
-  EXPECT_TRUE(m.model.loadOrder(empty));
 }
 
-TEST(OrderFile, Errors) {
+// Every refusal ends with a line that places it in the file, at the block's
+// first line or at the line that is wrong, and the refused block leaves the
+// order as it was (a first block, applied, writes the order already there).
+struct OrderRefusal {
+  const char* name;
+  std::string text;
+  std::string err;
+};
+
+void PrintTo(const OrderRefusal& c, std::ostream* os) { *os << c.name; }
+
+class OrderFileRefusal : public testing::TestWithParam<OrderRefusal> {};
+
+TEST_P(OrderFileRefusal, KeepsTheOrderAndPlacesTheMistake) {
   LoadedModel m(counter);
-  std::istringstream noMarker("\nx\ny\n");
+  const int y = m.order().getIndex("y");
+  std::istringstream in(GetParam().text);
   CaptureStderr();
-  EXPECT_FALSE(m.model.loadOrder(noMarker));
-  EXPECT_EQ(GetCapturedStderr(), "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n");
+  EXPECT_FALSE(m.model.loadOrder(in, "o.order"));
+  EXPECT_EQ(GetCapturedStderr(), GetParam().err);
+  EXPECT_EQ(m.order().getIndex("y"), y);
+}
 
-  std::istringstream unknownType("#TYPE nope\nx\n#END\n");
-  CaptureStderr();
-  EXPECT_FALSE(m.model.loadOrder(unknownType));
-  EXPECT_EQ(GetCapturedStderr(), "No such type \"nope\" found in updatevarOrder. \n");
+const std::string kEmpty =
+    "o.order(1) : error : the order file is empty (nothing but empty lines), expected blocks \"#TYPE name\", one "
+    "variable per line, \"#END\"\n";
 
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrderFileRefusal,
+    testing::Values(
+        OrderRefusal{"no_marker", "\nx\ny\n",
+                     "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n"
+                     "o.order(2) : error : expected a line \"#TYPE name\" or an empty line between the blocks\n"},
+        OrderRefusal{"unknown_type", "#TYPE g\nx\ny\n#END\n\n#TYPE nope\nx\n#END\n",
+                     "No such type \"nope\" found in updatevarOrder. \n"
+                     "o.order(6) : error : the order of the block \"#TYPE nope\" is refused (the message is above)\n"},
+        // Nothing to order with: a file written empty, or cut before its
+        // first block.
+        OrderRefusal{"empty", "", kEmpty}, OrderRefusal{"empty_lines", "\n\n", kEmpty},
+        // A block the file ends in, its last name followed by a line break
+        // or not: a file cut short.
+        OrderRefusal{"block_left_open", "#TYPE g\ny\nx\n",
+                     "o.order(1) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
+                     "before its line \"#END\"\n"},
+        OrderRefusal{"block_left_open_without_a_line_break", "\n#TYPE g\ny\nx",
+                     "o.order(2) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
+                     "before its line \"#END\"\n"},
+        OrderRefusal{"second_block_left_open", "#TYPE g\nx\ny\n#END\n#TYPE g\ny\n",
+                     "o.order(5) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
+                     "before its line \"#END\"\n"}),
+    [](const testing::TestParamInfo<OrderRefusal>& info) { return std::string(info.param.name); });
+
+TEST(OrderFile, RefusedVariablesArePlacedAtTheirBlock) {
+  LoadedModel m(counter);
   std::istringstream unknownVar("#TYPE g\nx\nw\n#END\n");
   CaptureStderr();
-  EXPECT_FALSE(m.model.loadOrder(unknownVar));
-  EXPECT_THAT(GetCapturedStderr(), HasSubstr("Unknown variable :w when attempting to set a new variable order."));
+  EXPECT_FALSE(m.model.loadOrder(unknownVar, "o.order"));
+  const std::string err = GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("Unknown variable :w when attempting to set a new variable order."));
+  EXPECT_THAT(err, HasSubstr("o.order(1) : error : the order of the block \"#TYPE g\" is refused"));
 }
 
 // Each variable and array cell is a level of the GAL's states: an order that
@@ -116,20 +157,21 @@ TEST(OrderFile, OrderLeavingOutAVariableIsRefused) {
     const std::size_t levels = m.order().size();
     std::istringstream in(c.order);
     CaptureStderr();
-    EXPECT_FALSE(m.model.loadOrder(in));
-    EXPECT_EQ(GetCapturedStderr(),
-              std::string("Missing variable :") + c.missing + " when attempting to set a new variable order.\n");
+    EXPECT_FALSE(m.model.loadOrder(in, "o.order"));
+    EXPECT_THAT(GetCapturedStderr(), testing::StartsWith(std::string("Missing variable :") + c.missing +
+                                                         " when attempting to set a new variable order.\n"));
     EXPECT_EQ(m.order().size(), levels);
     EXPECT_GT(m.model.computeReachable(true).count_states(), 1);
   }
 }
 
-// A block that the file ends without "#END" is applied, line break or not.
-TEST(OrderFile, BlockEndingTheFileIsApplied) {
-  for (const char* text : {"#TYPE g\ny\nx\n", "#TYPE g\ny\nx"}) {
+// Blocks apart or after empty lines, the last one closed at the very end of
+// the file.
+TEST(OrderFile, ClosedBlocksAreApplied) {
+  for (const char* text : {"#TYPE g\ny\nx\n#END", "\n#TYPE g\nx\ny\n#END\n\n#TYPE g\ny\nx\n#END\n\n"}) {
     LoadedModel m(counter);
     std::istringstream in(text);
-    EXPECT_TRUE(m.model.loadOrder(in));
+    EXPECT_TRUE(m.model.loadOrder(in, "o.order"));
     EXPECT_EQ(m.order().getIndex("y"), 0);
     EXPECT_EQ(m.order().getIndex("x"), 1);
   }

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 namespace {
 
 using its::ModelFileKind;
+using its::ModelLanguage;
 
 struct KindCase {
   const char* name;
@@ -31,9 +33,14 @@ const std::string kOneGal = "gal A { int x = 0; transition t [x < 2] { x = x + 1
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelFileKindOf,
     testing::Values(
-        // The name wins over the text.
+        // The name wins over the text; ".gal" says GAL text, one GAL or a
+        // specification.
         KindCase{"etf_name", "m.etf", kOneGal, ModelFileKind::Etf},
         KindCase{"dve_name", "m.dve", kOneGal, ModelFileKind::Dve},
+        KindCase{"gal_name_dve_text", "m.gal", "int x = 0;\n" + kOneGal, ModelFileKind::Gal},
+        KindCase{"gal_name_etf_text", "m.gal", "begin state\nx:int\nend state\n", ModelFileKind::Gal},
+        KindCase{"gal_name_dve_text_then_two_gals", "m.gal", "byte x;\n" + kOneGal + "gal B { }\n",
+                 ModelFileKind::Specification},
         KindCase{"etf_text", "-", "% a comment\nbegin state\nx:int\nend state\n", ModelFileKind::Etf},
         KindCase{"dve_text", "-", "// c\nbyte x;\nprocess P { state s; init s; }\nsystem async;\n", ModelFileKind::Dve},
         KindCase{"dve_text_behind_comment", "model", "/* gal A { } */ int x;\nprocess P {}", ModelFileKind::Dve},
@@ -71,5 +78,45 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"unclosed_comment_after_two_gals", "m.gal", kOneGal + "GAL B { }\n/* main B;",
                  ModelFileKind::Specification}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(ModelLanguageOfName, IsSaidByTheEndOfTheName) {
+  EXPECT_EQ(its::modelLanguageOfName("a/m.gal"), ModelLanguage::Gal);
+  EXPECT_EQ(its::modelLanguageOfName("m.dve"), ModelLanguage::Dve);
+  EXPECT_EQ(its::modelLanguageOfName("m.etf"), ModelLanguage::Etf);
+  EXPECT_EQ(its::modelLanguageOfName("m.gal.txt"), std::nullopt);
+  EXPECT_EQ(its::modelLanguageOfName("-"), std::nullopt);
+}
+
+struct LanguageCase {
+  const char* name;
+  std::string text;
+  std::optional<ModelLanguage> language;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+class ModelLanguageOfText : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(ModelLanguageOfText, IsSaidByTheFirstWord) {
+  EXPECT_EQ(its::modelLanguageOfText(GetParam().text), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelLanguageOfText,
+    testing::Values(LanguageCase{"etf", "% c\nbegin state", ModelLanguage::Etf},
+                    LanguageCase{"dve", "/* c */ byte x;", ModelLanguage::Dve},
+                    LanguageCase{"gal", "// c\ngal M {", ModelLanguage::Gal},
+                    // Anything else is for the GAL reader to refuse.
+                    LanguageCase{"another_word", "bte x;", ModelLanguage::Gal},
+                    LanguageCase{"a_sign", "{ byte x; }", ModelLanguage::Gal},
+                    // A comment left open after the first word changes
+                    // nothing.
+                    LanguageCase{"dve_then_a_comment_left_open", "byte x; /* note", ModelLanguage::Dve},
+                    // No word: nothing said.
+                    LanguageCase{"empty", "", std::nullopt},
+                    LanguageCase{"spaces_and_comments", " \n// a\n/* b */\t", std::nullopt},
+                    LanguageCase{"comment_left_open_first", "/* note\nbyte x;\nprocess P {}", std::nullopt},
+                    LanguageCase{"comment_left_open_after_a_comment", "// a\n/* note\nbegin state", std::nullopt}),
+    [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

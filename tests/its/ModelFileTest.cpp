@@ -56,6 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Loaded{"etf", ETF_DATA_DIR "/ltsmin-doc-example.etf", ModelFileKind::Etf, "4"}),
     [](const testing::TestParamInfo<Loaded>& info) { return std::string(info.param.name); });
 
+// A UTF-8 byte order mark at the very start of a file is the encoding's: the
+// file reads as without it, whether its name or its text chooses the reader.
+TEST_P(ModelFileLoad, AByteOrderMarkAtTheStartIsLeftOut) {
+  const auto folder = apptest::freshFolder(std::string("model_file_mark_") + GetParam().name);
+  const std::string text = "\xEF\xBB\xBF" + apptest::readFile(GetParam().path);
+  for (const std::filesystem::path& path : {folder / std::filesystem::path(GetParam().path).filename(), folder / "m"}) {
+    SCOPED_TRACE(path.filename().string());
+    apptest::writeFile(path, text);
+    EXPECT_EQ(its::readModelFile(path.string()), text.substr(3));
+    its::ITSModel model;
+    EXPECT_EQ(its::loadModelFile(path.string(), model), GetParam().kind);
+    EXPECT_EQ(countOf(model), GetParam().states);
+  }
+}
+
 TEST(ModelFile, AnUnreadableFileIsNamedAsTheModel) {
   const auto folder = apptest::freshFolder("model_file_unreadable");
   its::ITSModel model;
@@ -176,16 +191,19 @@ TEST_P(ModelFileFirstGal, InstantiatesTheFirstGalDeclared) {
 
 const std::string kZ = "gal Z { int z = 0; transition t [z < 1] { z = z + 1; } }\n";
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModelFileFirstGal,
-                         testing::Values(FirstGal{"one_gal", kTwoGals.substr(0, kTwoGals.find('\n') + 1), "A", "3"},
-                                         FirstGal{"main_names_the_second", kTwoGals + "main B;\n", "A", "3"},
-                                         // In the order of the file, not of the names.
-                                         FirstGal{"first_by_place", kZ + kTwoGals + "main A;\n", "Z", "2"},
-                                         FirstGal{"after_a_composite", "composite C { }\n" + kTwoGals + "main C;\n",
-                                                  "A", "3"},
-                                         // The initial state is "init", not the one "main" names.
-                                         FirstGal{"main_in_another_state", kTwoGals + "main B (init);\n", "A", "3"}),
-                         [](const testing::TestParamInfo<FirstGal>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelFileFirstGal,
+    testing::Values(FirstGal{"one_gal", kTwoGals.substr(0, kTwoGals.find('\n') + 1), "A", "3"},
+                    FirstGal{"main_names_the_second", kTwoGals + "main B;\n", "A", "3"},
+                    // In the order of the file, not of the names.
+                    FirstGal{"first_by_place", kZ + kTwoGals + "main A;\n", "Z", "2"},
+                    FirstGal{"after_a_composite", "composite C { }\n" + kTwoGals + "main C;\n", "A", "3"},
+                    // The initial state is "init", not the one "main" names.
+                    FirstGal{"main_in_another_state", kTwoGals + "main B (init);\n", "A", "3"},
+                    // A byte order mark is the encoding's.
+                    FirstGal{"after_a_byte_order_mark", "\xEF\xBB\xBF" + kZ + kTwoGals + "main A;\n", "Z", "2"},
+                    FirstGal{"one_gal_after_a_byte_order_mark", "\xEF\xBB\xBF" + kZ, "Z", "2"}),
+    [](const testing::TestParamInfo<FirstGal>& info) { return std::string(info.param.name); });
 
 TEST(ModelFile, ASpecificationWithoutAGalHasNothingToAnalyseAsOne) {
   const auto folder = apptest::freshFolder("model_file_no_gal");

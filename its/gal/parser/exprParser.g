@@ -118,10 +118,11 @@ specification
   ;
 
 // A composite: instances (an array "type[count] name" adds name[0] to
-// name[count-1]), each in its state "init" in the composite's state "init",
-// then synchronizations with their parts. What the composite refuses is an
-// error of the text, placed where the refused name stands, and so is a
-// "self" part that calls a label no synchronization carries.
+// name[count-1]), each in its state "init" in the composite's state "init"
+// (which a composite without instances has too, empty), then
+// synchronizations with their parts. What the composite refuses is an error
+// of the text, placed where the refused name stands, and so is a "self" part
+// that calls a label no synchronization carries.
 compositeDeclaration returns [std::unique_ptr<its::Composite> value]
 @init {
   std::unique_ptr<its::Composite> built;
@@ -129,7 +130,7 @@ compositeDeclaration returns [std::unique_ptr<its::Composite> value]
   pANTLR3_COMMON_TOKEN at = NULL;
   pANTLR3_COMMON_TOKEN sizeAt = NULL;
 }
-  : 'composite' name=qualifiedName { built = std::make_unique<its::Composite>(name); }
+  : 'composite' name=qualifiedName { built = std::make_unique<its::Composite>(name); built->defineState("init"); }
     '{'
     ( ( { at = LT(1); } type=qualifiedName instName=qualifiedName ';' )
       { its::parser::addInstance(RECOGNIZER, at, *built, notes, *currentModel, type, instName); }

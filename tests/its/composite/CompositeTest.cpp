@@ -95,6 +95,13 @@ TEST(Composite, FirstStateAssignmentStays) {
   // Neither name is checked against the instances.
   EXPECT_FALSE(f.composite.updateStateDef("init", "nobody", "nothing"));
   EXPECT_EQ(f.composite.getStates().at("init"), (Composite::StateDef{{"i", "init"}, {"nobody", "nothing"}}));
+  // A state defined on its own gives no instance a label, and keeps those
+  // given.
+  EXPECT_FALSE(f.composite.defineState("init"));
+  EXPECT_EQ(f.composite.getStates().at("init").size(), 2U);
+  EXPECT_TRUE(f.composite.defineState("idle"));
+  EXPECT_TRUE(f.composite.getStates().at("idle").empty());
+  EXPECT_FALSE(f.composite.updateStateDef("idle", "i", "init"));
 }
 
 TEST(Composite, TextForms) {

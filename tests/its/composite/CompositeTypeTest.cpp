@@ -209,6 +209,52 @@ main Inner;)",
   EXPECT_EQ(model.findType("Idle")->getLocals(), GShom::id);
 }
 
+// A composite without instances has one state, the empty one, whether its
+// instances are none written or an array of none; held in another composite
+// it multiplies the states by 1.
+TEST(CompositeType, WithoutInstancesHasOneState) {
+  const std::string a = "gal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
+  const std::vector<std::pair<std::string, long double>> specs{
+      {a + "composite C { A[0] a; } main C;", 1},
+      {"composite C { } main C;", 1},
+      {"composite C { synchronization s label \"\" { } } main C;", 1},
+      {a + "composite C { } composite D { A a; C c; } main D;", 3},
+      {a + "composite C { A[0] a; } composite D { C c; A a; C e; } main D;", 3},
+  };
+  for (const auto& [spec, states] : specs) {
+    SCOPED_TRACE(spec);
+    SpecModel m(spec);
+    CaptureStderr();
+    EXPECT_EQ(m.model.computeReachable(false).count_states(), states);
+    GetCapturedStderr();
+  }
+}
+
+// Beside a GAL, the empty composite takes no part in relations, predicates,
+// bounds, potentials or printing.
+TEST(CompositeType, AnInstanceWithoutInstancesIsAFactorOfOne) {
+  SpecModel m(
+      "gal A { int x = 0; transition t [x < 2] label \"go\" { x = x + 1; } }\n"
+      "composite C { }\n"
+      "composite D { A a; C c; synchronization s label \"\" { a.\"go\"; } }\n"
+      "main D;");
+  CaptureStderr();
+  const its::State reach = m.model.computeReachable(false);
+  GetCapturedStderr();
+  EXPECT_EQ(reach.count_states(), 3);
+  EXPECT_EQ(m.main().getVarOrder()->size(), 2U);
+  EXPECT_EQ(m.count("a.x==1", reach), 1);
+  EXPECT_EQ(m.count("!(a.x==1)", reach), 2);
+  EXPECT_EQ(m.model.getVariableBounds("a.x", reach), std::make_pair(0, 2));
+  EXPECT_EQ(m.main().getPotential(reach).count_states(), 3);
+  EXPECT_EQ(m.main().observe({"a.x"}, m.main().getPotential(reach))(reach), reach);
+  std::ostringstream printed;
+  EXPECT_EQ(m.main().printState(m.main().getState("init"), printed, 10), 1);
+  // The root instance first, each between braces; x = 0 prints nothing.
+  EXPECT_EQ(printed.str(), "[ c={[ ]\n} a={[ ]\n} ]\n");
+  EXPECT_EQ(m.type("C").getLocals(), Shom::null);
+}
+
 TEST(CompositeType, ExposedVariables) {
   its::ITSModel model;
   loadSpecText(std::string(counters) + "main Two;", model);

@@ -246,6 +246,33 @@ TEST(ScalarSetType, FewElementsMatchTheirFlatComposite) {
   }
 }
 
+// A set of no element has one state, the empty one, under every strategy,
+// and multiplies the states of a composite that holds it by 1.
+TEST(ScalarSetType, ASetWithoutElementsHasOneState) {
+  for (const Strategy s : strategies) {
+    SCOPED_TRACE("kind " + std::to_string(s.kind) + " width " + std::to_string(s.width));
+    CaptureStderr();
+    Flips f(0, s);
+    EXPECT_EQ(f.model.computeReachable(false).count_states(), 1);
+    for (const bool all : {false, true}) {
+      DelegatedFlips held(0, "go", all, s, false);
+      EXPECT_EQ(held.model.computeReachable(false).count_states(), 1);
+    }
+    ITSModel model;
+    model.addType(new test::TokenCell());
+    CircularSet ring("Ring", 0);
+    ring.setElement("p", "cell", model);
+    ring.createUniformStateDef("init", "empty");
+    ring.addCircularSync("r", "");
+    model.setScalarStrategy(s.kind, s.width);
+    model.declareCircularSetType(ring);
+    model.setInstance("Ring", "main");
+    model.setInstanceState("init");
+    EXPECT_EQ(model.computeReachable(false).count_states(), 1);
+    GetCapturedStderr();
+  }
+}
+
 TEST(ScalarSetType, LabelsStatesAndText) {
   ITSModel model;
   model.addType(new test::TokenCell());
