@@ -81,14 +81,13 @@ const Type* firstGalType(const ITSModel& model) {
   return nullptr;
 }
 
-// A stop while a reader that the file's name chose reads says so after the
-// reader's own lines, where the text read from its start says another
-// language: a GAL file named .etf otherwise meets only the ETF reader's
-// complaint about its first token.
+// A stop while the DVE or ETF reader that the file's name chose reads says so
+// after the reader's own lines, where the text read from its start says
+// another language: a GAL file named .etf otherwise meets only the ETF
+// reader's complaint about its first token. A file named .gal needs no such
+// line: the GAL reader's own error names what could stand where it stopped.
 std::string namedReaderNote(const std::string& path, ModelLanguage language) {
-  const char* reader = "GAL";
-  if (language == ModelLanguage::Dve) reader = "DVE";
-  if (language == ModelLanguage::Etf) reader = "ETF";
+  const char* reader = language == ModelLanguage::Dve ? "DVE" : "ETF";
   return path + " was read as " + reader + " because its name ends in " + path.substr(path.size() - 4) +
          "; any other name lets the text choose the reader";
 }
@@ -143,7 +142,7 @@ ModelFileKind loadModelFile(const std::string& path, ITSModel& model) {
   std::optional<FatalStopNote> note;
   const std::optional<ModelLanguage> named = modelLanguageOfName(path);
   const std::optional<ModelLanguage> said = modelLanguageOfText(text);
-  if (named && said && *said != *named) note.emplace(namedReaderNote(path, *named));
+  if (named && *named != ModelLanguage::Gal && said && *said != *named) note.emplace(namedReaderNote(path, *named));
   declareText(path, text, model, kind);
   return kind;
 }
