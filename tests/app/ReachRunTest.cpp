@@ -236,11 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                    dveSyntaxError("e.dve", "1:1-1:6") + namedReaderLine("e.dve", "DVE")},
         Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf, "Unknown operator //\n" + unreadLine("b.etf")},
         // A name ending in .gal says GAL text as well: the GAL reader refuses
-        // a declaration before the GAL at line 1.
+        // a declaration before the GAL at line 1, and names what could
+        // stand there; no other name is suggested.
         Unreadable{"variable_before_the_gal_named_gal", "m.gal", "int x = 0;\n" + kCommentedGal,
                    "m.gal(1) : error : column 1, unexpected 'int', expected one of 'GAL', 'gal'\n"
                    "The parser returned 1 errors, parsing aborted\n" +
-                       namedReaderLine("m.gal", "GAL")}),
+                       unreadLine("m.gal")}),
     [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 // A "main" may stand in a comment or string never closed: the reader reports
