@@ -100,9 +100,9 @@ std::string found_text(const etf_parse_env_t* env, int token) {
 
 std::string etf_character_text(const char* bytes, int length) {
   const auto* unsigned_bytes = reinterpret_cast<const unsigned char*>(bytes);
-  const int wanted = length > 0 ? utf8_length(unsigned_bytes[0]) : 0;
+  const int wanted = utf8_length(unsigned_bytes[0]);
   const long code = wanted == 0 || wanted > length ? -1 : utf8_code(unsigned_bytes, wanted);
-  if (code < 0) return rt_format("byte 0x%02X", length > 0 ? unsigned_bytes[0] : 0u);
+  if (code < 0) return rt_format("byte 0x%02X", unsigned_bytes[0]);
   const std::string point = rt_format("U+%04lX", code);
   if (code == 0x0D) return "character " + point + " (a carriage return)";
   if (code == 0xFEFF) return "character " + point + " (a byte order mark)";

@@ -23,11 +23,11 @@ etf_place_t etf_place_start(etf_place_t place);
 // rt_abort).
 [[noreturn]] void etf_stop_at(const etf_parse_env_t* env, etf_place_t place, const std::string& message);
 
-// What a text that begins no token is called: "character '$' (U+0024)",
-// "character '−' (U+2212)" for a whole UTF-8 character, the code point alone
-// for one that shows nothing ("character U+0000"), with its name for a
-// carriage return and a byte order mark, and "byte 0xFF" for a byte that
-// begins no UTF-8 character.
+// What a text that begins no token (one byte at least) is called:
+// "character '$' (U+0024)", "character '−' (U+2212)" for a whole UTF-8
+// character, the code point alone for one that shows nothing ("character
+// U+0000"), with its name for a carriage return and a byte order mark, and
+// "byte 0xFF" for a byte that begins no UTF-8 character.
 std::string etf_character_text(const char* bytes, int length);
 
 // Writes the line for the character of the token being passed: "Unexpected
