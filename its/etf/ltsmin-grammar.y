@@ -46,20 +46,17 @@ etf_expr_t* expr_node(int kind, int index, etf_expr_t* arg1 = nullptr, etf_expr_
   return e;
 }
 
-// The items of a list in the order read.
-std::vector<const etf_list_cell*> list_items(const etf_list_cell* list) {
-  std::vector<const etf_list_cell*> items(static_cast<std::size_t>(etf_list_length(list)));
-  for (auto item = items.rbegin(); item != items.rend(); ++item, list = list->prev) *item = list;
-  return items;
+// Item `index` (in the order read) of a list of `length` items.
+const etf_list_cell* list_item(const etf_list_cell* list, int length, int index) {
+  for (int i = length - 1; i > index; --i) list = list->prev;
+  return list;
 }
 
-// Refuses the items of a list where `wanted` belong: at the first item too
-// many, or where the first one missing belongs, before `next` (what came in
-// its place).
-void check_length(const etf_parse_env_t* env, const std::vector<const etf_list_cell*>& items, std::size_t wanted,
-                  etf_place_t next, const std::string& message) {
-  if (items.size() > wanted) etf_stop_at(env, items[wanted]->place, message);
-  if (items.size() < wanted) etf_stop_at(env, etf_place_start(next), message);
+// Where a list of `length` items is refused when `wanted` belong: at the
+// first item too many, or where the first one missing belongs, before `next`
+// (what came in its place).
+etf_place_t misfit_place(const etf_list_cell* list, int length, int wanted, etf_place_t next) {
+  return length > wanted ? list_item(list, length, wanted)->place : etf_place_start(next);
 }
 
 // Walks a declaration list from its head (the last declaration) down; each
@@ -76,37 +73,48 @@ void for_each_declaration(etf_list_cell* list, int count, Apply apply) {
 void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_cell* list, etf_place_t end) {
   const int n = state_length(env);
   const int e = edge_label_count(env);
-  const std::vector<const etf_list_cell*> items = list_items(list);
-  if (items.empty()) return;
-  check_length(env, items, static_cast<std::size_t>(n + e), end,
-               rt_format("bad length in trans entry: %d", static_cast<int>(items.size())));
-  std::vector<int> sources(n), targets(n), labels(e + 1);
-  for (int i = 0; i < n; ++i) {
-    const etf_list_cell* cell = items[i];
-    if (cell->kind != ETF_ITEM_STAR && cell->kind != ETF_ITEM_PAIR) {
-      etf_stop_at(env, cell->place, rt_format("bad slot %d in trans entry", i));
-    }
-    sources[i] = cell->discriminator;
-    targets[i] = cell->value;
+  const int length = etf_list_length(list);
+  if (length == 0) return;
+  if (length != n + e) {
+    etf_stop_at(env, misfit_place(list, length, n + e, end), rt_format("bad length in trans entry: %d", length));
   }
-  for (int k = 0; k < e; ++k) {
-    const etf_list_cell* cell = items[n + k];
-    if (cell->kind == ETF_ITEM_VALUE) {
-      const int type = lts_type_get_edge_label_typeno(env->model->signature, k);
-      QV_CHECK(type >= 0);
-      labels[k] = put_value(env, env->model->type_values[type], cell->value);
-    } else if (cell->kind == ETF_ITEM_NUMBER) {
-      labels[k] = cell->value;
+  std::vector<int> sources(n), targets(n), labels(e + 1);
+  // The first item refused, in the order read.
+  const etf_list_cell* refused = nullptr;
+  int refused_index = 0;
+  int i = length - 1;
+  for (const etf_list_cell* cell = list; cell != nullptr; cell = cell->prev, --i) {
+    if (i >= n) {
+      const int k = i - n;
+      if (cell->kind == ETF_ITEM_VALUE) {
+        const int type = lts_type_get_edge_label_typeno(env->model->signature, k);
+        QV_CHECK(type >= 0);
+        labels[k] = put_value(env, env->model->type_values[type], cell->value);
+      } else if (cell->kind == ETF_ITEM_NUMBER) {
+        labels[k] = cell->value;
+      } else {
+        refused = cell, refused_index = i;
+      }
+    } else if (cell->kind == ETF_ITEM_STAR || cell->kind == ETF_ITEM_PAIR) {
+      sources[i] = cell->discriminator;
+      targets[i] = cell->value;
     } else {
-      etf_stop_at(env, cell->place, rt_format("bad edge label %d in trans entry", k));
+      refused = cell, refused_index = i;
     }
+  }
+  if (refused != nullptr) {
+    etf_stop_at(env, refused->place,
+                refused_index >= n ? rt_format("bad edge label %d in trans entry", refused_index - n)
+                                   : rt_format("bad slot %d in trans entry", refused_index));
   }
   if (etf_relation_count(group) > 0) {
     std::vector<int> first_sources(n), first_targets(n), first_labels(e + 1);
     etf_relation_reset(group);
     etf_relation_next(group, first_sources.data(), first_targets.data(), first_labels.data());
     for (int s = 0; s < n; ++s) {
-      if ((first_sources[s] == 0) != (sources[s] == 0)) etf_stop_at(env, items[s]->place, "inconsistent trans section");
+      if ((first_sources[s] == 0) != (sources[s] == 0)) {
+        etf_stop_at(env, list_item(list, length, s)->place, "inconsistent trans section");
+      }
     }
   }
   etf_relation_add(group, sources.data(), targets.data(), labels.data());
@@ -136,9 +144,15 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
 %syntax_error {
   // The tokens that could stand here: those the parser would shift from the
   // states the token found, after the reductions each calls for.
+  std::vector<YYACTIONTYPE> found(env->parser_states, env->parser_states + env->parser_state_count);
+  if (found.empty()) {
+    for (const yyStackEntry* entry = yypParser->yystack; entry <= yypParser->yytos; ++entry) {
+      found.push_back(entry->stateno);
+    }
+  }
   std::vector<int> expected;
   for (int token = 0; token < YYNTOKEN; ++token) {
-    std::vector<YYACTIONTYPE> states(env->parser_states, env->parser_states + env->parser_state_count);
+    std::vector<YYACTIONTYPE> states = found;
     for (;;) {
       const YYACTIONTYPE action = yy_find_shift_action(static_cast<YYCODETYPE>(token), states.back());
       if (action <= YY_MAX_SHIFTREDUCE || action == YY_ACCEPT_ACTION) expected.push_back(token);
@@ -221,14 +235,16 @@ edge_section ::= BEGIN EDGE decl_list(L) END EDGE. {
 
 init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
   const int n = state_length(env);
-  const std::vector<const etf_list_cell*> items = list_items(L);
-  check_length(env, items, static_cast<std::size_t>(n), E.place,
-               rt_format("incorrect length of initial state: %d instead of %d.", static_cast<int>(items.size()), n));
+  const int length = etf_list_length(L);
+  if (length != n) {
+    etf_stop_at(env, misfit_place(L, length, n, E.place),
+                rt_format("incorrect length of initial state: %d instead of %d.", length, n));
+  }
   etf_model_t* model = env->model;
   if (model->initial_state != nullptr) etf_stop_at(env, etf_place_join(B.place, I.place), "more than one init section");
   model->initial_state = static_cast<int*>(rt_alloc(sizeof(int) * static_cast<std::size_t>(n)));
-  for (int i = 0; i < n; ++i) {
-    const etf_list_cell* cell = items[i];
+  int i = n - 1;
+  for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) {
     if (cell->discriminator == 1) {
       model->initial_state[i] = cell->value;
     } else if (cell->discriminator == 0) {
@@ -296,10 +312,11 @@ map_list(A) ::= IDENT(N) COLON IDENT(T). {
 map_list(A) ::= map_list(M) END_OF_LINE. { A = M; }
 map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
   const int n = state_length(env);
-  const std::vector<const etf_list_cell*> items = list_items(L);
-  check_length(env, items, static_cast<std::size_t>(n), V.place, "bad state length in map entry");
+  const int length = etf_list_length(L);
+  if (length != n) etf_stop_at(env, misfit_place(L, length, n, V.place), "bad state length in map entry");
   std::vector<int> pattern(n);
-  for (int i = 0; i < n; ++i) pattern[i] = items[i]->discriminator;
+  int i = n - 1;
+  for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) pattern[i] = cell->discriminator;
   etf_map_add(M, pattern.data(), V.value);
   etf_list_free(L);
   A = M;
@@ -352,7 +369,13 @@ static_assert(YYSTACKDEPTH == etf_parser_depth, "the parse environment keeps eve
 
 void etf_grammar_pass(void* parser, int token, etf_token_t value, etf_parse_env_t* env) {
   const auto* p = static_cast<const yyParser*>(parser);
+  // Only a token that makes the parser reduce first can change its stack
+  // before the parser finds it wrong: the others leave none to keep.
   env->parser_state_count = 0;
+  if (yy_find_shift_action(static_cast<YYCODETYPE>(token), p->yytos->stateno) < YY_MIN_REDUCE) {
+    etf_grammar_parse(parser, token, value, env);
+    return;
+  }
   for (const yyStackEntry* entry = p->yystack; entry <= p->yytos; ++entry) {
     env->parser_states[env->parser_state_count++] = entry->stateno;
   }

@@ -122,9 +122,10 @@ struct etf_parse_env_t {
   etf_place_t place;
   const char* token_text;
   int token_length;
-  // The parser's states as the token being passed found them: the parser may
-  // reduce before it finds a token wrong, and a syntax error tells from these
-  // what could have stood there.
+  // The parser's states as the token being passed found them, when it makes
+  // the parser reduce (none: its stack is as the token found it): the parser
+  // may reduce before it finds a token wrong, and a syntax error tells from
+  // these what could have stood there.
   int parser_state_count;
   int parser_states[etf_parser_depth];
 };
