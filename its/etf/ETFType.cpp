@@ -119,10 +119,14 @@ GSDD uniteAll(std::vector<GSDD> sdds) {
 }  // namespace
 
 EtfType::EtfType(const std::string& path)
-    : model_(etf_parse_file(path.c_str())), signature_(etf_model_get_signature(model_)), name_(path) {}
+    : model_(etf_parse_file(path.c_str(), ETF_INITIAL_STATE_REQUIRED)),
+      signature_(etf_model_get_signature(model_)),
+      name_(path) {}
 
 EtfType::EtfType(const std::string& name, const std::string& text)
-    : model_(etf_parse_text(text)), signature_(etf_model_get_signature(model_)), name_(name) {}
+    : model_(etf_parse_text(text, name, ETF_INITIAL_STATE_REQUIRED)),
+      signature_(etf_model_get_signature(model_)),
+      name_(name) {}
 
 EtfType::~EtfType() { etf_model_destroy(&model_); }
 
@@ -183,7 +187,8 @@ Shom EtfType::getSuccs(const Labels&) const { return GShom::id; }
 State EtfType::getState(const std::string&) const {
   const int n = lts_type_get_state_length(signature_);
   std::vector<int> values(n);
-  if (!etf_model_get_initial_state(model_, values.data())) fatal_stop(1, {});
+  // The reader refused a text without an initial state.
+  QV_CHECK(etf_model_get_initial_state(model_, values.data()) == 1);
   GSDD state = GSDD::one;
   for (int i = 0; i < n; ++i) {
     state = GSDD(i, DDD(0, arcValue(values[i], lts_type_get_state_name(signature_, i))), state);

@@ -26,9 +26,11 @@ namespace its {
 
 class EtfType : public TypeBasics {
  public:
-  // Reads the whole file; every reading error ends the process (exit code 1).
+  // Reads the whole file; every reading error ends the process (exit code 1),
+  // a file without an init section included.
   explicit EtfType(const std::string& path);
-  // Reads ETF text already in memory; the type is named `name`.
+  // Reads ETF text already in memory; the type and the messages name it
+  // `name`.
   EtfType(const std::string& name, const std::string& text);
   EtfType(const EtfType&) = delete;
   EtfType& operator=(const EtfType&) = delete;
@@ -44,8 +46,7 @@ class EtfType : public TypeBasics {
   Shom getLocals() const override;
   // GShom::id, whatever the labels.
   Shom getSuccs(const Labels& labels) const override;
-  // The initial state (the label is not looked at). A model without an init
-  // section ends the process (exit code 1).
+  // The initial state (the label is not looked at).
   State getState(const std::string& label) const override;
   State getPotential(State reachable) const override;
   void visit(TypeVisitor* visitor) const override;

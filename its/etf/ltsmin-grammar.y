@@ -6,6 +6,10 @@
 // `end ::= END` switches it back. A rule is reduced only when the token after
 // it arrives, so "end" must be followed on its own line by "trans" or "map":
 // a newline in between is passed as END_OF_LINE and is a syntax error.
+//
+// Every token carries its span (etf_token_t), and so does every list item:
+// a refused item is named where it stands, a missing one where it belongs
+// (etf-messages.h).
 
 %include {
 #include <cstdio>
@@ -13,6 +17,7 @@
 
 #include "ddd/Check.h"
 #include "ddd/FatalStop.h"
+#include "its/etf/etf-messages.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/lts-type.h"
 #include "its/etf/ltsmin-syntax.h"
@@ -41,6 +46,19 @@ etf_expr_t* expr_node(int kind, int index, etf_expr_t* arg1 = nullptr, etf_expr_
   return e;
 }
 
+// Item `index` (in the order read) of a list of `length` items.
+const etf_list_cell* list_item(const etf_list_cell* list, int length, int index) {
+  for (int i = length - 1; i > index; --i) list = list->prev;
+  return list;
+}
+
+// Where a list of `length` items is refused when `wanted` belong: at the
+// first item too many, or where the first one missing belongs, before `next`
+// (what came in its place).
+etf_place_t misfit_place(const etf_list_cell* list, int length, int wanted, etf_place_t next) {
+  return length > wanted ? list_item(list, length, wanted)->place : etf_place_start(next);
+}
+
 // Walks a declaration list from its head (the last declaration) down; each
 // cell holds the IDENT values of the name and of the type.
 template <typename Apply>
@@ -50,16 +68,22 @@ void for_each_declaration(etf_list_cell* list, int count, Apply apply) {
 
 // One transition line: per slot "*" or source "/" target, then per edge label
 // a number or a value. Every line of a group must use the same slots, since
-// the group is applied to exactly the slots its first line uses.
-void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* list) {
+// the group is applied to exactly the slots its first line uses. `end` is the
+// line's end.
+void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_cell* list, etf_place_t end) {
   const int n = state_length(env);
   const int e = edge_label_count(env);
   const int length = etf_list_length(list);
   if (length == 0) return;
-  if (length != n + e) rt_abort(rt_format("bad length in trans entry: %d", length));
+  if (length != n + e) {
+    etf_stop_at(env, misfit_place(list, length, n + e, end), rt_format("bad length in trans entry: %d", length));
+  }
   std::vector<int> sources(n), targets(n), labels(e + 1);
+  // The first item refused, in the order read.
+  const etf_list_cell* refused = nullptr;
+  int refused_index = 0;
   int i = length - 1;
-  for (etf_list_cell* cell = list; cell != nullptr; cell = cell->prev, --i) {
+  for (const etf_list_cell* cell = list; cell != nullptr; cell = cell->prev, --i) {
     if (i >= n) {
       const int k = i - n;
       if (cell->kind == ETF_ITEM_VALUE) {
@@ -69,21 +93,28 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
       } else if (cell->kind == ETF_ITEM_NUMBER) {
         labels[k] = cell->value;
       } else {
-        rt_abort(rt_format("bad edge label %d in trans entry", k));
+        refused = cell, refused_index = i;
       }
     } else if (cell->kind == ETF_ITEM_STAR || cell->kind == ETF_ITEM_PAIR) {
       sources[i] = cell->discriminator;
       targets[i] = cell->value;
     } else {
-      rt_abort(rt_format("bad slot %d in trans entry", i));
+      refused = cell, refused_index = i;
     }
+  }
+  if (refused != nullptr) {
+    etf_stop_at(env, refused->place,
+                refused_index >= n ? rt_format("bad edge label %d in trans entry", refused_index - n)
+                                   : rt_format("bad slot %d in trans entry", refused_index));
   }
   if (etf_relation_count(group) > 0) {
     std::vector<int> first_sources(n), first_targets(n), first_labels(e + 1);
     etf_relation_reset(group);
     etf_relation_next(group, first_sources.data(), first_targets.data(), first_labels.data());
     for (int s = 0; s < n; ++s) {
-      if ((first_sources[s] == 0) != (sources[s] == 0)) rt_abort("inconsistent trans section");
+      if ((first_sources[s] == 0) != (sources[s] == 0)) {
+        etf_stop_at(env, list_item(list, length, s)->place, "inconsistent trans section");
+      }
     }
   }
   etf_relation_add(group, sources.data(), targets.data(), labels.data());
@@ -94,7 +125,7 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
 
 %name etf_grammar_parse
 %token_prefix TOKEN_
-%token_type { int }
+%token_type { etf_token_t }
 %extra_argument { etf_parse_env_t* env }
 %stack_size 100
 %start_symbol input
@@ -111,12 +142,31 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
 %left BIN1.
 
 %syntax_error {
-  (void)yymajor;
+  // The tokens that could stand here: those the parser would shift from the
+  // states the token found, after the reductions each calls for.
+  std::vector<YYACTIONTYPE> found(env->parser_states, env->parser_states + env->parser_state_count);
+  if (found.empty()) {
+    for (const yyStackEntry* entry = yypParser->yystack; entry <= yypParser->yytos; ++entry) {
+      found.push_back(entry->stateno);
+    }
+  }
+  std::vector<int> expected;
+  for (int token = 0; token < YYNTOKEN; ++token) {
+    std::vector<YYACTIONTYPE> states = found;
+    for (;;) {
+      const YYACTIONTYPE action = yy_find_shift_action(static_cast<YYCODETYPE>(token), states.back());
+      if (action <= YY_MAX_SHIFTREDUCE || action == YY_ACCEPT_ACTION) expected.push_back(token);
+      if (action < YY_MIN_REDUCE) break;
+      const int rule = action - YY_MIN_REDUCE;
+      states.resize(states.size() + yyRuleInfoNRhs[rule]);
+      states.push_back(yy_find_reduce_action(states.back(), yyRuleInfoLhs[rule]));
+    }
+  }
   (void)yyminor;
-  std::fprintf(stderr, "syntax error near line %d, pos %d\n", env->line + 1, env->lpos + 1);
+  etf_report_syntax_error(env, yymajor, expected);
 }
 %parse_failure { fatal_stop(1, {}); }
-%stack_overflow { rt_abort("stack overflow"); }
+%stack_overflow { etf_stop_at(env, env->place, "stack overflow"); }
 
 %type decl_list { etf_list_cell* }
 %destructor decl_list { etf_list_free($$); }
@@ -131,11 +181,11 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, etf_list_cell* 
 %type map_list { etf_map_t* }
 %destructor map_list { etf_map_destroy(&$$); }
 %type sort_list { string_index_t* }
-%type value { int }
+%type value { etf_token_t }
 %type expr { etf_expr_t* }
 %destructor expr {
   (void)$$;
-  rt_abort("Expressions are not supposed to be destroyed.");
+  etf_stop_at(env, env->place, "Expressions are not supposed to be destroyed.");
 }
 
 input ::= ETF etf_spec. {
@@ -160,9 +210,9 @@ etf_spec ::= error. {
                  " - you can escape illegal identifier characters with '\\'"});
 }
 
-state_section ::= BEGIN STATE decl_list(L) END STATE. {
+state_section ::= BEGIN STATE decl_list(L) END(E) STATE. {
   const int n = etf_list_length(L);
-  if (n == 0) rt_abort("state vector length must be at least 1");
+  if (n == 0) etf_stop_at(env, etf_place_start(E.place), "state vector length must be at least 1");
   lts_type_t* signature = env->model->signature;
   lts_type_set_state_length(signature, n);
   for_each_declaration(L, n, [&](int i, int name, int type) {
@@ -183,15 +233,18 @@ edge_section ::= BEGIN EDGE decl_list(L) END EDGE. {
   etf_list_free(L);
 }
 
-init_section ::= BEGIN INIT valref_list(L) END INIT. {
+init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
   const int n = state_length(env);
   const int length = etf_list_length(L);
-  if (length != n) rt_abort(rt_format("incorrect length of initial state: %d instead of %d.", length, n));
+  if (length != n) {
+    etf_stop_at(env, misfit_place(L, length, n, E.place),
+                rt_format("incorrect length of initial state: %d instead of %d.", length, n));
+  }
   etf_model_t* model = env->model;
-  if (model->initial_state != nullptr) rt_abort("more than one init section");
+  if (model->initial_state != nullptr) etf_stop_at(env, etf_place_join(B.place, I.place), "more than one init section");
   model->initial_state = static_cast<int*>(rt_alloc(sizeof(int) * static_cast<std::size_t>(n)));
   int i = n - 1;
-  for (etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) {
+  for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) {
     if (cell->discriminator == 1) {
       model->initial_state[i] = cell->value;
     } else if (cell->discriminator == 0) {
@@ -199,31 +252,33 @@ init_section ::= BEGIN INIT valref_list(L) END INIT. {
       QV_CHECK(type >= 0);
       model->initial_state[i] = si_put(model->type_values[type], ident_text(env, cell->value));
     } else {
-      rt_abort(rt_format("unknown discriminator %d", cell->discriminator));
+      etf_stop_at(env, cell->place, rt_format("unknown discriminator %d", cell->discriminator));
     }
   }
   etf_list_free(L);
 }
 
 valref_list(A) ::= . { A = nullptr; }
-valref_list(A) ::= valref_list(L) NUMBER(N). { A = etf_list_push(L, 1, N, ETF_ITEM_NUMBER); }
-valref_list(A) ::= valref_list(L) STRING(S). { A = etf_list_push(L, 0, S, ETF_ITEM_STRING); }
+valref_list(A) ::= valref_list(L) NUMBER(N). { A = etf_list_push(L, 1, N.value, ETF_ITEM_NUMBER, N.place); }
+valref_list(A) ::= valref_list(L) STRING(S). { A = etf_list_push(L, 0, S.value, ETF_ITEM_STRING, S.place); }
 
 decl_list(A) ::= . { A = nullptr; }
-decl_list(A) ::= decl_list(L) IDENT(N) COLON IDENT(T). { A = etf_list_push(L, N, T, ETF_ITEM_DECL); }
+decl_list(A) ::= decl_list(L) IDENT(N) COLON IDENT(T). {
+  A = etf_list_push(L, N.value, T.value, ETF_ITEM_DECL, etf_place_join(N.place, T.place));
+}
 
 sort_section ::= BEGIN SORT sort_list END SORT.
 
 sort_list(A) ::= IDENT(T). {
-  const int type = etf_model_add_type(env->model, ident_text(env, T));
+  const int type = etf_model_add_type(env->model, ident_text(env, T.value));
   A = env->model->type_values[type];
-  if (si_count(A) != 0) rt_abort(rt_format("sort %s not empty", env->model->type_names[type]));
+  if (si_count(A) != 0) etf_stop_at(env, T.place, rt_format("sort %s not empty", env->model->type_names[type]));
 }
 // Each value takes the index of its position in the section: a value listed
 // twice would have two.
 sort_list(A) ::= sort_list(S) VALUE(V). {
   const int count = si_count(S);
-  if (put_value(env, S, V) != count) rt_abort("non-sequential index");
+  if (put_value(env, S, V.value) != count) etf_stop_at(env, V.place, "non-sequential index");
   A = S;
 }
 
@@ -246,10 +301,10 @@ map_section ::= BEGIN MAP map_list(M) end MAP. {
 
 map_list(A) ::= IDENT(N) COLON IDENT(T). {
   etf_model_t* model = env->model;
-  const int type = etf_model_add_type(model, ident_text(env, T));
+  const int type = etf_model_add_type(model, ident_text(env, T.value));
   array_manager_ensure(model->map_manager, model->map_count);
-  model->label_names[model->map_count] = rt_strdup(ident_text(env, N));
-  model->label_types[model->map_count] = rt_strdup(ident_text(env, T));
+  model->label_names[model->map_count] = rt_strdup(ident_text(env, N.value));
+  model->label_types[model->map_count] = rt_strdup(ident_text(env, T.value));
   A = etf_map_create(state_length(env));
   env->linebased = 1;
   env->map_values = model->type_values[type];
@@ -257,51 +312,73 @@ map_list(A) ::= IDENT(N) COLON IDENT(T). {
 map_list(A) ::= map_list(M) END_OF_LINE. { A = M; }
 map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
   const int n = state_length(env);
-  if (etf_list_length(L) != n) rt_abort("bad state length in map entry");
+  const int length = etf_list_length(L);
+  if (length != n) etf_stop_at(env, misfit_place(L, length, n, V.place), "bad state length in map entry");
   std::vector<int> pattern(n);
   int i = n - 1;
-  for (etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) pattern[i] = cell->discriminator;
-  etf_map_add(M, pattern.data(), V);
+  for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) pattern[i] = cell->discriminator;
+  etf_map_add(M, pattern.data(), V.value);
   etf_list_free(L);
   A = M;
 }
 
 map_entry(A) ::= . { A = nullptr; }
-map_entry(A) ::= map_entry(L) NUMBER(N). { A = etf_list_push(L, N + 1, 0, ETF_ITEM_NUMBER); }
-map_entry(A) ::= map_entry(L) STAR. { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR); }
+map_entry(A) ::= map_entry(L) NUMBER(N). { A = etf_list_push(L, N.value + 1, 0, ETF_ITEM_NUMBER, N.place); }
+map_entry(A) ::= map_entry(L) STAR(S). { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place); }
 
 value(A) ::= NUMBER(N). { A = N; }
-value(A) ::= VALUE(V). { A = put_value(env, env->map_values, V); }
+value(A) ::= VALUE(V). { A = {put_value(env, env->map_values, V.value), V.place}; }
 
 trans_list(A) ::= . {
   A = etf_relation_create(state_length(env), edge_label_count(env));
   env->linebased = 1;
 }
-trans_list(A) ::= trans_list(R) step_list(L) END_OF_LINE. {
-  add_transition(env, R, L);
+trans_list(A) ::= trans_list(R) step_list(L) END_OF_LINE(E). {
+  add_transition(env, R, L, E.place);
   etf_list_free(L);
   A = R;
 }
 
 step_list(A) ::= . { A = nullptr; }
-step_list(A) ::= step_list(L) STAR. { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR); }
-step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). { A = etf_list_push(L, S + 1, T + 1, ETF_ITEM_PAIR); }
-step_list(A) ::= step_list(L) NUMBER(N). { A = etf_list_push(L, 1, N, ETF_ITEM_NUMBER); }
-step_list(A) ::= step_list(L) VALUE(V). { A = etf_list_push(L, 0, V, ETF_ITEM_VALUE); }
+step_list(A) ::= step_list(L) STAR(S). { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place); }
+step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). {
+  A = etf_list_push(L, S.value + 1, T.value + 1, ETF_ITEM_PAIR, etf_place_join(S.place, T.place));
+}
+step_list(A) ::= step_list(L) NUMBER(N). { A = etf_list_push(L, 1, N.value, ETF_ITEM_NUMBER, N.place); }
+step_list(A) ::= step_list(L) VALUE(V). { A = etf_list_push(L, 0, V.value, ETF_ITEM_VALUE, V.place); }
 
 input ::= EXPR expr(E). { env->expr = E; }
 
 expr(A) ::= LPAR expr(B) RPAR. { A = B; }
-expr(A) ::= STATE_VAR(V). { A = expr_node(ETF_EXPR_STATE_VAR, V); }
-expr(A) ::= IDENT(V). { A = expr_node(ETF_EXPR_IDENT, V); }
-expr(A) ::= EDGE_VAR(V). { A = expr_node(ETF_EXPR_EDGE_VAR, V); }
-expr(A) ::= VALUE(V). { A = expr_node(ETF_EXPR_VALUE, V); }
-expr(A) ::= NUMBER(V). { A = expr_node(ETF_EXPR_NUMBER, V); }
-expr(A) ::= expr(L) BIN1(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
-expr(A) ::= expr(L) BIN2(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
-expr(A) ::= expr(L) BIN3(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O, L, R); }
-expr(A) ::= MU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_MU, V, B); }
-expr(A) ::= NU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_NU, V, B); }
+expr(A) ::= STATE_VAR(V). { A = expr_node(ETF_EXPR_STATE_VAR, V.value); }
+expr(A) ::= IDENT(V). { A = expr_node(ETF_EXPR_IDENT, V.value); }
+expr(A) ::= EDGE_VAR(V). { A = expr_node(ETF_EXPR_EDGE_VAR, V.value); }
+expr(A) ::= VALUE(V). { A = expr_node(ETF_EXPR_VALUE, V.value); }
+expr(A) ::= NUMBER(V). { A = expr_node(ETF_EXPR_NUMBER, V.value); }
+expr(A) ::= expr(L) BIN1(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O.value, L, R); }
+expr(A) ::= expr(L) BIN2(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O.value, L, R); }
+expr(A) ::= expr(L) BIN3(O) expr(R). { A = expr_node(ETF_EXPR_BINARY, O.value, L, R); }
+expr(A) ::= MU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_MU, V.value, B); }
+expr(A) ::= NU_SYM IDENT(V) DOT expr(B). { A = expr_node(ETF_EXPR_NU, V.value, B); }
 expr(A) ::= EXISTS_SYM expr(L) DOT expr(R). { A = expr_node(ETF_EXPR_EXISTS, 0, L, R); }
 expr(A) ::= ALL_SYM expr(L) DOT expr(R). { A = expr_node(ETF_EXPR_FORALL, 0, L, R); }
 expr(A) ::= IF IDENT THEN expr(B). { A = B; }
+
+%code {
+static_assert(YYSTACKDEPTH == etf_parser_depth, "the parse environment keeps every state of the parser's stack");
+
+void etf_grammar_pass(void* parser, int token, etf_token_t value, etf_parse_env_t* env) {
+  const auto* p = static_cast<const yyParser*>(parser);
+  // Only a token that makes the parser reduce first can change its stack
+  // before the parser finds it wrong: the others leave none to keep.
+  env->parser_state_count = 0;
+  if (yy_find_shift_action(static_cast<YYCODETYPE>(token), p->yytos->stateno) < YY_MIN_REDUCE) {
+    etf_grammar_parse(parser, token, value, env);
+    return;
+  }
+  for (const yyStackEntry* entry = p->yystack; entry <= p->yytos; ++entry) {
+    env->parser_states[env->parser_state_count++] = entry->stateno;
+  }
+  etf_grammar_parse(parser, token, value, env);
+}
+}

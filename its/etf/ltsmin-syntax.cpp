@@ -6,9 +6,10 @@
 #include "its/etf/runtime.h"
 #include "its/etf/stringindex.h"
 
-etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, etf_item_kind_t kind) {
+etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, etf_item_kind_t kind,
+                             etf_place_t place) {
   auto* cell = static_cast<etf_list_cell*>(rt_alloc(sizeof(etf_list_cell)));
-  *cell = {list, discriminator, value, kind};
+  *cell = {list, discriminator, value, kind, place};
   return cell;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the ETF scanner and grammar share while reading: the parse
 // environment (input stream, parser, name tables, line counters, the model
-// being built), the list cells of the grammar's list symbols, the nodes of the
-// small expression language, and the generated parser's entry points.
+// being built), the tokens and their places, the list cells of the grammar's
+// list symbols, the nodes of the small expression language, and the generated
+// parser's entry points.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,23 @@ struct array_manager_t;
 struct etf_model_t;
 struct stream_t;
 struct string_index_t;
+
+// A span of the input, for the messages: lines and columns count from 1, one
+// column per character, and the last column is the one just after the span's
+// last character (a span of no width marks a point between characters).
+struct etf_place_t {
+  int first_line;
+  int first_column;
+  int last_line;
+  int last_column;
+};
+
+// What the scanner passes with each token: its value (an index or a number,
+// by token) and where it stands.
+struct etf_token_t {
+  int value;
+  etf_place_t place;
+};
 
 // The parse-level expression language (reached only through the EXPR start
 // token; the ETF reader never uses it).
@@ -55,11 +73,17 @@ struct etf_list_cell {
   int discriminator;
   int value;
   etf_item_kind_t kind;
+  // The tokens the item was read from.
+  etf_place_t place;
 };
 
-etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, etf_item_kind_t kind);
+etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, etf_item_kind_t kind,
+                             etf_place_t place);
 int etf_list_length(const etf_list_cell* list);
 void etf_list_free(etf_list_cell* list);
+
+// The most entries the parser's stack holds (the grammar's %stack_size).
+constexpr int etf_parser_depth = 100;
 
 struct etf_parse_env_t {
   stream_t* input;
@@ -89,6 +113,21 @@ struct etf_parse_env_t {
   // The values of the type of the map section being read.
   string_index_t* map_values;
   etf_expr_t* expr;
+  // What the messages call the input (not owned; none: the messages name no
+  // input).
+  const char* name;
+  // Where the reader stands: the span of the token being passed, at the end
+  // the end of the input; and that token's text (a character that begins no
+  // token for an ERROR token), valid while it is passed.
+  etf_place_t place;
+  const char* token_text;
+  int token_length;
+  // The parser's states as the token being passed found them, when it makes
+  // the parser reduce (none: its stack is as the token found it): the parser
+  // may reduce before it finds a token wrong, and a syntax error tells from
+  // these what could have stood there.
+  int parser_state_count;
+  int parser_states[etf_parser_depth];
 };
 
 etf_parse_env_t* etf_parse_env_create();
@@ -114,7 +153,10 @@ void etf_print_ident(std::FILE* file, const char* text);
 // The generated parser (ltsmin-grammar.y), one call per token.
 void* etf_grammar_parseAlloc(void* (*allocate)(std::size_t));
 void etf_grammar_parseFree(void* parser, void (*release)(void*));
-void etf_grammar_parse(void* parser, int token, int value, etf_parse_env_t* env);
+void etf_grammar_parse(void* parser, int token, etf_token_t value, etf_parse_env_t* env);
+// etf_grammar_parse, keeping the parser's states first (parser_states): the
+// scanner passes its tokens so.
+void etf_grammar_pass(void* parser, int token, etf_token_t value, etf_parse_env_t* env);
 
 // The generated scanner (ltsmin-lexer.l): reads env->input to its end,
 // passing every token to env->parser, and finally the end of input.

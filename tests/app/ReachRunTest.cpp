@@ -149,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A model that does not read ends with exit code 1 after the reader's own
 // messages and one line that names the file. A name ending in .gal, .etf or
 // .dve chooses the reader whatever the text: where the text read from its
-// start says another language, that line says so instead. The DVE reader's messages begin
-// with the file's name.
+// start says another language (for .etf and .dve), that line says so
+// instead. The DVE and ETF readers' messages begin with the file's name and
+// the place.
 struct Unreadable {
   const char* name;
   std::string file;
@@ -224,17 +225,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
                    kDuplicateX + unreadLine("c.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
-                   "Unknown operator //\n" + unreadLine("b.model")},
+                   "b.model: 4:1-4:3  Unknown operator //\n" + unreadLine("b.model")},
         Unreadable{"broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",
                    dveSyntaxError("d.model", "2:10-2:11") + unreadLine("d.model")},
         Unreadable{"broken_dve_named_dve", "p.dve", petersonWithoutItsFirstSemicolon(),
                    dveSyntaxError("p.dve", "8:1-8:5") + unreadLine("p.dve")},
-        Unreadable{"gal_named_etf", "t.etf", kCommentedGal, "Unknown operator //\n" + namedReaderLine("t.etf", "ETF")},
+        Unreadable{"gal_named_etf", "t.etf", kCommentedGal,
+                   "t.etf: 1:1-1:3  Unknown operator //\n" + namedReaderLine("t.etf", "ETF")},
         Unreadable{"gal_named_dve", "t.dve", kCommentedGal,
                    dveSyntaxError("t.dve", "2:1-2:4") + namedReaderLine("t.dve", "DVE")},
         Unreadable{"etf_named_dve", "e.dve", kBrokenEtf,
                    dveSyntaxError("e.dve", "1:1-1:6") + namedReaderLine("e.dve", "DVE")},
-        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf, "Unknown operator //\n" + unreadLine("b.etf")},
+        Unreadable{"broken_etf_named_etf", "b.etf", kBrokenEtf,
+                   "b.etf: 4:1-4:3  Unknown operator //\n" + unreadLine("b.etf")},
+        // An ETF model must give its initial state: the reader says so where
+        // the text ends.
+        Unreadable{"etf_without_initial_state", "n.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n",
+                   "n.etf: 6:1-6:1  model has no initial state\n" + unreadLine("n.etf")},
+        Unreadable{"etf_syntax_error", "s.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin inti\n",
+                   "s.etf: 6:7-6:11  syntax error near line 6, pos 11: unexpected 'inti', expected one of 'init', "
+                   "'map', 'sort', 'trans'\n"
+                   "ETF syntax has changed. Possible causes for syntax errors are:\n"
+                   " - keywords must be escaped when used as identifiers e.g. \\state\n"
+                   " - every variable name and type must be defined (don't use \"_\")\n"
+                   " - you can escape illegal identifier characters with '\\'\n" +
+                       unreadLine("s.etf")},
         // A name ending in .gal says GAL text as well: the GAL reader refuses
         // a declaration before the GAL at line 1, and names what could
         // stand there; no other name is suggested.

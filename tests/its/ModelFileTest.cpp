@@ -141,7 +141,7 @@ TEST(ModelFile, AHandlerSetBeforeSeesOnlyTheReadersLines) {
     its::loadModelFile(path, model);
     ADD_FAILURE() << "the ETF reader read GAL text";
   } catch (const ReadStopped& stop) {
-    EXPECT_THAT(stop.lines, testing::ElementsAre("Unknown operator //"));
+    EXPECT_THAT(stop.lines, testing::ElementsAre(path + ": 1:1-1:3  Unknown operator //"));
   }
   EXPECT_EQ(set_fatal_stop_handler(previous), &throwStop);
 }

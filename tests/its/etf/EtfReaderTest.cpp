@@ -85,58 +85,163 @@ TEST(EtfReader, SectionsFillTheModel) {
             "type 2 bool: \"yes\" \"no\"\n");
 }
 
-TEST(EtfReader, ErrorsEndTheProcessWithTheirMessage) {
-  const std::string init = "begin init\n0 0 0\nend init\n";
-  const struct {
-    const char* what;
-    std::string text;
-    std::string err;
-  } cases[] = {
-      {"empty state section", "begin state\nend state\n", "state vector length must be at least 1\n"},
-      {"short init", header + "begin init\n0 0\nend init\n", "incorrect length of initial state: 2 instead of 3.\n"},
-      {"two inits", header + init + init, "more than one init section\n"},
-      {"short trans line", header + "begin trans\n0/1 *\nend trans\n", "bad length in trans entry: 2\n"},
-      {"repeated sort value", header + "begin sort act\n\"a\" \"b\" \"a\"\nend sort\n", "non-sequential index\n"},
-      {"sort after use", header + "begin trans\n0/1 * * \"a\"\nend trans\nbegin sort act\n\"a\"\nend sort\n",
-       "sort act not empty\n"},
-      {"stars that differ", header + "begin trans\n0/1 * * 0\n* 0/1 * 0\nend trans\n", "inconsistent trans section\n"},
-      {"star added", header + "begin trans\n0/1 1/1 * 0\n0/1 * * 0\nend trans\n", "inconsistent trans section\n"},
-      {"number as slot", header + "begin trans\n0/1 1 * 0\nend trans\n", "bad slot 1 in trans entry\n"},
-      {"value as slot", header + "begin trans\n\"v\" * * 0\nend trans\n", "bad slot 0 in trans entry\n"},
-      {"pair as label", header + "begin trans\n0/1 * * 0/1\nend trans\n", "bad edge label 0 in trans entry\n"},
-      {"star as label", header + "begin trans\n0/1 * * *\nend trans\n", "bad edge label 0 in trans entry\n"},
-      {"short map entry", header + "begin map m:int\n0 * 1\nend map\n", "bad state length in map entry\n"},
-      {"number too large", header + "begin init\n0 2147483647 0\nend init\n", "number 2147483647 is too large\n"},
-      {"huge number", header + "begin init\n0 99999999999999999999 0\nend init\n",
-       "number 99999999999999999999 is too large\n"},
-      {"unknown operator", header + "begin trans\n0->1 * * 0\nend trans\n", "Unknown operator ->\n"},
-      {"star slash", header + "begin trans\n*/ * * 0\nend trans\n", "Unknown operator */\n"},
-      {"keyword as name", "begin state\nstate:int\nend state\n", "syntax error near line 2, pos 6\n" + hints},
-      {"end and trans on two lines", header + "begin trans\n0/1 * * 0\nend\ntrans\n",
-       "syntax error near line 10, pos 1\n" + hints},
-      {"end and map on two lines", header + "begin map m:int\n* * * 0\nend\nmap\n",
-       "syntax error near line 10, pos 1\n" + hints},
-      {"unexpected character", "begin state\n$x:int\nend state\n",
-       "Unexpected character $ (24) at line 2, pos 2\nsyntax error near line 2, pos 2\n" + hints},
-      {"byte above 127", "begin state\nx:int\xff\nend state\n",
-       "Unexpected character \xff (ffffffff) at line 2, pos 7\nsyntax error near line 2, pos 7\n" + hints},
-      {"lone underscore", "begin state\nx:_\nend state\n",
-       "Unexpected character _ (5f) at line 2, pos 4\nsyntax error near line 2, pos 4\n" + hints},
-      {"odd hex digits", header + "begin sort act\n#0#\nend sort\n",
-       "Unexpected character # (23) at line 8, pos 2\nsyntax error near line 8, pos 2\n" + hints},
-      {"tab in a quoted value", header + "begin sort act\n\"a\tb\"\nend sort\n",
-       "Unexpected character \" (22) at line 8, pos 2\nsyntax error near line 8, pos 2\n" + hints},
-      {"empty file", "", "syntax error near line 1, pos 1\n"},
-      {"end inside a section", header + "begin init\n0 0", "syntax error near line 8, pos 4\n"},
-      {"no edge section", "begin state\nx:int\nend state\n", "syntax error near line 4, pos 1\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const etftest::ChildResult result = readInChild(c.text);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, c.err);
-  }
+// A reading error ends the process with exit code 1 after its message, which
+// begins with the input's name and the span concerned: the item refused, or
+// the point where a missing one belongs; the token found by a syntax error,
+// and the tokens that could stand there.
+struct ReadingError {
+  const char* name;
+  std::string text;
+  std::string err;
+};
+
+void PrintTo(const ReadingError& c, std::ostream* os) { *os << c.name; }
+
+class EtfReadingError : public testing::TestWithParam<ReadingError> {};
+
+TEST_P(EtfReadingError, EndsTheReadWithItsPlacedMessage) {
+  const std::string text = GetParam().text;
+  const etftest::ChildResult result =
+      etftest::runInChild([&text] { etf_parse_text(text, "m.etf", ETF_INITIAL_STATE_REQUIRED); });
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, GetParam().err);
+}
+
+const std::string initSection = "begin init\n0 0 0\nend init\n";
+
+// The syntax error line of `place`, near line and pos, after which what was
+// found and what could stand there.
+std::string syntaxError(const std::string& place, const std::string& near, const std::string& found) {
+  return "m.etf: " + place + "  syntax error near " + near + ": unexpected " + found + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EtfReadingError,
+    testing::Values(
+        ReadingError{"empty_state_section", "begin state\nend state\n",
+                     "m.etf: 2:1-2:1  state vector length must be at least 1\n"},
+        ReadingError{"short_init", header + "begin init\n0 0\nend init\n",
+                     "m.etf: 9:1-9:1  incorrect length of initial state: 2 instead of 3.\n"},
+        ReadingError{"long_init", header + "begin init\n0 0 0 0\nend init\n",
+                     "m.etf: 8:7-8:8  incorrect length of initial state: 4 instead of 3.\n"},
+        ReadingError{"two_inits", header + initSection + initSection,
+                     "m.etf: 10:1-10:11  more than one init section\n"},
+        ReadingError{"no_init", header + "begin trans\n0/1 * * 0\nend trans\n",
+                     "m.etf: 10:1-10:1  model has no initial state\n"},
+        ReadingError{"short_trans_line", header + "begin trans\n0/1 *\nend trans\n",
+                     "m.etf: 8:6-8:6  bad length in trans entry: 2\n"},
+        ReadingError{"long_trans_line", header + "begin trans\n0/1 * * 0 1\nend trans\n",
+                     "m.etf: 8:11-8:12  bad length in trans entry: 5\n"},
+        ReadingError{"repeated_sort_value", header + "begin sort act\n\"a\" \"b\" \"a\"\nend sort\n",
+                     "m.etf: 8:9-8:12  non-sequential index\n"},
+        ReadingError{"sort_after_use",
+                     header + "begin trans\n0/1 * * \"a\"\nend trans\nbegin sort act\n\"a\"\nend sort\n",
+                     "m.etf: 10:12-10:15  sort act not empty\n"},
+        ReadingError{"stars_that_differ", header + "begin trans\n0/1 * * 0\n* 0/1 * 0\nend trans\n",
+                     "m.etf: 9:1-9:2  inconsistent trans section\n"},
+        ReadingError{"star_added", header + "begin trans\n0/1 1/1 * 0\n0/1 * * 0\nend trans\n",
+                     "m.etf: 9:5-9:6  inconsistent trans section\n"},
+        ReadingError{"number_as_slot", header + "begin trans\n0/1 1 * 0\nend trans\n",
+                     "m.etf: 8:5-8:6  bad slot 1 in trans entry\n"},
+        ReadingError{"value_as_slot", header + "begin trans\n\"v\" * * 0\nend trans\n",
+                     "m.etf: 8:1-8:4  bad slot 0 in trans entry\n"},
+        ReadingError{"pair_as_label", header + "begin trans\n0/1 * * 0/1\nend trans\n",
+                     "m.etf: 8:9-8:12  bad edge label 0 in trans entry\n"},
+        ReadingError{"star_as_label", header + "begin trans\n0/1 * * *\nend trans\n",
+                     "m.etf: 8:9-8:10  bad edge label 0 in trans entry\n"},
+        ReadingError{"short_map_entry", header + "begin map m:int\n0 * 1\nend map\n",
+                     "m.etf: 8:5-8:5  bad state length in map entry\n"},
+        ReadingError{"long_map_entry", header + "begin map m:int\n0 * * * 1\nend map\n",
+                     "m.etf: 8:7-8:8  bad state length in map entry\n"},
+        ReadingError{"number_too_large", header + "begin init\n0 2147483647 0\nend init\n",
+                     "m.etf: 8:3-8:13  number 2147483647 is too large\n"},
+        ReadingError{"huge_number", header + "begin init\n0 99999999999999999999 0\nend init\n",
+                     "m.etf: 8:3-8:23  number 99999999999999999999 is too large\n"},
+        ReadingError{"unknown_operator", header + "begin trans\n0->1 * * 0\nend trans\n",
+                     "m.etf: 8:2-8:4  Unknown operator ->\n"},
+        ReadingError{"star_slash", header + "begin trans\n*/ * * 0\nend trans\n",
+                     "m.etf: 8:1-8:3  Unknown operator */\n"},
+        ReadingError{"keyword_as_name", "begin state\nstate:int\nend state\n",
+                     syntaxError("2:1-2:6", "line 2, pos 6", "'state', expected one of a name, 'end'") + hints},
+        ReadingError{
+            "misspelt_section", header + "begin inti\n0 0 0\nend init\n",
+            syntaxError("7:7-7:11", "line 7, pos 11", "'inti', expected one of 'init', 'map', 'sort', 'trans'") +
+                hints},
+        ReadingError{"missing_end_trans", header + "begin trans\n0/1 * * 0\n" + initSection,
+                     syntaxError("9:1-9:6", "line 9, pos 6",
+                                 "'begin', expected one of a number, a value, end of line, '*', 'end'") +
+                         hints},
+        ReadingError{"end_and_trans_on_two_lines", header + "begin trans\n0/1 * * 0\nend\ntrans\n",
+                     syntaxError("9:4-10:1", "line 10, pos 1", "end of line, expected 'trans'") + hints},
+        ReadingError{"end_and_map_on_two_lines", header + "begin map m:int\n* * * 0\nend\nmap\n",
+                     syntaxError("9:4-10:1", "line 10, pos 1", "end of line, expected 'map'") + hints},
+        ReadingError{
+            "unexpected_character", "begin state\n$x:int\nend state\n",
+            "m.etf: 2:1-2:2  Unexpected character '$' (U+0024) at line 2, pos 2\n" +
+                syntaxError("2:1-2:2", "line 2, pos 2", "character '$' (U+0024), expected one of a name, 'end'") +
+                hints},
+        ReadingError{"typographic_minus", header + "begin init\n0 \u22121 0\nend init\n",
+                     "m.etf: 8:3-8:4  Unexpected character '\u2212' (U+2212) at line 8, pos 4\n" +
+                         syntaxError("8:3-8:4", "line 8, pos 4",
+                                     "character '\u2212' (U+2212), expected one of a number, 'end'") +
+                         hints},
+        ReadingError{"byte_order_mark_inside", "begin state\n\ufeffx:int\nend state\n",
+                     "m.etf: 2:1-2:2  Unexpected character U+FEFF (a byte order mark) at line 2, pos 2\n" +
+                         syntaxError("2:1-2:2", "line 2, pos 2",
+                                     "character U+FEFF (a byte order mark), expected one of a name, 'end'") +
+                         hints},
+        ReadingError{"carriage_return", "begin state\r\nx:int\r\nend state\r\n",
+                     "m.etf: 1:12-1:13  Unexpected character U+000D (a carriage return) at line 1, pos 13\n" +
+                         syntaxError("1:12-1:13", "line 1, pos 13",
+                                     "character U+000D (a carriage return), expected one of a name, 'end'") +
+                         hints},
+        ReadingError{"control_character", "begin state\nx:int\x01\nend state\n",
+                     "m.etf: 2:6-2:7  Unexpected character U+0001 at line 2, pos 7\n" +
+                         syntaxError("2:6-2:7", "line 2, pos 7", "character U+0001, expected one of a name, 'end'") +
+                         hints},
+        ReadingError{"byte_above_127", "begin state\nx:int\xff\nend state\n",
+                     "m.etf: 2:6-2:7  Unexpected byte 0xFF at line 2, pos 7\n" +
+                         syntaxError("2:6-2:7", "line 2, pos 7", "byte 0xFF, expected one of a name, 'end'") + hints},
+        ReadingError{"cut_utf8_character", "begin state\nx:int\xe2\x88\nend state\n",
+                     "m.etf: 2:6-2:7  Unexpected byte 0xE2 at line 2, pos 7\n" +
+                         syntaxError("2:6-2:7", "line 2, pos 7", "byte 0xE2, expected one of a name, 'end'") + hints},
+        ReadingError{"lone_underscore", "begin state\nx:_\nend state\n",
+                     "m.etf: 2:3-2:4  Unexpected character '_' (U+005F) at line 2, pos 4\n" +
+                         syntaxError("2:3-2:4", "line 2, pos 4", "character '_' (U+005F), expected a name") + hints},
+        ReadingError{
+            "odd_hex_digits", header + "begin sort act\n#0#\nend sort\n",
+            "m.etf: 8:1-8:2  Unexpected character '#' (U+0023) at line 8, pos 2\n" +
+                syntaxError("8:1-8:2", "line 8, pos 2", "character '#' (U+0023), expected one of a value, 'end'") +
+                hints},
+        ReadingError{
+            "tab_in_a_quoted_value", header + "begin sort act\n\"a\tb\"\nend sort\n",
+            "m.etf: 8:1-8:2  Unexpected character '\"' (U+0022) at line 8, pos 2\n" +
+                syntaxError("8:1-8:2", "line 8, pos 2", "character '\"' (U+0022), expected one of a value, 'end'") +
+                hints},
+        // At the end of the input the reader stops without the hints.
+        ReadingError{"empty_file", "", syntaxError("1:1-1:1", "line 1, pos 1", "end of input, expected 'begin'")},
+        ReadingError{"end_inside_a_section", header + "begin init\n0 0",
+                     syntaxError("8:4-8:4", "line 8, pos 4", "end of input, expected one of a number, 'end'")},
+        ReadingError{"no_edge_section", "begin state\nx:int\nend state\n",
+                     syntaxError("4:1-4:1", "line 4, pos 1", "end of input, expected 'begin'")}),
+    [](const testing::TestParamInfo<ReadingError>& info) { return std::string(info.param.name); });
+
+TEST(EtfReader, AFileThatCannotBeOpenedIsNamed) {
   expectExit([] { etf_parse_file("/nonexistent/model.etf"); }, 1, "Unable to open file ``/nonexistent/model.etf''\n");
+}
+
+// A file is named by its path; a table may lack an init section, which only
+// a model to explore needs.
+TEST(EtfReader, AFileIsNamedByItsPathAndMayLackAnInitSection) {
+  const etftest::TempFile file("model.etf", header + "begin trans\n0/1 *\nend trans\n");
+  expectExit([&file] { etf_parse_file(file.path().c_str()); }, 1,
+             file.path() + ": 8:6-8:6  bad length in trans entry: 2\n");
+  etf_model_t* model = parseText(header);
+  EXPECT_EQ(etf_model_group_count(model), 0);
+  etf_model_destroy(&model);
+  const etftest::TempFile noInit("noinit.etf", header);
+  expectExit([&noInit] { etf_parse_file(noInit.path().c_str(), ETF_INITIAL_STATE_REQUIRED); }, 1,
+             noInit.path() + ": 7:1-7:1  model has no initial state\n");
 }
 
 int openFiles() {
@@ -233,12 +338,14 @@ TEST(EtfReader, ExpressionsBindByPriority) {
   expectExit([env] { etf_parse_env_add_operator(env, "+", 1); }, 1, "operator + already exists\n");
   expectExit([env] { etf_parse_env_add_operator(env, "-", 4); }, 1, "priority 4 is not supported\n");
   // A syntax error drops what the parser holds, and expressions may not be
-  // dropped; nesting deeper than the parser's stack ends the reading.
+  // dropped; nesting deeper than the parser's stack ends the reading. An
+  // input the environment does not name is placed without a name.
   const etftest::TempFile broken("broken.txt", "x )");
   expectExit([&broken] { parseExpression(broken); }, 1,
-             "syntax error near line 1, pos 4\nExpressions are not supposed to be destroyed.\n");
+             "1:3-1:4  syntax error near line 1, pos 4: unexpected ')', expected one of an operator, end of input\n"
+             "1:3-1:4  Expressions are not supposed to be destroyed.\n");
   const etftest::TempFile deep("deep.txt", std::string(200, '(') + "x");
-  expectExit([&deep] { parseExpression(deep); }, 1, "stack overflow\n");
+  expectExit([&deep] { parseExpression(deep); }, 1, "1:99-1:100  stack overflow\n");
 }
 
 TEST(EtfReader, IdentifiersArePrintedToReadBack) {

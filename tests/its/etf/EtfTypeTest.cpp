@@ -347,7 +347,7 @@ TEST(EtfType, ValuesUpTo65535KeepTheirLow16Bits) {
 TEST(EtfType, ValuesBeyond65535AreRefused) {
   const std::string big = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
   const etftest::TempFile bigInit("big-init.etf", big + "begin init\n65536\nend init\n");
-  const etftest::TempFile bigTrans("big-trans.etf", big + "begin trans\n0/70000\nend trans\n");
+  const etftest::TempFile bigTrans("big-trans.etf", big + "begin init\n0\nend init\nbegin trans\n0/70000\nend trans\n");
   const its::EtfType initType(bigInit.path());
   EXPECT_THAT([&] { initType.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(
                                                       "Overflow error when converting ETF value 65536 of slot x. "
@@ -356,11 +356,13 @@ TEST(EtfType, ValuesBeyond65535AreRefused) {
   EXPECT_THROW(transType.getLocals(), std::overflow_error);
 }
 
-TEST(EtfType, ModelWithoutInitialStateStops) {
-  const etftest::TempFile file("noinit.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n");
-  const its::EtfType type(file.path());
-  expectExit([&] { type.getState("init"); }, 1, "model has no initial state\n");
-  EXPECT_EQ(type.getLocals(), Shom::null);
+// A model without an initial state is refused while it is read, at the end
+// of its text, wherever it is read from.
+TEST(EtfType, ModelWithoutInitialStateIsNotRead) {
+  const std::string text = "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin trans\n0/1\nend trans\n";
+  const etftest::TempFile file("noinit.etf", text);
+  expectExit([&] { its::EtfType type(file.path()); }, 1, file.path() + ": 9:1-9:1  model has no initial state\n");
+  expectExit([&] { its::EtfType type("stdin", text); }, 1, "stdin: 9:1-9:1  model has no initial state\n");
 }
 
 }  // namespace
