@@ -2,7 +2,6 @@
 
 #include <antlr3.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -88,7 +87,7 @@ std::string unquote(const std::string& quoted) {
   if (quoted.size() < 2) {
     return std::string();
   }
-  return quoted.substr(1, std::min(quoted.size() - 2, maxLabelLength));
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 std::optional<int> decimalValue(std::string_view digits, bool negative) {

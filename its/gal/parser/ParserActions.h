@@ -4,7 +4,6 @@
 // queried, the reading failures that end the process, and the declarations of
 // specification files.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,15 +23,12 @@ class ITSModel;
 
 namespace parser {
 
-// Labels longer than this keep their first maxLabelLength characters.
-constexpr std::size_t maxLabelLength = 2046;
-
 // Where a token stands, as the runtime's own error display names it: the
 // input's name and the line in parentheses.
 std::string tokenLocation(ANTLR3_COMMON_TOKEN_struct* token);
 std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
-// The text of a STRING token without its enclosing quotes; escapes stay as
-// written; at most maxLabelLength characters.
+// The text of a STRING token without its enclosing quotes, whole; escapes
+// stay as written.
 std::string unquote(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(const std::string& quoted);
 
