@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "ddd/DDD.h"
 #include "its/gal/IntExpression.h"
 
 namespace its {
@@ -57,5 +58,10 @@ bool GAL::hasVariable(const std::string& name) const {
   auto it = declared_.find(name);
   return it != declared_.end() && it->second.variable;
 }
+
+static_assert(std::is_same_v<DDD::val_t, std::int16_t>, "fitsInState is the range of a DDD value");
+
+const char* const initialOverflowMessage =
+    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
 
 }  // namespace its

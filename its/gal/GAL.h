@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,14 @@ class GAL : public NamedElement {
   std::unordered_map<std::string, Declared> declared_;
   BoolExpression transient_;
 };
+
+// Whether a value fits in a state, where a variable or a cell holds 16 bits
+// (DDD::val_t): the initial state of a GAL stops on an initial value that
+// does not, with initialOverflowMessage.
+constexpr bool fitsInState(int value) {
+  return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+}
+extern const char* const initialOverflowMessage;
 
 // GAL text of the whole model, readable by the GAL parser.
 std::ostream& operator<<(std::ostream& os, const GAL& gal);

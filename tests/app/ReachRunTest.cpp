@@ -203,6 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"duplicate_variable_in_a_composite", "c.gal",
                    "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
                    kDuplicateX + unreadLine("c.gal")},
+        Unreadable{"initial_value_out_of_16_bits", "big.gal",
+                   "gal A {\n  int x = 40000;\n  transition t [x < 3] { x += 1; }\n}\n",
+                   "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t "
+                   "definition.\n"
+                   "big.gal(2) : error : column 11, initial value 40000 does not fit in 16 bits (a variable or a "
+                   "cell holds -32768 to 32767)\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("big.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
                    "Unknown operator //\n" + unreadLine("b.model")},
         Unreadable{"broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",

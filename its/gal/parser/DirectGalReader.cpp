@@ -357,11 +357,13 @@ class Reader {
     return literalValue(textOf(expect(Kind::Int)), negative);
   }
 
+  // An initial value that no variable or cell can hold is given up.
   void variableDeclaration() {
     std::string name = qualifiedName();
     expect(Kind::Assign);
     const int value = integer();
     expect(Kind::Semicolon);
+    if (!fitsInState(value)) throw GiveUp{};
     gal_->addVariable(name, value);
   }
 
@@ -376,6 +378,9 @@ class Reader {
     while (accept(Kind::Comma)) values.push_back(integer());
     expect(Kind::RParen);
     expect(Kind::Semicolon);
+    for (const int value : values) {
+      if (!fitsInState(value)) throw GiveUp{};
+    }
     gal_->addArray(name, values);
   }
 

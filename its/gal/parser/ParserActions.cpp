@@ -2,6 +2,8 @@
 
 #include <antlr3.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -47,6 +49,23 @@ bool isBracket(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
 
 std::string refused(const std::string& what, const char* by) {
   return what + " is refused (the " + std::string(by) + "'s message is above)";
+}
+
+// The token that follows `token` in the text, spaces and comments left out.
+pANTLR3_COMMON_TOKEN tokenAfter(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  pANTLR3_TOKEN_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream;
+  for (ANTLR3_MARKER i = token->getTokenIndex(token) + 1;; ++i) {
+    auto* next = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, static_cast<ANTLR3_UINT32>(i)));
+    if (next->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) return next;
+  }
+}
+
+void reportOutOfState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, int value) {
+  // The engine's own message, which the initial state would give.
+  std::cerr << initialOverflowMessage << std::endl;
+  reportError(recognizer, at,
+              "initial value " + std::to_string(value) +
+                  " does not fit in 16 bits (a variable or a cell holds -32768 to 32767)");
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -125,6 +144,29 @@ int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits
 void reportError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const std::string& what) {
   std::cerr << errorPlace(recognizer, at) << what << std::endl;
   recognizer->state->errorCount++;
+}
+
+void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN equals, GAL& gal, const std::string& name,
+                     int value) {
+  gal.addVariable(name, value);
+  if (fitsInState(value)) return;
+  // After a syntax error the reading fails anyway, on what the runtime's
+  // repair left.
+  if (afterSyntaxError(recognizer)) return;
+  reportOutOfState(recognizer, tokenAfter(recognizer, equals), value);
+}
+
+void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN open, GAL& gal, const std::string& name,
+                  const std::vector<int>& values) {
+  gal.addArray(name, values);
+  if (afterSyntaxError(recognizer) || std::all_of(values.begin(), values.end(), fitsInState)) return;
+  // Each value starts after the "(" or a ",", with its sign if any.
+  pANTLR3_COMMON_TOKEN previous = open;
+  for (const int value : values) {
+    pANTLR3_COMMON_TOKEN start = tokenAfter(recognizer, previous);
+    if (!fitsInState(value)) reportOutOfState(recognizer, start, value);
+    previous = tokenAfter(recognizer, tokenText(start) == "-" ? tokenAfter(recognizer, start) : start);
+  }
 }
 
 void requireDeclared(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL* result,

@@ -59,7 +59,7 @@ TEST_F(GALFiles, EveryKindModelReadsAsWritten) {
   }
   EXPECT_EQ(variables, (std::vector<std::string>{"x", "y.a.1", "i", "big"}));
   EXPECT_EQ(gal->getVarValue("y.a.1"), -5);
-  EXPECT_EQ(gal->getVarValue("big"), -2147483647 - 1);
+  EXPECT_EQ(gal->getVarValue("big"), -32768);
   EXPECT_EQ(gal->getVarValue("tab[1]"), -2);
   ASSERT_EQ(gal->getArrays().size(), 2u);
   EXPECT_EQ(gal->getArrays()[1].getSize(), 2u);
