@@ -347,6 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "bad.gal(3) : error : column 54, the part b.\"go\" of s is refused (the composite's "
                                 "message is above)\n"
                                 "The parser returned 1 errors, parsing aborted\n"},
+                    // Runs without end were it read.
+                    UnreadModel{"variable_and_array_of_one_name",
+                                "gal A {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; "
+                                "}\n}\n",
+                                "bad.gal(3) : error : column 7, 'x' is an array of A already: a variable and an array "
+                                "take different names\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
                     UnreadModel{
                         "initial_value_out_of_16_bits", "gal Big { int x = 40000; transition t [x == 0] { x = 1; } }\n",
                         "Overflow error when converting initial marking. Please recompile Brenmark with larger "

@@ -203,6 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"duplicate_variable_in_a_composite", "c.gal",
                    "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
                    kDuplicateX + unreadLine("c.gal")},
+        // Ran for 30 s and 1.2 GB, then stopped as if its guard were not there.
+        Unreadable{"variable_and_array_of_one_name", "va.gal",
+                   "gal A {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n",
+                   "va.gal(3) : error : column 7, 'x' is an array of A already: a variable and an array take "
+                   "different names\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("va.gal")},
         Unreadable{"initial_value_out_of_16_bits", "big.gal",
                    "gal A {\n  int x = 40000;\n  transition t [x < 3] { x += 1; }\n}\n",
                    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t "

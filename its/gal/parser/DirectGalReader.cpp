@@ -357,14 +357,14 @@ class Reader {
     return literalValue(textOf(expect(Kind::Int)), negative);
   }
 
-  // An initial value that no variable or cell can hold is given up.
+  // An initial value that no variable or cell can hold, and a variable and
+  // an array of one name, are given up.
   void variableDeclaration() {
     std::string name = qualifiedName();
     expect(Kind::Assign);
     const int value = integer();
     expect(Kind::Semicolon);
-    if (!fitsInState(value)) throw GiveUp{};
-    gal_->addVariable(name, value);
+    if (!fitsInState(value) || gal_->addVariable(name, value) == GAL::NameUse::Array) throw GiveUp{};
   }
 
   void arrayDeclaration() {
@@ -381,7 +381,7 @@ class Reader {
     for (const int value : values) {
       if (!fitsInState(value)) throw GiveUp{};
     }
-    gal_->addArray(name, values);
+    if (gal_->addArray(name, values) == GAL::NameUse::Variable) throw GiveUp{};
   }
 
   void transition() {

@@ -60,6 +60,16 @@ pANTLR3_COMMON_TOKEN tokenAfter(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMM
   }
 }
 
+// A variable and an array may not share a name: the second declaration,
+// whose name stands at `at`, is refused when the name was `taken` before.
+void requireOtherName(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL& gal,
+                      const std::string& name, GAL::NameUse before, GAL::NameUse taken) {
+  if (before != taken) return;
+  reportError(recognizer, at,
+              quotedName(name) + " is " + (taken == GAL::NameUse::Array ? "an array" : "a variable") + " of " +
+                  gal.getName() + " already: a variable and an array take different names");
+}
+
 void reportOutOfState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, int value) {
   // The engine's own message, which the initial state would give.
   std::cerr << initialOverflowMessage << std::endl;
@@ -146,20 +156,25 @@ void reportError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, co
   recognizer->state->errorCount++;
 }
 
-void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN equals, GAL& gal, const std::string& name,
-                     int value) {
-  gal.addVariable(name, value);
-  if (fitsInState(value)) return;
+void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN keyword, pANTLR3_COMMON_TOKEN equals,
+                     GAL& gal, const std::string& name, int value) {
+  const GAL::NameUse before = gal.addVariable(name, value);
+  if (before != GAL::NameUse::Array && fitsInState(value)) return;
   // After a syntax error the reading fails anyway, on what the runtime's
   // repair left.
   if (afterSyntaxError(recognizer)) return;
-  reportOutOfState(recognizer, tokenAfter(recognizer, equals), value);
+  requireOtherName(recognizer, tokenAfter(recognizer, keyword), gal, name, before, GAL::NameUse::Array);
+  if (!fitsInState(value)) reportOutOfState(recognizer, tokenAfter(recognizer, equals), value);
 }
 
-void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN open, GAL& gal, const std::string& name,
-                  const std::vector<int>& values) {
-  gal.addArray(name, values);
-  if (afterSyntaxError(recognizer) || std::all_of(values.begin(), values.end(), fitsInState)) return;
+void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN size, pANTLR3_COMMON_TOKEN open, GAL& gal,
+                  const std::string& name, const std::vector<int>& values) {
+  const GAL::NameUse before = gal.addArray(name, values);
+  if (before != GAL::NameUse::Variable && std::all_of(values.begin(), values.end(), fitsInState)) return;
+  if (afterSyntaxError(recognizer)) return;
+  // The name follows the "]" after the size.
+  requireOtherName(recognizer, tokenAfter(recognizer, tokenAfter(recognizer, size)), gal, name, before,
+                   GAL::NameUse::Variable);
   // Each value starts after the "(" or a ",", with its sign if any.
   pANTLR3_COMMON_TOKEN previous = open;
   for (const int value : values) {

@@ -47,15 +47,19 @@ int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
 // on, and fails once it is done.
 void reportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const std::string& what);
 
-// The declarations of a GAL, added to gal as read. An initial value that
-// no variable or cell can hold (16 bits) is an error placed at the value,
-// which the engine's own message precedes. The place is looked up from the
-// token given only when there is an error: `equals` is the "=" before a
-// variable's value, `open` the "(" before an array's values.
-void declareVariable(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* equals, GAL& gal,
-                     const std::string& name, int value);
-void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* open, GAL& gal,
-                  const std::string& name, const std::vector<int>& values);
+// The declarations of a GAL, added to gal as read. What the text
+// contradicts is an error placed where it stands: a variable and an array
+// of one name (at the second one's name), and an initial value that no
+// variable or cell can hold (16 bits), which the engine's own message
+// precedes. Two variables, or two arrays, of one name are left to the
+// variable order, which refuses them. The places are looked up from the
+// tokens given only when there is an error: `keyword` is the "int" of a
+// variable, `equals` the "=" before its value, `size` the size of an array
+// (its name follows the "]" after it), `open` the "(" before its values.
+void declareVariable(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* keyword,
+                     ANTLR3_COMMON_TOKEN_struct* equals, GAL& gal, const std::string& name, int value);
+void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* size,
+                  ANTLR3_COMMON_TOKEN_struct* open, GAL& gal, const std::string& name, const std::vector<int>& values);
 
 // Name resolution. The name read at `at` must name a variable or an array of
 // result; otherwise the process ends with "Variable '<name>' does not

@@ -171,14 +171,14 @@ galDeclaration returns [its::GAL* gal = nullptr]
   ;
 
 variableDeclaration
-  : 'int' name=qualifiedName eq='=' v=integer ';'
-    { its::parser::declareVariable(RECOGNIZER, eq, *result, name, v); }
+  : kw='int' name=qualifiedName eq='=' v=integer ';'
+    { its::parser::declareVariable(RECOGNIZER, kw, eq, *result, name, v); }
   ;
 
 // The size between the brackets is not used: the values give the cells.
 arrayDeclaration
-  : 'array' '[' INT ']' name=qualifiedName '=' paren='(' values=integerList ')' ';'
-    { its::parser::declareArray(RECOGNIZER, paren, *result, name, values); }
+  : 'array' '[' size=INT ']' name=qualifiedName '=' paren='(' values=integerList ')' ';'
+    { its::parser::declareArray(RECOGNIZER, size, paren, *result, name, values); }
   ;
 
 transition

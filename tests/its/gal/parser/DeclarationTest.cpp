@@ -36,6 +36,33 @@ std::string parserCount(int errors) {
 
 std::string contradictionName(const testing::TestParamInfo<Contradicted>& info) { return info.param.name; }
 
+// A variable and an array of one name: the second declaration is refused at
+// its name, whichever comes first.
+class VariableAndArrayOfOneNameDeathTest : public testing::TestWithParam<Contradicted> {};
+
+TEST_P(VariableAndArrayOfOneNameDeathTest, IsRefusedAtTheSecondName) { expectContradicted(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariableAndArrayOfOneNameDeathTest,
+    testing::Values(
+        Contradicted{
+            "variable_after_array", Reader::Model,
+            "gal M {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n",
+            "m.gal(3) : error : column 7, 'x' is an array of M already: a variable and an array take different "
+            "names\n" +
+                parserCount(1)},
+        Contradicted{"array_after_variable", Reader::Model, "gal M { int p.x = 0; array[1] p.x = (0); }",
+                     "m.gal(1) : error : column 31, 'p.x' is a variable of M already: a variable and an array take "
+                     "different names\n" +
+                         parserCount(1)},
+        Contradicted{
+            "in_a_specification", Reader::Specification,
+            "gal A { int y = 0; }\ngal B {\n  int x = 0;\n  array[2] x = (0, 0);\n}\nmain B;\n",
+            "s.gal(4) : error : column 12, 'x' is a variable of B already: a variable and an array take different "
+            "names\n" +
+                parserCount(1)}),
+    contradictionName);
+
 // A variable or a cell holds 16 bits: an initial value beyond them is placed
 // at the value, after the engine's own message.
 class InitialValueDeathTest : public testing::TestWithParam<Contradicted> {};

@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"unknown_array", body("", "transition t [true] { u[0] = 1; }")},
                     Text{"literal_out_of_range", "gal m { int x = 2147483648; }"},
                     Text{"initial_value_out_of_16_bits", "gal m { array[2] t = (0, -32769); }"},
+                    Text{"variable_and_array_of_one_name", "gal m { array[1] x = (0); int x = 0; }"},
+                    Text{"array_and_variable_of_one_name", "gal m { int x = 0; array[1] x = (0); }"},
                     Text{"unknown_character", "gal m { int x = 0; # }"},
                     Text{"unknown_character_after_the_model", "gal m { } #"},
                     Text{"unknown_escape", "gal m { transition t [true] label \"\\q\" { } }"},
