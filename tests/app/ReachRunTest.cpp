@@ -210,6 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "different names\n"
                    "The parser returned 1 errors, parsing aborted\n" +
                        unreadLine("va.gal")},
+        Unreadable{"array_size_not_its_values", "s.gal",
+                   "gal A {\n  array[3] a = (0, 0);\n  transition t [a[2] == 0] { a[2] = 1; }\n}\n",
+                   "s.gal(2) : error : column 9, array a of size 3 is given 2 values\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("s.gal")},
         Unreadable{"initial_value_out_of_16_bits", "big.gal",
                    "gal A {\n  int x = 40000;\n  transition t [x < 3] { x += 1; }\n}\n",
                    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t "

@@ -357,8 +357,9 @@ class Reader {
     return literalValue(textOf(expect(Kind::Int)), negative);
   }
 
-  // An initial value that no variable or cell can hold, and a variable and
-  // an array of one name, are given up.
+  // An initial value that no variable or cell can hold, a variable and an
+  // array of one name, and an array whose size is not its number of values
+  // are given up.
   void variableDeclaration() {
     std::string name = qualifiedName();
     expect(Kind::Assign);
@@ -369,7 +370,7 @@ class Reader {
 
   void arrayDeclaration() {
     expect(Kind::LBracket);
-    expect(Kind::Int);
+    const std::string_view size = textOf(expect(Kind::Int));
     expect(Kind::RBracket);
     std::string name = qualifiedName();
     expect(Kind::Assign);
@@ -378,6 +379,7 @@ class Reader {
     while (accept(Kind::Comma)) values.push_back(integer());
     expect(Kind::RParen);
     expect(Kind::Semicolon);
+    if (!isCount(size, values.size())) throw GiveUp{};
     for (const int value : values) {
       if (!fitsInState(value)) throw GiveUp{};
     }

@@ -131,6 +131,12 @@ std::optional<int> decimalValue(std::string_view digits, bool negative) {
   return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+bool isCount(std::string_view digits, std::size_t count) {
+  // Zeros before the first significant digit say nothing.
+  const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  return digits.substr(significant) == std::to_string(count);
+}
+
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN digits,
                  bool negative) {
   const std::string text = tokenText(digits);
@@ -170,8 +176,17 @@ void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN ke
 void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN size, pANTLR3_COMMON_TOKEN open, GAL& gal,
                   const std::string& name, const std::vector<int>& values) {
   const GAL::NameUse before = gal.addArray(name, values);
-  if (before != GAL::NameUse::Variable && std::all_of(values.begin(), values.end(), fitsInState)) return;
   if (afterSyntaxError(recognizer)) return;
+  // The digits as read, viewed in the input.
+  const std::string_view digits(reinterpret_cast<const char*>(size->start),
+                                static_cast<std::size_t>(size->stop - size->start + 1));
+  const bool sized = isCount(digits, values.size());
+  if (sized && before != GAL::NameUse::Variable && std::all_of(values.begin(), values.end(), fitsInState)) return;
+  if (!sized) {
+    reportError(
+        recognizer, size,
+        "array " + name + " of size " + std::string(digits) + " is given " + std::to_string(values.size()) + " values");
+  }
   // The name follows the "]" after the size.
   requireOtherName(recognizer, tokenAfter(recognizer, tokenAfter(recognizer, size)), gal, name, before,
                    GAL::NameUse::Variable);

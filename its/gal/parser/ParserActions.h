@@ -4,6 +4,7 @@
 // queried, the reading failures that end the process, and the declarations of
 // specification files.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,8 @@ std::string unquote(const std::string& quoted);
 // The value of decimal digits, negated when negative; nothing when it does not
 // fit in 32 bits.
 std::optional<int> decimalValue(std::string_view digits, bool negative);
+// Whether decimal digits (one at least) write count.
+bool isCount(std::string_view digits, std::size_t count);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is an error of the text, placed at `at`
 // (the sign, or the digits); the value is then 0.
@@ -49,13 +52,14 @@ void reportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
 
 // The declarations of a GAL, added to gal as read. What the text
 // contradicts is an error placed where it stands: a variable and an array
-// of one name (at the second one's name), and an initial value that no
-// variable or cell can hold (16 bits), which the engine's own message
-// precedes. Two variables, or two arrays, of one name are left to the
-// variable order, which refuses them. The places are looked up from the
-// tokens given only when there is an error: `keyword` is the "int" of a
-// variable, `equals` the "=" before its value, `size` the size of an array
-// (its name follows the "]" after it), `open` the "(" before its values.
+// of one name (at the second one's name), an array whose size is not its
+// number of values (at the size), and an initial value that no variable or
+// cell can hold (16 bits), which the engine's own message precedes. Two
+// variables, or two arrays, of one name are left to the variable order,
+// which refuses them. The places are looked up from the tokens given only
+// when there is an error: `keyword` is the "int" of a variable, `equals`
+// the "=" before its value, `size` the digits of an array's size (its name
+// follows the "]" after them), `open` the "(" before its values.
 void declareVariable(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* keyword,
                      ANTLR3_COMMON_TOKEN_struct* equals, GAL& gal, const std::string& name, int value);
 void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* size,

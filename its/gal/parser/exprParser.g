@@ -175,7 +175,8 @@ variableDeclaration
     { its::parser::declareVariable(RECOGNIZER, kw, eq, *result, name, v); }
   ;
 
-// The size between the brackets is not used: the values give the cells.
+// The values give the cells; the size between the brackets must be their
+// number.
 arrayDeclaration
   : 'array' '[' size=INT ']' name=qualifiedName '=' paren='(' values=integerList ')' ';'
     { its::parser::declareArray(RECOGNIZER, size, paren, *result, name, values); }

@@ -63,6 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
                 parserCount(1)}),
     contradictionName);
 
+// The size between the brackets must be the number of values.
+class ArraySizeDeathTest : public testing::TestWithParam<Contradicted> {};
+
+TEST_P(ArraySizeDeathTest, IsTheNumberOfValues) { expectContradicted(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArraySizeDeathTest,
+    testing::Values(
+        Contradicted{"fewer_values", Reader::Model,
+                     "gal M {\n  array[3] a = (0, 0);\n  transition t [true] { a[2] = 1; }\n}\n",
+                     "m.gal(2) : error : column 9, array a of size 3 is given 2 values\n" + parserCount(1)},
+        Contradicted{"more_values", Reader::Model, "gal M { array[2] a = (0, 0, 0); }",
+                     "m.gal(1) : error : column 15, array a of size 2 is given 3 values\n" + parserCount(1)},
+        Contradicted{"size_beyond_32_bits", Reader::Model, "gal M { array[4294967297] a = (0); }",
+                     "m.gal(1) : error : column 15, array a of size 4294967297 is given 1 values\n" + parserCount(1)},
+        Contradicted{"in_a_specification", Reader::Specification, "gal A {\n  array[0] a = (1);\n}\nmain A;\n",
+                     "s.gal(2) : error : column 9, array a of size 0 is given 1 values\n" + parserCount(1)}),
+    contradictionName);
+
 // A variable or a cell holds 16 bits: an initial value beyond them is placed
 // at the value, after the engine's own message.
 class InitialValueDeathTest : public testing::TestWithParam<Contradicted> {};
