@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "ddd/DDD.h"
 #include "its/gal/IntExpression.h"
 
 namespace its {
@@ -26,18 +27,26 @@ void GAL::reserve(std::size_t variables, std::size_t transitions) {
   transitions_.reserve(transitions);
 }
 
-void GAL::addVariable(const std::string& name, int value) {
+GAL::NameUse GAL::addVariable(const std::string& name, int value) {
   variables_.emplace_back(name);
-  const auto [it, inserted] = declared_.emplace(name, Declared{value, true});
-  if (!inserted) it->second.variable = true;
+  const auto [it, inserted] = declared_.emplace(name, Declared{value, NameUse::Variable});
+  if (inserted) return NameUse::None;
+  const NameUse before = it->second.use;
+  // An array's name holds no value: the variable's is the first recorded.
+  if (before == NameUse::Array) it->second.value = value;
+  it->second.use = NameUse::Variable;
+  return before;
 }
 
-void GAL::addArray(const std::string& name, const std::vector<int>& values) {
+GAL::NameUse GAL::addArray(const std::string& name, const std::vector<int>& values) {
   arrays_.emplace_back(name, values.size());
+  const auto [it, inserted] = declared_.emplace(name, Declared{-1, NameUse::Array});
+  const NameUse before = inserted ? NameUse::None : it->second.use;
   const std::vector<VarName>& cells = arrays_.back().getCells();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    declared_.emplace(cells[i].getName(), Declared{values[i], false});
+    declared_.emplace(cells[i].getName(), Declared{values[i], NameUse::Cell});
   }
+  return before;
 }
 
 void GAL::addTransition(const GuardedAction& t) { transitions_.push_back(t); }
@@ -55,7 +64,12 @@ int GAL::getVarValue(const std::string& name) const {
 
 bool GAL::hasVariable(const std::string& name) const {
   auto it = declared_.find(name);
-  return it != declared_.end() && it->second.variable;
+  return it != declared_.end() && it->second.use == NameUse::Variable;
 }
+
+static_assert(std::is_same_v<DDD::val_t, std::int16_t>, "fitsInState is the range of a DDD value");
+
+const char* const initialOverflowMessage =
+    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
 
 }  // namespace its

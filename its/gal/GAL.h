@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,14 +39,20 @@ class GAL : public NamedElement {
   // No variables, arrays or transitions; the transient predicate is false.
   explicit GAL(const std::string& name);
 
+  // What a name stands for among the declarations of a GAL.
+  enum class NameUse : std::uint8_t { None, Variable, Array, Cell };
+
   // Room for that many variables and transitions, when a reader knows them
   // ahead: the lists and the name table then never grow by copying.
   void reserve(std::size_t variables, std::size_t transitions);
   // Appends the variable; its initial value is recorded unless the name
-  // already has one (the first value recorded for a name stays).
-  void addVariable(const std::string& name, int value);
+  // already has one (the first value recorded for a name stays). Returns
+  // what the name stood for before (None: nothing), which a reader of text
+  // looks at: a variable and an array may not share a name.
+  NameUse addVariable(const std::string& name, int value);
   // One cell per value, recorded under the cell names as for variables.
-  void addArray(const std::string& name, const std::vector<int>& values);
+  // Returns what the array's name stood for before.
+  NameUse addArray(const std::string& name, const std::vector<int>& values);
   // Appends a copy of t (its statements are cloned).
   void addTransition(const GuardedAction& t);
   // The same without copying the statements.
@@ -63,11 +70,12 @@ class GAL : public NamedElement {
   const std::vector<GuardedAction>& getTransitions() const { return transitions_; }
 
  private:
-  // The initial value of a name, and whether a plain variable has it: one
-  // table answers both the initial state and the references a reader meets.
+  // The initial value of a name, and what the name stands for: one table
+  // answers the initial state, the references a reader meets and the names
+  // a declaration may take. An array's own name has no value (-1).
   struct Declared {
     int value;
-    bool variable;
+    NameUse use;
   };
 
   std::vector<VarName> variables_;
@@ -77,6 +85,14 @@ class GAL : public NamedElement {
   std::unordered_map<std::string, Declared> declared_;
   BoolExpression transient_;
 };
+
+// Whether a value fits in a state, where a variable or a cell holds 16 bits
+// (DDD::val_t): the initial state of a GAL stops on an initial value that
+// does not, with initialOverflowMessage.
+constexpr bool fitsInState(int value) {
+  return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+}
+extern const char* const initialOverflowMessage;
 
 // GAL text of the whole model, readable by the GAL parser.
 std::ostream& operator<<(std::ostream& os, const GAL& gal);

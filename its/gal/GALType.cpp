@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -26,9 +25,6 @@
 
 namespace its {
 namespace {
-
-const char* const initialOverflowMessage =
-    "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t definition.";
 
 // The DDD of a GAL state set: the value set of its single arc at SDD variable 0.
 const GDDD& stateDDD(const State& states) { return dynamic_cast<const DDD&>(*states.arcs_begin()->first); }
@@ -53,8 +49,7 @@ State GALType::getState(const std::string&) const {
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     const std::string& name = order.getLabel(i);
     const int value = gal_->getVarValue(name);
-    if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<DDD::val_t>::max())
-      throw std::overflow_error(initialOverflowMessage);
+    if (!fitsInState(value)) throw std::overflow_error(initialOverflowMessage);
     d = GDDD(i, static_cast<DDD::val_t>(value), d);
     GDDD::set_variable_name(i, name);
   }

@@ -249,14 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "Impossible d'ouvrir le fichier !"},
         // Errors raised by the engine stop the run without lists.
-        Scenario{"initial_value_overflow",
-                 "gal Big { int a = 40000; transition t [a == 0] { a = 1; } }\n",
-                 {"-i", "-g", "a == 1", "-o", "out", "-v", "a"},
-                 1,
-                 "",
-                 {},
-                 "Erreur : Overflow error when converting initial marking. Please recompile Brenmark with larger "
-                 "DDD::val_t definition."},
         // The constant sum of the guard leaves the 32-bit range: reading
         // raises nothing, the initial state raises where it tests the guard.
         Scenario{"sum_overflow_in_a_guard",
@@ -355,6 +347,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "bad.gal(3) : error : column 54, the part b.\"go\" of s is refused (the composite's "
                                 "message is above)\n"
                                 "The parser returned 1 errors, parsing aborted\n"},
+                    // Runs without end were it read.
+                    UnreadModel{"variable_and_array_of_one_name",
+                                "gal A {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; "
+                                "}\n}\n",
+                                "bad.gal(3) : error : column 7, 'x' is an array of A already: a variable and an array "
+                                "take different names\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{
+                        "initial_value_out_of_16_bits", "gal Big { int x = 40000; transition t [x == 0] { x = 1; } }\n",
+                        "Overflow error when converting initial marking. Please recompile Brenmark with larger "
+                        "DDD::val_t definition.\n"
+                        "bad.gal(1) : error : column 19, initial value 40000 does not fit in 16 bits (a variable "
+                        "or a cell holds -32768 to 32767)\n"
+                        "The parser returned 1 errors, parsing aborted\n"},
                     UnreadModel{"variable_declared_twice_after_the_first_gal",
                                 kCounter + "gal B { int y = 0; int y = 1; }\nmain A;\n",
                                 "Your collection of variable names is not a set !! Variables are not unique.Found "

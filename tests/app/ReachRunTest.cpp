@@ -224,6 +224,26 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"duplicate_variable_in_a_composite", "c.gal",
                    "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
                    kDuplicateX + unreadLine("c.gal")},
+        // Ran for 30 s and 1.2 GB, then stopped as if its guard were not there.
+        Unreadable{"variable_and_array_of_one_name", "va.gal",
+                   "gal A {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n",
+                   "va.gal(3) : error : column 7, 'x' is an array of A already: a variable and an array take "
+                   "different names\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("va.gal")},
+        Unreadable{"array_size_not_its_values", "s.gal",
+                   "gal A {\n  array[3] a = (0, 0);\n  transition t [a[2] == 0] { a[2] = 1; }\n}\n",
+                   "s.gal(2) : error : column 9, array a of size 3 is given 2 values\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("s.gal")},
+        Unreadable{"initial_value_out_of_16_bits", "big.gal",
+                   "gal A {\n  int x = 40000;\n  transition t [x < 3] { x += 1; }\n}\n",
+                   "Overflow error when converting initial marking. Please recompile Brenmark with larger DDD::val_t "
+                   "definition.\n"
+                   "big.gal(2) : error : column 11, initial value 40000 does not fit in 16 bits (a variable or a "
+                   "cell holds -32768 to 32767)\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("big.gal")},
         Unreadable{"broken_etf_chosen_by_its_text", "b.model", kBrokenEtf,
                    "b.model: 4:1-4:3  Unknown operator //\n" + unreadLine("b.model")},
         Unreadable{"broken_dve_chosen_by_its_text", "d.model", "byte x;\nbyte y = ;\n",

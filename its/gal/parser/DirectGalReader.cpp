@@ -357,17 +357,20 @@ class Reader {
     return literalValue(textOf(expect(Kind::Int)), negative);
   }
 
+  // An initial value that no variable or cell can hold, a variable and an
+  // array of one name, and an array whose size is not its number of values
+  // are given up.
   void variableDeclaration() {
     std::string name = qualifiedName();
     expect(Kind::Assign);
     const int value = integer();
     expect(Kind::Semicolon);
-    gal_->addVariable(name, value);
+    if (!fitsInState(value) || gal_->addVariable(name, value) == GAL::NameUse::Array) throw GiveUp{};
   }
 
   void arrayDeclaration() {
     expect(Kind::LBracket);
-    expect(Kind::Int);
+    const std::string_view size = textOf(expect(Kind::Int));
     expect(Kind::RBracket);
     std::string name = qualifiedName();
     expect(Kind::Assign);
@@ -376,7 +379,11 @@ class Reader {
     while (accept(Kind::Comma)) values.push_back(integer());
     expect(Kind::RParen);
     expect(Kind::Semicolon);
-    gal_->addArray(name, values);
+    if (!isCount(size, values.size())) throw GiveUp{};
+    for (const int value : values) {
+      if (!fitsInState(value)) throw GiveUp{};
+    }
+    if (gal_->addArray(name, values) == GAL::NameUse::Variable) throw GiveUp{};
   }
 
   void transition() {

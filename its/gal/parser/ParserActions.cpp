@@ -3,6 +3,7 @@
 #include <antlr3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -50,6 +51,33 @@ std::string refused(const std::string& what, const char* by) {
   return what + " is refused (the " + std::string(by) + "'s message is above)";
 }
 
+// The token that follows `token` in the text, spaces and comments left out.
+pANTLR3_COMMON_TOKEN tokenAfter(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  pANTLR3_TOKEN_STREAM tokens = static_cast<pANTLR3_PARSER>(recognizer->super)->tstream;
+  for (ANTLR3_MARKER i = token->getTokenIndex(token) + 1;; ++i) {
+    auto* next = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, static_cast<ANTLR3_UINT32>(i)));
+    if (next->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) return next;
+  }
+}
+
+// A variable and an array may not share a name: the second declaration,
+// whose name stands at `at`, is refused when the name was `taken` before.
+void requireOtherName(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL& gal,
+                      const std::string& name, GAL::NameUse before, GAL::NameUse taken) {
+  if (before != taken) return;
+  reportError(recognizer, at,
+              quotedName(name) + " is " + (taken == GAL::NameUse::Array ? "an array" : "a variable") + " of " +
+                  gal.getName() + " already: a variable and an array take different names");
+}
+
+void reportOutOfState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, int value) {
+  // The engine's own message, which the initial state would give.
+  std::cerr << initialOverflowMessage << std::endl;
+  reportError(recognizer, at,
+              "initial value " + std::to_string(value) +
+                  " does not fit in 16 bits (a variable or a cell holds -32768 to 32767)");
+}
+
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -88,7 +116,7 @@ std::string unquote(const std::string& quoted) {
   if (quoted.size() < 2) {
     return std::string();
   }
-  return quoted.substr(1, std::min(quoted.size() - 2, maxLabelLength));
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 std::optional<int> decimalValue(std::string_view digits, bool negative) {
@@ -101,6 +129,12 @@ std::optional<int> decimalValue(std::string_view digits, bool negative) {
     if (magnitude > limit) return std::nullopt;
   }
   return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+bool isCount(std::string_view digits, std::size_t count) {
+  // Zeros before the first significant digit say nothing.
+  const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  return digits.substr(significant) == std::to_string(count);
 }
 
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN digits,
@@ -126,6 +160,43 @@ int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits
 void reportError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const std::string& what) {
   std::cerr << errorPlace(recognizer, at) << what << std::endl;
   recognizer->state->errorCount++;
+}
+
+void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN keyword, pANTLR3_COMMON_TOKEN equals,
+                     GAL& gal, const std::string& name, int value) {
+  const GAL::NameUse before = gal.addVariable(name, value);
+  if (before != GAL::NameUse::Array && fitsInState(value)) return;
+  // After a syntax error the reading fails anyway, on what the runtime's
+  // repair left.
+  if (afterSyntaxError(recognizer)) return;
+  requireOtherName(recognizer, tokenAfter(recognizer, keyword), gal, name, before, GAL::NameUse::Array);
+  if (!fitsInState(value)) reportOutOfState(recognizer, tokenAfter(recognizer, equals), value);
+}
+
+void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN size, pANTLR3_COMMON_TOKEN open, GAL& gal,
+                  const std::string& name, const std::vector<int>& values) {
+  const GAL::NameUse before = gal.addArray(name, values);
+  if (afterSyntaxError(recognizer)) return;
+  // The digits as read, viewed in the input.
+  const std::string_view digits(reinterpret_cast<const char*>(size->start),
+                                static_cast<std::size_t>(size->stop - size->start + 1));
+  const bool sized = isCount(digits, values.size());
+  if (sized && before != GAL::NameUse::Variable && std::all_of(values.begin(), values.end(), fitsInState)) return;
+  if (!sized) {
+    reportError(
+        recognizer, size,
+        "array " + name + " of size " + std::string(digits) + " is given " + std::to_string(values.size()) + " values");
+  }
+  // The name follows the "]" after the size.
+  requireOtherName(recognizer, tokenAfter(recognizer, tokenAfter(recognizer, size)), gal, name, before,
+                   GAL::NameUse::Variable);
+  // Each value starts after the "(" or a ",", with its sign if any.
+  pANTLR3_COMMON_TOKEN previous = open;
+  for (const int value : values) {
+    pANTLR3_COMMON_TOKEN start = tokenAfter(recognizer, previous);
+    if (!fitsInState(value)) reportOutOfState(recognizer, start, value);
+    previous = tokenAfter(recognizer, tokenText(start) == "-" ? tokenAfter(recognizer, start) : start);
+  }
 }
 
 void requireDeclared(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL* result,

@@ -25,21 +25,20 @@ class ITSModel;
 
 namespace parser {
 
-// Labels longer than this keep their first maxLabelLength characters.
-constexpr std::size_t maxLabelLength = 2046;
-
 // Where a token stands, as the runtime's own error display names it: the
 // input's name and the line in parentheses.
 std::string tokenLocation(ANTLR3_COMMON_TOKEN_struct* token);
 std::string tokenText(ANTLR3_COMMON_TOKEN_struct* token);
-// The text of a STRING token without its enclosing quotes; escapes stay as
-// written; at most maxLabelLength characters.
+// The text of a STRING token without its enclosing quotes, whole; escapes
+// stay as written.
 std::string unquote(ANTLR3_COMMON_TOKEN_struct* token);
 std::string unquote(const std::string& quoted);
 
 // The value of decimal digits, negated when negative; nothing when it does not
 // fit in 32 bits.
 std::optional<int> decimalValue(std::string_view digits, bool negative);
+// Whether decimal digits (one at least) write count.
+bool isCount(std::string_view digits, std::size_t count);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is an error of the text, placed at `at`
 // (the sign, or the digits); the value is then 0.
@@ -51,6 +50,21 @@ int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
 // syntax errors are (SyntaxErrorDisplay.h), and counts it: the reading goes
 // on, and fails once it is done.
 void reportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const std::string& what);
+
+// The declarations of a GAL, added to gal as read. What the text
+// contradicts is an error placed where it stands: a variable and an array
+// of one name (at the second one's name), an array whose size is not its
+// number of values (at the size), and an initial value that no variable or
+// cell can hold (16 bits), which the engine's own message precedes. Two
+// variables, or two arrays, of one name are left to the variable order,
+// which refuses them. The places are looked up from the tokens given only
+// when there is an error: `keyword` is the "int" of a variable, `equals`
+// the "=" before its value, `size` the digits of an array's size (its name
+// follows the "]" after them), `open` the "(" before its values.
+void declareVariable(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* keyword,
+                     ANTLR3_COMMON_TOKEN_struct* equals, GAL& gal, const std::string& name, int value);
+void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* size,
+                  ANTLR3_COMMON_TOKEN_struct* open, GAL& gal, const std::string& name, const std::vector<int>& values);
 
 // Name resolution. The name read at `at` must name a variable or an array of
 // result; otherwise the process ends with "Variable '<name>' does not

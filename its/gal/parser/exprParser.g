@@ -177,14 +177,15 @@ galDeclaration returns [its::GAL* gal = nullptr]
   ;
 
 variableDeclaration
-  : 'int' name=qualifiedName '=' v=integer ';'
-    { result->addVariable(name, v); }
+  : kw='int' name=qualifiedName eq='=' v=integer ';'
+    { its::parser::declareVariable(RECOGNIZER, kw, eq, *result, name, v); }
   ;
 
-// The size between the brackets is not used: the values give the cells.
+// The values give the cells; the size between the brackets must be their
+// number.
 arrayDeclaration
-  : 'array' '[' INT ']' name=qualifiedName '=' '(' values=integerList ')' ';'
-    { result->addArray(name, values); }
+  : 'array' '[' size=INT ']' name=qualifiedName '=' paren='(' values=integerList ')' ';'
+    { its::parser::declareArray(RECOGNIZER, size, paren, *result, name, values); }
   ;
 
 transition

@@ -203,9 +203,13 @@ TEST(InitialState, ValuesAndRange) {
   const TypeOver s("gal i { int a = -32768 ; int b = 32767 ; array[2] t = (5, 0) ; }");
   EXPECT_EQ(s.states(s.type.getState("init")),
             (std::set<std::map<std::string, int>>{{{"a", -32768}, {"b", 32767}, {"t[0]", 5}, {"t[1]", 0}}}));
-  for (const char* text : {"gal i { int a = 32768 ; }", "gal i { int a = -32769 ; }"}) {
-    const TypeOver bad(text);
-    EXPECT_THAT([&] { bad.type.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(initialOverflow)));
+  // The readers of text refuse such values; a GAL built otherwise meets the
+  // type's own stop.
+  for (const int value : {32768, -32769}) {
+    its::GAL gal("i");
+    gal.addVariable("a", value);
+    const its::GALType bad(&gal);
+    EXPECT_THAT([&] { bad.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(initialOverflow)));
   }
 }
 

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"decrements", body("",
                                 "transition d [true] { x -= 3; y -= 1; x -= 3; y -= (3); }"
                                 " transition e [x > 0] { y -= 1; x -= 0; y -= 2147483647; x -= y; x -= 3; }")},
+        // Initial values at the edges of 16 bits; a size written with zeros
+        // before it.
+        Text{"edges", "gal m { int lo = -32768; int hi = 32767; array[002] e = (32767, -32768); }"},
         Text{"layout",
              "/* leading */ GAL m.1\f{\r\n\tint x = 0; // to the end\r\n"
              " transition t [x == 0] { x = 1; } } // trailing comment"}),
@@ -213,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"unknown_variable", body("", "transition t [q == 1] { }")},
                     Text{"unknown_array", body("", "transition t [true] { u[0] = 1; }")},
                     Text{"literal_out_of_range", "gal m { int x = 2147483648; }"},
+                    Text{"initial_value_out_of_16_bits", "gal m { array[2] t = (0, -32769); }"},
+                    Text{"variable_and_array_of_one_name", "gal m { array[1] x = (0); int x = 0; }"},
+                    Text{"array_and_variable_of_one_name", "gal m { int x = 0; array[1] x = (0); }"},
+                    Text{"array_size_not_its_values", "gal m { array[3] t = (0, 0); }"},
                     Text{"unknown_character", "gal m { int x = 0; # }"},
                     Text{"unknown_character_after_the_model", "gal m { } #"},
                     Text{"unknown_escape", "gal m { transition t [true] label \"\\q\" { } }"},

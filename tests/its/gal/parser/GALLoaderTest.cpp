@@ -59,7 +59,7 @@ TEST_F(GALFiles, EveryKindModelReadsAsWritten) {
   }
   EXPECT_EQ(variables, (std::vector<std::string>{"x", "y.a.1", "i", "big"}));
   EXPECT_EQ(gal->getVarValue("y.a.1"), -5);
-  EXPECT_EQ(gal->getVarValue("big"), -2147483647 - 1);
+  EXPECT_EQ(gal->getVarValue("big"), -32768);
   EXPECT_EQ(gal->getVarValue("tab[1]"), -2);
   ASSERT_EQ(gal->getArrays().size(), 2u);
   EXPECT_EQ(gal->getArrays()[1].getSize(), 2u);
@@ -100,7 +100,7 @@ TEST_F(GALFiles, EveryKindModelReadsAsWritten) {
 
 TEST_F(GALFiles, DeclarationDetails) {
   const std::string path = write("d.gal",
-                                 "gal d { int x = 1; int x = 2; array[7] t = (-1, 4);"
+                                 "gal d { int x = 1; int x = 2; array[2] t = (-1, 4);"
                                  " transition t1 [x == 1] label \"l\\\\n\" { } }");
   std::unique_ptr<GAL> gal(loadGalFile(path));
   EXPECT_EQ(gal->getVariables().size(), 2u);
@@ -111,13 +111,21 @@ TEST_F(GALFiles, DeclarationDetails) {
   EXPECT_TRUE(gal->getTransitions()[0].getAction().empty());
 }
 
-TEST_F(GALFiles, LongLabelsKeepTheirFirst2046Characters) {
-  const std::string label(3000, 'a');
-  std::unique_ptr<GAL> gal(
-      loadGalFile(write("l.gal", "gal l { transition t [true] label \"" + label + "\" { self.\"" + label + "\"; } }")));
-  EXPECT_EQ(gal->getTransitions()[0].getLabel(), label.substr(0, 2046));
-  const auto& call = static_cast<const Call&>(*gal->getTransitions()[0].getAction().getStatements()[0]);
-  EXPECT_EQ(call.getLabel(), label.substr(0, 2046));
+// Labels are kept whole by both readers: two that differ only far into them
+// are two labels.
+TEST_F(GALFiles, LongLabelsAreKeptWhole) {
+  const std::string first = std::string(3000, 'a') + "1";
+  const std::string second = std::string(3000, 'a') + "2";
+  const std::string path = write("l.gal", "gal l { transition t [true] label \"" + first + "\" { self.\"" + second +
+                                              "\"; }\n transition u [true] label '" + second + "' { } }");
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "read directly" : "read by the grammar");
+    std::unique_ptr<GAL> gal(direct ? loadGalFile(path) : loadGalFileByGrammar(path));
+    EXPECT_EQ(gal->getTransitions()[0].getLabel(), first);
+    EXPECT_EQ(gal->getTransitions()[1].getLabel(), second);
+    const auto& call = static_cast<const Call&>(*gal->getTransitions()[0].getAction().getStatements()[0]);
+    EXPECT_EQ(call.getLabel(), second);
+  }
 }
 
 TEST_F(GALFiles, PredicatesResolveAgainstALoadedModel) {

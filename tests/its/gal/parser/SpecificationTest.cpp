@@ -68,6 +68,23 @@ TEST(Specification, InitialStateOfTheMainInstance) {
   }
 }
 
+// Labels are kept whole: a synchronization on one of two labels that differ
+// only far into them fires the transition of that label alone.
+TEST(Specification, LongLabelsAreKeptWhole) {
+  const std::string common(3000, 'a');
+  const auto label = [&](const char* end) { return "\"" + common + end + "\""; };
+  comptest::SpecModel spec("gal A { int x = 0; int y = 0;\n  transition t [x == 0] label " + label("1") +
+                           " { x = 1; }\n  transition u [y == 0] label " + label("2") + " { y = 1; } }\n" +
+                           "composite C { A a;\n  synchronization s label \"\" { a." + label("1") + "; }\n" +
+                           "  synchronization l label " + label("3") + " { a." + label("2") + "; } }\nmain C;\n");
+  const Composite c = comptest::compositeOf(spec.type("C"));
+  ASSERT_EQ(c.getSynchronizations().size(), 2u);
+  EXPECT_EQ(c.getSynchronizations()[0].parts, (std::vector<Synchronization::Part>{{"a", common + "1"}}));
+  EXPECT_EQ(c.getSynchronizations()[1].label, common + "3");
+  EXPECT_EQ(c.getSynchronizations()[1].parts, (std::vector<Synchronization::Part>{{"a", common + "2"}}));
+  EXPECT_EQ(spec.model.computeReachable(false).count_states(), 2);
+}
+
 // What the model or a composite refuses is an error of the text: the
 // refusal's own message, then a line that places the name refused; the
 // reading goes on to the end, then fails.
