@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "ddd/Check.h"
 #include "ddd/DDD.h"
 #include "its/gal/IntExpression.h"
 
@@ -29,7 +30,7 @@ void GAL::reserve(std::size_t variables, std::size_t transitions) {
 
 GAL::NameUse GAL::addVariable(const std::string& name, int value) {
   variables_.emplace_back(name);
-  const auto [it, inserted] = declared_.emplace(name, Declared{value, NameUse::Variable});
+  const auto [it, inserted] = declared_.emplace(name, Declared{value, noArray, NameUse::Variable});
   if (inserted) return NameUse::None;
   const NameUse before = it->second.use;
   // An array's name holds no value: the variable's is the first recorded.
@@ -39,12 +40,15 @@ GAL::NameUse GAL::addVariable(const std::string& name, int value) {
 }
 
 GAL::NameUse GAL::addArray(const std::string& name, const std::vector<int>& values) {
+  QV_CHECK(arrays_.size() < noArray);
+  const auto position = static_cast<std::uint32_t>(arrays_.size());
   arrays_.emplace_back(name, values.size());
-  const auto [it, inserted] = declared_.emplace(name, Declared{-1, NameUse::Array});
+  const auto [it, inserted] = declared_.emplace(name, Declared{-1, position, NameUse::Array});
   const NameUse before = inserted ? NameUse::None : it->second.use;
+  if (it->second.array == noArray) it->second.array = position;
   const std::vector<VarName>& cells = arrays_.back().getCells();
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    declared_.emplace(cells[i].getName(), Declared{values[i], NameUse::Cell});
+    declared_.emplace(cells[i].getName(), Declared{values[i], noArray, NameUse::Cell});
   }
   return before;
 }
@@ -65,6 +69,11 @@ int GAL::getVarValue(const std::string& name) const {
 bool GAL::hasVariable(const std::string& name) const {
   auto it = declared_.find(name);
   return it != declared_.end() && it->second.use == NameUse::Variable;
+}
+
+const ArrayDecl* GAL::findArray(const std::string& name) const {
+  auto it = declared_.find(name);
+  return it == declared_.end() || it->second.array == noArray ? nullptr : &arrays_[it->second.array];
 }
 
 static_assert(std::is_same_v<DDD::val_t, std::int16_t>, "fitsInState is the range of a DDD value");

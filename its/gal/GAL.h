@@ -64,19 +64,28 @@ class GAL : public NamedElement {
   int getVarValue(const std::string& name) const;
   // Whether a plain variable (not an array) of that name was added.
   bool hasVariable(const std::string& name) const;
+  // The first array of that name, null when there is none. The pointer
+  // lives until the next array is added.
+  const ArrayDecl* findArray(const std::string& name) const;
 
   const std::vector<VarName>& getVariables() const { return variables_; }
   const std::vector<ArrayDecl>& getArrays() const { return arrays_; }
   const std::vector<GuardedAction>& getTransitions() const { return transitions_; }
 
  private:
-  // The initial value of a name, and what the name stands for: one table
-  // answers the initial state, the references a reader meets and the names
-  // a declaration may take. An array's own name has no value (-1).
+  // The initial value of a name, what the name stands for and its first
+  // array: one table answers the initial state, the references a reader
+  // meets and the names a declaration may take. An array's own name has no
+  // value (-1). A name stands for the variable rather than the array when
+  // it was declared as both.
   struct Declared {
     int value;
+    // The position in arrays_ of the first array of the name, noArray when
+    // none.
+    std::uint32_t array;
     NameUse use;
   };
+  static constexpr std::uint32_t noArray = std::numeric_limits<std::uint32_t>::max();
 
   std::vector<VarName> variables_;
   std::vector<ArrayDecl> arrays_;

@@ -670,7 +670,7 @@ class Reader {
     if (!accept(Kind::LBracket)) return variable(name, false);
     PendingInt index = intExpr();
     expect(Kind::RBracket);
-    const ArrayDecl* array = findArray(gal_.get(), name);
+    const ArrayDecl* array = gal_->findArray(name);
     if (array == nullptr) throw GiveUp{};
     return IntExpression::createArrayAccess(VarName(name), index.get(), static_cast<int>(array->getSize()));
   }

@@ -31,6 +31,11 @@ bool isVariable(const GAL* result, const std::string& name) {
   return result->hasVariable(name);
 }
 
+const ArrayDecl* findArray(const GAL* result, const std::string& name) {
+  QV_CHECK(result != NULL);
+  return result->findArray(name);
+}
+
 // Ends the reading on a name that does not resolve: the kept message, then
 // the line that places the name.
 [[noreturn]] void unresolved(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const std::string& message,
@@ -85,16 +90,6 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-const ArrayDecl* findArray(const GAL* result, const std::string& name) {
-  QV_CHECK(result != NULL);
-  for (const ArrayDecl& array : result->getArrays()) {
-    if (array.getName() == name) {
-      return &array;
-    }
-  }
-  return nullptr;
-}
 
 std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
   std::string input = "-unknown source-";

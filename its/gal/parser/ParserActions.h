@@ -18,7 +18,6 @@ struct ANTLR3_COMMON_TOKEN_struct;
 
 namespace its {
 
-class ArrayDecl;
 class Composite;
 class GAL;
 class ITSModel;
@@ -72,9 +71,6 @@ void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN
 // a line that places the name. `statement`: the name starts a statement.
 void requireDeclared(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const GAL* result,
                      const std::string& name, ANTLR3_COMMON_TOKEN_struct* next, bool statement);
-// The first array of that name in result (duplicates are allowed), null when
-// there is none.
-const ArrayDecl* findArray(const GAL* result, const std::string& name);
 // The variable of that name in result; any other name ends the process with
 // "Variable '<name>' does not exists." and the line that places it.
 IntExpression variableReference(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,

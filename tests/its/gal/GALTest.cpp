@@ -38,6 +38,30 @@ TEST(GAL, HasVariableOnlyForPlainVariables) {
   EXPECT_EQ(gal.getVarValue("x[0]"), 8);
 }
 
+// The first array of a name, whether a variable took the name before or
+// after it; neither a variable nor a cell is an array.
+TEST(GAL, FindArrayGivesTheFirstArrayOfAName) {
+  GAL gal("m");
+  gal.addVariable("x", 3);
+  gal.addArray("x", {8});
+  gal.addArray("t", {4});
+  gal.addArray("t", {5, 6});
+  gal.addArray("u", {1});
+  gal.addVariable("u", 2);
+  const std::vector<ArrayDecl>& arrays = gal.getArrays();
+  EXPECT_EQ(gal.findArray("x"), &arrays[0]);
+  EXPECT_EQ(gal.findArray("t"), &arrays[1]);
+  EXPECT_EQ(gal.findArray("u"), &arrays[3]);
+  EXPECT_EQ(gal.findArray("t[0]"), nullptr);
+  EXPECT_EQ(gal.findArray("never"), nullptr);
+  gal.addVariable("y", 0);
+  EXPECT_EQ(gal.findArray("y"), nullptr);
+  // A name holds the variable's value; an array's own name has none.
+  EXPECT_EQ(gal.getVarValue("u"), 2);
+  EXPECT_EQ(gal.getVarValue("x"), 3);
+  EXPECT_EQ(gal.getVarValue("t"), -1);
+}
+
 TEST(GAL, ArraysRecordOneValuePerCell) {
   GAL gal("m");
   gal.addArray("t", {5, 6, 7});
