@@ -5,13 +5,10 @@
 #include "ddd/FatalStop.h"
 
 namespace its {
-namespace {
 
-std::string duplicateMessage(const std::string& name) {
+std::string duplicateVariableMessage(const std::string& name) {
   return "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable " + name;
 }
-
-}  // namespace
 
 VarOrder::VarOrder(const Labels& names) { setOrder(names); }
 
@@ -57,7 +54,7 @@ void VarOrder::setOrder(const Labels& names) {
   // A name given twice would leave an index without a name: the order would
   // no longer be a bijection, and nothing built on it could be trusted.
   if (const std::string* duplicate = replaceOrder(names)) {
-    fatal_stop(duplicateMessage(*duplicate));
+    fatal_stop(duplicateVariableMessage(*duplicate));
   }
 }
 
@@ -72,7 +69,7 @@ bool VarOrder::updateOrder(const Labels& names) {
     }
   }
   if (const std::string* duplicate = replaceOrder(names)) {
-    std::cerr << duplicateMessage(*duplicate) << std::endl;
+    std::cerr << duplicateVariableMessage(*duplicate) << std::endl;
     return false;
   }
   return true;

@@ -12,6 +12,9 @@
 
 namespace its {
 
+// The message of a name given twice in an order, naming it.
+std::string duplicateVariableMessage(const std::string& name);
+
 class VarOrder {
  public:
   // The index of each name is its position in `names`. A name given twice

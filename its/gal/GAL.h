@@ -48,7 +48,7 @@ class GAL : public NamedElement {
   // Appends the variable; its initial value is recorded unless the name
   // already has one (the first value recorded for a name stays). Returns
   // what the name stood for before (None: nothing), which a reader of text
-  // looks at: a variable and an array may not share a name.
+  // looks at: in a text, a name declares one variable or one array.
   NameUse addVariable(const std::string& name, int value);
   // One cell per value, recorded under the cell names as for variables.
   // Returns what the array's name stood for before.

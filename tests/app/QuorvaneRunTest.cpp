@@ -364,7 +364,18 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreadModel{"variable_declared_twice_after_the_first_gal",
                                 kCounter + "gal B { int y = 0; int y = 1; }\nmain A;\n",
                                 "Your collection of variable names is not a set !! Variables are not unique.Found "
-                                "duplicate variable y\n"}),
+                                "duplicate variable y\n"
+                                "bad.gal(2) : error : column 24, 'y' is a variable of B already: two variables take "
+                                "different names\n"
+                                "The parser returned 1 errors, parsing aborted\n"},
+                    UnreadModel{"array_declared_twice",
+                                "gal A { int x = 0; array[1] a = (0); array[1] a = (1); transition t [x < 2] { x = "
+                                "x + 1; } }\n",
+                                "Your collection of variable names is not a set !! Variables are not unique.Found "
+                                "duplicate variable a[0]\n"
+                                "bad.gal(1) : error : column 47, 'a' is an array of A already: two arrays take "
+                                "different names\n"
+                                "The parser returned 1 errors, parsing aborted\n"}),
     [](const testing::TestParamInfo<UnreadModel>& info) { return std::string(info.param.name); });
 
 // A goal that does not read ends the run with code 1, before any graph,

@@ -185,8 +185,12 @@ std::string unreadLine(const std::string& file) {
   return "reach: " + file + " could not be read (the reader's messages are above)\n";
 }
 
-const std::string kDuplicateX =
-    "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable x\n";
+// The variable order's message for a name given twice, which the GAL reader
+// writes before its own line.
+std::string duplicateInOrder(const std::string& name) {
+  return "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable " + name +
+         "\n";
+}
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
 std::string dveSyntaxError(const std::string& file, const std::string& span) {
@@ -220,10 +224,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "them, 'if', 'fixpoint', 'abort' or 'self'\n" +
                        unreadLine("y.gal")},
         Unreadable{"duplicate_variable", "x.gal", "gal A { int x = 0; int x = 1; }\n",
-                   kDuplicateX + unreadLine("x.gal")},
+                   duplicateInOrder("x") +
+                       "x.gal(1) : error : column 24, 'x' is a variable of A already: two variables take different "
+                       "names\n"
+                       "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("x.gal")},
         Unreadable{"duplicate_variable_in_a_composite", "c.gal",
                    "gal A { int x = 0; int x = 1; }\ncomposite C { A a; }\nmain C;\n",
-                   kDuplicateX + unreadLine("c.gal")},
+                   duplicateInOrder("x") +
+                       "c.gal(1) : error : column 24, 'x' is a variable of A already: two variables take different "
+                       "names\n"
+                       "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("c.gal")},
+        Unreadable{"duplicate_array", "a.gal",
+                   "gal A {\n  array[2] a = (0, 0);\n  array[2] a = (1, 1);\n  transition t [a[0] < 3] { a[0] += 1; "
+                   "}\n}\n",
+                   duplicateInOrder("a[0]") +
+                       "a.gal(3) : error : column 12, 'a' is an array of A already: two arrays take different "
+                       "names\n"
+                       "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("a.gal")},
         // Ran for 30 s and 1.2 GB, then stopped as if its guard were not there.
         Unreadable{"variable_and_array_of_one_name", "va.gal",
                    "gal A {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n",

@@ -357,15 +357,15 @@ class Reader {
     return literalValue(textOf(expect(Kind::Int)), negative);
   }
 
-  // An initial value that no variable or cell can hold, a variable and an
-  // array of one name, and an array whose size is not its number of values
-  // are given up.
+  // An initial value that no variable or cell can hold, a name declared
+  // twice, and an array whose size is not its number of values are given
+  // up.
   void variableDeclaration() {
     std::string name = qualifiedName();
     expect(Kind::Assign);
     const int value = integer();
     expect(Kind::Semicolon);
-    if (!fitsInState(value) || gal_->addVariable(name, value) == GAL::NameUse::Array) throw GiveUp{};
+    if (!fitsInState(value) || gal_->addVariable(name, value) != GAL::NameUse::None) throw GiveUp{};
   }
 
   void arrayDeclaration() {
@@ -383,7 +383,7 @@ class Reader {
     for (const int value : values) {
       if (!fitsInState(value)) throw GiveUp{};
     }
-    if (gal_->addArray(name, values) == GAL::NameUse::Variable) throw GiveUp{};
+    if (gal_->addArray(name, values) != GAL::NameUse::None) throw GiveUp{};
   }
 
   void transition() {

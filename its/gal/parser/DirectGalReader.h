@@ -10,11 +10,11 @@
 // same GAL. It gives up, and leaves the text to the generated parser, at
 // anything that parser would report or that would make it slow here: a
 // character no token accepts, a syntax error, an unknown name, a literal out
-// of range, a declaration the text contradicts (a variable and an array of
-// one name, an array whose size is not its number of values, an initial
-// value out of 16 bits), deep nesting, much speculation, text after the
-// model, a call of a label that no transition carries. Errors are thus
-// reported by the generated parser alone, with its messages and recovery.
+// of range, a declaration the text contradicts (a name declared twice, an
+// array whose size is not its number of values, an initial value out of 16
+// bits), deep nesting, much speculation, text after the model, a call of a
+// label that no transition carries. Errors are thus reported by the
+// generated parser alone, with its messages and recovery.
 
 #include <memory>
 #include <string_view>

@@ -17,6 +17,7 @@
 #include "ddd/Check.h"
 #include "ddd/FatalStop.h"
 #include "its/ITSModel.h"
+#include "its/Ordering.h"
 #include "its/Type.h"
 #include "its/composite/Composite.h"
 #include "its/gal/GAL.h"
@@ -65,14 +66,25 @@ pANTLR3_COMMON_TOKEN tokenAfter(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMM
   }
 }
 
-// A variable and an array may not share a name: the second declaration,
-// whose name stands at `at`, is refused when the name was `taken` before.
-void requireOtherName(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL& gal,
-                      const std::string& name, GAL::NameUse before, GAL::NameUse taken) {
-  if (before != taken) return;
+// A name declares one variable or one array: the declaration just added to
+// gal (`now` says which), whose name stands at `at`, is refused when the name
+// stood for something `before`. The variable order would refuse a second
+// variable or array too: its own message, which names the variable or the
+// array's first cell, comes first.
+void requireNewName(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const GAL& gal,
+                    const std::string& name, GAL::NameUse before, GAL::NameUse now) {
+  if (before == GAL::NameUse::None) return;
+  if (before == now) {
+    const bool variable = now == GAL::NameUse::Variable;
+    std::cerr << duplicateVariableMessage(variable ? name : gal.getArrays().back().getCells().front().getName())
+              << std::endl;
+  }
+  const char* declarations = before != now                   ? "a variable and an array"
+                             : now == GAL::NameUse::Variable ? "two variables"
+                                                             : "two arrays";
   reportError(recognizer, at,
-              quotedName(name) + " is " + (taken == GAL::NameUse::Array ? "an array" : "a variable") + " of " +
-                  gal.getName() + " already: a variable and an array take different names");
+              quotedName(name) + " is " + (before == GAL::NameUse::Array ? "an array" : "a variable") + " of " +
+                  gal.getName() + " already: " + declarations + " take different names");
 }
 
 void reportOutOfState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, int value) {
@@ -160,11 +172,11 @@ void reportError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, co
 void declareVariable(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN keyword, pANTLR3_COMMON_TOKEN equals,
                      GAL& gal, const std::string& name, int value) {
   const GAL::NameUse before = gal.addVariable(name, value);
-  if (before != GAL::NameUse::Array && fitsInState(value)) return;
+  if (before == GAL::NameUse::None && fitsInState(value)) return;
   // After a syntax error the reading fails anyway, on what the runtime's
   // repair left.
   if (afterSyntaxError(recognizer)) return;
-  requireOtherName(recognizer, tokenAfter(recognizer, keyword), gal, name, before, GAL::NameUse::Array);
+  requireNewName(recognizer, tokenAfter(recognizer, keyword), gal, name, before, GAL::NameUse::Variable);
   if (!fitsInState(value)) reportOutOfState(recognizer, tokenAfter(recognizer, equals), value);
 }
 
@@ -176,15 +188,15 @@ void declareArray(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN size,
   const std::string_view digits(reinterpret_cast<const char*>(size->start),
                                 static_cast<std::size_t>(size->stop - size->start + 1));
   const bool sized = isCount(digits, values.size());
-  if (sized && before != GAL::NameUse::Variable && std::all_of(values.begin(), values.end(), fitsInState)) return;
+  if (sized && before == GAL::NameUse::None && std::all_of(values.begin(), values.end(), fitsInState)) return;
   if (!sized) {
     reportError(
         recognizer, size,
         "array " + name + " of size " + std::string(digits) + " is given " + std::to_string(values.size()) + " values");
   }
   // The name follows the "]" after the size.
-  requireOtherName(recognizer, tokenAfter(recognizer, tokenAfter(recognizer, size)), gal, name, before,
-                   GAL::NameUse::Variable);
+  requireNewName(recognizer, tokenAfter(recognizer, tokenAfter(recognizer, size)), gal, name, before,
+                 GAL::NameUse::Array);
   // Each value starts after the "(" or a ",", with its sign if any.
   pANTLR3_COMMON_TOKEN previous = open;
   for (const int value : values) {

@@ -51,15 +51,15 @@ int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
 void reportError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, const std::string& what);
 
 // The declarations of a GAL, added to gal as read. What the text
-// contradicts is an error placed where it stands: a variable and an array
-// of one name (at the second one's name), an array whose size is not its
+// contradicts is an error placed where it stands: a name declared twice (at
+// the second declaration's name; for two variables or two arrays the
+// variable order's own message precedes it), an array whose size is not its
 // number of values (at the size), and an initial value that no variable or
-// cell can hold (16 bits), which the engine's own message precedes. Two
-// variables, or two arrays, of one name are left to the variable order,
-// which refuses them. The places are looked up from the tokens given only
-// when there is an error: `keyword` is the "int" of a variable, `equals`
-// the "=" before its value, `size` the digits of an array's size (its name
-// follows the "]" after them), `open` the "(" before its values.
+// cell can hold (16 bits), which the engine's own message precedes. The
+// places are looked up from the tokens given only when there is an error:
+// `keyword` is the "int" of a variable, `equals` the "=" before its value,
+// `size` the digits of an array's size (its name follows the "]" after
+// them), `open` the "(" before its values.
 void declareVariable(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* keyword,
                      ANTLR3_COMMON_TOKEN_struct* equals, GAL& gal, const std::string& name, int value);
 void declareArray(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* size,

@@ -36,31 +36,78 @@ std::string parserCount(int errors) {
 
 std::string contradictionName(const testing::TestParamInfo<Contradicted>& info) { return info.param.name; }
 
-// A variable and an array of one name: the second declaration is refused at
-// its name, whichever comes first.
-class VariableAndArrayOfOneNameDeathTest : public testing::TestWithParam<Contradicted> {};
+// A name declared twice is refused at the second declaration's name,
+// whichever kinds declare it. Two variables or two arrays, which the
+// variable order would refuse, get its message first: it names the variable
+// or the array's first cell. Reading goes on after each: the first array of
+// a name is the one its cells are read from.
+class NameDeclaredTwiceDeathTest : public testing::TestWithParam<Contradicted> {};
 
-TEST_P(VariableAndArrayOfOneNameDeathTest, IsRefusedAtTheSecondName) { expectContradicted(GetParam()); }
+TEST_P(NameDeclaredTwiceDeathTest, IsRefusedAtTheSecondName) { expectContradicted(GetParam()); }
+
+std::string duplicateInOrder(const std::string& name) {
+  return "Your collection of variable names is not a set !! Variables are not unique.Found duplicate variable " + name +
+         "\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VariableAndArrayOfOneNameDeathTest,
+    Cases, NameDeclaredTwiceDeathTest,
     testing::Values(
         Contradicted{
             "variable_after_array", Reader::Model,
-            "gal M {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n",
+            "gal M {\n  array[2] x = (0, 0);\n  int x = 0;\n  transition t [x < 3 && x[1] == 0] { x = x + 1; }\n}\n",
             "m.gal(3) : error : column 7, 'x' is an array of M already: a variable and an array take different "
             "names\n" +
                 parserCount(1)},
-        Contradicted{"array_after_variable", Reader::Model, "gal M { int p.x = 0; array[1] p.x = (0); }",
+        Contradicted{"array_after_variable", Reader::Model,
+                     "gal M { int p.x = 0; array[1] p.x = (0); transition t [p.x[0] == p.x] { } }",
                      "m.gal(1) : error : column 31, 'p.x' is a variable of M already: a variable and an array take "
                      "different names\n" +
                          parserCount(1)},
+        Contradicted{"two_variables", Reader::Model, "gal M { int x = 0; int x = 1; }",
+                     duplicateInOrder("x") +
+                         "m.gal(1) : error : column 24, 'x' is a variable of M already: two variables take different "
+                         "names\n" +
+                         parserCount(1)},
+        Contradicted{"two_arrays", Reader::Model,
+                     "gal M {\n  array[1] a = (0);\n  array[2] a = (1, 1);\n  transition t [a[0] == 0] { a[1] = 1; "
+                     "}\n}\n",
+                     duplicateInOrder("a[0]") +
+                         "m.gal(3) : error : column 12, 'a' is an array of M already: two arrays take different "
+                         "names\n" +
+                         parserCount(1)},
+        // Each second declaration, a third one too.
+        Contradicted{"several", Reader::Model,
+                     "gal M { int x = 0; array[1] a = (0); int x = 1; array[1] a = (2); int x = 2; }",
+                     duplicateInOrder("x") +
+                         "m.gal(1) : error : column 42, 'x' is a variable of M already: two variables take different "
+                         "names\n" +
+                         duplicateInOrder("a[0]") +
+                         "m.gal(1) : error : column 58, 'a' is an array of M already: two arrays take different "
+                         "names\n" +
+                         duplicateInOrder("x") +
+                         "m.gal(1) : error : column 71, 'x' is a variable of M already: two variables take different "
+                         "names\n" +
+                         parserCount(3)},
         Contradicted{
-            "in_a_specification", Reader::Specification,
+            "variable_and_array_in_a_specification", Reader::Specification,
             "gal A { int y = 0; }\ngal B {\n  int x = 0;\n  array[2] x = (0, 0);\n}\nmain B;\n",
             "s.gal(4) : error : column 12, 'x' is a variable of B already: a variable and an array take different "
             "names\n" +
-                parserCount(1)}),
+                parserCount(1)},
+        // In a type that no instance uses too.
+        Contradicted{"two_variables_in_a_specification", Reader::Specification,
+                     "gal A { int y = 0; }\ngal Unused { int y = 0; int y = 1; }\nmain A;\n",
+                     duplicateInOrder("y") +
+                         "s.gal(2) : error : column 29, 'y' is a variable of Unused already: two variables take "
+                         "different names\n" +
+                         parserCount(1)},
+        Contradicted{"two_arrays_in_a_specification", Reader::Specification,
+                     "gal A { array[1] t = (0); array[1] t = (1); }\ncomposite C { A a; }\nmain C;\n",
+                     duplicateInOrder("t[0]") +
+                         "s.gal(1) : error : column 36, 't' is an array of A already: two arrays take different "
+                         "names\n" +
+                         parserCount(1)}),
     contradictionName);
 
 // The size between the brackets must be the number of values.

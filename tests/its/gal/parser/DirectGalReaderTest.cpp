@@ -219,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"initial_value_out_of_16_bits", "gal m { array[2] t = (0, -32769); }"},
                     Text{"variable_and_array_of_one_name", "gal m { array[1] x = (0); int x = 0; }"},
                     Text{"array_and_variable_of_one_name", "gal m { int x = 0; array[1] x = (0); }"},
+                    Text{"two_variables_of_one_name", "gal m { int x = 0; int x = 1; }"},
+                    Text{"two_arrays_of_one_name", "gal m { array[1] t = (0); array[1] t = (1); }"},
                     Text{"array_size_not_its_values", "gal m { array[3] t = (0, 0); }"},
                     Text{"unknown_character", "gal m { int x = 0; # }"},
                     Text{"unknown_character_after_the_model", "gal m { } #"},

@@ -100,10 +100,10 @@ TEST_F(GALFiles, EveryKindModelReadsAsWritten) {
 
 TEST_F(GALFiles, DeclarationDetails) {
   const std::string path = write("d.gal",
-                                 "gal d { int x = 1; int x = 2; array[2] t = (-1, 4);"
+                                 "gal d { int x = 1; array[2] t = (-1, 4);"
                                  " transition t1 [x == 1] label \"l\\\\n\" { } }");
   std::unique_ptr<GAL> gal(loadGalFile(path));
-  EXPECT_EQ(gal->getVariables().size(), 2u);
+  EXPECT_EQ(gal->getVariables().size(), 1u);
   EXPECT_EQ(gal->getVarValue("x"), 1);
   EXPECT_EQ(gal->getArrays()[0].getSize(), 2u);
   EXPECT_EQ(gal->getVarValue("t[0]"), -1);
