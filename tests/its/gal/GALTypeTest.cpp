@@ -369,6 +369,23 @@ TEST(TranslationDeathTest, LabelsCallingEachOtherInACycle) {
       ::testing::ExitedWithCode(1), HasSubstr("Transitions of label \"ping\" in type cyc call that label again"));
 }
 
+// The readers of text refuse a name declared twice; a GAL built otherwise
+// meets the variable order's own stop.
+TEST(GalTypeOrderDeathTest, NameDeclaredTwiceStopsTheOrder) {
+  its::GAL variables("v");
+  variables.addVariable("x", 0);
+  variables.addVariable("x", 1);
+  its::GAL arrays("a");
+  arrays.addArray("t", {0});
+  arrays.addArray("t", {1});
+  for (const its::GAL* gal : {&variables, &arrays}) {
+    EXPECT_EXIT(its::GALType(gal).getVarOrder(), ::testing::ExitedWithCode(1),
+                StrEq("Your collection of variable names is not a set !! Variables are not unique.Found duplicate "
+                      "variable " +
+                      std::string(gal == &variables ? "x" : "t[0]") + "\n"));
+  }
+}
+
 // A cycle of transient states is an error of the states that run into it,
 // raised as such: a composition that ran the step on a path an earlier step
 // drops falls back on its steps as written. So it is where two transient
