@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <limits>
 #include <memory>
 
 #include "ddd/Check.h"
@@ -86,11 +85,10 @@ Labels compositeVarOrderHeuristic(const Composite& composite, int strategy) {
   const Labels names = getSortedInstanceNames(composite);
   if (strategy == noConstraintStrategy) return names;
 
-  // Index sets hold indices as DDD values: a larger index would wrap around.
-  constexpr std::size_t maxInstances = static_cast<std::size_t>(std::numeric_limits<DDD::val_t>::max()) + 1;
-  if (names.size() > maxInstances) {
+  if (names.size() > maxOrderedInstances) {
     fatal_stop("Composite " + composite.getName() + " has " + std::to_string(names.size()) +
-               " instances: its variable order can be computed for at most " + std::to_string(maxInstances) + ".");
+               " instances: its variable order can be computed for at most " + std::to_string(maxOrderedInstances) +
+               ".");
   }
   std::map<std::string, int> varToInt;
   for (std::size_t i = 0; i < names.size(); ++i) varToInt[names[i]] = static_cast<int>(i);

@@ -5,6 +5,8 @@
 // instances it moves, following the labels it calls through "self" parts, and
 // FORCE rearranges the instances to lower their total cost.
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -26,6 +28,10 @@ using IndexSet = DDD;
 using LabelCallMap = std::map<std::string, std::set<std::pair<IndexSet, std::set<std::string>>>>;
 // The closure of each label resolved so far.
 using LabelClosures = std::map<std::string, std::set<IndexSet>>;
+
+// The most instances whose order can be computed: index sets hold instance
+// indices as DDD values, and a larger index would wrap around.
+inline constexpr std::size_t maxOrderedInstances = static_cast<std::size_t>(std::numeric_limits<DDD::val_t>::max()) + 1;
 
 // The instance names in the chosen order. Strategy 10 keeps the name order
 // without constraints; every other strategy is handed to the constraints'
