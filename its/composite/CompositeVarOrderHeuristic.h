@@ -37,8 +37,9 @@ inline constexpr std::size_t maxOrderedInstances = static_cast<std::size_t>(std:
 // without constraints; every other strategy is handed to the constraints'
 // cost (4, 6 and 8: squared distances). Writes the number of constraints on
 // standard error. A "self" part calling a label that no synchronization
-// carries, labels that call one another in a cycle, and more instances than
-// DDD values can index end the process with exit code 1.
+// carries, labels that call one another in a cycle, more instances than DDD
+// values can index, and more than a million sets of instances for one label
+// or for the composite end the process with exit code 1.
 Labels compositeVarOrderHeuristic(const Composite& composite, int strategy);
 
 // The instance names sorted with varNameLess.
