@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -18,6 +19,16 @@ void fatal_stop(int exit_code, std::initializer_list<std::string> lines) {
 }
 
 void fatal_stop(const std::string& message) { fatal_stop(1, {message}); }
+
+void stop_on_reading_error(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::runtime_error& e) {
+    fatal_stop(e.what());
+  } catch (const std::invalid_argument& e) {
+    fatal_stop(e.what());
+  }
+}
 
 fatal_stop_handler set_fatal_stop_handler(fatal_stop_handler next) {
   const fatal_stop_handler previous = handler;

@@ -4,6 +4,7 @@
 // message goes to standard error, then the process ends with the given code.
 // Internal invariants use QV_CHECK (ddd/Check.h) instead, which aborts.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 [[noreturn]] void fatal_stop(int exit_code, std::initializer_list<std::string> lines);
 // The same with one line and exit code 1.
 [[noreturn]] void fatal_stop(const std::string& message);
+
+// Runs work, a step of reading an input: a std::runtime_error (an overflow
+// among them) or std::invalid_argument that it throws ends the process as
+// fatal_stop(1, {its message}) does. A reader that throws rather than stops
+// has failed to read all the same, and the notes that live where this runs
+// (which file it was) are written after its message. Other exceptions pass.
+void stop_on_reading_error(const std::function<void()>& work);
 
 // What a fatal stop does first, when set: a program that reads many inputs in
 // one process (a fuzzer) throws from it and catches the exception around each

@@ -16,6 +16,12 @@
 // under the sanitizers.
 inline constexpr std::size_t large_stack_size = std::size_t{1} << 30;
 
+// The diagram levels that stack has room for, at about 1 KB a level, rounded
+// down: a reader refuses a model that would have more, which a short text
+// can ask for (`byte x[2000000000];` in DVE) and which would take hours and
+// all the memory to build.
+inline constexpr std::size_t large_stack_levels = 1000000;
+
 // Runs work on a thread with a stack of stack_size bytes and returns when it
 // has finished. An exception that work throws is thrown again here. When no
 // such thread can be made (the system refuses the reservation), work runs on

@@ -37,7 +37,7 @@ void instantiate(ITSModel& model, const std::string& typeName) {
   model.setInstanceState("init");
 }
 
-void declareText(const std::string& path, const std::string& text, ITSModel& model, ModelFileKind kind) {
+void declareKind(const std::string& path, const std::string& text, ITSModel& model, ModelFileKind kind) {
   const std::string name = inputName(path);
   switch (kind) {
     case ModelFileKind::Gal: {
@@ -64,6 +64,13 @@ void declareText(const std::string& path, const std::string& text, ITSModel& mod
       instantiate(model, name);
       return;
   }
+}
+
+// A reader that throws rather than stops (the translation of DVE to GAL
+// refusing an expression) ends the process as a stop does: its message, then
+// the note of the caller or of the door, as after every reading error.
+void declareText(const std::string& path, const std::string& text, ITSModel& model, ModelFileKind kind) {
+  stop_on_reading_error([&] { declareKind(path, text, model, kind); });
 }
 
 // The first GAL type the model declares, in the order declared; null when

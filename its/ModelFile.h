@@ -27,12 +27,14 @@ std::string readModelFile(const std::string& path);
 //
 // Reading errors are reported by each family's reader, which ends the
 // process with exit code 1 (a DVE file that does not read or translate ends
-// it the same way, after the reader's messages). When the name chose the
-// reader (".gal", ".etf", ".dve") and the text read from its start says
-// another language (modelLanguageOfText), a line after the reader's says so,
-// in place of the caller's own note on the stop if any (ddd/FatalStop.h). A
-// specification without its "main" line is the GAL reader's to refuse, as is
-// any other reading error.
+// it the same way, after the reader's messages); a reader that throws a
+// std::runtime_error or std::invalid_argument instead ends it the same way,
+// with the exception's message as its last line before the notes. When the
+// name chose the reader (".gal", ".etf", ".dve") and the text read from its
+// start says another language (modelLanguageOfText), a line after the
+// reader's says so, in place of the caller's own note on the stop if any
+// (ddd/FatalStop.h). A specification without its "main" line is the GAL
+// reader's to refuse, as is any other reading error.
 ModelFileKind loadModelFile(const std::string& path, ITSModel& model);
 
 // The same for a file known to be of the given kind (nothing is guessed).

@@ -21,6 +21,15 @@ void placeRefusal(const std::string& name, int line, const std::string& what) {
   std::cerr << name << "(" << line << ") : error : " << what << std::endl;
 }
 
+// One line of the order file without its line end: "\n", or "\r\n" as
+// files written on Windows end their lines. A name is never read with the
+// "\r" of its line end, nor "#END" missed for it.
+bool readOrderLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
 }  // namespace
 
 bool ITSModel::updatevarOrder(const std::string& typeName, const Labels& order) {
@@ -39,7 +48,7 @@ bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
   std::string line;
   int at = 0;
   bool blocks = false;
-  while (std::getline(in, line)) {
+  while (readOrderLine(in, line)) {
     ++at;
     std::istringstream words(line);
     std::string word;
@@ -50,7 +59,7 @@ bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
       words >> typeName;
       Labels order;
       bool closed = false;
-      for (std::string var; !closed && std::getline(in, var); ++at) {
+      for (std::string var; !closed && readOrderLine(in, var); ++at) {
         closed = var == "#END";
         if (!closed) order.push_back(var);
       }

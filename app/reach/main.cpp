@@ -112,6 +112,12 @@ int reach(const ReachOptions& options) {
     // Written before the count, so that a run the model stops (an overflow)
     // still leaves the orders it used.
     if (!options.orderOut.empty()) writeOrder(model, options.orderOut);
+    {
+      // The initial state too: a value of it that no diagram arc holds, or
+      // an ETF file without one, is a model that did not read.
+      const FatalStopNote note(unread);
+      stop_on_reading_error([&model] { model.getInitialState(); });
+    }
     report->setPhase("computing the reachable states");
     const its::State reachable = model.computeReachable(true);
     report->setPhase("counting the states", RunReport::Observed::no);

@@ -1,6 +1,5 @@
 #include "its/composite/Composite.h"
 
-#include <algorithm>
 #include <iostream>
 
 #include "its/ITSModel.h"
@@ -48,6 +47,7 @@ bool Composite::addSynchronization(const std::string& name, const std::string& l
     std::cerr << std::endl;
     return false;
   }
+  synchronizationIndex_.emplace(name, synchronizations_.size());
   synchronizations_.emplace_back(name, label);
   return true;
 }
@@ -69,8 +69,7 @@ bool Composite::addSyncPart(const std::string& sync, const std::string& instance
     std::cerr << "Unknown subnet " << instance << partCall(sync, instance, label) << std::endl;
     return false;
   }
-  const Labels offered = part->getType()->getTransLabels();
-  if (std::find(offered.begin(), offered.end(), label) != offered.end()) {
+  if (offers(*part->getType(), label)) {
     target->parts.emplace_back(instance, label);
     return true;
   }
@@ -99,11 +98,18 @@ const Instance* Composite::findInstance(const std::string& name) const {
   return found == instanceIndex_.end() ? nullptr : &instances_[found->second];
 }
 
-Synchronization* Composite::findSynchronization(const std::string& name) {
-  for (Synchronization& sync : synchronizations_) {
-    if (sync.getName() == name) return &sync;
+bool Composite::offers(const Type& type, const std::string& label) {
+  const auto [entry, added] = offeredLabels_.byType.try_emplace(&type);
+  if (added) {
+    const Labels labels = type.getTransLabels();
+    entry->second.insert(labels.begin(), labels.end());
   }
-  return nullptr;
+  return entry->second.count(label) != 0;
+}
+
+Synchronization* Composite::findSynchronization(const std::string& name) {
+  const auto found = synchronizationIndex_.find(name);
+  return found == synchronizationIndex_.end() ? nullptr : &synchronizations_[found->second];
 }
 
 std::ostream& Composite::print(std::ostream& os) const {

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 namespace its {
 
 class ITSModel;
+class Type;
 
 // The instance name of a synchronization's parts that stands for the
 // composite itself.
@@ -87,14 +89,35 @@ class Composite : public NamedElement {
 
  private:
   Synchronization* findSynchronization(const std::string& name);
+  // Whether the type offers the label; the type's labels are asked once.
+  bool offers(const Type& type, const std::string& label);
+
+  // The labels of each instance type met by addSyncPart: a type lists them
+  // afresh at every call (a composite builds the set of its synchronizations'
+  // labels), and a reader adds a part per instance label it names. Types do
+  // not change once declared. A copy starts empty: it is only a shortcut for
+  // the additions still to come.
+  struct OfferedLabels {
+    OfferedLabels() = default;
+    OfferedLabels(const OfferedLabels&) {}
+    OfferedLabels& operator=(const OfferedLabels&) {
+      byType.clear();
+      return *this;
+    }
+    std::unordered_map<const Type*, std::unordered_set<std::string>> byType;
+  };
 
   std::vector<Instance> instances_;
   // Instance name -> position in instances_: sets of many identical
   // instances add thousands of them.
   std::unordered_map<std::string, std::size_t> instanceIndex_;
   std::vector<Synchronization> synchronizations_;
+  // Synchronization name -> position in synchronizations_: a reader adds
+  // every part by the name of its synchronization.
+  std::unordered_map<std::string, std::size_t> synchronizationIndex_;
   std::map<std::string, StateDef> states_;
   std::map<std::string, std::string> exposedVariables_;
+  OfferedLabels offeredLabels_;
 };
 
 std::ostream& operator<<(std::ostream& os, const Composite& composite);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <limits>
 #include <memory>
 
 #include "ddd/Check.h"
@@ -16,6 +15,19 @@ namespace its {
 namespace {
 
 constexpr int noConstraintStrategy = 10;
+
+// Most sets of instances the constraints may name, for one label and for the
+// whole composite. Labels that call others through self parts multiply their
+// sets: a chain of n labels, each carried by one synchronization that moves
+// an instance and one that does not, gives 2^n, from a text of 2n lines.
+constexpr std::size_t maxOrderingSets = 1000000;
+
+// "a" -> "b" -> "c": the labels called one through the other, outermost first.
+std::string chainOf(const std::vector<std::string>& labels) {
+  std::string chain;
+  for (const std::string& l : labels) chain += (chain.empty() ? "\"" : " -> \"") + l + "\"";
+  return chain;
+}
 
 IndexSet singleton(int index) { return GDDD(0, static_cast<DDD::val_t>(index), GDDD::one); }
 
@@ -64,18 +76,24 @@ const std::set<IndexSet>& resolveLabelCalls(const std::string& label, const Labe
   }
   // A label that calls itself, directly or through others, would need its
   // own closure to build its closure.
-  if (std::find(inProgress.begin(), inProgress.end(), label) != inProgress.end()) {
-    std::string chain;
-    for (const std::string& l : inProgress) chain += "\"" + l + "\" -> ";
-    fatal_stop("Synchronizations of label \"" + label + "\" call that label again through self parts (" + chain + "\"" +
-               label + "\"): labels that call one another in a cycle cannot be ordered.");
-  }
+  const bool cycle = std::find(inProgress.begin(), inProgress.end(), label) != inProgress.end();
   inProgress.push_back(label);
+  if (cycle) {
+    fatal_stop("Synchronizations of label \"" + label + "\" call that label again through self parts (" +
+               chainOf(inProgress) + "): labels that call one another in a cycle cannot be ordered.");
+  }
   std::set<IndexSet> result;
+  const auto add = [&](const IndexSet& set) {
+    if (result.insert(set).second && result.size() > maxOrderingSets) {
+      fatal_stop("Synchronizations of label \"" + label + "\" move more than " + std::to_string(maxOrderingSets) +
+                 " sets of instances through self parts (" + chainOf(inProgress) +
+                 "): the variable order cannot be computed for so many.");
+    }
+  };
   for (const auto& [indices, calledLabels] : entries->second) {
-    result.insert(indices);
+    add(indices);
     for (const std::string& f : calledLabels) {
-      for (const IndexSet& more : resolveLabelCalls(f, calls, closures, inProgress)) result.insert(indices + more);
+      for (const IndexSet& more : resolveLabelCalls(f, calls, closures, inProgress)) add(indices + more);
     }
   }
   inProgress.pop_back();
@@ -86,11 +104,10 @@ Labels compositeVarOrderHeuristic(const Composite& composite, int strategy) {
   const Labels names = getSortedInstanceNames(composite);
   if (strategy == noConstraintStrategy) return names;
 
-  // Index sets hold indices as DDD values: a larger index would wrap around.
-  constexpr std::size_t maxInstances = static_cast<std::size_t>(std::numeric_limits<DDD::val_t>::max()) + 1;
-  if (names.size() > maxInstances) {
+  if (names.size() > maxOrderedInstances) {
     fatal_stop("Composite " + composite.getName() + " has " + std::to_string(names.size()) +
-               " instances: its variable order can be computed for at most " + std::to_string(maxInstances) + ".");
+               " instances: its variable order can be computed for at most " + std::to_string(maxOrderedInstances) +
+               ".");
   }
   std::map<std::string, int> varToInt;
   for (std::size_t i = 0; i < names.size(); ++i) varToInt[names[i]] = static_cast<int>(i);
@@ -105,6 +122,11 @@ Labels compositeVarOrderHeuristic(const Composite& composite, int strategy) {
     if (called.count(entry.first) != 0) continue;
     for (const IndexSet& indices : resolveLabelCalls(entry.first, calls, closures, inProgress)) {
       owned.push_back(std::make_unique<CLocalityEdge>(members(indices), strategy));
+    }
+    if (owned.size() > maxOrderingSets) {
+      fatal_stop("Composite " + composite.getName() + " has more than " + std::to_string(maxOrderingSets) +
+                 " ordering constraints: its variable order can be computed for at most " +
+                 std::to_string(maxOrderingSets) + ".");
     }
   }
   std::cerr << "built " << owned.size() << " ordering constraints for composite." << std::endl;

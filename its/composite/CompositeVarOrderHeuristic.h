@@ -5,6 +5,8 @@
 // instances it moves, following the labels it calls through "self" parts, and
 // FORCE rearranges the instances to lower their total cost.
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -27,12 +29,17 @@ using LabelCallMap = std::map<std::string, std::set<std::pair<IndexSet, std::set
 // The closure of each label resolved so far.
 using LabelClosures = std::map<std::string, std::set<IndexSet>>;
 
+// The most instances whose order can be computed: index sets hold instance
+// indices as DDD values, and a larger index would wrap around.
+inline constexpr std::size_t maxOrderedInstances = static_cast<std::size_t>(std::numeric_limits<DDD::val_t>::max()) + 1;
+
 // The instance names in the chosen order. Strategy 10 keeps the name order
 // without constraints; every other strategy is handed to the constraints'
 // cost (4, 6 and 8: squared distances). Writes the number of constraints on
 // standard error. A "self" part calling a label that no synchronization
-// carries, labels that call one another in a cycle, and more instances than
-// DDD values can index end the process with exit code 1.
+// carries, labels that call one another in a cycle, more instances than DDD
+// values can index, and more than a million sets of instances for one label
+// or for the composite end the process with exit code 1.
 Labels compositeVarOrderHeuristic(const Composite& composite, int strategy);
 
 // The instance names sorted with varNameLess.

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "ddd/Check.h"
+#include "ddd/LargeStack.h"
 #include "its/divine/FixedValues.h"
 #include "its/divine/legacy/common/error.h"
+#include "its/divine/legacy/parser/dve_parser.h"
 #include "its/gal/Assignment.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GuardedAction.h"
@@ -156,6 +158,11 @@ IntExpression dve2GAL::channelCell(std::size_t channel, const IntExpression& slo
   return IntExpression::createArrayAccess(channelFieldArrayName(channel, item), slot,
                                           get_symbol_table()->get_channel(channel).buffer_size);
 }
+
+// Each value of the state becomes a GAL variable here, a level of the
+// diagrams: the reader refuses a system with more than the engine has room
+// for.
+static_assert(divine::dve_parser_t::max_state_values <= large_stack_levels);
 
 void dve2GAL::declareVariables(its::GAL& gal) {
   galVariableNames_.clear();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/ProcessRunner.h"
@@ -270,6 +271,20 @@ INSTANTIATE_TEST_SUITE_P(
                    dveSyntaxError("d.model", "2:10-2:11") + unreadLine("d.model")},
         Unreadable{"broken_dve_named_dve", "p.dve", petersonWithoutItsFirstSemicolon(),
                    dveSyntaxError("p.dve", "8:1-8:5") + unreadLine("p.dve")},
+        // The translation to GAL refuses what it cannot express by a thrown
+        // error, not a stop: reach's line still ends the messages.
+        Unreadable{
+            "untranslatable_dve", "t.dve",
+            "byte x;\nprocess P { state s, u; init s; trans s -> u { effect x = P.s + 1; }; }\nsystem async;\n",
+            "t.dve: 2:59-2:62 Parse error from divine file, unexpected node \"Error translating DVE to GAL; "
+            "Unknown operator with code : 317\n??\" where IntExpression expected\nParse error in divine file.\n" +
+                unreadLine("t.dve")},
+        Unreadable{"untranslatable_dve_chosen_by_its_text", "t.model",
+                   "const byte N;\nbyte x;\nprocess P { state s, u; init s; trans s -> u { guard x == N; }; }\n"
+                   "system async;\n",
+                   "t.model: 3:59-3:60 Parse error from divine file, constant N has no value\n"
+                   "Parse error in divine file.\n" +
+                       unreadLine("t.model")},
         Unreadable{"gal_named_etf", "t.etf", kCommentedGal,
                    "t.etf: 1:1-1:3  Unknown operator //\n" + namedReaderLine("t.etf", "ETF")},
         Unreadable{"gal_named_dve", "t.dve", kCommentedGal,
@@ -313,6 +328,31 @@ TEST(ReachRun, ACommentOrStringLeftOpenIsTheReadersToReport) {
     EXPECT_THAT(r.err, testing::EndsWith(unreadLine("open.gal")));
     EXPECT_THAT(r.err, testing::Not(HasSubstr("names no instance")));
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// The initial state is built before the count, under the same line: a value
+// that no diagram arc holds (a GAL's, an ETF file's) or an ETF file without
+// an initial state is a model that did not read, whether its reader throws or
+// stops. The order file asked for is written first, as for any run the model
+// stops.
+TEST(ReachRun, AnInitialStateThatCannotBeBuiltIsAModelThatDidNotRead) {
+  const auto folder = freshFolder("reach_initial_state");
+  const std::string etfStart = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
+  const std::vector<std::tuple<std::string, std::string, std::string>> files{
+      {"big.gal", "gal A { int x = 40000; }\n", "Overflow error when converting initial marking."},
+      {"big.etf", etfStart + "begin init\n70000\nend init\n", "Overflow error when converting ETF value 70000"},
+      {"none.etf", etfStart, "initial state"},
+  };
+  for (const auto& [file, text, message] : files) {
+    SCOPED_TRACE(file);
+    writeFile(folder / file, text);
+    const auto r = runReach({"--write-order", file + ".order", file}, folder);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, HasSubstr(message));
+    EXPECT_THAT(r.err, testing::EndsWith(unreadLine(file)));
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(readFile(folder / (file + ".order")), StartsWith("#TYPE "));
   }
 }
 

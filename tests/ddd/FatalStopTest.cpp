@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,26 @@ TEST(FatalStopTest, TheInnermostNoteClosesTheStop) {
     EXPECT_EQ(s.lines, std::vector<std::string>{"a"});
   }
   set_fatal_stop_handler(nullptr);
+}
+
+// A reader that throws rather than stops: an input error (a runtime error,
+// an overflow, an invalid argument) ends the process as a stop with its
+// message, the note after it; anything else passes.
+TEST(FatalStopTest, AReadingErrorThrownEndsTheProcessAsAStop) {
+  const auto throwing = [](auto error) { return [error] { throw error; }; };
+  EXPECT_EXIT(
+      {
+        FatalStopNote note("which file");
+        stop_on_reading_error(throwing(std::runtime_error("parse error")));
+      },
+      testing::ExitedWithCode(1), "^parse error\nwhich file\n$");
+  EXPECT_EXIT(stop_on_reading_error(throwing(std::overflow_error("too large"))), testing::ExitedWithCode(1),
+              "^too large\n$");
+  EXPECT_EXIT(stop_on_reading_error(throwing(std::invalid_argument("bad"))), testing::ExitedWithCode(1), "^bad\n$");
+  EXPECT_THROW(stop_on_reading_error(throwing(std::logic_error("broken"))), std::logic_error);
+  bool ran = false;
+  stop_on_reading_error([&ran] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -126,7 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "before its line \"#END\"\n"},
         OrderRefusal{"second_block_left_open", "#TYPE g\nx\ny\n#END\n#TYPE g\ny\n",
                      "o.order(5) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
-                     "before its line \"#END\"\n"}),
+                     "before its line \"#END\"\n"},
+        // Windows line ends: the line quoted and the names refused come
+        // without their "\r".
+        OrderRefusal{"no_marker_with_windows_line_ends", "\r\nx\r\ny\r\n",
+                     "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n"
+                     "o.order(2) : error : expected a line \"#TYPE name\" or an empty line between the blocks\n"},
+        OrderRefusal{"block_left_open_with_windows_line_ends", "#TYPE g\r\ny\r\nx\r\n",
+                     "o.order(1) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
+                     "before its line \"#END\"\n"},
+        OrderRefusal{
+            "unknown_variable_with_windows_line_ends", "#TYPE g\r\nx\r\nw\r\n#END\r\n",
+            "Unknown variable :w when attempting to set a new variable order.\nExpected variables are : "
+            "x\ny\n\no.order(1) : error : the order of the block \"#TYPE g\" is refused (the message is above)\n"}),
     [](const testing::TestParamInfo<OrderRefusal>& info) { return std::string(info.param.name); });
 
 TEST(OrderFile, RefusedVariablesArePlacedAtTheirBlock) {
@@ -172,6 +184,24 @@ TEST(OrderFile, ClosedBlocksAreApplied) {
     LoadedModel m(counter);
     std::istringstream in(text);
     EXPECT_TRUE(m.model.loadOrder(in, "o.order"));
+    EXPECT_EQ(m.order().getIndex("y"), 0);
+    EXPECT_EQ(m.order().getIndex("x"), 1);
+  }
+}
+
+// A file written on Windows ends its lines with "\r\n": its blocks close
+// at "#END\r\n" and its names are read without the "\r", whether every line,
+// some lines or only the last one (without "\n") end that way.
+TEST(OrderFile, WindowsLineEndsAreLineEnds) {
+  for (const char* text :
+       {"#TYPE g\r\ny\r\nx\r\n#END\r\n", "\r\n#TYPE g\r\nx\r\ny\r\n#END\r\n\r\n#TYPE g\r\ny\r\nx\r\n#END\r\n",
+        "#TYPE g\ny\r\nx\n#END\r", "#TYPE g\r\ny\r\nx\r\n#END"}) {
+    SCOPED_TRACE(text);
+    LoadedModel m(counter);
+    std::istringstream in(text);
+    CaptureStderr();
+    EXPECT_TRUE(m.model.loadOrder(in, "o.order"));
+    EXPECT_EQ(GetCapturedStderr(), "");
     EXPECT_EQ(m.order().getIndex("y"), 0);
     EXPECT_EQ(m.order().getIndex("x"), 1);
   }

@@ -26,14 +26,19 @@ class TestType : public TypeBasics {
  public:
   explicit TestType(Labels vars = {"a", "b", "c"}, std::string name = "Test") : vars_(vars), name_(name) {}
 
-  // Calls of the memoised operations, and the label lists getSuccs received.
+  // Calls of the memoised operations, and the label lists getSuccs received;
+  // and of getTransLabels.
   mutable int localsCalls = 0;
   mutable int stateCalls = 0;
   mutable std::vector<Labels> succsCalls;
+  mutable int transLabelsCalls = 0;
 
   const std::string& getName() const override { return name_; }
   Labels getStateLabels() const override { return {"init", "one"}; }
-  Labels getTransLabels() const override { return {"a", "b", "c"}; }
+  Labels getTransLabels() const override {
+    ++transLabelsCalls;
+    return {"a", "b", "c"};
+  }
 
   // Increments a while it is below 3.
   Shom getLocals() const override {

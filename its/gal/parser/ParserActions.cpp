@@ -20,6 +20,7 @@
 #include "its/Ordering.h"
 #include "its/Type.h"
 #include "its/composite/Composite.h"
+#include "its/composite/CompositeVarOrderHeuristic.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GuardedAction.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
@@ -293,6 +294,16 @@ void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, p
   if (afterSyntaxError(recognizer)) return;
   if (count < 0) {
     reportError(recognizer, sizeAt, "an array of instances holds 0 or more of them, not " + std::to_string(count));
+    notes.refusedInstances.insert(name);
+    return;
+  }
+  // A composite with more instances has no variable order: refused here,
+  // where a short text would otherwise take hours and all the memory to add
+  // them first.
+  if (composite.getInstances().size() + static_cast<std::size_t>(count) > maxOrderedInstances) {
+    reportError(recognizer, sizeAt,
+                name + "[" + std::to_string(count) + "] takes " + composite.getName() + " past " +
+                    std::to_string(maxOrderedInstances) + " instances, the most whose variable order can be computed");
     notes.refusedInstances.insert(name);
     return;
   }

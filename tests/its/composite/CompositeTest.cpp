@@ -10,6 +10,7 @@
 
 #include "TestType.h"
 #include "its/ITSModel.h"
+#include "its/TypeCacher.h"
 #include "its/composite/Composite.h"
 
 namespace its {
@@ -86,6 +87,48 @@ TEST(Composite, PartsOfInstancesAndSelf) {
   // composite.
   EXPECT_TRUE(f.composite.addInstance("self", "T", f.model));
   EXPECT_TRUE(f.composite.addSyncPart("s", "self", "d"));
+}
+
+// A reader adds every part by the name of its synchronization and names a
+// label of the instance's type: among many synchronizations each part joins
+// its own, in the order added, and the type lists its labels once, however
+// many parts name them. A copy keeps its synchronizations apart from the
+// original's.
+TEST(Composite, PartsJoinTheSynchronizationOfTheirName) {
+  Fixture f;
+  const int syncs = 50;
+  for (int k = 0; k < syncs; ++k) ASSERT_TRUE(f.composite.addSynchronization("t" + std::to_string(k), ""));
+  for (int k = syncs - 1; k >= 0; --k) {
+    EXPECT_TRUE(f.composite.addSyncPart("t" + std::to_string(k), "i", k % 2 == 0 ? "a" : "b"));
+    EXPECT_TRUE(f.composite.addSyncPart("t" + std::to_string(k), "i", "c"));
+  }
+  EXPECT_TRUE(f.composite.addSyncPart("s", "i", "a"));
+  const auto& type =
+      dynamic_cast<const test::TestType&>(dynamic_cast<const TypeDecorator&>(*f.model.findType("T")).getConcrete());
+  EXPECT_EQ(type.transLabelsCalls, 1);
+
+  const std::vector<Synchronization>& all = f.composite.getSynchronizations();
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(syncs + 1));
+  EXPECT_EQ(all[0].getName(), "s");
+  EXPECT_EQ(all[0].parts, (std::vector<Synchronization::Part>{{"i", "a"}}));
+  for (int k = 0; k < syncs; ++k) {
+    EXPECT_EQ(all[k + 1].getName(), "t" + std::to_string(k));
+    EXPECT_EQ(all[k + 1].parts, (std::vector<Synchronization::Part>{{"i", k % 2 == 0 ? "a" : "b"}, {"i", "c"}}));
+  }
+
+  Composite copy = f.composite;
+  EXPECT_TRUE(copy.addSyncPart("t7", "i", "a"));
+  EXPECT_FALSE(copy.addSynchronization("t7", "x"));
+  EXPECT_TRUE(copy.addSynchronization("u", "x"));
+  EXPECT_TRUE(copy.addSyncPart("u", "i", "c"));
+  EXPECT_EQ(copy.getSynchronizations()[8].parts.size(), 3U);
+  EXPECT_EQ(copy.getSynchronizations().back().parts, (std::vector<Synchronization::Part>{{"i", "c"}}));
+  EXPECT_EQ(f.composite.getSynchronizations()[8].parts.size(), 2U);
+  EXPECT_EQ(f.composite.getSynchronizations().size(), static_cast<std::size_t>(syncs + 1));
+  // The original still refuses what its type does not offer.
+  CaptureStderr();
+  EXPECT_FALSE(f.composite.addSyncPart("t7", "i", "d"));
+  EXPECT_EQ(GetCapturedStderr(), "Unknown event d when handling addSyncPart(t7,i,d)\n");
 }
 
 TEST(Composite, FirstStateAssignmentStays) {

@@ -150,6 +150,46 @@ TEST(CompositeVarOrderHeuristicDeathTest, UnorderableCompositesEndWithCode1) {
         },
         ExitedWithCode(1), c.message);
   }
+  // Labels that call one another multiply their sets of instances: a chain
+  // of n labels, each carried by a synchronization that moves instance k and
+  // one that does not, moves 2^n sets. Past a million sets for one label, or
+  // constraints for the composite, the text is refused rather than ordered
+  // for hours (each case builds its million sets first: about a second).
+  const auto chains = [](Instances& f, int chains, int length) {
+    Labels names;
+    for (int k = 0; k < chains * length; ++k) names.push_back("i" + std::to_string(k));
+    Composite composite = f.make(names);
+    std::vector<std::pair<std::string, Labels>> syncs;
+    for (int c = 0; c < chains; ++c) {
+      for (int k = 0; k < length; ++k) {
+        const std::string label = "c" + std::to_string(c) + "l" + std::to_string(k);
+        const Labels next =
+            k + 1 < length ? Labels{"self.c" + std::to_string(c) + "l" + std::to_string(k + 1)} : Labels{};
+        Labels moving = next;
+        moving.push_back("i" + std::to_string(c * length + k) + ".a");
+        syncs.push_back({label, next});
+        syncs.push_back({label, moving});
+      }
+    }
+    Instances::synchronize(composite, syncs);
+    return composite;
+  };
+  EXPECT_EXIT(
+      {
+        Instances f;
+        compositeVarOrderHeuristic(chains(f, 1, 20), 0);
+      },
+      ExitedWithCode(1),
+      "Synchronizations of label \"c0l0\" move more than 1000000 sets of instances through self parts "
+      "\\(\"c0l0\"\\): the variable order cannot be computed for so many.");
+  EXPECT_EXIT(
+      {
+        Instances f;
+        compositeVarOrderHeuristic(chains(f, 2, 19), 0);
+      },
+      ExitedWithCode(1),
+      "Composite C has more than 1000000 ordering constraints: its variable order can be computed for at most "
+      "1000000.");
   // Indices are DDD values: 32768 instances can be ordered, one more cannot.
   EXPECT_EXIT(
       {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
-#include "ddd/AddressSanitizer.h"
 #include "its/divine/legacy/system/dve_explicit_system.h"
 #include "support/DveExplicitSearch.h"
 #include "support/PublishedCounts.h"
@@ -75,23 +75,26 @@ TEST(DveExplicitSearch, ProcessStatesBeyondTheirSlotAreRefusedNotWrapped) {
   }
 }
 
-// 64 channels of 2000 bytes a slot and 2^31 - 1 slots need more bytes than
-// any address space has, so the allocation fails wherever the test runs.
+// An allocator that has no memory left: the state it cannot give names the
+// largest declaration, the one to make smaller. (A text cannot ask for a
+// state larger than memory: the reader refuses it past a million values.)
+class ExhaustedAllocator : public state_allocator_t {
+ public:
+  byte_state_t duplicate_state(const byte_state_t&) override { throw std::bad_alloc(); }
+  byte_state_t new_state(std::size_t) override { throw std::bad_alloc(); }
+  void delete_state(byte_state_t& state) override { state.release(); }
+};
+
 TEST(DveExplicitSearch, StateTooLargeToAllocateNamesItsLargestDeclaration) {
-#if QV_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer stops an impossible allocation itself";
-#endif
-  std::string source = "int small[1000];\nchannel {int";
-  for (int i = 1; i < 1000; ++i) source += ",int";
-  source += "} ";
-  for (int c = 0; c < 64; ++c) source += (c ? ", q" : "q") + std::to_string(c) + "[2147483647]";
-  source += ";\n" + jumpProcess("P", 1) + "system async;\n";
+  const std::string source =
+      "int small[10];\nchannel {int, int} q0[100], q1[3];\n" + jumpProcess("P", 1) + "system async;\n";
   dve_explicit_system_t system;
+  ExhaustedAllocator exhausted;
+  system.set_allocator(&exhausted);
   dvetest::StderrCapture capture;
   ASSERT_EQ(system.read_string(source), 0) << capture.str();
   EXPECT_THROW(exploreDve(system), ERR_throw_t);
-  EXPECT_EQ(capture.str(),
-            "Error: a state of 274877906818130 bytes cannot be allocated; its largest declaration is q0.\n");
+  EXPECT_EQ(capture.str(), "Error: a state of 438 bytes cannot be allocated; its largest declaration is q0.\n");
 }
 
 }  // namespace

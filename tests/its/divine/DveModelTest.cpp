@@ -125,6 +125,11 @@ TEST_P(DvePlacedRefusal, NamesTheFileAndThePlace) {
 
 const std::string kProcess = "\nprocess P { state s; init s; }\nsystem async;\n";
 const std::string kSyntax = "Error in a syntax of DVE source";
+std::string kPastTheValues(const std::string& declared) {
+  return "Error: " + declared +
+         " takes the model past 1000000 values, the most a DVE model may hold (one for each variable and array "
+         "cell, and for a channel with a buffer its counter and one for each item of each slot)";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DvePlacedRefusal,
@@ -159,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
         PlacedRefusal{"local_out_of_bounds",
                       "process P { int big = -40000; state s; init s; }\nsystem async;\n",
                       {"1:23-1:29 Error: Expression -40000 exceeded bounds of type."}},
+        // A state holds at most a million values: a short declaration must
+        // not ask for hours of layout and translation.
+        PlacedRefusal{"array_past_the_values_a_model_holds",
+                      "byte x[2000000000];" + kProcess,
+                      {"1:6-1:19 " + kPastTheValues("x[2000000000]"), kSyntax}},
+        PlacedRefusal{"arrays_together_past_the_values",
+                      "byte x[500000];\nint y[500001] = {1, 2};" + kProcess,
+                      {"2:5-2:23 " + kPastTheValues("y[500001]"), kSyntax}},
+        PlacedRefusal{
+            "scalar_past_the_values", "byte x[1000000], y;" + kProcess, {"1:18-1:19 " + kPastTheValues("y"), kSyntax}},
+        PlacedRefusal{"local_array_past_the_values",
+                      "byte x[600000];\nprocess P { byte y[600000]; state s; init s; }\nsystem async;\n",
+                      {"2:18-2:27 " + kPastTheValues("y[600000]"), kSyntax}},
+        PlacedRefusal{"channel_buffer_past_the_values",
+                      "channel {byte} c[2000000000];" + kProcess,
+                      {"1:16-1:29 " + kPastTheValues("c[2000000000]"), kSyntax}},
+        PlacedRefusal{"channel_items_past_the_values",
+                      "channel {byte, int} c[500000];" + kProcess,
+                      {"1:21-1:30 " + kPastTheValues("c[500000]"), kSyntax}},
         PlacedRefusal{
             "division_by_zero", "byte x = 1/0;" + kProcess, {"1:10-1:13 Error when evaluating the expression 1/0"}},
         PlacedRefusal{"value_read_before_it_is_set",

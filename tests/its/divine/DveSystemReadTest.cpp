@@ -126,6 +126,27 @@ TEST(DveSystemRead, ErrorsPrintTheirMessagesAndReturnTheirId) {
   }
 }
 
+// A state holds at most a million values: a variable one, an array one per
+// cell, a channel with a buffer its counter and one per item of each slot;
+// constants, channels without a buffer and processes none. A system at the
+// bound reads.
+TEST(DveSystemRead, AStateHoldsAtMostAMillionValues) {
+  const char* const sources[] = {
+      "byte x[1000000]; const int k[2000000000]; channel c; channel {byte} d[0];",
+      "byte x[999997]; channel {byte, int} c[1];",
+      "byte x[500000]; int y; process Q { byte z[499999]; state s; init s; }",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    dve_system_t system;
+    const dvetest::ReadResult r =
+        readInto(system, std::string(source) + " process P { state s; init s; } system async;");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.id, 0);
+    EXPECT_EQ(system.get_symbol_table()->get_state_values(), 1000000U);
+  }
+}
+
 TEST(DveSystemRead, InitialValues) {
   struct Case {
     const char* declarations;

@@ -35,6 +35,14 @@ class dve_parser_t {
   // Deepest expression tree accepted; deeper ones are reported as errors, so
   // that the recursive walks over trees stay within the call stack.
   static constexpr std::size_t max_expression_depth = 1000;
+  // Most values a state of the system may hold (dve_symbol_t::state_values):
+  // the translation to GAL makes each one a variable, a level of the
+  // diagrams, and the engine recurses through the levels on a stack with
+  // room for about a million (ddd/LargeStack.h, large_stack_levels, which
+  // the translation checks this against). A declaration that takes the
+  // system past it is refused, rather than laid out over hours and all the
+  // memory: `byte x[2000000000];` is a short text.
+  static constexpr std::size_t max_state_values = 1000000;
 
   dve_parser_t(error_vector_t& evect, dve_system_t* system);
   dve_parser_t(error_vector_t& evect, dve_process_t* process);
@@ -157,6 +165,9 @@ class dve_parser_t {
   void move_operand_to(std::vector<std::unique_ptr<dve_expression_t>>& into);
   // Drops a declaration's initial value after an error.
   void discard_initialiser();
+  // Refuses the declaration just added, written `declared` in the message,
+  // when it took the system past max_state_values.
+  void check_state_values(const std::string& declared);
   // The state symbol of that name in the current process, or null.
   const dve_symbol_t* find_current_state(std::string_view name) const;
   const char* process_name(int64_t gid) const;

@@ -1,6 +1,8 @@
 // Declaration actions: variables, constants and arrays, channels, processes,
 // states, the initial state, committed and accepting states, assertions.
 
+#include <string>
+
 #include "ddd/Check.h"
 #include "its/divine/legacy/parser/dve_parser.h"
 #include "its/divine/legacy/parser/dve_token.h"
@@ -31,7 +33,10 @@ void dve_parser_t::declare_variable_item(std::string_view name, bool is_array, b
     discard_initialiser();
     return fail_at("Vector variable cannot be initalised by a scalar value!");
   }
-  if (add_variable_symbol(name, current_process_, has_initialiser, is_array)) return;
+  if (add_variable_symbol(name, current_process_, has_initialiser, is_array)) {
+    return check_state_values(is_array ? std::string(name) + "[" + int_to_string(array_bound_) + "]"
+                                       : std::string(name));
+  }
   if (has_initialiser) discard_initialiser();
   at_span() << "Identifier " << name << " redeclared";
   fail();
@@ -71,6 +76,14 @@ bool dve_parser_t::add_variable_symbol(std::string_view name, int64_t process_gi
   return true;
 }
 
+void dve_parser_t::check_state_values(const std::string& declared) {
+  if (symbol_table_->get_state_values() <= max_state_values) return;
+  at_span() << "Error: " << declared << " takes the model past " << max_state_values
+            << " values, the most a DVE model may hold (one for each variable and array cell, and for a channel "
+               "with a buffer its counter and one for each item of each slot)";
+  fail();
+}
+
 dve_process_t* dve_parser_t::owning_process(int64_t process_gid) {
   if (process_gid == current_process_) return process_in_work();
   // Only a whole source refers to processes other than the current one.
@@ -88,7 +101,9 @@ void dve_parser_t::note_item_type(int32_t type_token) {
 }
 
 void dve_parser_t::declare_typed_channel(std::string_view name, int32_t buffer_size) {
-  add_channel_symbol(name, true, buffer_size);
+  if (add_channel_symbol(name, true, buffer_size)) {
+    check_state_values(std::string(name) + "[" + int_to_string(buffer_size) + "]");
+  }
 }
 
 bool dve_parser_t::add_channel_symbol(std::string_view name, bool typed, int32_t buffer_size) {

@@ -4,6 +4,12 @@
 
 namespace divine {
 
+std::size_t dve_symbol_t::state_values() const {
+  if (is_variable() && !is_const) return is_array ? array_size : 1;
+  if (is_channel() && is_typed && buffer_size > 0) return 1 + static_cast<std::size_t>(buffer_size) * item_types.size();
+  return 0;
+}
+
 void write_declaration(std::ostream& out, const dve_symbol_t& var) {
   if (var.is_const) out << "const ";
   out << (var.var_type == VAR_BYTE ? "byte " : "int ") << var.name;

@@ -24,6 +24,10 @@ struct dve_symbol_t {
   bool is_state() const { return kind == SYM_STATE; }
   bool is_process() const { return kind == SYM_PROCESS; }
   bool is_channel() const { return kind == SYM_CHANNEL; }
+  // The values it adds to a state of the system: a variable one, an array
+  // one per cell, a constant none; a channel with a buffer its counter and
+  // one per item of each slot, one without none; a process or state none.
+  std::size_t state_values() const;
 
   // Position among the process's variables or states, among the global
   // variables, or in the system for a process; -1 until set.

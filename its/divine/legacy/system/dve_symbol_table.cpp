@@ -7,6 +7,7 @@ namespace divine {
 dve_symbol_t& dve_symbol_table_t::add(std::unique_ptr<dve_symbol_t> symbol, std::vector<dve_symbol_t*>& kind_list) {
   symbol->sid = static_cast<int64_t>(symbols_.size());
   symbol->gid = static_cast<int64_t>(kind_list.size());
+  state_values_ += symbol->state_values();
   kind_list.push_back(symbol.get());
   symbols_.push_back(std::move(symbol));
   return *symbols_.back();
@@ -94,6 +95,7 @@ void dve_symbol_table_t::release_all() {
   process_names_.clear();
   global_names_.clear();
   symbols_.clear();
+  state_values_ = 0;
 }
 
 }  // namespace divine

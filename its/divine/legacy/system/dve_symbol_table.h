@@ -46,6 +46,9 @@ class dve_symbol_table_t {
   dve_symbol_t& get_state(std::size_t gid) const;
   dve_symbol_t& get_process(std::size_t gid) const;
   dve_symbol_t& get_channel(std::size_t gid) const;
+  // The values a state of the system holds for the symbols added so far
+  // (dve_symbol_t::state_values).
+  std::size_t get_state_values() const { return state_values_; }
   // The owning process of a symbol, -1 for none.
   int64_t get_owner(std::size_t sid) const { return get_symbol(sid).process_gid; }
 
@@ -71,6 +74,7 @@ class dve_symbol_table_t {
   std::vector<name_index_t> process_names_;
   // Processes, channels and global variables, by name.
   name_index_t global_names_;
+  std::size_t state_values_ = 0;
 };
 
 }  // namespace divine

@@ -141,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "above)\n"},
         Refused{"negative_array_size", "composite c { cell[-1] a; }\nmain c;",
                 "s.gal(3) : error : column 20, an array of instances holds 0 or more of them, not -1\n"},
+        // A composite of more instances than its variable order can hold is
+        // refused before a short text takes hours to add them; the parts of
+        // the array refused are not refused again.
+        Refused{"array_past_the_instances_a_composite_holds",
+                "composite c { cell[2000000000] a; synchronization s label \"\" { a[0].\"go\"; } }\nmain c;",
+                "s.gal(3) : error : column 20, a[2000000000] takes c past 32768 instances, the most whose variable "
+                "order can be computed\n"},
+        Refused{"arrays_together_past_the_instances", "composite c { cell b; cell[32767] a; other[1] o; }\nmain c;",
+                "s.gal(3) : error : column 44, o[1] takes c past 32768 instances, the most whose variable order can "
+                "be computed\n"},
         Refused{"two_synchronizations_of_one_name",
                 "composite c { cell a; synchronization s label \"\" { } synchronization s label \"\" { a.\"go\"; } }\n"
                 "main c;",
