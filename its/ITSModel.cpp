@@ -31,14 +31,13 @@ bool ITSModel::addType(Type* t) {
     return false;
   }
   types_.push_back(new TypeCacher(t));
+  typesByName_.emplace(types_.back()->getName(), types_.back());
   return true;
 }
 
 Type* ITSModel::findType(const std::string& name) const {
-  for (Type* t : types_) {
-    if (t->getName() == name) return t;
-  }
-  return nullptr;
+  const auto found = typesByName_.find(name);
+  return found == typesByName_.end() ? nullptr : found->second;
 }
 
 bool ITSModel::declareGalType(const GAL* gal) {
@@ -70,6 +69,7 @@ void ITSModel::borrowType(const Type* type) {
   // Instances hold their types as const; the type itself is a declared one of
   // its owner, shared as it is (a new variable order applies in both models).
   types_.push_back(const_cast<Type*>(type));
+  typesByName_.emplace(type->getName(), types_.back());
 }
 
 bool ITSModel::declarePNetType(const PNet& net) {

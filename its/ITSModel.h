@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,9 @@ class ITSModel {
                       std::vector<State>& layers) const;
 
   std::vector<Type*> types_;
+  // The first type of each name in types_: reading a specification asks for
+  // a type by name for every declaration and instance.
+  std::unordered_map<std::string, Type*> typesByName_;
   // Destroyed after the types that point to them.
   std::vector<std::unique_ptr<const GAL>> ownedGals_;
   Instance* instance_ = nullptr;

@@ -331,29 +331,21 @@ TEST(ReachRun, ACommentOrStringLeftOpenIsTheReadersToReport) {
   }
 }
 
-// The initial state is built before the count, under the same line: a value
-// that no diagram arc holds (a GAL's, an ETF file's) or an ETF file without
-// an initial state is a model that did not read, whether its reader throws or
-// stops. The order file asked for is written first, as for any run the model
-// stops.
+// The initial state is built before the count, under the same line: an ETF
+// value that no diagram arc holds is a model that did not read. The order
+// file asked for is written first, as for any run the model stops. (A GAL
+// value out of 16 bits and an ETF file without an initial state are refused
+// as the text is read, before any order.)
 TEST(ReachRun, AnInitialStateThatCannotBeBuiltIsAModelThatDidNotRead) {
   const auto folder = freshFolder("reach_initial_state");
-  const std::string etfStart = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
-  const std::vector<std::tuple<std::string, std::string, std::string>> files{
-      {"big.gal", "gal A { int x = 40000; }\n", "Overflow error when converting initial marking."},
-      {"big.etf", etfStart + "begin init\n70000\nend init\n", "Overflow error when converting ETF value 70000"},
-      {"none.etf", etfStart, "initial state"},
-  };
-  for (const auto& [file, text, message] : files) {
-    SCOPED_TRACE(file);
-    writeFile(folder / file, text);
-    const auto r = runReach({"--write-order", file + ".order", file}, folder);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_THAT(r.err, HasSubstr(message));
-    EXPECT_THAT(r.err, testing::EndsWith(unreadLine(file)));
-    EXPECT_EQ(r.out, "");
-    EXPECT_THAT(readFile(folder / (file + ".order")), StartsWith("#TYPE "));
-  }
+  const std::string text = "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin init\n70000\nend init\n";
+  writeFile(folder / "big.etf", text);
+  const auto r = runReach({"--write-order", "big.etf.order", "big.etf"}, folder);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_THAT(r.err, HasSubstr("Overflow error when converting ETF value 70000"));
+  EXPECT_THAT(r.err, testing::EndsWith(unreadLine("big.etf")));
+  EXPECT_EQ(r.out, "");
+  EXPECT_THAT(readFile(folder / "big.etf.order"), StartsWith("#TYPE "));
 }
 
 // A comment left open before any word says no language: nothing suggests
