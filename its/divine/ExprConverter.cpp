@@ -39,12 +39,15 @@ std::string placeOf(const dve_expression_t& e) {
   throw std::runtime_error("Parse error in divine file.");
 }
 
-[[noreturn]] void unexpectedNode(const dve_expression_t& e, const char* expected) {
+// `why`, when given, is a placed line of ours that says what the node is,
+// for an operator whose own message names only its code.
+[[noreturn]] void unexpectedNode(const dve_expression_t& e, const char* expected, const std::string& why = "") {
   // The operator's own message, when it has no name, comes out inside this
   // line, right after the opening quote.
   std::cerr << placeOf(e) << "Parse error from divine file, unexpected node \"";
   const std::string name = ExprConverter::convertOperator(e.get_operator());
   std::cerr << name << "\" where " << expected << " expected" << std::endl;
+  if (!why.empty()) std::cerr << placeOf(e) << "Error: " << why << std::endl;
   throw std::runtime_error("Parse error in divine file.");
 }
 
@@ -263,6 +266,11 @@ IntExpression ExprConverter::buildIntExpression(const dve_expression_t& e, const
         return IntExpression::createWrapBool(convertBoolExpression(e, writes));
       return intBinary(e, its::BITXOR, writes);
     // A state test is a condition: used as a number it has no translation.
+    case T_DOT:
+      unexpectedNode(e, "IntExpression",
+                     "the state test " + e.to_string() +
+                         " is used as a number, where it can only be a condition (a guard, or an operand of "
+                         "and, or, not, imply)");
     default:
       if (isBinaryInt(e.get_operator())) return intBinary(e, intKind(e.get_operator()), writes);
       unexpectedNode(e, "IntExpression");

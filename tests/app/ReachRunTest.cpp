@@ -277,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
             "untranslatable_dve", "t.dve",
             "byte x;\nprocess P { state s, u; init s; trans s -> u { effect x = P.s + 1; }; }\nsystem async;\n",
             "t.dve: 2:59-2:62 Parse error from divine file, unexpected node \"Error translating DVE to GAL; "
-            "Unknown operator with code : 317\n??\" where IntExpression expected\nParse error in divine file.\n" +
+            "Unknown operator with code : 317\n??\" where IntExpression expected\n"
+            "t.dve: 2:59-2:62 Error: the state test P.s is used as a number, where it can only be a condition (a "
+            "guard, or an operand of and, or, not, imply)\nParse error in divine file.\n" +
                 unreadLine("t.dve")},
         Unreadable{"untranslatable_dve_chosen_by_its_text", "t.model",
                    "const byte N;\nbyte x;\nprocess P { state s, u; init s; trans s -> u { guard x == N; }; }\n"

@@ -193,10 +193,12 @@ const FailureCase failureCases[] = {
     // A state test is a condition, not a number: T_DOT has no operator name.
     {"P.s1 + 1", false,
      "1:1-1:5 Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with code "
-     ": 317\n??\" where IntExpression expected\n"},
+     ": 317\n??\" where IntExpression expected\n1:1-1:5 Error: the state test P.s1 is used as a number, where it can "
+     "only be a condition (a guard, or an operand of and, or, not, imply)\n"},
     {"2 == P.s1", true,
      "1:6-1:10 Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown operator with "
-     "code : 317\n??\" where IntExpression expected\n"},
+     "code : 317\n??\" where IntExpression expected\n1:6-1:10 Error: the state test P.s1 is used as a number, where "
+     "it can only be a condition (a guard, or an operand of and, or, not, imply)\n"},
 };
 
 TEST_F(ExprConverterTest, UntranslatableExpressionsAreParseErrors) {
