@@ -1,5 +1,6 @@
-// Order files for a small model: read, and when an order is accepted, the
-// reachable states under it must count as many as under the model's own.
+// Order files for a small model, with an ETF type of two slots declared
+// beside its GAL: read, and when an order is accepted, the reachable states
+// under it must count as many as under the model's own.
 
 #include <memory>
 #include <sstream>
@@ -18,6 +19,10 @@ const char* const modelText = R"(gal order {
   transition t2 [ y < 2 && x > 0 ] { y += 1 ; a[1] = x ; }
 })";
 
+const char* const etfText =
+    "begin state\nx:int y:int\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+    "begin trans\n0/1 *\nend trans\n";
+
 struct Model {
   std::unique_ptr<its::GAL> gal;
   its::ITSModel model;
@@ -25,6 +30,7 @@ struct Model {
 
   Model() : gal(loadGalFile(fuzz::writeInputFile(modelText))) {
     model.declareGalType(gal.get());
+    model.declareEtfType("slots.etf", etfText);
     model.setInstance(gal->getName(), "main");
     model.setInstanceState("init");
     states = model.computeReachable(true).count_states();

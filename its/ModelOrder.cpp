@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "its/ITSModel.h"
@@ -30,6 +31,13 @@ bool readOrderLine(std::istream& in, std::string& line) {
   return true;
 }
 
+// A UTF-8 byte order mark, which some editors write at the start of a file:
+// the encoding's, not a word of the first line. Model files skip it too.
+void dropByteOrderMark(std::string& firstLine) {
+  static constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (firstLine.starts_with(mark)) firstLine.erase(0, mark.size());
+}
+
 }  // namespace
 
 bool ITSModel::updatevarOrder(const std::string& typeName, const Labels& order) {
@@ -49,7 +57,7 @@ bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
   int at = 0;
   bool blocks = false;
   while (readOrderLine(in, line)) {
-    ++at;
+    if (++at == 1) dropByteOrderMark(line);
     std::istringstream words(line);
     std::string word;
     words >> word;

@@ -1,7 +1,9 @@
 #include "its/TypeBasics.h"
 
 #include <algorithm>
+#include <iostream>
 #include <ostream>
+#include <set>
 
 #include "ddd/SHom.h"
 #include "its/DefaultPredicate.h"
@@ -25,6 +27,22 @@ bool TypeBasics::setDefaultState(const std::string& label) {
 Shom TypeBasics::getPredicate(char* text) const { return readDefaultPredicate(*this, text); }
 
 bool TypeBasics::setVarOrder(Labels order) { return this->order().updateOrder(order); }
+
+bool TypeBasics::setCompleteVarOrder(const Labels& order) {
+  const VarOrder& current = this->order();
+  const bool allKnown =
+      std::all_of(order.begin(), order.end(), [&](const std::string& name) { return current.getIndex(name) != -1; });
+  if (allKnown) {
+    const std::set<std::string> listed(order.begin(), order.end());
+    for (const std::string& name : getVarSet()) {
+      if (listed.count(name) == 0) {
+        std::cerr << "Missing variable :" << name << " when attempting to set a new variable order." << std::endl;
+        return false;
+      }
+    }
+  }
+  return TypeBasics::setVarOrder(order);
+}
 
 const VarOrder* TypeBasics::getVarOrder() const { return &order(); }
 

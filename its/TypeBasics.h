@@ -38,6 +38,13 @@ class TypeBasics : public Type {
  protected:
   TypeBasics();
 
+  // setVarOrder for a type whose states give every variable a level: an
+  // order that leaves one of getVarSet out cannot encode them and is refused
+  // ("Missing variable :<name> when attempting to set a new variable order."
+  // on standard error). Unknown and repeated names are refused by the order
+  // itself, unknown ones before any missing one.
+  bool setCompleteVarOrder(const Labels& order);
+
  private:
   VarOrder& order() const;
 

@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -83,15 +82,22 @@ Comparator comparatorOf(const std::string& op) {
 
 const char* orEmpty(const char* text) { return text == nullptr ? "" : text; }
 
-// The DDD value of a slot value: its low 16 bits, since files write a
-// negative model value as its 16-bit two's complement (-1 as 65535). Values
-// outside -32768..65535 are refused; a file gives no negative value, so two
-// values of one slot that are kept never share their low 16 bits.
-DDD::val_t arcValue(int value, const char* slotName) {
-  if (value < std::numeric_limits<DDD::val_t>::min() || value > std::numeric_limits<std::uint16_t>::max()) {
-    throw std::overflow_error("Overflow error when converting ETF value " + std::to_string(value) + " of slot " +
-                              orEmpty(slotName) + ". Please recompile Brenmark with larger DDD::val_t definition.");
-  }
+// The engine's line for a slot value that no arc value holds.
+std::string overflowMessage(int value, const char* slotName) {
+  return "Overflow error when converting ETF value " + std::to_string(value) + " of slot " + orEmpty(slotName) +
+         ". Please recompile Brenmark with larger DDD::val_t definition.";
+}
+
+// Files write a negative model value as its 16-bit two's complement (-1 as
+// 65535), so a value is kept as its low 16 bits: values past 65535 are
+// refused as the file is read.
+constexpr etf_value_limit_t kArcValues{std::numeric_limits<std::uint16_t>::max(), overflowMessage};
+
+// The DDD value of a slot value (the reader refused any other): its low 16
+// bits. A file gives no negative value, so two values of one slot never share
+// their low 16 bits.
+DDD::val_t arcValue(int value) {
+  QV_CHECK(value >= 0 && value <= kArcValues.largest);
   return static_cast<DDD::val_t>(static_cast<std::uint16_t>(value));
 }
 
@@ -119,12 +125,12 @@ GSDD uniteAll(std::vector<GSDD> sdds) {
 }  // namespace
 
 EtfType::EtfType(const std::string& path)
-    : model_(etf_parse_file(path.c_str(), ETF_INITIAL_STATE_REQUIRED)),
+    : model_(etf_parse_file(path.c_str(), ETF_INITIAL_STATE_REQUIRED, &kArcValues)),
       signature_(etf_model_get_signature(model_)),
       name_(path) {}
 
 EtfType::EtfType(const std::string& name, const std::string& text)
-    : model_(etf_parse_text(text, name, ETF_INITIAL_STATE_REQUIRED)),
+    : model_(etf_parse_text(text, name, ETF_INITIAL_STATE_REQUIRED, &kArcValues)),
       signature_(etf_model_get_signature(model_)),
       name_(name) {}
 
@@ -143,6 +149,8 @@ Labels EtfType::getVarSet() const {
   }
   return names;
 }
+
+bool EtfType::setVarOrder(Labels order) { return setCompleteVarOrder(order); }
 
 std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
   const int n = lts_type_get_state_length(signature_);
@@ -163,8 +171,7 @@ std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
     while (etf_relation_next(relation, sources.data(), targets.data(), labels.data())) {
       GSDD chain = GSDD::one;
       for (int s : group.slots) {
-        const char* slotName = lts_type_get_state_name(signature_, s);
-        const DDD pair(0, arcValue(sources[s] - 1, slotName), GDDD(0, arcValue(targets[s] - 1, slotName), GDDD::one));
+        const DDD pair(0, arcValue(sources[s] - 1), GDDD(0, arcValue(targets[s] - 1), GDDD::one));
         chain = GSDD(s, pair, chain);
       }
       chains.push_back(chain);
@@ -191,7 +198,7 @@ State EtfType::getState(const std::string&) const {
   QV_CHECK(etf_model_get_initial_state(model_, values.data()) == 1);
   GSDD state = GSDD::one;
   for (int i = 0; i < n; ++i) {
-    state = GSDD(i, DDD(0, arcValue(values[i], lts_type_get_state_name(signature_, i))), state);
+    state = GSDD(i, DDD(0, arcValue(values[i])), state);
   }
   return state;
 }

@@ -6,8 +6,8 @@
 // DDD over DDD variable 0 whose values are the slot's values (value indices
 // for enumerated slots, plain integers for "int" and "byte" slots), kept as
 // their low 16 bits: a file writes a negative model value as its 16-bit two's
-// complement. A value outside -32768..65535 throws std::overflow_error when a
-// state or a relation is built.
+// complement. A value past 65535 in the init or a trans section is refused as
+// the file is read.
 //
 // Each transition group becomes a relation over the slots its lines use: one
 // level per slot holding (source, target) pairs as two-level DDDs, applied
@@ -62,6 +62,8 @@ class EtfType : public TypeBasics {
   Shom observe(Labels vars, State potential) const override;
   // The slot names in slot order.
   Labels getVarSet() const override;
+  // Every slot is a level of the states: an order must name them all.
+  bool setVarOrder(Labels order) override;
   // "slot op value" with op one of = != < > <= >=; the value is an integer
   // for "int" and "byte" slots and a value name otherwise. Errors end the
   // process with exit code 2.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ddd/Check.h"
 #include "its/etf/etf-messages.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/ltsmin-grammar.h"
@@ -34,13 +35,15 @@ struct parse_run_t {
   }
 };
 
-// Reads the whole ETF input of file, which the read closes, named `name` in
-// the messages.
-etf_model_t* parse_input_file(std::FILE* file, const char* name, etf_initial_state_t initial) {
-  stream_t* input = stream_from_input_file(file);
-  parse_env_owner_t owner;
-  etf_parse_env_t* env = owner.env;
-  env->name = name;
+// What a text read again to a syntax error's token found there.
+struct states_found_t {
+  std::vector<int> states;
+};
+
+// Sets env up to read the ETF text of `length` bytes at `text`, named `name`
+// in the messages, into a new model.
+void prepare(etf_parse_env_t* env, const char* text, std::size_t length, const char* name,
+             const etf_value_limit_t* limit) {
   static const struct {
     const char* text;
     int token;
@@ -48,8 +51,47 @@ etf_model_t* parse_input_file(std::FILE* file, const char* name, etf_initial_sta
                   {"init", TOKEN_INIT},   {"trans", TOKEN_TRANS}, {"sort", TOKEN_SORT},   {"map", TOKEN_MAP},
                   {"*", TOKEN_STAR},      {"/", TOKEN_SLASH}};
   for (const auto& k : keywords) etf_parse_env_add_keyword(env, k.text, k.token);
+  env->name = name;
+  env->text = text;
+  env->text_length = length;
+  env->value_limit = limit;
   env->model = etf_model_create();
-  etf_parse_stream(TOKEN_ETF, env, input);
+}
+
+// Reads the text env was prepared with; the memory stream reads it in place,
+// as a file would be read.
+void read_text(etf_parse_env_t* env) {
+  std::FILE* file = fmemopen(const_cast<char*>(env->text), env->text_length, "r");
+  if (file == nullptr) {
+    rt_abort(rt_format("%s: Unable to read the ETF text of %zu bytes", env->name, env->text_length));
+  }
+  etf_parse_stream(TOKEN_ETF, env, stream_from_input_file(file));
+}
+
+// The bytes of the file at path.
+std::string file_text(const char* path) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) rt_abort(rt_format("Unable to open file ``%s''", path));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> owner(file, std::fclose);
+  std::string text;
+  char buffer[8192];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  if (std::ferror(file) != 0) rt_abort(rt_format("Unable to read file ``%s''", path));
+  return text;
+}
+
+}  // namespace
+
+etf_model_t* etf_parse_file(const char* path, etf_initial_state_t initial, const etf_value_limit_t* limit) {
+  return etf_parse_text(file_text(path), path, initial, limit);
+}
+
+etf_model_t* etf_parse_text(const std::string& text, const std::string& name, etf_initial_state_t initial,
+                            const etf_value_limit_t* limit) {
+  parse_env_owner_t owner;
+  etf_parse_env_t* env = owner.env;
+  prepare(env, text.data(), text.size(), name.c_str(), limit);
+  read_text(env);
   // The reader stands at the end of the text, where the section could be.
   if (initial == ETF_INITIAL_STATE_REQUIRED && env->model->initial_state == nullptr) {
     etf_stop_at(env, env->place, "model has no initial state");
@@ -59,25 +101,29 @@ etf_model_t* parse_input_file(std::FILE* file, const char* name, etf_initial_sta
   return model;
 }
 
-}  // namespace
-
-etf_model_t* etf_parse_file(const char* path, etf_initial_state_t initial) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) rt_abort(rt_format("Unable to open file ``%s''", path));
-  return parse_input_file(file, path, initial);
-}
-
-etf_model_t* etf_parse_text(const std::string& text, const std::string& name, etf_initial_state_t initial) {
-  // The memory stream reads the text in place, as a file would be read.
-  std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  if (file == nullptr) rt_abort(rt_format("%s: Unable to read the ETF text of %zu bytes", name.c_str(), text.size()));
-  return parse_input_file(file, name.c_str(), initial);
-}
-
 void etf_parse_stream(int start_token, etf_parse_env_t* env, stream_t* stream) {
   env->input = stream;
   const parse_run_t run{env};
   env->parser = etf_grammar_parseAlloc(rt_alloc);
   etf_grammar_parse(env->parser, start_token, {0, {}}, env);
   etf_scan(env);
+}
+
+void etf_end_reading_again(const etf_parse_env_t* env) { throw states_found_t{etf_grammar_states(env->parser)}; }
+
+std::vector<int> etf_states_before_token(const etf_parse_env_t* env) {
+  if (env->text == nullptr) return etf_grammar_states(env->parser);
+  parse_env_owner_t owner;
+  prepare(owner.env, env->text, env->text_length, env->name, env->value_limit);
+  owner.env->reading_again_to = env->passed - 1;
+  std::vector<int> states;
+  try {
+    read_text(owner.env);
+  } catch (const states_found_t& found) {
+    states = found.states;
+  }
+  // Every token before this one reads as it did the first time, so the
+  // reading reaches it.
+  QV_CHECK(!states.empty());
+  return states;
 }

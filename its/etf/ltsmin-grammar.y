@@ -19,6 +19,7 @@
 #include "ddd/FatalStop.h"
 #include "its/etf/etf-messages.h"
 #include "its/etf/etf-model.h"
+#include "its/etf/etf-parser.h"
 #include "its/etf/lts-type.h"
 #include "its/etf/ltsmin-syntax.h"
 #include "its/etf/runtime.h"
@@ -59,6 +60,28 @@ etf_place_t misfit_place(const etf_list_cell* list, int length, int wanted, etf_
   return length > wanted ? list_item(list, length, wanted)->place : etf_place_start(next);
 }
 
+// Whether a slot value is past the largest the caller holds.
+bool too_large(const etf_parse_env_t* env, int value) {
+  return env->value_limit != nullptr && value > env->value_limit->largest;
+}
+
+// Refuses value `value` of slot `slot`, read at `place`: the caller's line,
+// then the reader's.
+[[noreturn]] void stop_large_value(const etf_parse_env_t* env, int value, int slot, etf_place_t place) {
+  const char* name = lts_type_get_state_name(env->model->signature, slot);
+  if (name == nullptr) name = "";
+  fatal_stop(1, {env->value_limit->refusal(value, name),
+                 etf_place_text(env, place) + rt_format("value %d of slot %s is past %d, the largest a slot holds",
+                                                        value, name, env->value_limit->largest)});
+}
+
+// The position (in the order read) of `item` in a list of `length` items.
+int list_position(const etf_list_cell* list, int length, const etf_list_cell* item) {
+  int i = length - 1;
+  for (; list != item; list = list->prev) --i;
+  return i;
+}
+
 // Walks a declaration list from its head (the last declaration) down; each
 // cell holds the IDENT values of the name and of the type.
 template <typename Apply>
@@ -75,7 +98,15 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
   const int e = edge_label_count(env);
   const int length = etf_list_length(list);
   if (length == 0) return;
+  // The slot holding the first value past the limit, if any: refused unless
+  // a mistake stands before it.
+  int large = env->large_item == nullptr ? -1 : list_position(list, length, env->large_item);
+  if (large >= n) large = -1;
+  const auto stop_large_before = [&](int position) {
+    if (large >= 0 && large < position) stop_large_value(env, env->large_value, large, env->large_place);
+  };
   if (length != n + e) {
+    stop_large_before(length);
     etf_stop_at(env, misfit_place(list, length, n + e, end), rt_format("bad length in trans entry: %d", length));
   }
   std::vector<int> sources(n), targets(n), labels(e + 1);
@@ -103,6 +134,7 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
     }
   }
   if (refused != nullptr) {
+    stop_large_before(refused_index);
     etf_stop_at(env, refused->place,
                 refused_index >= n ? rt_format("bad edge label %d in trans entry", refused_index - n)
                                    : rt_format("bad slot %d in trans entry", refused_index));
@@ -113,10 +145,12 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
     etf_relation_next(group, first_sources.data(), first_targets.data(), first_labels.data());
     for (int s = 0; s < n; ++s) {
       if ((first_sources[s] == 0) != (sources[s] == 0)) {
+        stop_large_before(s);
         etf_stop_at(env, list_item(list, length, s)->place, "inconsistent trans section");
       }
     }
   }
+  stop_large_before(n);
   etf_relation_add(group, sources.data(), targets.data(), labels.data());
 }
 
@@ -142,28 +176,8 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
 %left BIN1.
 
 %syntax_error {
-  // The tokens that could stand here: those the parser would shift from the
-  // states the token found, after the reductions each calls for.
-  std::vector<YYACTIONTYPE> found(env->parser_states, env->parser_states + env->parser_state_count);
-  if (found.empty()) {
-    for (const yyStackEntry* entry = yypParser->yystack; entry <= yypParser->yytos; ++entry) {
-      found.push_back(entry->stateno);
-    }
-  }
-  std::vector<int> expected;
-  for (int token = 0; token < YYNTOKEN; ++token) {
-    std::vector<YYACTIONTYPE> states = found;
-    for (;;) {
-      const YYACTIONTYPE action = yy_find_shift_action(static_cast<YYCODETYPE>(token), states.back());
-      if (action <= YY_MAX_SHIFTREDUCE || action == YY_ACCEPT_ACTION) expected.push_back(token);
-      if (action < YY_MIN_REDUCE) break;
-      const int rule = action - YY_MIN_REDUCE;
-      states.resize(states.size() + yyRuleInfoNRhs[rule]);
-      states.push_back(yy_find_reduce_action(states.back(), yyRuleInfoLhs[rule]));
-    }
-  }
   (void)yyminor;
-  etf_report_syntax_error(env, yymajor, expected);
+  etf_report_syntax_error(env, yymajor, etf_grammar_expected(etf_states_before_token(env)));
 }
 %parse_failure { fatal_stop(1, {}); }
 %stack_overflow { etf_stop_at(env, env->place, "stack overflow"); }
@@ -236,6 +250,15 @@ edge_section ::= BEGIN EDGE decl_list(L) END EDGE. {
 init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
   const int n = state_length(env);
   const int length = etf_list_length(L);
+  // A number past the limit stands before the first item too many or
+  // missing.
+  const etf_list_cell* large = nullptr;
+  int large_slot = 0;
+  int position = length - 1;
+  for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --position) {
+    if (position < n && cell->kind == ETF_ITEM_NUMBER && too_large(env, cell->value)) large = cell, large_slot = position;
+  }
+  if (large != nullptr) stop_large_value(env, large->value, large_slot, large->place);
   if (length != n) {
     etf_stop_at(env, misfit_place(L, length, n, E.place),
                 rt_format("incorrect length of initial state: %d instead of %d.", length, n));
@@ -251,6 +274,7 @@ init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
       const int type = lts_type_get_state_typeno(model->signature, i);
       QV_CHECK(type >= 0);
       model->initial_state[i] = si_put(model->type_values[type], ident_text(env, cell->value));
+      if (too_large(env, model->initial_state[i])) stop_large_value(env, model->initial_state[i], i, cell->place);
     } else {
       etf_stop_at(env, cell->place, rt_format("unknown discriminator %d", cell->discriminator));
     }
@@ -343,6 +367,13 @@ step_list(A) ::= . { A = nullptr; }
 step_list(A) ::= step_list(L) STAR(S). { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place); }
 step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). {
   A = etf_list_push(L, S.value + 1, T.value + 1, ETF_ITEM_PAIR, etf_place_join(S.place, T.place));
+  // Kept for the end of the entry, which knows the item's slot.
+  if (env->large_item == nullptr && (too_large(env, S.value) || too_large(env, T.value))) {
+    const etf_token_t& value = too_large(env, S.value) ? S : T;
+    env->large_item = A;
+    env->large_value = value.value;
+    env->large_place = value.place;
+  }
 }
 step_list(A) ::= step_list(L) NUMBER(N). { A = etf_list_push(L, 1, N.value, ETF_ITEM_NUMBER, N.place); }
 step_list(A) ::= step_list(L) VALUE(V). { A = etf_list_push(L, 0, V.value, ETF_ITEM_VALUE, V.place); }
@@ -365,20 +396,27 @@ expr(A) ::= ALL_SYM expr(L) DOT expr(R). { A = expr_node(ETF_EXPR_FORALL, 0, L, 
 expr(A) ::= IF IDENT THEN expr(B). { A = B; }
 
 %code {
-static_assert(YYSTACKDEPTH == etf_parser_depth, "the parse environment keeps every state of the parser's stack");
-
-void etf_grammar_pass(void* parser, int token, etf_token_t value, etf_parse_env_t* env) {
+std::vector<int> etf_grammar_states(const void* parser) {
   const auto* p = static_cast<const yyParser*>(parser);
-  // Only a token that makes the parser reduce first can change its stack
-  // before the parser finds it wrong: the others leave none to keep.
-  env->parser_state_count = 0;
-  if (yy_find_shift_action(static_cast<YYCODETYPE>(token), p->yytos->stateno) < YY_MIN_REDUCE) {
-    etf_grammar_parse(parser, token, value, env);
-    return;
+  std::vector<int> states;
+  for (const yyStackEntry* entry = p->yystack; entry <= p->yytos; ++entry) states.push_back(entry->stateno);
+  return states;
+}
+
+std::vector<int> etf_grammar_expected(const std::vector<int>& found) {
+  std::vector<int> expected;
+  for (int token = 0; token < YYNTOKEN; ++token) {
+    std::vector<int> states = found;
+    for (;;) {
+      const YYACTIONTYPE action =
+          yy_find_shift_action(static_cast<YYCODETYPE>(token), static_cast<YYACTIONTYPE>(states.back()));
+      if (action <= YY_MAX_SHIFTREDUCE || action == YY_ACCEPT_ACTION) expected.push_back(token);
+      if (action < YY_MIN_REDUCE) break;
+      const int rule = action - YY_MIN_REDUCE;
+      states.resize(states.size() + yyRuleInfoNRhs[rule]);
+      states.push_back(yy_find_reduce_action(static_cast<YYACTIONTYPE>(states.back()), yyRuleInfoLhs[rule]));
+    }
   }
-  for (const yyStackEntry* entry = p->yystack; entry <= p->yytos; ++entry) {
-    env->parser_states[env->parser_state_count++] = entry->stateno;
-  }
-  etf_grammar_parse(parser, token, value, env);
+  return expected;
 }
 }

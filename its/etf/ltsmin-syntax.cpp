@@ -29,6 +29,7 @@ void etf_list_free(etf_list_cell* list) {
 
 etf_parse_env_t* etf_parse_env_create() {
   auto* env = static_cast<etf_parse_env_t*>(rt_alloc_zeroed(sizeof(etf_parse_env_t)));
+  env->reading_again_to = -1;
   env->values = si_create();
   env->state_vars = si_create();
   env->edge_vars = si_create();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct array_manager_t;
 struct etf_model_t;
@@ -82,8 +83,7 @@ etf_list_cell* etf_list_push(etf_list_cell* list, int discriminator, int value, 
 int etf_list_length(const etf_list_cell* list);
 void etf_list_free(etf_list_cell* list);
 
-// The most entries the parser's stack holds (the grammar's %stack_size).
-constexpr int etf_parser_depth = 100;
+struct etf_value_limit_t;
 
 struct etf_parse_env_t {
   stream_t* input;
@@ -122,12 +122,26 @@ struct etf_parse_env_t {
   etf_place_t place;
   const char* token_text;
   int token_length;
-  // The parser's states as the token being passed found them, when it makes
-  // the parser reduce (none: its stack is as the token found it): the parser
-  // may reduce before it finds a token wrong, and a syntax error tells from
-  // these what could have stood there.
-  int parser_state_count;
-  int parser_states[etf_parser_depth];
+  // The tokens passed to the parser so far, the one being passed included.
+  int passed;
+  // The text read, when the reader has it whole (none: a stream read as it
+  // comes). The parser may reduce before it finds a token wrong, which takes
+  // from its stack the states that tell what could have stood there: a
+  // syntax error reads the text again, in an environment of its own, up to
+  // the token it was found at (reading_again_to, the number of tokens passed
+  // before it; -1: a first reading). A text read without errors keeps no
+  // state for them.
+  const char* text;
+  std::size_t text_length;
+  int reading_again_to;
+  // The largest slot value the caller holds in the init and trans sections,
+  // and what it says of one past it (etf-parser.h).
+  const etf_value_limit_t* value_limit;
+  // The first slot value past the limit in the trans entry being read: its
+  // item, the value and where it stands (none: no such value).
+  const etf_list_cell* large_item;
+  int large_value;
+  etf_place_t large_place;
 };
 
 etf_parse_env_t* etf_parse_env_create();
@@ -154,9 +168,11 @@ void etf_print_ident(std::FILE* file, const char* text);
 void* etf_grammar_parseAlloc(void* (*allocate)(std::size_t));
 void etf_grammar_parseFree(void* parser, void (*release)(void*));
 void etf_grammar_parse(void* parser, int token, etf_token_t value, etf_parse_env_t* env);
-// etf_grammar_parse, keeping the parser's states first (parser_states): the
-// scanner passes its tokens so.
-void etf_grammar_pass(void* parser, int token, etf_token_t value, etf_parse_env_t* env);
+// The states of the parser's stack, the bottom first.
+std::vector<int> etf_grammar_states(const void* parser);
+// The tokens the parser would shift from these states, after the reductions
+// each calls for.
+std::vector<int> etf_grammar_expected(const std::vector<int>& states);
 
 // The generated scanner (ltsmin-lexer.l): reads env->input to its end,
 // passing every token to env->parser, and finally the end of input.

@@ -47,6 +47,17 @@ TEST(ReachRun, HelpAndVersionGoToStandardOutput) {
   EXPECT_THAT(version.out, StartsWith("reach (Quorvane) "));
 }
 
+const std::string kTwoSlots =
+    "begin state\nx:int y:int\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+    "begin trans\n0/1 *\nend trans\nbegin trans\n* 0/1\nend trans\n";
+
+// The lines that end a run whose order file gives two_slots.etf an order
+// it refuses.
+std::string refusedEtfBlock(const std::string& order) {
+  return order + "(1) : error : the order of the block \"#TYPE two_slots.etf\" is refused (the message is above)\n" +
+         "reach: the order file " + order + " was refused (the messages above say why)\n";
+}
+
 struct Failure {
   const char* name;
   std::vector<std::string> args;
@@ -67,6 +78,11 @@ TEST_P(ReachFailure, ExitsWithItsCodeAndMessage) {
   writeFile(folder / "bad.order", "#TYPE B\nw\n#END\n");
   writeFile(folder / "empty.order", "");
   writeFile(folder / "open.order", "#TYPE B\nz\ny\n");
+  writeFile(folder / "two_slots.etf", kTwoSlots);
+  writeFile(folder / "x_only.order", "#TYPE two_slots.etf\nx\n#END\n");
+  writeFile(folder / "none.order", "#TYPE two_slots.etf\n#END\n");
+  writeFile(folder / "unknown.order", "#TYPE two_slots.etf\nx\nw\n#END\n");
+  writeFile(folder / "twice.order", "#TYPE two_slots.etf\nx\ny\nx\n#END\n");
   std::filesystem::create_directory(folder / "dir.gal");
   std::filesystem::create_directory(folder / "orders");
   const auto r = runReach(c.args, folder);
@@ -136,6 +152,27 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "open.order(1) : error : the block \"#TYPE B\" that opens here is never closed: the file ends before "
                 "its line \"#END\"\nreach: the order file open.order was refused (the messages above say why)\n"},
+        // Every slot of an ETF model is a level of its states: a block must
+        // name each one, once.
+        Failure{"etf_order_leaving_a_slot_out",
+                {"--order", "x_only.order", "--write-order", "out.order", "two_slots.etf"},
+                1,
+                "Missing variable :y when attempting to set a new variable order.\n" + refusedEtfBlock("x_only.order")},
+        Failure{"etf_order_naming_no_slot",
+                {"--order", "none.order", "two_slots.etf"},
+                1,
+                "Missing variable :x when attempting to set a new variable order.\n" + refusedEtfBlock("none.order")},
+        Failure{"etf_order_naming_an_unknown_slot",
+                {"--order", "unknown.order", "two_slots.etf"},
+                1,
+                "Unknown variable :w when attempting to set a new variable order.\nExpected variables are : x\ny\n\n" +
+                    refusedEtfBlock("unknown.order")},
+        Failure{"etf_order_naming_a_slot_twice",
+                {"--order", "twice.order", "two_slots.etf"},
+                1,
+                "Your collection of variable names is not a set !! Variables are not unique.Found duplicate "
+                "variable x\n" +
+                    refusedEtfBlock("twice.order")},
         Failure{"unwritable_order",
                 {"--write-order", "nowhere/used.order", "m.gal"},
                 1,
@@ -194,6 +231,7 @@ std::string duplicateInOrder(const std::string& name) {
 }
 const std::string kCommentedGal = "// one counter\ngal A { int x = 0; transition t [x < 2] { x = x + 1; } }\n";
 const std::string kBrokenEtf = "begin state\nx:int\nend state\n// x\n";
+const std::string kOneSlot = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
 std::string dveSyntaxError(const std::string& file, const std::string& span) {
   return file + ": " + span + "  syntax error\n" + file + ": Parsing interrupted.\n" + file +
          ": Error in a syntax of DVE source\n";
@@ -299,6 +337,19 @@ INSTANTIATE_TEST_SUITE_P(
         // the text ends.
         Unreadable{"etf_without_initial_state", "n.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\n",
                    "n.etf: 6:1-6:1  model has no initial state\n" + unreadLine("n.etf")},
+        // A slot value past 16 bits: the engine's line, then the reader's at
+        // the value, in the init section as in a trans entry.
+        Unreadable{"etf_init_value_past_16_bits", "big.etf", kOneSlot + "begin init\n70000\nend init\n",
+                   "Overflow error when converting ETF value 70000 of slot x. Please recompile Brenmark with larger "
+                   "DDD::val_t definition.\nbig.etf: 7:1-7:6  value 70000 of slot x is past 65535, the largest a slot "
+                   "holds\n" +
+                       unreadLine("big.etf")},
+        Unreadable{"etf_trans_value_past_16_bits", "big.etf",
+                   kOneSlot + "begin init\n1\nend init\nbegin trans\n1/70000\nend trans\n",
+                   "Overflow error when converting ETF value 70000 of slot x. Please recompile Brenmark with larger "
+                   "DDD::val_t definition.\nbig.etf: 10:3-10:8  value 70000 of slot x is past 65535, the largest a "
+                   "slot holds\n" +
+                       unreadLine("big.etf")},
         Unreadable{"etf_syntax_error", "s.etf", "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin inti\n",
                    "s.etf: 6:7-6:11  syntax error near line 6, pos 11: unexpected 'inti', expected one of 'init', "
                    "'map', 'sort', 'trans'\n"
@@ -331,23 +382,6 @@ TEST(ReachRun, ACommentOrStringLeftOpenIsTheReadersToReport) {
     EXPECT_THAT(r.err, testing::Not(HasSubstr("names no instance")));
     EXPECT_EQ(r.out, "");
   }
-}
-
-// The initial state is built before the count, under the same line: an ETF
-// value that no diagram arc holds is a model that did not read. The order
-// file asked for is written first, as for any run the model stops. (A GAL
-// value out of 16 bits and an ETF file without an initial state are refused
-// as the text is read, before any order.)
-TEST(ReachRun, AnInitialStateThatCannotBeBuiltIsAModelThatDidNotRead) {
-  const auto folder = freshFolder("reach_initial_state");
-  const std::string text = "begin state\nx:int\nend state\nbegin edge\nend edge\nbegin init\n70000\nend init\n";
-  writeFile(folder / "big.etf", text);
-  const auto r = runReach({"--write-order", "big.etf.order", "big.etf"}, folder);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_THAT(r.err, HasSubstr("Overflow error when converting ETF value 70000"));
-  EXPECT_THAT(r.err, testing::EndsWith(unreadLine("big.etf")));
-  EXPECT_EQ(r.out, "");
-  EXPECT_THAT(readFile(folder / "big.etf.order"), StartsWith("#TYPE "));
 }
 
 // A comment left open before any word says no language: nothing suggests
@@ -543,6 +577,22 @@ TEST(ReachRun, AnOrderWrittenThenChangedAndReadBackGivesTheSameCount) {
   const auto swapped = runReach({"--order", "swapped.order", "--write-order", "out.order", "m.gal"}, folder);
   EXPECT_EQ(statesLine(swapped), statesLine(first));
   EXPECT_THAT(readFile(folder / "out.order"), HasSubstr("#TYPE B\nz\ny\n#END\n"));
+}
+
+// An ETF model's order names both slots, whatever the order file: one read
+// with a byte order mark first is taken and written back without it, one
+// that leaves a slot out is refused and nothing is written.
+TEST(ReachRun, AnEtfOrderIsWrittenOnlyWhole) {
+  const auto folder = freshFolder("reach_etf_order");
+  writeFile(folder / "two_slots.etf", kTwoSlots);
+  writeFile(folder / "marked.order", "\xEF\xBB\xBF#TYPE two_slots.etf\ny\nx\n#END\n");
+  const auto marked = runReach({"--order", "marked.order", "--write-order", "out.order", "two_slots.etf"}, folder);
+  ASSERT_EQ(marked.exitCode, 0) << marked.err;
+  EXPECT_EQ(statesLine(marked), "states: 4");
+  EXPECT_EQ(readFile(folder / "out.order"), "#TYPE two_slots.etf\ny\nx\n#END\n");
+  writeFile(folder / "x_only.order", "#TYPE two_slots.etf\nx\n#END\n");
+  EXPECT_EQ(runReach({"--order", "x_only.order", "--write-order", "new.order", "two_slots.etf"}, folder).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "new.order"));
 }
 
 // Every option that takes a value takes it after "=" as well.

@@ -110,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         OrderRefusal{"no_marker", "\nx\ny\n",
                      "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n"
                      "o.order(2) : error : expected a line \"#TYPE name\" or an empty line between the blocks\n"},
+        // A byte order mark is the encoding's: the line quoted comes without
+        // it.
+        OrderRefusal{"byte_order_mark_then_no_marker", "\xEF\xBB\xBFx\ny\n",
+                     "syntax error in input order file, at line :\nx\n expected a #TYPE marker\n"
+                     "o.order(1) : error : expected a line \"#TYPE name\" or an empty line between the blocks\n"},
         OrderRefusal{"unknown_type", "#TYPE g\nx\ny\n#END\n\n#TYPE nope\nx\n#END\n",
                      "No such type \"nope\" found in updatevarOrder. \n"
                      "o.order(6) : error : the order of the block \"#TYPE nope\" is refused (the message is above)\n"},
@@ -178,9 +183,10 @@ TEST(OrderFile, OrderLeavingOutAVariableIsRefused) {
 }
 
 // Blocks apart or after empty lines, the last one closed at the very end of
-// the file.
+// the file; a byte order mark before the first line or the first block.
 TEST(OrderFile, ClosedBlocksAreApplied) {
-  for (const char* text : {"#TYPE g\ny\nx\n#END", "\n#TYPE g\nx\ny\n#END\n\n#TYPE g\ny\nx\n#END\n\n"}) {
+  for (const char* text : {"#TYPE g\ny\nx\n#END", "\n#TYPE g\nx\ny\n#END\n\n#TYPE g\ny\nx\n#END\n\n",
+                           "\xEF\xBB\xBF#TYPE g\ny\nx\n#END\n", "\xEF\xBB\xBF\n#TYPE g\ny\nx\n#END\n"}) {
     LoadedModel m(counter);
     std::istringstream in(text);
     EXPECT_TRUE(m.model.loadOrder(in, "o.order"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ddd/FatalStop.h"
+#include "its/etf/ETFType.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/etf-parser.h"
 #include "its/etf/lts-type.h"
@@ -99,10 +100,11 @@ void PrintTo(const ReadingError& c, std::ostream* os) { *os << c.name; }
 
 class EtfReadingError : public testing::TestWithParam<ReadingError> {};
 
+// Read as the model type reads a model to explore, which takes slot values
+// up to 65535.
 TEST_P(EtfReadingError, EndsTheReadWithItsPlacedMessage) {
   const std::string text = GetParam().text;
-  const etftest::ChildResult result =
-      etftest::runInChild([&text] { etf_parse_text(text, "m.etf", ETF_INITIAL_STATE_REQUIRED); });
+  const etftest::ChildResult result = etftest::runInChild([&text] { its::EtfType type("m.etf", text); });
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, GetParam().err);
 }
@@ -113,6 +115,12 @@ const std::string initSection = "begin init\n0 0 0\nend init\n";
 // found and what could stand there.
 std::string syntaxError(const std::string& place, const std::string& near, const std::string& found) {
   return "m.etf: " + place + "  syntax error near " + near + ": unexpected " + found + "\n";
+}
+
+// The model type's line for a slot value that no diagram arc holds.
+std::string overflow(const std::string& value, const std::string& slot) {
+  return "Overflow error when converting ETF value " + value + " of slot " + slot +
+         ". Please recompile Brenmark with larger DDD::val_t definition.\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,6 +157,32 @@ INSTANTIATE_TEST_SUITE_P(
                      "m.etf: 8:9-8:12  bad edge label 0 in trans entry\n"},
         ReadingError{"star_as_label", header + "begin trans\n0/1 * * *\nend trans\n",
                      "m.etf: 8:9-8:10  bad edge label 0 in trans entry\n"},
+        // A slot value past 16 bits: the engine's line, then the reader's at
+        // the value, unless a mistake stands before it.
+        ReadingError{"init_value_past_16_bits", header + "begin init\n0 65536 0\nend init\n",
+                     overflow("65536", "y") + "m.etf: 8:3-8:8  value 65536 of slot y is past 65535, the largest a "
+                                              "slot holds\n"},
+        ReadingError{"init_value_past_16_bits_before_a_missing_one", header + "begin init\n70000 0\nend init\n",
+                     overflow("70000", "x") + "m.etf: 8:1-8:6  value 70000 of slot x is past 65535, the largest a "
+                                              "slot holds\n"},
+        ReadingError{"trans_target_past_16_bits", header + initSection + "begin trans\n* 1/70000 * 0\nend trans\n",
+                     overflow("70000", "y") + "m.etf: 11:5-11:10  value 70000 of slot y is past 65535, the largest "
+                                              "a slot holds\n"},
+        ReadingError{"trans_source_past_16_bits", header + initSection + "begin trans\n65536/0 * * 0\nend trans\n",
+                     overflow("65536", "x") + "m.etf: 11:1-11:6  value 65536 of slot x is past 65535, the largest a "
+                                              "slot holds\n"},
+        ReadingError{"trans_value_past_16_bits_in_a_short_entry",
+                     header + initSection + "begin trans\n0/1 1/70000 *\nend trans\n",
+                     overflow("70000", "y") + "m.etf: 11:7-11:12  value 70000 of slot y is past 65535, the largest "
+                                              "a slot holds\n"},
+        ReadingError{"bad_slot_before_a_value_past_16_bits",
+                     header + initSection + "begin trans\n0/1 1 2/70000 0\nend trans\n",
+                     "m.etf: 11:5-11:6  bad slot 1 in trans entry\n"},
+        ReadingError{"star_added_before_a_value_past_16_bits",
+                     header + initSection + "begin trans\n0/1 1/1 * 0\n0/1 * 1/70000 0\nend trans\n",
+                     "m.etf: 12:5-12:6  inconsistent trans section\n"},
+        ReadingError{"pair_past_16_bits_as_label", header + initSection + "begin trans\n0/1 * * 0/70000\nend trans\n",
+                     "m.etf: 11:9-11:16  bad edge label 0 in trans entry\n"},
         ReadingError{"short_map_entry", header + "begin map m:int\n0 * 1\nend map\n",
                      "m.etf: 8:5-8:5  bad state length in map entry\n"},
         ReadingError{"long_map_entry", header + "begin map m:int\n0 * * * 1\nend map\n",
@@ -215,6 +249,18 @@ INSTANTIATE_TEST_SUITE_P(
                 hints},
         ReadingError{
             "tab_in_a_quoted_value", header + "begin sort act\n\"a\tb\"\nend sort\n",
+            "m.etf: 8:1-8:2  Unexpected character '\"' (U+0022) at line 8, pos 2\n" +
+                syntaxError("8:1-8:2", "line 8, pos 2", "character '\"' (U+0022), expected one of a value, 'end'") +
+                hints},
+        // A quoted value holds printable ASCII only: any other character
+        // inside leaves its opening quote a character that begins no token.
+        ReadingError{
+            "accented_letter_in_a_quoted_value", header + "begin sort act\n\"caf\u00e9\"\nend sort\n",
+            "m.etf: 8:1-8:2  Unexpected character '\"' (U+0022) at line 8, pos 2\n" +
+                syntaxError("8:1-8:2", "line 8, pos 2", "character '\"' (U+0022), expected one of a value, 'end'") +
+                hints},
+        ReadingError{
+            "byte_order_mark_in_a_quoted_value", header + "begin sort act\n\"a\ufeff\"\nend sort\n",
             "m.etf: 8:1-8:2  Unexpected character '\"' (U+0022) at line 8, pos 2\n" +
                 syntaxError("8:1-8:2", "line 8, pos 2", "character '\"' (U+0022), expected one of a value, 'end'") +
                 hints},

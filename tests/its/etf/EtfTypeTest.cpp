@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,6 @@
 namespace {
 
 using etftest::expectExit;
-using ::testing::StrEq;
-using ::testing::ThrowsMessage;
 using StateVector = std::vector<int>;
 using StateSet = std::set<StateVector>;
 
@@ -342,18 +339,6 @@ TEST(EtfType, ValuesUpTo65535KeepTheirLow16Bits) {
   its::NamedTransitions named;
   m.type().getNamedLocals(named);
   EXPECT_EQ(named.front().first, "x.32768->0");
-}
-
-TEST(EtfType, ValuesBeyond65535AreRefused) {
-  const std::string big = "begin state\nx:int\nend state\nbegin edge\nend edge\n";
-  const etftest::TempFile bigInit("big-init.etf", big + "begin init\n65536\nend init\n");
-  const etftest::TempFile bigTrans("big-trans.etf", big + "begin init\n0\nend init\nbegin trans\n0/70000\nend trans\n");
-  const its::EtfType initType(bigInit.path());
-  EXPECT_THAT([&] { initType.getState("init"); }, ThrowsMessage<std::overflow_error>(StrEq(
-                                                      "Overflow error when converting ETF value 65536 of slot x. "
-                                                      "Please recompile Brenmark with larger DDD::val_t definition.")));
-  const its::EtfType transType(bigTrans.path());
-  EXPECT_THROW(transType.getLocals(), std::overflow_error);
 }
 
 // A model without an initial state is refused while it is read, at the end
