@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
             "state_test_as_a_number",
             "byte x;\nprocess P { state s, u; init s; trans s -> u { effect x = P.s + 1; }; }\nsystem async;\n",
             {"2:59-2:62 Parse error from divine file, unexpected node \"Error translating DVE to GAL; Unknown "
-             "operator with code : 317\n??\" where IntExpression expected"},
+             "operator with code : 317\n??\" where IntExpression expected",
+             "2:59-2:62 Error: the state test P.s is used as a number, where it can only be a condition (a guard, or "
+             "an operand of and, or, not, imply)"},
             "Parse error in divine file."},
         PlacedRefusal{"constant_without_value_in_a_guard",
                       "const byte N;\nbyte x;\nprocess P { state s, u; init s; trans s -> u { guard x == N; }; }\n"

@@ -310,7 +310,11 @@ TEST(DveTranslationOnly, StateTestAsANumberIsRefused) {
   dvetest::StderrCapture capture;
   EXPECT_THAT([&] { model.declareDveType(file.path()); },
               ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("Parse error in divine file.")));
-  EXPECT_THAT(capture.str(), ::testing::EndsWith("\n??\" where IntExpression expected\n"));
+  EXPECT_THAT(
+      capture.str(),
+      ::testing::EndsWith("\n??\" where IntExpression expected\n" + file.path() +
+                          ": 1:67-1:70 Error: the state test P.t is used as a number, where it can only be a condition "
+                          "(a guard, or an operand of and, or, not, imply)\n"));
 }
 
 }  // namespace
