@@ -124,6 +124,13 @@ GSDD uniteAll(std::vector<GSDD> sdds) {
   return sdds.front();
 }
 
+// `slots` sorted by their levels, the innermost first: the order in which a
+// chain over them is stacked.
+std::vector<int> innermostFirst(std::vector<int> slots, const std::vector<int>& levels) {
+  std::sort(slots.begin(), slots.end(), [&levels](int a, int b) { return levels[a] < levels[b]; });
+  return slots;
+}
+
 }  // namespace
 
 EtfType::EtfType(const std::string& path)
@@ -163,11 +170,6 @@ std::vector<int> EtfType::slotLevels() const {
     QV_CHECK(levels.back() >= 0);
   }
   return levels;
-}
-
-std::vector<int> EtfType::innermostFirst(std::vector<int> slots, const std::vector<int>& levels) {
-  std::sort(slots.begin(), slots.end(), [&levels](int a, int b) { return levels[a] < levels[b]; });
-  return slots;
 }
 
 std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {

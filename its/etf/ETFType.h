@@ -82,9 +82,6 @@ class EtfType : public TypeBasics {
   std::vector<Group> collectTransitionGroups() const;
   // The level of each slot: its index in the variable order.
   std::vector<int> slotLevels() const;
-  // `slots` sorted by level, the innermost first: the order in which a chain
-  // over them is stacked.
-  static std::vector<int> innermostFirst(std::vector<int> slots, const std::vector<int>& levels);
   // The text form of value v of slot s: its quoted name, or its decimal value
   // when its type names no such value.
   std::string valueText(int slot, int value) const;
