@@ -1,11 +1,13 @@
 #include "its/etf/ETFType.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -122,6 +124,13 @@ GSDD uniteAll(std::vector<GSDD> sdds) {
   return sdds.front();
 }
 
+// `slots` sorted by their levels, the innermost first: the order in which a
+// chain over them is stacked.
+std::vector<int> innermostFirst(std::vector<int> slots, const std::vector<int>& levels) {
+  std::sort(slots.begin(), slots.end(), [&levels](int a, int b) { return levels[a] < levels[b]; });
+  return slots;
+}
+
 }  // namespace
 
 EtfType::EtfType(const std::string& path)
@@ -152,10 +161,22 @@ Labels EtfType::getVarSet() const {
 
 bool EtfType::setVarOrder(Labels order) { return setCompleteVarOrder(order); }
 
+std::vector<int> EtfType::slotLevels() const {
+  const VarOrder& order = *getVarOrder();
+  std::vector<int> levels;
+  for (const std::string& name : getVarSet()) {
+    levels.push_back(order.getIndex(name));
+    // An order names every slot once (setVarOrder refuses any other).
+    QV_CHECK(levels.back() >= 0);
+  }
+  return levels;
+}
+
 std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
   const int n = lts_type_get_state_length(signature_);
   const int e = lts_type_get_edge_label_count(signature_);
   std::vector<int> sources(n), targets(n), labels(e + 1);
+  const std::vector<int> levels = slotLevels();
   std::vector<Group> groups;
   for (int g = 0; g < etf_model_group_count(model_); ++g) {
     etf_relation_t* relation = etf_model_get_group(model_, g);
@@ -167,12 +188,13 @@ std::vector<EtfType::Group> EtfType::collectTransitionGroups() const {
       }
     }
     etf_relation_reset(relation);
+    const std::vector<int> stacked = innermostFirst(group.slots, levels);
     std::vector<GSDD> chains;
     while (etf_relation_next(relation, sources.data(), targets.data(), labels.data())) {
       GSDD chain = GSDD::one;
-      for (int s : group.slots) {
+      for (int s : stacked) {
         const DDD pair(0, arcValue(sources[s] - 1), GDDD(0, arcValue(targets[s] - 1), GDDD::one));
-        chain = GSDD(s, pair, chain);
+        chain = GSDD(levels[s], pair, chain);
       }
       chains.push_back(chain);
     }
@@ -196,17 +218,21 @@ State EtfType::getState(const std::string&) const {
   std::vector<int> values(n);
   // The reader refused a text without an initial state.
   QV_CHECK(etf_model_get_initial_state(model_, values.data()) == 1);
+  const std::vector<int> levels = slotLevels();
+  std::vector<int> slots(n);
+  std::iota(slots.begin(), slots.end(), 0);
   GSDD state = GSDD::one;
-  for (int i = 0; i < n; ++i) {
-    state = GSDD(i, DDD(0, arcValue(values[i])), state);
+  for (int s : innermostFirst(slots, levels)) {
+    state = GSDD(levels[s], DDD(0, arcValue(values[s])), state);
   }
   return state;
 }
 
 State EtfType::getPotential(State reachable) const {
   GSDD potential = GSDD::one;
-  for (int i = 0; i < lts_type_get_state_length(signature_); ++i) {
-    potential = sdomExtract(i)(reachable) ^ potential;
+  // Level by level, whichever slot each one holds.
+  for (int level = 0; level < lts_type_get_state_length(signature_); ++level) {
+    potential = sdomExtract(level)(reachable) ^ potential;
   }
   return potential;
 }
@@ -236,6 +262,7 @@ std::string EtfType::valueText(int slot, int value) const {
 }
 
 void EtfType::getNamedLocals(NamedTransitions& out) const {
+  const std::vector<int> levels = slotLevels();
   std::map<std::string, Shom> named;
   for (const Group& group : collectTransitionGroups()) {
     if (group.slots.empty()) continue;
@@ -246,7 +273,7 @@ void EtfType::getNamedLocals(NamedTransitions& out) const {
         break;
       }
     }
-    const GSDD level = sdomExtract(process)(group.relation);
+    const GSDD level = sdomExtract(levels[process])(group.relation);
     const GDDD& pairs = levelValues(level);
     const DDD::edge_t& first = *pairs.arcs_begin();
     const DDD::val_t target = first.second.arcs_begin()->first;

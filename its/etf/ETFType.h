@@ -1,8 +1,10 @@
 #pragma once
 // The model type of one ETF file.
 //
-// Encoding: one SDD variable per state slot (the variable is the slot number,
-// slot 0 innermost, the last slot outermost); the value set of a level is a
+// Encoding: one SDD variable per state slot, the slot's index in the variable
+// order (by default the slot number: slot 0 innermost, the last slot
+// outermost), so that states, relations, predicates, projections and printed
+// states all name a level by one rule; the value set of a level is a
 // DDD over DDD variable 0 whose values are the slot's values (value indices
 // for enumerated slots, plain integers for "int" and "byte" slots), kept as
 // their low 16 bits: a file writes a negative model value as its 16-bit two's
@@ -12,7 +14,9 @@
 // Each transition group becomes a relation over the slots its lines use: one
 // level per slot holding (source, target) pairs as two-level DDDs, applied
 // with apply2k so that the other slots keep their values. The type keeps no
-// relation or state between calls (the model's TypeCacher memoises).
+// relation or state between calls (the model's TypeCacher memoises, and
+// forgets when the order changes), so nothing built over an old order is
+// used after a new one is set.
 
 #include <string>
 #include <vector>
@@ -76,6 +80,8 @@ class EtfType : public TypeBasics {
     SDD relation;
   };
   std::vector<Group> collectTransitionGroups() const;
+  // The level of each slot: its index in the variable order.
+  std::vector<int> slotLevels() const;
   // The text form of value v of slot s: its quoted name, or its decimal value
   // when its type names no such value.
   std::string valueText(int slot, int value) const;
