@@ -13,6 +13,7 @@
 
 %include {
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "ddd/Check.h"
@@ -87,6 +88,24 @@ int list_position(const etf_list_cell* list, int length, const etf_list_cell* it
 template <typename Apply>
 void for_each_declaration(etf_list_cell* list, int count, Apply apply) {
   for (int i = count - 1; list != nullptr; list = list->prev, --i) apply(i, list->discriminator, list->value);
+}
+
+// Two slots of one name: predicates, orders and printed states find a slot by
+// its name, so the second declaration is refused where it stands.
+void refuse_repeated_slot_names(etf_parse_env_t* env, const etf_list_cell* list) {
+  std::vector<const etf_list_cell*> declared;
+  for (; list != nullptr; list = list->prev) declared.push_back(list);
+  std::map<int, etf_place_t> first;
+  for (auto it = declared.rbegin(); it != declared.rend(); ++it) {
+    const etf_list_cell* cell = *it;
+    const auto [seen, added] = first.emplace(cell->discriminator, cell->place);
+    if (added) continue;
+    etf_stop_at(env, cell->place,
+                rt_format("state slot %s declared twice (first at %d:%d-%d:%d): the slots of a state take different "
+                          "names",
+                          ident_text(env, cell->discriminator), seen->second.first_line, seen->second.first_column,
+                          seen->second.last_line, seen->second.last_column));
+  }
 }
 
 // One transition line: per slot "*" or source "/" target, then per edge label
@@ -227,6 +246,7 @@ etf_spec ::= error. {
 state_section ::= BEGIN STATE decl_list(L) END(E) STATE. {
   const int n = etf_list_length(L);
   if (n == 0) etf_stop_at(env, etf_place_start(E.place), "state vector length must be at least 1");
+  refuse_repeated_slot_names(env, L);
   lts_type_t* signature = env->model->signature;
   lts_type_set_state_length(signature, n);
   for_each_declaration(L, n, [&](int i, int name, int type) {

@@ -269,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingError{"end_inside_a_section", header + "begin init\n0 0",
                      syntaxError("8:4-8:4", "line 8, pos 4", "end of input, expected one of a number, 'end'")},
         ReadingError{"no_edge_section", "begin state\nx:int\nend state\n",
-                     syntaxError("4:1-4:1", "line 4, pos 1", "end of input, expected 'begin'")}),
+                     syntaxError("4:1-4:1", "line 4, pos 1", "end of input, expected 'begin'")},
+        // Found by name by predicates, orders and printed states.
+        ReadingError{"two_slots_of_one_name", "begin state\nx:int y:int x:int\nend state\n",
+                     "m.etf: 2:13-2:18  state slot x declared twice (first at 2:1-2:6): the slots of a state take "
+                     "different names\n"}),
     [](const testing::TestParamInfo<ReadingError>& info) { return std::string(info.param.name); });
 
 TEST(EtfReader, AFileThatCannotBeOpenedIsNamed) {
