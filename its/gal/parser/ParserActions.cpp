@@ -23,6 +23,7 @@
 #include "its/composite/CompositeVarOrderHeuristic.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GuardedAction.h"
+#include "its/gal/parser/HeldErrors.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
 
 namespace its::parser {
@@ -241,7 +242,7 @@ IntExpression arrayReference(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_
   return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
 }
 
-void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const LabelCalls& calls) {
+void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const LabelCalls& calls, HeldErrors& held) {
   if (afterSyntaxError(recognizer)) return;
   std::set<std::string> carried;
   for (const GuardedAction& t : gal.getTransitions()) carried.insert(t.getLabel());
@@ -249,11 +250,10 @@ void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const L
     const std::string label = unquote(call.label);
     if (carried.count(label) != 0) continue;
     // The message the type would give when the call is first translated.
-    std::cerr << "Asked for succ by transition " << label << " but no such transition label exists in type "
-              << gal.getName() << std::endl;
-    reportError(recognizer, call.label,
-                "transition " + call.transition + " calls the label \"" + label + "\", which no transition of " +
-                    gal.getName() + " carries");
+    held.hold("Asked for succ by transition " + label + " but no such transition label exists in type " + gal.getName(),
+              call.label,
+              "transition " + call.transition + " calls the label \"" + label + "\", which no transition of " +
+                  gal.getName() + " carries");
   }
 }
 
@@ -292,6 +292,19 @@ void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, p
                   Composite& composite, CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                   const std::string& name, int count) {
   if (afterSyntaxError(recognizer)) return;
+  // The type stands first: it is the first mistake of the declaration.
+  // Some instances of an unknown type are refused by the composite, the
+  // first speaking for all; none would be taken without a word.
+  if (model.findType(typeName) == nullptr) {
+    if (count > 0) {
+      addInstance(recognizer, at, composite, notes, model, typeName, cellName(name, 0));
+    } else {
+      reportError(recognizer, at,
+                  "the array of instances " + name + " is refused: no type " + typeName + " is declared before it");
+    }
+    notes.refusedInstances.insert(name);
+    return;
+  }
   if (count < 0) {
     reportError(recognizer, sizeAt, "an array of instances holds 0 or more of them, not " + std::to_string(count));
     notes.refusedInstances.insert(name);
@@ -338,13 +351,17 @@ void addSyncPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Co
   reportError(recognizer, at, refused("the part " + instance + ".\"" + label + "\" of " + sync, "composite"));
 }
 
-void addSelfPart(pANTLR3_COMMON_TOKEN at, Composite& composite, CompositeNotes& notes, const std::string& sync,
-                 const std::string& label) {
+void addSelfPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
+                 CompositeNotes& notes, const std::string& sync, const std::string& label) {
+  // After a syntax error no synchronization is added: the part would name
+  // one that the text declares.
+  if (afterSyntaxError(recognizer)) return;
   composite.addSyncPart(sync, "self", label);
   notes.selfParts.push_back({at, sync, label});
 }
 
-void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composite, const CompositeNotes& notes) {
+void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composite, const CompositeNotes& notes,
+                    HeldErrors& held) {
   if (afterSyntaxError(recognizer) || notes.selfParts.empty()) return;
   // The labels called that no synchronization carries: the few labels
   // called are looked for among the synchronizations until all are found.
@@ -357,10 +374,9 @@ void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composi
   for (const CompositeNotes::SelfPart& part : notes.selfParts) {
     if (uncarried.count(part.label) == 0) continue;
     // The message the variable order of the composite would give.
-    std::cerr << "could not access labcallmap for label \"" << part.label << "\". Fatal error." << std::endl;
-    reportError(recognizer, part.at,
-                "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +
-                    composite.getName() + " carries");
+    held.hold("could not access labcallmap for label \"" + part.label + "\". Fatal error.", part.at,
+              "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +
+                  composite.getName() + " carries");
   }
 }
 
@@ -374,6 +390,7 @@ void setInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, IT
 
 void setInstanceState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,
                       const std::string& state) {
+  if (afterSyntaxError(recognizer)) return;
   const Instance* instance = model.getInstance();
   // A type the model refused is reported already.
   if (instance == nullptr || model.setInstanceState(state)) return;

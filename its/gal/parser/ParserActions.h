@@ -24,6 +24,8 @@ class ITSModel;
 
 namespace parser {
 
+class HeldErrors;
+
 // Where a token stands, as the runtime's own error display names it: the
 // input's name and the line in parentheses.
 std::string tokenLocation(ANTLR3_COMMON_TOKEN_struct* token);
@@ -88,9 +90,11 @@ struct LabelCall {
 };
 using LabelCalls = std::vector<LabelCall>;
 // Each call must name a label that a transition of gal carries; each that
-// does not is an error of the text, placed at its label (looked at only when
-// no syntax error came before).
-void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, const LabelCalls& calls);
+// does not is an error of the text, placed at its label, held until the
+// token after the GAL is read (looked at only when no syntax error came
+// before).
+void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, const LabelCalls& calls,
+                     HeldErrors& held);
 
 // Specifications declare into a model that setModel gave: reading one
 // without it is a broken invariant.
@@ -128,8 +132,10 @@ void declareComposite(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_T
 void addInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
                  CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                  const std::string& instance);
-// The instances name[0] to name[count - 1]; a count below 0 is an error
-// placed at sizeAt.
+// The instances name[0] to name[count - 1]. Their type must be declared
+// before them, whatever the count: an array of no instance of an unknown
+// type is an error placed at `at`, as one of some instances is. A count
+// below 0 is an error placed at sizeAt.
 void addInstances(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
                   ANTLR3_COMMON_TOKEN_struct* sizeAt, Composite& composite, CompositeNotes& notes,
                   const ITSModel& model, const std::string& typeName, const std::string& name, int count);
@@ -144,12 +150,14 @@ void addSyncPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
                  const std::string& label);
 // A part "self.<label>" at `at`: the composite's own synchronizations of
 // that label.
-void addSelfPart(ANTLR3_COMMON_TOKEN_struct* at, Composite& composite, CompositeNotes& notes, const std::string& sync,
-                 const std::string& label);
+void addSelfPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
+                 CompositeNotes& notes, const std::string& sync, const std::string& label);
 // Each "self" part of the composite read must call a label that one of its
 // synchronizations carries; each that does not is an error of the text,
-// placed at the part (looked at only when no syntax error came before).
-void checkSelfParts(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const Composite& composite, const CompositeNotes& notes);
+// placed at the part, held until the token after the composite is read
+// (looked at only when no syntax error came before).
+void checkSelfParts(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const Composite& composite, const CompositeNotes& notes,
+                    HeldErrors& held);
 // The analysed instance "main" of typeName, and its state.
 void setInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
                  const std::string& typeName);

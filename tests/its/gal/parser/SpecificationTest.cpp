@@ -93,6 +93,8 @@ struct Refused {
   const char* text;
   // Standard error, but for the final count line.
   const char* err;
+  // The errors counted.
+  int errors = 1;
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
@@ -107,7 +109,8 @@ TEST_P(RefusedSpecificationDeathTest, FailsWithTheRefusalPlaced) {
         loadSpecificationText(text, "s.gal", &model);
       },
       ExitedWithCode(1),
-      testing::StrEq(std::string(GetParam().err) + "The parser returned 1 errors, parsing aborted\n"));
+      testing::StrEq(std::string(GetParam().err) + "The parser returned " + std::to_string(GetParam().errors) +
+                     " errors, parsing aborted\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +138,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unknown net type Bogus when handling sub component declaration : subnet Bogus b[0]\n"
                 "s.gal(3) : error : column 15, the instance b[0] of type Bogus is refused (the composite's message is "
                 "above)\n"},
+        // The type of an array is checked whatever its size: declared
+        // before it, or the declaration is refused at the type, and the parts
+        // of the array with it.
+        Refused{"empty_array_of_an_unknown_type",
+                "composite c { cell a; Bogus[0] b; synchronization s label \"\" { a.\"go\"; b[0].\"go\"; } }\n"
+                "main c;",
+                "s.gal(3) : error : column 23, the array of instances b is refused: no type Bogus is declared before "
+                "it\n"},
+        Refused{"empty_array_of_a_type_declared_after_it",
+                "composite c { later[0] b; }\ngal later { int z = 0; }\nmain c;",
+                "s.gal(3) : error : column 15, the array of instances b is refused: no type later is declared before "
+                "it\n"},
+        Refused{"instance_of_a_type_declared_after_it", "composite c { later b; }\ngal later { int z = 0; }\nmain c;",
+                "Unknown net type later when handling sub component declaration : subnet later b\n"
+                "s.gal(3) : error : column 15, the instance b of type later is refused (the composite's message is "
+                "above)\n"},
+        // The type stands before the size: the first mistake is shown.
+        Refused{"negative_array_of_an_unknown_type", "composite c { Bogus[-1] b; }\nmain c;",
+                "s.gal(3) : error : column 15, the array of instances b is refused: no type Bogus is declared before "
+                "it\n"},
         Refused{"two_instances_of_one_name", "composite c { cell a; other a; }\nmain c;",
                 "Duplicate subnet instance name a when handling subnet declaration : subnet other a\n"
                 "s.gal(3) : error : column 23, the instance a of type other is refused (the composite's message is "
@@ -202,6 +225,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "     synchronization s label \"\" {\n    }\n\n"
                 "s.gal(3) : error : column 70, a second synchronization named s is refused (the composite's message is "
                 "above)\n"},
+        // Errors come in the order of the text: the name of a GAL before
+        // the calls of its transitions.
+        Refused{"type_declared_twice_with_a_call_of_a_label_nothing_carries",
+                "gal cell { transition t [true] { self.\"nothing\"; } }\nmain cell;",
+                " ITS type cell already exists in model.\n"
+                "s.gal(3) : error : column 5, the type cell is refused (the model's message is above)\n"
+                "Asked for succ by transition nothing but no such transition label exists in type cell\n"
+                "s.gal(3) : error : column 39, transition t calls the label \"nothing\", which no transition of cell "
+                "carries\n",
+                2},
         Refused{"call_of_a_label_nothing_carries",
                 "gal caller { transition t [true] { self.\"nothing\"; } }\nmain caller;",
                 "Asked for succ by transition nothing but no such transition label exists in type caller\n"
