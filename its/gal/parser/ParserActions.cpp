@@ -248,7 +248,8 @@ void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const L
   for (const GuardedAction& t : gal.getTransitions()) carried.insert(t.getLabel());
   for (const LabelCall& call : calls) {
     const std::string label = unquote(call.label);
-    if (carried.count(label) != 0) continue;
+    // A label reported is carried from then on: once is enough.
+    if (!carried.insert(label).second) continue;
     // The message the type would give when the call is first translated.
     held.hold("Asked for succ by transition " + label + " but no such transition label exists in type " + gal.getName(),
               call.label,
@@ -280,9 +281,19 @@ void addInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Co
                  CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                  const std::string& instance) {
   if (afterSyntaxError(recognizer)) return;
+  if (notes.specification.unknownTypes.count(typeName) != 0 && model.findType(typeName) == nullptr) {
+    notes.refusedInstances.insert(instance);
+    return;
+  }
   if (!composite.addInstance(instance, typeName, model)) {
     reportError(recognizer, at, refused("the instance " + instance + " of type " + typeName, "composite"));
     notes.refusedInstances.insert(instance);
+    if (model.findType(typeName) == nullptr) {
+      notes.specification.unknownTypes.insert(typeName);
+      // The names swapped ("lock Lock;"): the parts of the name taken for
+      // a type are the same mistake.
+      notes.refusedInstances.insert(typeName);
+    }
     return;
   }
   composite.updateStateDef("init", instance, "init");
@@ -298,7 +309,7 @@ void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, p
   if (model.findType(typeName) == nullptr) {
     if (count > 0) {
       addInstance(recognizer, at, composite, notes, model, typeName, cellName(name, 0));
-    } else {
+    } else if (notes.specification.unknownTypes.insert(typeName).second) {
       reportError(recognizer, at,
                   "the array of instances " + name + " is refused: no type " + typeName + " is declared before it");
     }
@@ -338,17 +349,29 @@ void addSynchronization(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN
 }
 
 void addSyncPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
-                 const CompositeNotes& notes, const std::string& sync, const std::string& instance,
+                 CompositeNotes& notes, const std::string& sync, const std::string& instance,
                  const std::string& label) {
   if (afterSyntaxError(recognizer)) return;
   // A cell name[index] belongs to the array name.
-  if (!notes.refusedInstances.empty() && notes.refusedInstances.count(instance.substr(0, instance.find('['))) != 0) {
+  if (!notes.refusedInstances.empty() && (notes.refusedInstances.count(instance) != 0 ||
+                                          notes.refusedInstances.count(instance.substr(0, instance.find('['))) != 0)) {
     return;
   }
+  const Instance* part = composite.findInstance(instance);
+  if (part != nullptr && notes.specification.lackedLabels.count({part->getType(), label}) != 0) return;
   if (composite.addSyncPart(sync, instance, label)) return;
   // The composite leaves it out without a word: no error.
-  if (label == "elapse" && composite.findInstance(instance) != nullptr) return;
+  if (label == "elapse" && part != nullptr) return;
   reportError(recognizer, at, refused("the part " + instance + ".\"" + label + "\" of " + sync, "composite"));
+  if (part == nullptr) {
+    // A cell of a name that names no instance nor array of them: the name
+    // is the mistake, whatever the index.
+    const std::string base = instance.substr(0, instance.find('['));
+    const bool named = composite.findInstance(base) != nullptr || composite.findInstance(cellName(base, 0)) != nullptr;
+    notes.refusedInstances.insert(named ? instance : base);
+  } else {
+    notes.specification.lackedLabels.emplace(part->getType(), label);
+  }
 }
 
 void addSelfPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
@@ -372,7 +395,8 @@ void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composi
   for (auto s = syncs.begin(); s != syncs.end() && !uncarried.empty(); ++s) uncarried.erase(s->label);
   if (uncarried.empty()) return;
   for (const CompositeNotes::SelfPart& part : notes.selfParts) {
-    if (uncarried.count(part.label) == 0) continue;
+    // A label reported is carried from then on: once is enough.
+    if (uncarried.erase(part.label) == 0) continue;
     // The message the variable order of the composite would give.
     held.hold("could not access labcallmap for label \"" + part.label + "\". Fatal error.", part.at,
               "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +

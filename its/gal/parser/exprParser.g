@@ -67,6 +67,8 @@ static its::parser::LabelCalls labelCalls;
 // What the checks at the end of a GAL or composite found, shown once the
 // token after its "}" fits there.
 static its::parser::HeldErrors heldErrors;
+// What one mistake of a specification is refused once for.
+static its::parser::SpecificationNotes specificationNotes;
 
 // Owns the GAL that galDeclaration builds until the declaration is complete:
 // one that fails halfway is freed and leaves no dangling result behind.
@@ -116,18 +118,31 @@ specification
 @init {
   its::parser::requireModel(currentModel);
   pANTLR3_COMMON_TOKEN at = NULL;
-  if (BACKTRACKING == 0) heldErrors.clear();
+  pANTLR3_COMMON_TOKEN stateAt = NULL;
+  if (BACKTRACKING == 0) {
+    heldErrors.clear();
+    specificationNotes = {};
+  }
 }
   : ( { heldErrors.show(RECOGNIZER); at = LT(2); } g=galDeclaration { its::parser::declareGal(RECOGNIZER, at, *currentModel, g); }
     | { heldErrors.show(RECOGNIZER); at = LT(2); } c=compositeDeclaration { if (c) its::parser::declareComposite(RECOGNIZER, at, *currentModel, *c); }
     )*
     // A text that ends after a declaration closed none too early.
     { if (LA(1) == ANTLR3_TOKEN_EOF) heldErrors.show(RECOGNIZER); }
-    'main' { heldErrors.show(RECOGNIZER); at = LT(1); } type=qualifiedName { its::parser::setInstance(RECOGNIZER, at, *currentModel, type); }
-    ( '(' { at = LT(1); } state=qualifiedName ')' { its::parser::setInstanceState(RECOGNIZER, at, *currentModel, state); }
-    | { currentModel->setInstanceState("init"); }
-    )
-    ';' EOF
+    'main' { heldErrors.show(RECOGNIZER); at = LT(1); } type=qualifiedName
+    ( '(' { stateAt = LT(1); } state=qualifiedName ')' )?
+    ';'
+    // The model is told once the line is read whole: a slip in it, which may
+    // cut or join its names, is the one error.
+    {
+      its::parser::setInstance(RECOGNIZER, at, *currentModel, type);
+      if (stateAt != NULL) {
+        its::parser::setInstanceState(RECOGNIZER, stateAt, *currentModel, state);
+      } else {
+        currentModel->setInstanceState("init");
+      }
+    }
+    EOF
   ;
 
 // A composite: instances (an array "type[count] name" adds name[0] to
@@ -139,7 +154,7 @@ specification
 compositeDeclaration returns [std::unique_ptr<its::Composite> value]
 @init {
   std::unique_ptr<its::Composite> built;
-  its::parser::CompositeNotes notes;
+  its::parser::CompositeNotes notes(specificationNotes);
   pANTLR3_COMMON_TOKEN at = NULL;
   pANTLR3_COMMON_TOKEN sizeAt = NULL;
 }

@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "s.gal(6) : error : column 3, unexpected 'synchronization', expected one of 'GAL', 'composite', "
                   "'gal', 'main'\n" +
                       kOneError},
+        // The main line is taken once read whole: a slip in it, which cuts a
+        // name or follows a state, is the one error.
+        Displayed{"main_type_cut_by_a_slip", Reader::Specification, "gal Shop { int x = 0; }\nmain Sh}op;\n",
+                  "s.gal(2) : error : column 8, unexpected '}', expected one of '(', '.', ';'\n" + kOneError},
+        Displayed{"slip_after_the_state_of_main", Reader::Specification,
+                  "gal Shop { int x = 0; }\nmain Shop(bogus) x;\n",
+                  "s.gal(2) : error : column 18, unexpected 'x', expected ';'\n" + kOneError},
         // A text that ends after the "}" closed nothing too early: the call
         // is the first mistake.
         Displayed{"call_of_a_label_nothing_carries_then_no_main", Reader::Specification,
