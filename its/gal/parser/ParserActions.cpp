@@ -23,6 +23,7 @@
 #include "its/composite/CompositeVarOrderHeuristic.h"
 #include "its/gal/GAL.h"
 #include "its/gal/GuardedAction.h"
+#include "its/gal/parser/HeldErrors.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
 
 namespace its::parser {
@@ -241,19 +242,19 @@ IntExpression arrayReference(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_
   return IntExpression::createArrayAccess(VarName(name), index, static_cast<int>(array->getSize()));
 }
 
-void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const LabelCalls& calls) {
+void checkLabelCalls(pANTLR3_BASE_RECOGNIZER recognizer, const GAL& gal, const LabelCalls& calls, HeldErrors& held) {
   if (afterSyntaxError(recognizer)) return;
   std::set<std::string> carried;
   for (const GuardedAction& t : gal.getTransitions()) carried.insert(t.getLabel());
   for (const LabelCall& call : calls) {
     const std::string label = unquote(call.label);
-    if (carried.count(label) != 0) continue;
+    // A label reported is carried from then on: once is enough.
+    if (!carried.insert(label).second) continue;
     // The message the type would give when the call is first translated.
-    std::cerr << "Asked for succ by transition " << label << " but no such transition label exists in type "
-              << gal.getName() << std::endl;
-    reportError(recognizer, call.label,
-                "transition " + call.transition + " calls the label \"" + label + "\", which no transition of " +
-                    gal.getName() + " carries");
+    held.hold("Asked for succ by transition " + label + " but no such transition label exists in type " + gal.getName(),
+              call.label,
+              "transition " + call.transition + " calls the label \"" + label + "\", which no transition of " +
+                  gal.getName() + " carries");
   }
 }
 
@@ -280,9 +281,19 @@ void addInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Co
                  CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                  const std::string& instance) {
   if (afterSyntaxError(recognizer)) return;
+  if (notes.specification.unknownTypes.count(typeName) != 0 && model.findType(typeName) == nullptr) {
+    notes.refusedInstances.insert(instance);
+    return;
+  }
   if (!composite.addInstance(instance, typeName, model)) {
     reportError(recognizer, at, refused("the instance " + instance + " of type " + typeName, "composite"));
     notes.refusedInstances.insert(instance);
+    if (model.findType(typeName) == nullptr) {
+      notes.specification.unknownTypes.insert(typeName);
+      // The names swapped ("lock Lock;"): the parts of the name taken for
+      // a type are the same mistake.
+      notes.refusedInstances.insert(typeName);
+    }
     return;
   }
   composite.updateStateDef("init", instance, "init");
@@ -292,6 +303,19 @@ void addInstances(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, p
                   Composite& composite, CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                   const std::string& name, int count) {
   if (afterSyntaxError(recognizer)) return;
+  // The type stands first: it is the first mistake of the declaration.
+  // Some instances of an unknown type are refused by the composite, the
+  // first speaking for all; none would be taken without a word.
+  if (model.findType(typeName) == nullptr) {
+    if (count > 0) {
+      addInstance(recognizer, at, composite, notes, model, typeName, cellName(name, 0));
+    } else if (notes.specification.unknownTypes.insert(typeName).second) {
+      reportError(recognizer, at,
+                  "the array of instances " + name + " is refused: no type " + typeName + " is declared before it");
+    }
+    notes.refusedInstances.insert(name);
+    return;
+  }
   if (count < 0) {
     reportError(recognizer, sizeAt, "an array of instances holds 0 or more of them, not " + std::to_string(count));
     notes.refusedInstances.insert(name);
@@ -325,26 +349,42 @@ void addSynchronization(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN
 }
 
 void addSyncPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
-                 const CompositeNotes& notes, const std::string& sync, const std::string& instance,
+                 CompositeNotes& notes, const std::string& sync, const std::string& instance,
                  const std::string& label) {
   if (afterSyntaxError(recognizer)) return;
   // A cell name[index] belongs to the array name.
-  if (!notes.refusedInstances.empty() && notes.refusedInstances.count(instance.substr(0, instance.find('['))) != 0) {
+  if (!notes.refusedInstances.empty() && (notes.refusedInstances.count(instance) != 0 ||
+                                          notes.refusedInstances.count(instance.substr(0, instance.find('['))) != 0)) {
     return;
   }
+  const Instance* part = composite.findInstance(instance);
+  if (part != nullptr && notes.specification.lackedLabels.count({part->getType(), label}) != 0) return;
   if (composite.addSyncPart(sync, instance, label)) return;
   // The composite leaves it out without a word: no error.
-  if (label == "elapse" && composite.findInstance(instance) != nullptr) return;
+  if (label == "elapse" && part != nullptr) return;
   reportError(recognizer, at, refused("the part " + instance + ".\"" + label + "\" of " + sync, "composite"));
+  if (part == nullptr) {
+    // A cell of a name that names no instance nor array of them: the name
+    // is the mistake, whatever the index.
+    const std::string base = instance.substr(0, instance.find('['));
+    const bool named = composite.findInstance(base) != nullptr || composite.findInstance(cellName(base, 0)) != nullptr;
+    notes.refusedInstances.insert(named ? instance : base);
+  } else {
+    notes.specification.lackedLabels.emplace(part->getType(), label);
+  }
 }
 
-void addSelfPart(pANTLR3_COMMON_TOKEN at, Composite& composite, CompositeNotes& notes, const std::string& sync,
-                 const std::string& label) {
+void addSelfPart(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, Composite& composite,
+                 CompositeNotes& notes, const std::string& sync, const std::string& label) {
+  // After a syntax error no synchronization is added: the part would name
+  // one that the text declares.
+  if (afterSyntaxError(recognizer)) return;
   composite.addSyncPart(sync, "self", label);
   notes.selfParts.push_back({at, sync, label});
 }
 
-void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composite, const CompositeNotes& notes) {
+void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composite, const CompositeNotes& notes,
+                    HeldErrors& held) {
   if (afterSyntaxError(recognizer) || notes.selfParts.empty()) return;
   // The labels called that no synchronization carries: the few labels
   // called are looked for among the synchronizations until all are found.
@@ -355,12 +395,12 @@ void checkSelfParts(pANTLR3_BASE_RECOGNIZER recognizer, const Composite& composi
   for (auto s = syncs.begin(); s != syncs.end() && !uncarried.empty(); ++s) uncarried.erase(s->label);
   if (uncarried.empty()) return;
   for (const CompositeNotes::SelfPart& part : notes.selfParts) {
-    if (uncarried.count(part.label) == 0) continue;
+    // A label reported is carried from then on: once is enough.
+    if (uncarried.erase(part.label) == 0) continue;
     // The message the variable order of the composite would give.
-    std::cerr << "could not access labcallmap for label \"" << part.label << "\". Fatal error." << std::endl;
-    reportError(recognizer, part.at,
-                "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +
-                    composite.getName() + " carries");
+    held.hold("could not access labcallmap for label \"" + part.label + "\". Fatal error.", part.at,
+              "the part self.\"" + part.label + "\" of " + part.sync + " calls a label that no synchronization of " +
+                  composite.getName() + " carries");
   }
 }
 
@@ -374,6 +414,7 @@ void setInstance(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, IT
 
 void setInstanceState(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, ITSModel& model,
                       const std::string& state) {
+  if (afterSyntaxError(recognizer)) return;
   const Instance* instance = model.getInstance();
   // A type the model refused is reported already.
   if (instance == nullptr || model.setInstanceState(state)) return;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "its/gal/IntExpression.h"
@@ -21,8 +22,11 @@ namespace its {
 class Composite;
 class GAL;
 class ITSModel;
+class Type;
 
 namespace parser {
+
+class HeldErrors;
 
 // Where a token stands, as the runtime's own error display names it: the
 // input's name and the line in parentheses.
@@ -87,20 +91,38 @@ struct LabelCall {
   std::string transition;
 };
 using LabelCalls = std::vector<LabelCall>;
-// Each call must name a label that a transition of gal carries; each that
-// does not is an error of the text, placed at its label (looked at only when
-// no syntax error came before).
-void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, const LabelCalls& calls);
+// Each call must name a label that a transition of gal carries; the first
+// call of each label that none carries is an error of the text, placed at
+// its label, held until the token after the GAL is read (looked at only
+// when no syntax error came before). Further calls of that label are the
+// same mistake.
+void checkLabelCalls(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const GAL& gal, const LabelCalls& calls,
+                     HeldErrors& held);
 
 // Specifications declare into a model that setModel gave: reading one
 // without it is a broken invariant.
 void requireModel(const ITSModel* model);
 
+// What the reading of a whole specification notes, so that one mistake is
+// refused once, however many composites repeat it.
+struct SpecificationNotes {
+  // The names of the types that an instance named and no declaration before
+  // it did: another instance of one is the same mistake.
+  std::set<std::string> unknownTypes;
+  // The labels that a part asked the type of its instance for, which it
+  // lacks: asking that type again is the same mistake.
+  std::set<std::pair<const Type*, std::string>> lackedLabels;
+};
+
 // What the reading of one composite notes beside the composite, so that an
 // error that only follows from an earlier one is not shown.
 struct CompositeNotes {
-  // The names of the instances (or instance arrays) refused: a part of one
-  // is no mistake of its own.
+  explicit CompositeNotes(SpecificationNotes& specification) : specification(specification) {}
+
+  SpecificationNotes& specification;
+  // The names of the instances (or instance arrays) refused, and the names
+  // that parts used for an instance the composite lacks: a part of one is
+  // no mistake of its own.
   std::set<std::string> refusedInstances;
   // The labels of the synchronizations refused: a "self" part may call them.
   std::set<std::string> refusedLabels;
@@ -124,12 +146,15 @@ void declareGal(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_s
 void declareComposite(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
                       const Composite& composite);
 // The instance of typeName, in its state "init" in the composite's state
-// "init".
+// "init". A type found unknown before is refused once: its instances are
+// left out without a word.
 void addInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
                  CompositeNotes& notes, const ITSModel& model, const std::string& typeName,
                  const std::string& instance);
-// The instances name[0] to name[count - 1]; a count below 0 is an error
-// placed at sizeAt.
+// The instances name[0] to name[count - 1]. Their type must be declared
+// before them, whatever the count: an array of no instance of an unknown
+// type is an error placed at `at`, as one of some instances is. A count
+// below 0 is an error placed at sizeAt.
 void addInstances(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
                   ANTLR3_COMMON_TOKEN_struct* sizeAt, Composite& composite, CompositeNotes& notes,
                   const ITSModel& model, const std::string& typeName, const std::string& name, int count);
@@ -137,19 +162,21 @@ void addSynchronization(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON
                         CompositeNotes& notes, const std::string& name, const std::string& label);
 // A part of a synchronization on a named instance (a cell of an instance
 // array: name[index]). An instance without a time step asked for "elapse" is
-// no error: the part is left out. A part of a refused instance is left out
-// too, without a word.
+// no error: the part is left out. A part of a refused instance, of a name
+// already found to be no instance, or that asks a type again for a label it
+// lacks, is left out too, without a word.
 void addSyncPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
-                 const CompositeNotes& notes, const std::string& sync, const std::string& instance,
-                 const std::string& label);
+                 CompositeNotes& notes, const std::string& sync, const std::string& instance, const std::string& label);
 // A part "self.<label>" at `at`: the composite's own synchronizations of
 // that label.
-void addSelfPart(ANTLR3_COMMON_TOKEN_struct* at, Composite& composite, CompositeNotes& notes, const std::string& sync,
-                 const std::string& label);
+void addSelfPart(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, Composite& composite,
+                 CompositeNotes& notes, const std::string& sync, const std::string& label);
 // Each "self" part of the composite read must call a label that one of its
-// synchronizations carries; each that does not is an error of the text,
-// placed at the part (looked at only when no syntax error came before).
-void checkSelfParts(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const Composite& composite, const CompositeNotes& notes);
+// synchronizations carries; the first part of each label that none carries
+// is an error of the text, placed at the part, held until the token after
+// the composite is read (looked at only when no syntax error came before).
+void checkSelfParts(ANTLR3_BASE_RECOGNIZER_struct* recognizer, const Composite& composite, const CompositeNotes& notes,
+                    HeldErrors& held);
 // The analysed instance "main" of typeName, and its state.
 void setInstance(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at, ITSModel& model,
                  const std::string& typeName);

@@ -33,6 +33,7 @@ options {
 #include "its/composite/Composite.h"
 #include "its/ITSModel.h"
 #include "its/gal/parser/FollowUnion.h"
+#include "its/gal/parser/HeldErrors.h"
 #include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
 #include "its/gal/parser/PendingExpression.h"
@@ -63,6 +64,11 @@ static its::ITSModel* currentModel = nullptr;
 // a call must name a label that some transition of its GAL carries.
 static std::string currentTransition;
 static its::parser::LabelCalls labelCalls;
+// What the checks at the end of a GAL or composite found, shown once the
+// token after its "}" fits there.
+static its::parser::HeldErrors heldErrors;
+// What one mistake of a specification is refused once for.
+static its::parser::SpecificationNotes specificationNotes;
 
 // Owns the GAL that galDeclaration builds until the declaration is complete:
 // one that fails halfway is freed and leaves no dangling result behind.
@@ -86,10 +92,14 @@ predicate returns [its::BoolExpression value]
   : e=boolExpr EOF { $value = e.get(); }
   ;
 
-// A whole model file: one GAL, and nothing after it.
+// A whole model file: one GAL, and nothing after it. What the GAL's checks
+// find at its "}" is shown once the end of the text is read there.
 galFile returns [its::GAL* gal = nullptr]
-@init { std::unique_ptr<its::GAL> built; }
-  : g=galDeclaration { built.reset(g); } EOF { $gal = built.release(); }
+@init {
+  std::unique_ptr<its::GAL> built;
+  if (BACKTRACKING == 0) heldErrors.clear();
+}
+  : g=galDeclaration { built.reset(g); } EOF { heldErrors.show(RECOGNIZER); $gal = built.release(); }
   ;
 
 // Names read by the rules that follow are declared to model (specifications).
@@ -100,21 +110,39 @@ setModel[its::ITSModel* model]
 // GAL and composite models, each declared to currentModel as soon as it is
 // read, then the analysed instance "main" and its initial state ("init" when
 // none is given), and nothing after it. What the model refuses is an error
-// of the text, placed where the refused name stands. setModel must come
-// first.
+// of the text, placed where the refused name stands. What the checks of a
+// GAL or composite find at its "}" is shown once the token after it fits
+// there: the next declaration, "main", or the end of the text. setModel must
+// come first.
 specification
 @init {
   its::parser::requireModel(currentModel);
   pANTLR3_COMMON_TOKEN at = NULL;
+  pANTLR3_COMMON_TOKEN stateAt = NULL;
+  if (BACKTRACKING == 0) {
+    heldErrors.clear();
+    specificationNotes = {};
+  }
 }
-  : ( { at = LT(2); } g=galDeclaration { its::parser::declareGal(RECOGNIZER, at, *currentModel, g); }
-    | { at = LT(2); } c=compositeDeclaration { if (c) its::parser::declareComposite(RECOGNIZER, at, *currentModel, *c); }
+  : ( { heldErrors.show(RECOGNIZER); at = LT(2); } g=galDeclaration { its::parser::declareGal(RECOGNIZER, at, *currentModel, g); }
+    | { heldErrors.show(RECOGNIZER); at = LT(2); } c=compositeDeclaration { if (c) its::parser::declareComposite(RECOGNIZER, at, *currentModel, *c); }
     )*
-    'main' { at = LT(1); } type=qualifiedName { its::parser::setInstance(RECOGNIZER, at, *currentModel, type); }
-    ( '(' { at = LT(1); } state=qualifiedName ')' { its::parser::setInstanceState(RECOGNIZER, at, *currentModel, state); }
-    | { currentModel->setInstanceState("init"); }
-    )
-    ';' EOF
+    // A text that ends after a declaration closed none too early.
+    { if (LA(1) == ANTLR3_TOKEN_EOF) heldErrors.show(RECOGNIZER); }
+    'main' { heldErrors.show(RECOGNIZER); at = LT(1); } type=qualifiedName
+    ( '(' { stateAt = LT(1); } state=qualifiedName ')' )?
+    ';'
+    // The model is told once the line is read whole: a slip in it, which may
+    // cut or join its names, is the one error.
+    {
+      its::parser::setInstance(RECOGNIZER, at, *currentModel, type);
+      if (stateAt != NULL) {
+        its::parser::setInstanceState(RECOGNIZER, stateAt, *currentModel, state);
+      } else {
+        currentModel->setInstanceState("init");
+      }
+    }
+    EOF
   ;
 
 // A composite: instances (an array "type[count] name" adds name[0] to
@@ -126,7 +154,7 @@ specification
 compositeDeclaration returns [std::unique_ptr<its::Composite> value]
 @init {
   std::unique_ptr<its::Composite> built;
-  its::parser::CompositeNotes notes;
+  its::parser::CompositeNotes notes(specificationNotes);
   pANTLR3_COMMON_TOKEN at = NULL;
   pANTLR3_COMMON_TOKEN sizeAt = NULL;
 }
@@ -143,7 +171,7 @@ compositeDeclaration returns [std::unique_ptr<its::Composite> value]
       ( { at = LT(1); } instance=qualifiedName '.' slabel=STRING ';'
         { its::parser::addSyncPart(RECOGNIZER, at, *built, notes, syncName, instance, its::parser::unquote(slabel)); }
       | ( { at = LT(1); } 'self' '.' slabel=STRING ';' )
-        { its::parser::addSelfPart(at, *built, notes, syncName, its::parser::unquote(slabel)); }
+        { its::parser::addSelfPart(RECOGNIZER, at, *built, notes, syncName, its::parser::unquote(slabel)); }
       | ( { at = LT(1); } instance=qualifiedName '[' index=integer ']' '.' slabel=STRING ';' )
         { its::parser::addSyncPart(RECOGNIZER, at, *built, notes, syncName, its::parser::cellName(instance, index), its::parser::unquote(slabel)); }
       )*
@@ -151,7 +179,7 @@ compositeDeclaration returns [std::unique_ptr<its::Composite> value]
     )*
     '}'
     {
-      its::parser::checkSelfParts(RECOGNIZER, *built, notes);
+      its::parser::checkSelfParts(RECOGNIZER, *built, notes, heldErrors);
       $value = std::move(built);
     }
   ;
@@ -170,7 +198,7 @@ galDeclaration returns [its::GAL* gal = nullptr]
     transientDeclaration?
     '}'
     {
-      its::parser::checkLabelCalls(RECOGNIZER, *built.gal, labelCalls);
+      its::parser::checkLabelCalls(RECOGNIZER, *built.gal, labelCalls, heldErrors);
       labelCalls.clear();
       $gal = built.gal.release();
     }

@@ -93,6 +93,8 @@ struct Refused {
   const char* text;
   // Standard error, but for the final count line.
   const char* err;
+  // The errors counted.
+  int errors = 1;
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
@@ -107,7 +109,8 @@ TEST_P(RefusedSpecificationDeathTest, FailsWithTheRefusalPlaced) {
         loadSpecificationText(text, "s.gal", &model);
       },
       ExitedWithCode(1),
-      testing::StrEq(std::string(GetParam().err) + "The parser returned 1 errors, parsing aborted\n"));
+      testing::StrEq(std::string(GetParam().err) + "The parser returned " + std::to_string(GetParam().errors) +
+                     " errors, parsing aborted\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +138,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unknown net type Bogus when handling sub component declaration : subnet Bogus b[0]\n"
                 "s.gal(3) : error : column 15, the instance b[0] of type Bogus is refused (the composite's message is "
                 "above)\n"},
+        // The type of an array is checked whatever its size: declared
+        // before it, or the declaration is refused at the type, and the parts
+        // of the array with it.
+        Refused{"empty_array_of_an_unknown_type",
+                "composite c { cell a; Bogus[0] b; synchronization s label \"\" { a.\"go\"; b[0].\"go\"; } }\n"
+                "main c;",
+                "s.gal(3) : error : column 23, the array of instances b is refused: no type Bogus is declared before "
+                "it\n"},
+        Refused{"empty_array_of_a_type_declared_after_it",
+                "composite c { later[0] b; }\ngal later { int z = 0; }\nmain c;",
+                "s.gal(3) : error : column 15, the array of instances b is refused: no type later is declared before "
+                "it\n"},
+        Refused{"instance_of_a_type_declared_after_it", "composite c { later b; }\ngal later { int z = 0; }\nmain c;",
+                "Unknown net type later when handling sub component declaration : subnet later b\n"
+                "s.gal(3) : error : column 15, the instance b of type later is refused (the composite's message is "
+                "above)\n"},
+        // The type stands before the size: the first mistake is shown.
+        Refused{"negative_array_of_an_unknown_type", "composite c { Bogus[-1] b; }\nmain c;",
+                "s.gal(3) : error : column 15, the array of instances b is refused: no type Bogus is declared before "
+                "it\n"},
         Refused{"two_instances_of_one_name", "composite c { cell a; other a; }\nmain c;",
                 "Duplicate subnet instance name a when handling subnet declaration : subnet other a\n"
                 "s.gal(3) : error : column 23, the instance a of type other is refused (the composite's message is "
@@ -202,6 +225,65 @@ INSTANTIATE_TEST_SUITE_P(
                 "     synchronization s label \"\" {\n    }\n\n"
                 "s.gal(3) : error : column 70, a second synchronization named s is refused (the composite's message is "
                 "above)\n"},
+        // One mistake is refused once, however often the text repeats it.
+        Refused{"instances_of_one_unknown_type",
+                "composite c { Lok a; Lok[2] b; Lok[0] e; }\ncomposite d { Lok f; }\nmain c;",
+                "Unknown net type Lok when handling sub component declaration : subnet Lok a\n"
+                "s.gal(3) : error : column 15, the instance a of type Lok is refused (the composite's message is "
+                "above)\n"},
+        Refused{"parts_of_a_name_that_no_instance_takes",
+                "composite c { cell a; synchronization s label \"\" { nobody.\"go\"; } "
+                "synchronization t label \"\" { nobody.\"go\"; nobody[1].\"go\"; } }\nmain c;",
+                "Unknown subnet nobody when handling addSyncPart(s,nobody,go)\n"
+                "s.gal(3) : error : column 52, the part nobody.\"go\" of s is refused (the composite's message is "
+                "above)\n"},
+        // Each cell past the end of an array is a mistake of its own.
+        Refused{"cells_past_the_end_of_an_array",
+                "composite c { cell[2] a; synchronization s label \"\" { a[2].\"go\"; a[3].\"go\"; a[2].\"go\"; } }\n"
+                "main c;",
+                "Unknown subnet a[2] when handling addSyncPart(s,a[2],go)\n"
+                "s.gal(3) : error : column 55, the part a[2].\"go\" of s is refused (the composite's message is "
+                "above)\n"
+                "Unknown subnet a[3] when handling addSyncPart(s,a[3],go)\n"
+                "s.gal(3) : error : column 66, the part a[3].\"go\" of s is refused (the composite's message is "
+                "above)\n",
+                2},
+        Refused{"label_one_type_lacks_asked_again",
+                "composite c { cell a; cell b; synchronization s label \"\" { a.\"og\"; } "
+                "synchronization t label \"\" { b.\"og\"; } }\ncomposite d { cell e; synchronization s label \"\" { "
+                "e.\"og\"; } }\nmain c;",
+                "Unknown event og when handling addSyncPart(s,a,og)\n"
+                "s.gal(3) : error : column 60, the part a.\"og\" of s is refused (the composite's message is "
+                "above)\n"},
+        // A type and an instance name swapped: the parts of the instance
+        // follow from it.
+        Refused{"type_and_instance_name_swapped",
+                "composite c { lock cell; synchronization s label \"\" { lock.\"go\"; } }\nmain c;",
+                "Unknown net type lock when handling sub component declaration : subnet lock cell\n"
+                "s.gal(3) : error : column 15, the instance cell of type lock is refused (the composite's message is "
+                "above)\n"},
+        Refused{"self_parts_calling_one_label_no_synchronization_carries",
+                "composite c { cell a; synchronization s label \"\" { self.\"bogus\"; } "
+                "synchronization t label \"\" { self.\"bogus\"; } }\nmain c;",
+                "could not access labcallmap for label \"bogus\". Fatal error.\n"
+                "s.gal(3) : error : column 52, the part self.\"bogus\" of s calls a label that no synchronization of "
+                "c carries\n"},
+        Refused{"calls_of_one_label_nothing_carries",
+                "gal caller { transition t [true] { self.\"nothing\"; } transition u [true] { self.\"nothing\"; } }\n"
+                "main caller;",
+                "Asked for succ by transition nothing but no such transition label exists in type caller\n"
+                "s.gal(3) : error : column 41, transition t calls the label \"nothing\", which no transition of caller "
+                "carries\n"},
+        // Errors come in the order of the text: the name of a GAL before
+        // the calls of its transitions.
+        Refused{"type_declared_twice_with_a_call_of_a_label_nothing_carries",
+                "gal cell { transition t [true] { self.\"nothing\"; } }\nmain cell;",
+                " ITS type cell already exists in model.\n"
+                "s.gal(3) : error : column 5, the type cell is refused (the model's message is above)\n"
+                "Asked for succ by transition nothing but no such transition label exists in type cell\n"
+                "s.gal(3) : error : column 39, transition t calls the label \"nothing\", which no transition of cell "
+                "carries\n",
+                2},
         Refused{"call_of_a_label_nothing_carries",
                 "gal caller { transition t [true] { self.\"nothing\"; } }\nmain caller;",
                 "Asked for succ by transition nothing but no such transition label exists in type caller\n"

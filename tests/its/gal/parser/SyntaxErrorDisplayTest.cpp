@@ -62,6 +62,48 @@ INSTANTIATE_TEST_SUITE_P(
         // where an error may be the repair's: one slip, one error.
         Displayed{"only_the_first_syntax_error", Reader::Model, "gal m { int x = ; int y = ; }",
                   "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n" + kOneError},
+        // After a slip, no part of a synchronization is added: a "self"
+        // part says nothing of the synchronization the slip left out.
+        Displayed{"self_part_after_a_syntax_error", Reader::Specification,
+                  "gal A { int x = 0; transition t [true] label \"go\" { } }\ncomposite C {\n  A a;\n"
+                  "  synchronization s label \"l\" { a.\"go\" }\n  synchronization g label \"\" { self.\"l\"; }\n}\n"
+                  "main C;\n",
+                  "s.gal(4) : error : column 40, unexpected '}', expected ';'\n" + kOneError},
+        // A "}" closed one too early leaves out what the checks at the end of
+        // the GAL or composite look for: the slip after it is the one error.
+        Displayed{"gal_closed_before_the_transition_a_call_names", Reader::Model,
+                  "gal A {\n  int x = 0;\n  transition t [x == 0] { self.\"c\"; }\n}\n"
+                  "  transition u [x == 0] label \"c\" { x = 1; }\n}\n",
+                  "m.gal(5) : error : column 3, unexpected 'transition', expected end of input\n" + kOneError},
+        Displayed{"specified_gal_closed_before_the_transition_a_call_names", Reader::Specification,
+                  "gal A {\n  int x = 0;\n  transition t [x == 0] { self.\"c\"; }\n}\n"
+                  "  transition u [x == 0] label \"c\" { x = 1; }\n}\nmain A;\n",
+                  "s.gal(5) : error : column 3, unexpected 'transition', expected one of 'GAL', 'composite', 'gal', "
+                  "'main'\n" +
+                      kOneError},
+        Displayed{"composite_closed_before_the_synchronization_a_part_calls", Reader::Specification,
+                  "gal A { int x = 0; transition t [true] label \"go\" { } }\ncomposite C {\n  A a;\n"
+                  "  synchronization s label \"\" { self.\"l\"; }\n}\n"
+                  "  synchronization t label \"l\" { a.\"go\"; }\n}\nmain C;\n",
+                  "s.gal(6) : error : column 3, unexpected 'synchronization', expected one of 'GAL', 'composite', "
+                  "'gal', 'main'\n" +
+                      kOneError},
+        // The main line is taken once read whole: a slip in it, which cuts a
+        // name or follows a state, is the one error.
+        Displayed{"main_type_cut_by_a_slip", Reader::Specification, "gal Shop { int x = 0; }\nmain Sh}op;\n",
+                  "s.gal(2) : error : column 8, unexpected '}', expected one of '(', '.', ';'\n" + kOneError},
+        Displayed{"slip_after_the_state_of_main", Reader::Specification,
+                  "gal Shop { int x = 0; }\nmain Shop(bogus) x;\n",
+                  "s.gal(2) : error : column 18, unexpected 'x', expected ';'\n" + kOneError},
+        // A text that ends after the "}" closed nothing too early: the call
+        // is the first mistake.
+        Displayed{"call_of_a_label_nothing_carries_then_no_main", Reader::Specification,
+                  "gal A { transition t [true] { self.\"c\"; } }\n",
+                  "Asked for succ by transition c but no such transition label exists in type A\n"
+                  "s.gal(1) : error : column 36, transition t calls the label \"c\", which no transition of A carries\n"
+                  "s.gal(2) : error : column 1, unexpected end of input, expected one of 'GAL', 'composite', 'gal', "
+                  "'main'\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
         // A mistake of the text itself still shows after one, and counts.
         Displayed{"literal_out_of_range_after_a_syntax_error", Reader::Model,
                   "gal m { int x = ; int y = 99999999999; }",
