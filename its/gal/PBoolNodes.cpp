@@ -157,22 +157,22 @@ struct NaryWalk {
 
   // What a node keeps of the undefined operands and the constants that
   // dropped out of it, given the operands kept: nothing special, or
-  // - outside the walks along a state DDD, for a node that met BOOLNDEF:
+  // - before negations are carried down, for a node that met BOOLNDEF:
   //   BOOLNDEF among the operands kept, or alone. A negation may yet be
   //   built above the node and carried down to its operands, turning a
   //   conjunction into a disjunction: BOOLNDEF is false on both sides of a
   //   negation, so it decides neither kind of node on every state, and only
   //   the node's place, once negations are carried down, says what it makes
   //   of it (nothing in a disjunction, the whole node in a conjunction);
-  // - in the walks, whose predicates have their negations carried down
-  //   already: for a conjunction that met BOOLNDEF, BOOLNDEF, or the
-  //   conjunction with BOOLNDEF among its operands until no other operand
-  //   can turn false any more;
-  // - in the walks, for a disjunction left with one operand that may still
+  // - once they are (in the walks, and in a condition used as an integer):
+  //   for a conjunction that met BOOLNDEF, BOOLNDEF, or the conjunction with
+  //   BOOLNDEF among its operands until no other operand can turn false any
+  //   more;
+  // - once they are, for a disjunction left with one operand that may still
   //   change: the disjunction of it and false, since in a disjunction
   //   BOOLNDEF reads as false, and alone as itself.
   std::optional<PBoolExpression> deferred(const std::vector<PBoolExpression>& settled) {
-    if (!UndefinedDeferral::active()) {
+    if (!negationsCarriedDown()) {
       if (!undefined) return std::nullopt;
       if (settled.empty()) return PBoolExpression::createBoolNDef();
       return withUndefined(settled);

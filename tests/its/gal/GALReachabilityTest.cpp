@@ -1325,7 +1325,12 @@ TEST(LiteralUndefinedValue, GoalIsNeverMet) {
 // Random models whose guards, if conditions and transient predicate hold
 // negations, conjunctions and disjunctions at any depth, over comparisons
 // that may read a cell outside its array, written with a constant index or
-// a computed one, or divide by 0.
+// a computed one, divide by a variable at 0 or by a constant 0, or read
+// 2147483647 as written (a number on the right of a variable or a cell, the
+// undefined value elsewhere), and over conditions used as integers. Those
+// read no cell written outside its array: loading makes one undefined
+// operand of a disjunction of several (t[3] > 0 || t[-1] > 0), where on a
+// complete state they drop out of it.
 class UndefinedOperandGal {
  public:
   explicit UndefinedOperandGal(unsigned seed) : rng_(seed) {}
@@ -1351,13 +1356,22 @@ class UndefinedOperandGal {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   Written term() {
+    // The literal sources one time in six, so that some guards hold.
+    if (pick(6) == 0) {
+      switch (pick(4)) {
+        case 0: return k(7) / k(0);
+        case 1: return v("a") % k(0);
+        case 2: return (v("b") + k(1)) / k(0);
+        default: return k(2147483647);
+      }
+    }
     switch (pick(8)) {
       case 0: return v("a");
       case 1: return v("b");
       case 2: return v("c");
       case 3: return k(pick(3));
       case 4: return t(pick(3));
-      case 5: return t(pick(2) ? 3 : -1);
+      case 5: return inInteger_ > 0 ? t(pick(3)) : t(pick(2) ? 3 : -1);
       case 6: return t(v("a") + k(1));
       default: return k(6) / (v("b") - k(1));
     }
@@ -1366,9 +1380,16 @@ class UndefinedOperandGal {
   Written condition(int depth) {
     static const its::BoolExprType kinds[] = {its::LT, its::LEQ, its::EQ, its::NEQ, its::GT, its::GEQ};
     if (depth == 0 || pick(4) == 0) return cmp(kinds[pick(6)], term(), term());
-    switch (pick(3)) {
+    switch (pick(4)) {
       case 0: return condition(depth - 1) && condition(depth - 1);
       case 1: return condition(depth - 1) || condition(depth - 1);
+      case 2: {
+        const its::BoolExprType kind = kinds[pick(6)];
+        ++inInteger_;
+        const Written asInteger = Written::wrapped(condition(depth - 1));
+        --inInteger_;
+        return cmp(kind, asInteger, term());
+      }
       default: return !condition(depth - 1);
     }
   }
@@ -1386,6 +1407,8 @@ class UndefinedOperandGal {
   }
 
   std::mt19937 rng_;
+  // How many conditions used as integers the term being drawn stands in.
+  int inInteger_ = 0;
 };
 
 // Runs the models of seeds 1 to `models`, each in `orders` variable orders,
