@@ -156,8 +156,8 @@ PBoolExpression PBoolExpression::eval() const {
   if (node_->folded) return *this;
   PBoolExpression result = node_->eval();
   // A deferred undefined operand is no fixed point of plain folding, nor is
-  // a comparison that reads the undefined value whatever the state, once
-  // negations are carried down (it is false there).
+  // a comparison that waits, negations carried down, for the operand beside
+  // an undefined one: plain folding makes it undefined.
   if (result == *this && !UndefinedDeferral::active() && !NegationsCarriedDown::active()) node_->folded = true;
   return result;
 }
