@@ -93,10 +93,9 @@ MaybeRange binary(IntExprType kind, const Range& l, const Range& r) {
 }
 
 // Over an environment and an order, which give the number of cells of each
-// array; without them a cell read through a computed index is undefined.
+// array.
 class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
  public:
-  RangeOf() = default;
   RangeOf(const Environment& env, const GALOrder& order) : env_(&env), order_(&order) {}
 
   MaybeRange of(const PIntExpression& e) {
@@ -116,7 +115,7 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   }
   void visitArrayVar(int arrayPosition, const PIntExpression& index) override {
     const MaybeRange i = of(index);
-    if (!i || order_ == nullptr) return void(range_ = std::nullopt);
+    if (!i) return void(range_ = std::nullopt);
     const auto cells = static_cast<std::int64_t>(order_->levelsOf((*env_)[arrayPosition]).size());
     range_ = i->lo >= 0 && i->hi < cells ? MaybeRange(Range{levelMin, levelMax}) : std::nullopt;
   }
@@ -152,8 +151,8 @@ class RangeOf final : public PIntExprVisitor, public PBoolExprVisitor {
   void visitBoolNDef() override { defined_ = false; }
 
  private:
-  const Environment* env_ = nullptr;
-  const GALOrder* order_ = nullptr;
+  const Environment* env_;
+  const GALOrder* order_;
   MaybeRange range_;
   bool defined_ = true;
 };
@@ -176,9 +175,54 @@ bool alwaysDefined(const BoolExpression& b, const GALOrder& order) {
   return ranges.defined(b.getPExpression());
 }
 
-bool alwaysDefined(const PBoolExpression& b) {
-  RangeOf ranges;
-  return ranges.defined(b);
+namespace {
+
+// What an integer expression reads whatever the state, the strongest first:
+// an access that is stuck, the undefined value, or nothing known.
+enum class Reads { nothingKnown, undefined, stuck };
+
+class ReadsWhateverTheState final : public PIntExprVisitor {
+ public:
+  Reads of(const PIntExpression& e) {
+    e.accept(*this);
+    return reads_;
+  }
+
+  void visitVar(int) override { reads_ = Reads::nothingKnown; }
+  void visitConst(int value) override { reads_ = value == undefinedValue ? Reads::undefined : Reads::nothingKnown; }
+  void visitNDef() override { reads_ = Reads::undefined; }
+  void visitWrapBool(const PBoolExpression&) override { reads_ = Reads::nothingKnown; }
+  // An index undefined whatever the state lies outside the array.
+  void visitArrayVar(int, const PIntExpression& index) override {
+    reads_ = index.getType() == NDEF ? Reads::stuck : of(index);
+  }
+  void visitArrayConst(int, const PIntExpression&) override { reads_ = Reads::nothingKnown; }
+  void visitNary(IntExprType, const PIntExprSet& operands) override {
+    Reads strongest = Reads::nothingKnown;
+    for (const PIntExpression& o : operands) strongest = std::max(strongest, of(o));
+    reads_ = strongest;
+  }
+  void visitBinary(IntExprType kind, const PIntExpression& left, const PIntExpression& right) override {
+    const Reads strongest = std::max(of(left), of(right));
+    const bool byZero = (kind == DIV || kind == MOD) && right.isConstant() && right.getValue() == 0;
+    reads_ = strongest == Reads::nothingKnown && byZero ? Reads::undefined : strongest;
+  }
+  void visitUnary(IntExprType, const PIntExpression& operand) override { reads_ = of(operand); }
+
+ private:
+  Reads reads_ = Reads::nothingKnown;
+};
+
+}  // namespace
+
+bool undefinedOnEveryState(const PIntExpression& a, const PIntExpression& b) {
+  // Most operands are a variable or a constant.
+  const auto leaf = [](const PIntExpression& e) {
+    if (e.isConstant()) return e.getValue() == undefinedValue ? Reads::undefined : Reads::nothingKnown;
+    if (e.getType() == VAR || e.getType() == CONSTARRAY) return Reads::nothingKnown;
+    return ReadsWhateverTheState().of(e);
+  };
+  return std::max(leaf(a), leaf(b)) == Reads::undefined;
 }
 
 }  // namespace its

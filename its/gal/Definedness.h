@@ -20,9 +20,13 @@ bool alwaysFitsALevel(const IntExpression& e, const GALOrder& order);
 // Every comparison of b is between such expressions, so b is true or false
 // on every state, and the states where its negation holds are the others.
 bool alwaysDefined(const BoolExpression& b, const GALOrder& order);
-// The same without the arrays' sizes, for folding before any order exists: a
-// cell read through a computed index may lie outside its array, so b reads
-// none.
-bool alwaysDefined(const PBoolExpression& b);
+// Whether a comparison of a and b reads the undefined value whatever the
+// state, as it stands: an operand is NDEF, 2147483647, a quotient or
+// remainder by the constant 0, a cell whose index is such, or an operator
+// over one of them. A cell whose index is NDEF (an access that is stuck),
+// anywhere in either operand, makes it false: such an access decides the
+// comparison before the undefined value does. A Boolean used as an integer
+// is 0 or 1 where its cells exist, and so never such.
+bool undefinedOnEveryState(const PIntExpression& a, const PIntExpression& b);
 
 }  // namespace its

@@ -9,6 +9,7 @@
 
 #include "ddd/Check.h"
 #include "its/gal/CanonicalNode.h"
+#include "its/gal/NegationsCarriedDown.h"
 #include "its/gal/PBoolNodes.h"
 #include "its/gal/UndefinedDeferral.h"
 
@@ -154,8 +155,10 @@ bool PBoolExpression::getValue() const {
 PBoolExpression PBoolExpression::eval() const {
   if (node_->folded) return *this;
   PBoolExpression result = node_->eval();
-  // A deferred undefined operand is no fixed point of plain folding.
-  if (result == *this && !UndefinedDeferral::active()) node_->folded = true;
+  // A deferred undefined operand is no fixed point of plain folding, nor is
+  // a comparison that waits, negations carried down, for the operand beside
+  // an undefined one: plain folding makes it undefined.
+  if (result == *this && !UndefinedDeferral::active() && !NegationsCarriedDown::active()) node_->folded = true;
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "ddd/Check.h"
 #include "its/gal/Definedness.h"
 #include "its/gal/ExprVisitors.h"
+#include "its/gal/NegationsCarriedDown.h"
 #include "its/gal/StuckAccess.h"
 #include "its/gal/UndefinedDeferral.h"
 
@@ -28,16 +29,11 @@ PBoolExpression negate(const PBoolExpression& e) {
 
 bool isImmediateZero(const PIntExpression& e) { return e.isConstant() && e.getValue() == 0; }
 
-// X when one of a and b is the negation of the other, X, whichever comes
-// first: operands are sorted by address.
-std::optional<PBoolExpression> negatedOperand(const PBoolExpression& a, const PBoolExpression& b) {
-  const auto negates = [](const PBoolExpression& n, const PBoolExpression& e) {
-    return n.getType() == NOT && static_cast<const NotExpr*>(n.node())->operand == e;
-  };
-  if (negates(a, b)) return b;
-  if (negates(b, a)) return a;
-  return std::nullopt;
-}
+bool isTheLargestInt(const PIntExpression& e) { return e.isConstant() && e.getValue() == undefinedValue; }
+
+// Whether comparisons fold with their negations carried down already: in the
+// walks along a state DDD, and where NegationsCarriedDown says so.
+bool negationsCarriedDown() { return UndefinedDeferral::active() || NegationsCarriedDown::active(); }
 
 }  // namespace
 
@@ -161,22 +157,22 @@ struct NaryWalk {
 
   // What a node keeps of the undefined operands and the constants that
   // dropped out of it, given the operands kept: nothing special, or
-  // - outside the walks along a state DDD, for a node that met BOOLNDEF:
+  // - before negations are carried down, for a node that met BOOLNDEF:
   //   BOOLNDEF among the operands kept, or alone. A negation may yet be
   //   built above the node and carried down to its operands, turning a
   //   conjunction into a disjunction: BOOLNDEF is false on both sides of a
   //   negation, so it decides neither kind of node on every state, and only
   //   the node's place, once negations are carried down, says what it makes
   //   of it (nothing in a disjunction, the whole node in a conjunction);
-  // - in the walks, whose predicates have their negations carried down
-  //   already: for a conjunction that met BOOLNDEF, BOOLNDEF, or the
-  //   conjunction with BOOLNDEF among its operands until no other operand
-  //   can turn false any more;
-  // - in the walks, for a disjunction left with one operand that may still
+  // - once they are (in the walks, and in a condition used as an integer):
+  //   for a conjunction that met BOOLNDEF, BOOLNDEF, or the conjunction with
+  //   BOOLNDEF among its operands until no other operand can turn false any
+  //   more;
+  // - once they are, for a disjunction left with one operand that may still
   //   change: the disjunction of it and false, since in a disjunction
   //   BOOLNDEF reads as false, and alone as itself.
   std::optional<PBoolExpression> deferred(const std::vector<PBoolExpression>& settled) {
-    if (!UndefinedDeferral::active()) {
+    if (!negationsCarriedDown()) {
       if (!undefined) return std::nullopt;
       if (settled.empty()) return PBoolExpression::createBoolNDef();
       return withUndefined(settled);
@@ -227,20 +223,12 @@ PBoolExpression NaryBoolExpr::eval() const {
   // Operands that all evaluate to themselves rebuild this very node: a node
   // holds two operands or more, sorted, none of its own kind.
   const auto rebuilt = [&] { return walk.changed ? walk.rebuilt() : self(); };
+  // A node next to its own negation stays: X || !X holds on every state
+  // where X has a value, but folded to true it would hide whether the
+  // condition, as written, reads a defined value at all (NegationsCarriedDown.h).
   switch (kept.size()) {
     case 0: return PBoolExpression::createConstant(kind == AND);
     case 1: return kept.front();
-    case 2: {
-      // A node next to its own negation: X || !X is true and X && !X false
-      // on every state where X has a value and raises nothing. Where X reads
-      // an undefined value, neither X nor !X holds, and the node stays. The
-      // walks defer it: an operand still unknown may turn out undefined.
-      if (UndefinedDeferral::active()) return rebuilt();
-      if (const auto x = negatedOperand(kept[0], kept[1]); x && alwaysDefined(*x)) {
-        return PBoolExpression::createConstant(kind == OR);
-      }
-      return rebuilt();
-    }
     default: return rebuilt();
   }
 }
@@ -316,33 +304,52 @@ std::ostream& BinaryBoolComp::print(std::ostream& os, const Environment& env) co
   return os << " )";
 }
 
+bool BinaryBoolComp::comparesNumbers() const {
+  const IntExprType l = left.getType();
+  return (l == VAR || l == CONSTARRAY || l == ARRAY) && isTheLargestInt(right);
+}
+
 PBoolExpression BinaryBoolComp::combine(const PIntExpression& l, const PIntExpression& r) const {
-  if (l.getType() == CONST && r.getType() == CONST) {
+  if (l.getType() == NDEF || r.getType() == NDEF) return PBoolExpression::createBoolNDef();
+  // A variable or a cell compared with 2147483647 as written compares
+  // numbers, the cell's value once known included.
+  if (comparesNumbers()) {
+    if (l.isConstant()) return PBoolExpression::createConstant(holds(getType(), l.getValue(), undefinedValue));
+    return PBoolExpression::createComparison(getType(), l, r);
+  }
+  // Any other 2147483647, written or given by an operator, is the undefined
+  // value. Before negations are carried down, a comparison that reads it
+  // whatever the state is undefined; after, it is false, once the other
+  // operand is known not to be NDEF or stuck, which decide first.
+  if (!negationsCarriedDown() && undefinedOnEveryState(l, r)) return PBoolExpression::createBoolNDef();
+  if (l.isConstant() && r.isConstant()) {
     return PBoolExpression::createConstant(compareInts(getType(), l.getValue(), r.getValue()));
   }
-  if (l.getType() == NDEF || r.getType() == NDEF) return PBoolExpression::createBoolNDef();
+  // An undefined value an operator gave goes on the left, where it is never
+  // read as a number. Any comparison with it is false, so its kind does not
+  // matter.
+  if (isTheLargestInt(r)) return PBoolExpression::createComparison(getType(), r, l);
   return PBoolExpression::createComparison(getType(), l, r);
+}
+
+bool BinaryBoolComp::combinesToItself() const {
+  if (left.isConstant() && right.isConstant()) return false;
+  if (comparesNumbers()) return true;
+  if (isTheLargestInt(right)) return false;
+  return negationsCarriedDown() || !undefinedOnEveryState(left, right);
 }
 
 PBoolExpression BinaryBoolComp::eval() const {
   const PIntExpression l = left.eval();
   const PIntExpression r = right.eval();
-  // Unchanged operands that combine leaves as they are make this very node.
-  if (l == left && r == right && !(l.getType() == CONST && r.getType() == CONST) && l.getType() != NDEF &&
-      r.getType() != NDEF) {
-    return self();
-  }
+  if (l == left && r == right && combinesToItself()) return self();
   return combine(l, r);
 }
 
 PBoolExpression BinaryBoolComp::substitute(const PBinding& b) const {
   const PIntExpression l = left.substitute(b);
   const PIntExpression r = right.substitute(b);
-  // As in eval: unchanged operands that combine leaves as they are make this very node.
-  if (l == left && r == right && !(l.getType() == CONST && r.getType() == CONST) && l.getType() != NDEF &&
-      r.getType() != NDEF) {
-    return self();
-  }
+  if (l == left && r == right && combinesToItself()) return self();
   return combine(l, r);
 }
 

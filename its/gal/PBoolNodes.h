@@ -186,7 +186,12 @@ class BinaryBoolComp : public _PBoolExpression {
   PIntExpression right;
 
  private:
+  // Whether this compares a variable or a cell with 2147483647 as written.
+  bool comparesNumbers() const;
+  // The comparison of the operands l and r, folded from left and right.
   PBoolExpression combine(const PIntExpression& l, const PIntExpression& r) const;
+  // Whether combine() gives this very node for its own operands.
+  bool combinesToItself() const;
 };
 
 template <BoolExprType Kind>

@@ -9,6 +9,7 @@
 #include "ddd/Hash.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/NegationsCarriedDown.h"
 #include "its/gal/UndefinedDeferral.h"
 
 namespace its {
@@ -231,12 +232,17 @@ bool WrapBoolExpr::equals(const _PIntExpression& other) const {
 
 std::ostream& WrapBoolExpr::print(std::ostream& os, const Environment& env) const { return operand.print(os, env); }
 
-// The walks along a state DDD fold without pushing negations: pushed into an
+// A condition used as an integer is 1 where it holds and 0 elsewhere, a
+// cell outside its array aside: its negations are carried down before it is
+// folded, so that a comparison that reads the undefined value is false in
+// the polarity it stands in. The walks along a state DDD fold what loading
+// has carried down already, without pushing negations: pushed into an
 // operand that is still unknown, a negation would read an undefined value as
 // false where the negation keeps it undefined.
 PIntExpression WrapBoolExpr::eval() const {
-  const PBoolExpression folded = operand.eval();
-  return wrapFolded(UndefinedDeferral::active() ? folded : PBoolExpression::pushNegations(folded));
+  if (UndefinedDeferral::active()) return wrapFolded(operand.eval());
+  const NegationsCarriedDown carried;
+  return wrapFolded(PBoolExpression::pushNegations(operand).eval());
 }
 
 PIntExpression WrapBoolExpr::substitute(const PBinding& b) const { return b.apply(wrapFolded(operand.substitute(b))); }

@@ -23,6 +23,7 @@
 #include "its/gal/GALOrder.h"
 #include "its/gal/IntArithmetic.h"
 #include "its/gal/LevelValues.h"
+#include "its/gal/NegationsCarriedDown.h"
 #include "its/gal/PartialEvaluation.h"
 #include "its/gal/PendingOverflow.h"
 #include "its/gal/ShiftedComparison.h"
@@ -114,12 +115,19 @@ PBoolExpression withWrittenLargestIntsCompared(const PBoolExpression& e) {
 }
 
 // A comparison with 2147483647 that an operator gave, false on every state
-// as its negation is, is undefined.
+// as its negation is, is undefined. Folding puts it on the left, where a
+// written one is undefined too.
 PBoolExpression withLargestIntsUndefined(const PBoolExpression& e) {
   return withComparisons(e, [](BoolExprType kind, const PIntExpression& left, const PIntExpression& right) {
-    if (isTheLargestInt(right)) return PBoolExpression::createBoolNDef();
+    if (isTheLargestInt(left) || isTheLargestInt(right)) return PBoolExpression::createBoolNDef();
     return PBoolExpression::createComparison(kind, left, right);
   });
+}
+
+// A comparison at the top of p with 2147483647 on either side.
+bool readsTheLargestInt(const PBoolExpression& p) {
+  const std::optional<Comparison> c = topComparison(p);
+  return c && (isTheLargestInt(c->left) || isTheLargestInt(c->right));
 }
 
 // A cell with a computed index compared with 2147483647 as written: once the
@@ -238,6 +246,8 @@ class _Predicate : public _GHom, public ValueEffect {
       return GDDD::top;
     }
     if (d != GDDD::one) return std::nullopt;
+    // The predicate has its negations carried down.
+    const NegationsCarriedDown carried;
     const BoolExpression p = read().eval();
     if (p.getType() == BOOLCONST) return p.getValue() ? GDDD::one : GDDD::null;
     if (mayOverflow(p.getPExpression())) {
@@ -374,7 +384,7 @@ class _Predicate : public _GHom, public ValueEffect {
   // compared as integers.
   GHom residualHom(const BoolExpression& p) const {
     if (isWritten()) return predicateHom(p, order_);
-    if (comparisonWithTheLargestInt(p.getPExpression())) return GHom(GDDD::null);
+    if (readsTheLargestInt(p.getPExpression())) return GHom(GDDD::null);
     // The comparisons of a conjunction or disjunction settled together, whose
     // written 2147483647 were put otherwise (withWrittenLargestIntsCompared).
     if (p.getType() == AND || p.getType() == OR) {

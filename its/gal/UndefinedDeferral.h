@@ -9,8 +9,10 @@
 // undefined operand among the others until none of them can still turn
 // false, and a disjunction keeps false beside its last operand while that one
 // may still change; neither does folding push the negations of a Boolean
-// used as an integer, nor decide a node next to its own negation. Then every
-// order of the variables settles an expression as a complete state does.
+// used as an integer, which loading has pushed already. Then every order of
+// the variables settles an expression as a complete state does. A
+// comparison that reads the undefined value is false there
+// (NegationsCarriedDown.h).
 
 namespace its {
 

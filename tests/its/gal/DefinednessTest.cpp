@@ -48,14 +48,39 @@ TEST(Definedness, RangesOfVariablesAndConstantsDecide) {
   EXPECT_FALSE(its::alwaysDefined(its::BoolExpression::createFromP(its::PBoolExpression::createBoolNDef(), {}), o));
 }
 
-// Before any order exists, no array size is known: a cell read through a
-// computed index may lie outside its array.
-TEST(Definedness, WithoutAnOrderRefusesComputedIndexes) {
-  const auto parseLevel = [](const its::BoolExpression& b) { return its::alwaysDefined(b.getPExpression()); };
-  EXPECT_TRUE(parseLevel(its::lt(var("a"), at("t", cst(1), 3)) && its::eq(var("b") / cst(2), cst(1))));
-  EXPECT_FALSE(parseLevel(its::lt(var("a"), at("t", var("b") % cst(3), 3))));
-  EXPECT_FALSE(parseLevel(its::lt(cst(6) / var("b"), var("a"))));
-  EXPECT_FALSE(parseLevel(its::lt(var("a") + cst(2147483000), var("b"))));
+// What reads the undefined value on every state, as the expression stands:
+// a comparison with it reads no defined value anywhere, unless its other
+// operand holds an access that is stuck.
+TEST(Definedness, UndefinedOnEveryStateAsItStands) {
+  const its::IntExpression stuck = at("t", at("t", cst(3), 3), 3);
+  const struct {
+    const char* name;
+    its::IntExpression e;
+    bool undefined;
+  } cases[] = {
+      {"2147483647", cst(2147483647), true},
+      {"(a + 1) / 0", (var("a") + cst(1)) / cst(0), true},
+      {"a % 0", var("a") % cst(0), true},
+      {"t[a] / 0", at("t", var("a"), 3) / cst(0), true},
+      {"a + 2147483647", var("a") + cst(2147483647), true},
+      {"~(a / 0) * b", its::IntExpression::createUnary(its::BITCOMP, var("a") / cst(0)) * var("b"), true},
+      {"t[(a + 1) / 0]", at("t", (var("a") + cst(1)) / cst(0), 3), true},
+      {"a / b", var("a") / var("b"), false},
+      {"0 / a", cst(0) / var("a"), false},
+      {"a - 2147483646", var("a") - cst(2147483646), false},
+      {"t[a]", at("t", var("a"), 3), false},
+      // An access that is stuck decides before the undefined value does.
+      {"t[t[3]] + 2147483647", stuck + cst(2147483647), false},
+      {"t[t[3]] / 0", stuck / cst(0), false},
+      // A condition used as an integer is 0 or 1.
+      {"(a > 7 / 0)", its::IntExpression::createWrapBool(its::gt(var("a"), cst(7) / cst(0))), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(its::undefinedOnEveryState(c.e.getPExpression(), var("b").getPExpression()), c.undefined);
+    EXPECT_EQ(its::undefinedOnEveryState(cst(1).getPExpression(), c.e.getPExpression()), c.undefined);
+    EXPECT_FALSE(its::undefinedOnEveryState(c.e.getPExpression(), stuck.getPExpression()));
+  }
 }
 
 }  // namespace

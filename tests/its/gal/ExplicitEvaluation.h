@@ -10,10 +10,10 @@
 // A state satisfies a Boolean expression when, folded, with its negations
 // pushed down to the comparisons (not inside a Boolean used as an integer),
 // it evaluates to true, and the test raises where it evaluates to a pending
-// overflow: what a selector keeps. There a variable or a cell (its index
-// computed or not) compared with a constant, a variable or a cell is compared
-// as integers, as the per-variable selectors do: x != 2147483647 and
-// a[i] != 2147483647 hold.
+// overflow: what a selector keeps. A variable or a cell (its index computed
+// or not) compared with a constant, a variable or a cell is compared as
+// integers, as the per-variable selectors do, in a Boolean used as an
+// integer too: x != 2147483647 and a[i] != 2147483647 hold.
 
 #include <functional>
 #include <optional>
@@ -91,10 +91,11 @@ class ExplicitEvaluation final : public its::PIntExprVisitor, public its::PBoolE
                        const its::PIntExpression& right) override {
     const Int l = of(left);
     const Int r = of(right);
-    // A selector compares a variable or cell with a constant, a variable or
-    // a cell as integers, 2147483647 included.
-    const bool perVariable = pushed_ && (isVariableOrCell(left) || left.getType() == its::ARRAY) &&
-                             (right.isConstant() || isVariableOrCell(right));
+    // A variable or cell compared with a constant, a variable or a cell
+    // compares integers, 2147483647 included, as a selector does: loading
+    // leaves no 2147483647 an operator gave there.
+    const bool perVariable =
+        (isVariableOrCell(left) || left.getType() == its::ARRAY) && (right.isConstant() || isVariableOrCell(right));
     bool_ = compareKinds(negated_ ? dualComparison(kind) : kind, l, r, perVariable);
   }
   void visitNot(const its::PBoolExpression& operand) override {

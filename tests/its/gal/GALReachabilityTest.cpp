@@ -261,19 +261,22 @@ INSTANTIATE_TEST_SUITE_P(
           transition ta [ x != 2147483647 && a == 0 ] { a = 1 ; }
           transition tb [ x < 2147483647 && b == 0 ] { b = 1 ; } })",
                        4},
+        // A quotient by a constant 0 is undefined whatever the state, and
+        // so is a comparison with it, under a negation too: an if takes its
+        // else part everywhere.
         UndefinedValue{"FoldedRatiosInGuards", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(x == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && x == 7 / 0 ] { b = 1 ; } })",
-                       2},
+                       1},
         UndefinedValue{"FoldedRatiosInConditions", R"(gal U { int x = 5 ; int a = 0 ; int b = 0 ; int c = 0 ;
           transition ta [ a == 0 ] { if (!(x == 7 / 0)) { a = 1 ; } }
           transition tb [ b == 0 ] { if (x == 7 / 0) { } else { b = 1 ; } }
           transition tc [ c == 0 ] { if (x == 7 / 0) { c = 1 ; } } })",
-                       4},
+                       2},
         UndefinedValue{"FoldedConstants", R"(gal U { int a = 0 ; int b = 0 ;
           transition ta [ a == 0 && !(5 == 7 / 0) ] { a = 1 ; }
           transition tb [ b == 0 && 5 == 7 / 0 ] { b = 1 ; } })",
-                       2},
+                       1},
         UndefinedValue{"FalseConjunctionWrapped", R"(gal A { int x = 1 ; int i = 9 ; array [2] a = (0, 0) ;
           transition t [x == 1] { x = ((a[i] == 0 && x == 0)) + 2 ; } })",
                        2},
@@ -1189,10 +1192,145 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return transientModel(bAtMostOne && cmp(its::NEQ, outside, k(0))); }, 2}),
     [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
 
+// The undefined value written as a literal reads as every other source of
+// it: a quotient or a remainder by a constant 0, whatever its dividend, and
+// 2147483647 written on the left of a comparison or beside anything but a
+// variable or a cell. A comparison with it is undefined, and so is its
+// negation; where every comparison of a condition reads it whatever the
+// state, as written, an if takes its else part everywhere and the transient
+// predicate keeps every state. Each model counts differently for each
+// reading: in branchModel the then branch leaves 2 states, the else part 3
+// and neither 1.
+WrittenText branchModel(const Written& inner, const std::string& declarations = "") {
+  WrittenText gal;
+  gal << "gal g { " << declarations << "int x = 0 ;\n  transition go [ ";
+  gal.condition(cmp(its::EQ, v("x"), k(0))) << " ] { if (";
+  gal.condition(inner) << ") { x = 1 ; } else { x = 2 ; } }\n  transition on [ ";
+  gal.condition(cmp(its::EQ, v("x"), k(2))) << " ] { x = 3 ; }\n}\n";
+  return gal;
+}
+
+// x counts from 0 to `last`; the transient predicate as given.
+WrittenText counterModel(const Written& transient, int last) {
+  WrittenText gal;
+  gal << "gal c { int x = 0 ;\n  transition up [ ";
+  gal.condition(cmp(its::LT, v("x"), k(last))) << " ] { x = x + 1 ; }\n  ";
+  gal.transient(transient) << "}\n";
+  return gal;
+}
+
+// s is set to the value + 1, then 1 goes on to 5: 3 states where the value
+// is 1, 2 where it is 0, 1 where the statement does not run.
+WrittenText integerModel(const std::string& value) {
+  WrittenText gal;
+  gal << "gal i { int x = 0 ; int v = 3 ; int z = 0 ; array [3] t = (0, 1, 2) ; int s = 0 ;\n  transition set [ ";
+  gal.condition(cmp(its::EQ, v("s"), k(0))) << " ] { s = " << value << " + 1 ; }\n  transition on [ ";
+  gal.condition(cmp(its::EQ, v("s"), k(2))) << " ] { s = 5 ; }\n}\n";
+  return gal;
+}
+
+const Written quotientByZero = k(7) / k(0);
+const Written largest = k(2147483647);
+const Written zAtZero = v("z");
+const Written cellFive = t(5);
+const Written cellTwo = t(2);
+
+class LiteralUndefinedValue : public ::testing::TestWithParam<NegationCase> {};
+
+TEST_P(LiteralUndefinedValue, ReadsAsEveryOtherSourceInManyOrders) {
+  const WrittenText model = GetParam().model();
+  SCOPED_TRACE(model.text());
+  EXPECT_EQ(expectTheInterpretersAnswer(model.text(), 24, &model.written()), GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LiteralUndefinedValue,
+    ::testing::Values(
+        NegationCase{"NegatedGuard", [] { return guardModel(!(cmp(its::GT, quotientByZero, k(0)))); }, 1},
+        NegationCase{"NegatedGuardAtAVariableZero",
+                     [] { return guardModel(!(cmp(its::GT, k(7) / zAtZero, k(0))), "int z = 0 ; "); }, 1},
+        NegationCase{"NegatedRemainderInAConjunction",
+                     [] {
+                       return guardModel(!(cmp(its::EQ, v("y"), k(7) % k(0))) && cmp(its::EQ, v("y"), k(0)),
+                                         "int y = 0 ; ");
+                     },
+                     1},
+        NegationCase{"GuardBesideItsNegation",
+                     [] {
+                       const Written c = cmp(its::GT, k(10) / k(0), k(0));
+                       return guardModel(c || !c);
+                     },
+                     1},
+        NegationCase{"NegatedCondition", [] { return branchModel(!(cmp(its::GT, quotientByZero, k(0)))); }, 3},
+        NegationCase{"LargestIntOnTheLeft", [] { return branchModel(cmp(its::GEQ, largest, v("y")), "int y = 0 ; "); },
+                     3},
+        NegationCase{"QuotientOnTheLeft",
+                     [] { return branchModel(cmp(its::EQ, quotientByZero, v("y")), "int y = 0 ; "); }, 3},
+        NegationCase{"QuotientInASum",
+                     [] { return branchModel(cmp(its::GEQ, quotientByZero + v("y"), k(0)), "int y = 0 ; "); }, 3},
+        NegationCase{
+            "CellOutside",
+            [] { return branchModel(cmp(its::EQ, cellFive, v("y")), "int y = 0 ; array [3] t = (0, 1, 2) ; "); }, 3},
+        NegationCase{"LargestIntBesideASum",
+                     [] { return branchModel(cmp(its::LT, v("y") + k(1), largest), "int y = 0 ; "); }, 3},
+        NegationCase{"QuotientOfAVariableSumByZero",
+                     [] { return branchModel(cmp(its::GEQ, v("y"), (v("y") + k(1)) / k(0)), "int y = 0 ; "); }, 3},
+        NegationCase{"QuotientOfAConstantByZero",
+                     [] { return branchModel(cmp(its::GEQ, v("y"), quotientByZero), "int y = 0 ; "); }, 3},
+        // A tautology folded away leaves a comparison that reads a defined
+        // value: undefined where the cell is, not whatever the state.
+        NegationCase{"CellBesideATautology",
+                     [] {
+                       const Written above = cmp(its::GT, v("y"), k(1));
+                       return branchModel(cmp(its::GT, cellTwo, k(0)) && (above || !above),
+                                          "int y = 0 ; array [2] t = (0, 1) ; ");
+                     },
+                     1},
+        NegationCase{"CellBesideATautologyWrittenOut",
+                     [] {
+                       return branchModel(
+                           cmp(its::GT, cellTwo, k(0)) && (cmp(its::GT, v("y"), k(1)) || cmp(its::LEQ, v("y"), k(1))),
+                           "int y = 0 ; array [2] t = (0, 1) ; ");
+                     },
+                     1},
+        NegationCase{"VariableAgainstTheLargestInt",
+                     [] { return branchModel(!(cmp(its::LT, v("y"), largest)), "int y = 0 ; "); }, 3},
+        NegationCase{
+            "TransientWithAQuotientByZero",
+            [] { return counterModel(cmp(its::EQ, v("x"), k(1)) && !(cmp(its::GT, quotientByZero, k(0))), 2); }, 1},
+        NegationCase{"TransientUndefinedWhateverTheState",
+                     [] { return counterModel(!(cmp(its::GT, v("x") / k(0), k(0))), 3); }, 4},
+        NegationCase{"TransientOnTheLeft", [] { return counterModel(cmp(its::GEQ, largest, v("x")), 3); }, 4}),
+    [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
+
+// A condition used as an integer is 1 where it holds and 0 elsewhere; one
+// that reads a cell outside its array does not let its statement run.
+INSTANTIATE_TEST_SUITE_P(
+    Integers, LiteralUndefinedValue,
+    ::testing::Values(NegationCase{"VariableBelowTheLargestInt", [] { return integerModel("(x < 2147483647)"); }, 3},
+                      NegationCase{"QuotientByAVariableZero", [] { return integerModel("(v == 7 / z)"); }, 2},
+                      NegationCase{"NegatedQuotientByZero", [] { return integerModel("(!(7 / 0 > 0))"); }, 2},
+                      NegationCase{"LargestIntOnTheLeft", [] { return integerModel("(!(2147483647 <= x))"); }, 2},
+                      NegationCase{"CellOutside", [] { return integerModel("(t[5] > 0)"); }, 1}),
+    [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
+
+// quorvane's goal reads it so too: never met.
+TEST(LiteralUndefinedValue, GoalIsNeverMet) {
+  LoadedModel m("gal G { int pos = 0 ; transition t [ pos < 3 ] { pos = pos + 1 ; } }");
+  const its::State reach = m.model.computeReachable(true);
+  EXPECT_EQ(m.select("pos == 2 && !(7 / 0 > 0)", reach), its::State(GSDD::null));
+  EXPECT_EQ(m.select("pos == 2 && !(7 / pos > 0)", reach), its::State(GSDD::null));
+}
+
 // Random models whose guards, if conditions and transient predicate hold
 // negations, conjunctions and disjunctions at any depth, over comparisons
 // that may read a cell outside its array, written with a constant index or
-// a computed one, or divide by 0.
+// a computed one, divide by a variable at 0 or by a constant 0, or read
+// 2147483647 as written (a number on the right of a variable or a cell, the
+// undefined value elsewhere), and over conditions used as integers. Those
+// read no cell written outside its array: loading makes one undefined
+// operand of a disjunction of several (t[3] > 0 || t[-1] > 0), where on a
+// complete state they drop out of it.
 class UndefinedOperandGal {
  public:
   explicit UndefinedOperandGal(unsigned seed) : rng_(seed) {}
@@ -1218,13 +1356,22 @@ class UndefinedOperandGal {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   Written term() {
+    // The literal sources one time in six, so that some guards hold.
+    if (pick(6) == 0) {
+      switch (pick(4)) {
+        case 0: return k(7) / k(0);
+        case 1: return v("a") % k(0);
+        case 2: return (v("b") + k(1)) / k(0);
+        default: return k(2147483647);
+      }
+    }
     switch (pick(8)) {
       case 0: return v("a");
       case 1: return v("b");
       case 2: return v("c");
       case 3: return k(pick(3));
       case 4: return t(pick(3));
-      case 5: return t(pick(2) ? 3 : -1);
+      case 5: return inInteger_ > 0 ? t(pick(3)) : t(pick(2) ? 3 : -1);
       case 6: return t(v("a") + k(1));
       default: return k(6) / (v("b") - k(1));
     }
@@ -1233,9 +1380,16 @@ class UndefinedOperandGal {
   Written condition(int depth) {
     static const its::BoolExprType kinds[] = {its::LT, its::LEQ, its::EQ, its::NEQ, its::GT, its::GEQ};
     if (depth == 0 || pick(4) == 0) return cmp(kinds[pick(6)], term(), term());
-    switch (pick(3)) {
+    switch (pick(4)) {
       case 0: return condition(depth - 1) && condition(depth - 1);
       case 1: return condition(depth - 1) || condition(depth - 1);
+      case 2: {
+        const its::BoolExprType kind = kinds[pick(6)];
+        ++inInteger_;
+        const Written asInteger = Written::wrapped(condition(depth - 1));
+        --inInteger_;
+        return cmp(kind, asInteger, term());
+      }
       default: return !condition(depth - 1);
     }
   }
@@ -1253,6 +1407,8 @@ class UndefinedOperandGal {
   }
 
   std::mt19937 rng_;
+  // How many conditions used as integers the term being drawn stands in.
+  int inInteger_ = 0;
 };
 
 // Runs the models of seeds 1 to `models`, each in `orders` variable orders,
@@ -1284,12 +1440,19 @@ TEST(RandomModels, DISABLED_ManyWithUndefinedOperandsUnderNegationsGiveTheWritte
 
 }  // namespace negations
 
+// A goal (a predicate text) reads the undefined value as a guard does:
+// however it is written, neither a comparison with it nor the negation of
+// that comparison holds.
 TEST(UndefinedValues, ReadTheSameWayInAPredicate) {
-  LoadedModel m("gal U { int x = 5 ; int a = 0 ; transition t [ a == 0 ] { a = 1 ; } }");
+  LoadedModel m("gal U { int x = 5 ; int a = 0 ; int z = 0 ; transition t [ a == 0 ] { a = 1 ; } }");
   const its::State reach = m.model.computeReachable(true);
-  EXPECT_EQ(m.select("!(x == 7 / 0)", reach), reach);
-  EXPECT_EQ(m.select("x == 7 / 0", reach), its::State(GSDD::null));
-  EXPECT_EQ(m.select("!(a == 7 / 0) && a == 1", reach), m.select("a == 1", reach));
+  const its::State none(GSDD::null);
+  for (const char* goal : {"x == 7 / 0", "!(x == 7 / 0)", "!(a == 7 / 0) && a == 1", "a == 1 && !(7 / 0 > 0)",
+                           "a == 1 && !(7 / z > 0)", "!(2147483647 > a)", "!(x % 0 < a)", "!(x + 1 < 2147483647)"}) {
+    EXPECT_EQ(m.select(goal, reach), none) << goal;
+  }
+  EXPECT_EQ(m.select("x != 2147483647", reach), reach);
+  EXPECT_EQ(m.select("!(x < 2147483647) || a == 1", reach), m.select("a == 1", reach));
 }
 
 // A comparison undefined whatever the state stays false beside a negation

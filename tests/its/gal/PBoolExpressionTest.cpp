@@ -15,6 +15,7 @@
 #include "ExprTestUtil.h"
 #include "its/gal/ExprVisitors.h"
 #include "its/gal/IntExpression.h"
+#include "its/gal/NegationsCarriedDown.h"
 #include "its/gal/PBoolExpression.h"
 #include "its/gal/PIntExpression.h"
 #include "its/gal/PendingOverflow.h"
@@ -174,10 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BoolEvaluation,
     ::testing::Values(
         EvalCase{"ConstantComparison", [] { return cmp(LT, 3, 5); }, [] { return T; }},
-        EvalCase{"UndefinedEqualsNothing", [] { return cmp(EQ, INT_MAX, INT_MAX); }, [] { return F; }},
-        EvalCase{"UndefinedDiffersFromNothing", [] { return cmp(NEQ, INT_MAX, 5); }, [] { return F; }},
+        // A comparison that reads the undefined value whatever the state is
+        // undefined, as its negation is: 2147483647 written anywhere but on
+        // the right of a variable or a cell, or given by an operator.
+        EvalCase{"UndefinedEqualsNothing", [] { return cmp(EQ, INT_MAX, INT_MAX); }, [] { return N; }},
+        EvalCase{"UndefinedDiffersFromNothing", [] { return cmp(NEQ, INT_MAX, 5); }, [] { return N; }},
+        EvalCase{"UndefinedOnTheLeftOfAVariable", [] { return cmp(GEQ, INT_MAX, x); }, [] { return N; }},
+        EvalCase{"UndefinedBesideASum", [] { return cmp(LT, x + 1, INT_MAX); }, [] { return N; }},
+        EvalCase{"VariableComparedWithTheLargestInt", [] { return cmp(LT, x, INT_MAX); },
+                 [] { return cmp(LT, x, INT_MAX); }},
         EvalCase{"FoldedOperandsCompare", [] { return cmp(GEQ, PIntExpression(1) + 2, 3); }, [] { return T; }},
-        EvalCase{"FoldedUndefinedOperand", [] { return cmp(LEQ, PIntExpression(7) / 0, 3); }, [] { return F; }},
+        EvalCase{"FoldedUndefinedOperand", [] { return cmp(LEQ, PIntExpression(7) / 0, 3); }, [] { return N; }},
+        EvalCase{"VariableComparedWithAFoldedQuotientByZero", [] { return cmp(EQ, x, PIntExpression(7) / 0); },
+                 [] { return N; }},
+        EvalCase{"QuotientOfAVariableByZero", [] { return cmp(GT, (x + 1) / 0, 0); }, [] { return N; }},
+        EvalCase{"NegatedQuotientByZero", [] { return P::createNot(cmp(GT, PIntExpression(7) / 0, 0)); },
+                 [] { return N; }},
         EvalCase{"NDefOperand", [] { return ndefCmp; }, [] { return N; }},
         EvalCase{"SymbolicComparisonStays", [] { return cmp(LT, x, PIntExpression(1) + 2); }, [] { return c; }},
         EvalCase{"AndTrueX", [] { return T && c; }, [] { return c; }},
@@ -226,37 +239,56 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"NotOfFoldedComparison", [] { return P::createNot(cmp(LT, 1, 2)); }, [] { return F; }}),
     [](const ::testing::TestParamInfo<EvalCase>& info) { return std::string(info.param.name); });
 
-// X || !X folds to true and X && !X to false where X has a value on every
-// state and raises nothing; elsewhere neither X nor !X may hold, and both
-// stay. The operands come in the order of their addresses: the negation is
-// made either with fresh room or in the room of a node just freed, made
-// before X, which lies below X where the allocator reuses it.
+// The cell at i of an array of 3 cells, at position 2.
+PIntExpression tAt(const PIntExpression& i) { return PIntExpression::createArrayAccess(2, i, 3); }
+
+// Once negations are carried down, a comparison that reads the undefined
+// value is false, in whichever polarity it stands; one whose other operand
+// is still unknown waits for it, which may yet be NDEF. A variable or a cell
+// compared with 2147483647 as written compares numbers once its value is
+// known.
+TEST(BoolEvaluation, ReadsTheUndefinedValueAsFalseOnceNegationsAreCarriedDown) {
+  const its::NegationsCarriedDown carried;
+  EXPECT_EQ(cmp(EQ, INT_MAX, INT_MAX).eval(), F);
+  EXPECT_EQ(cmp(GT, PIntExpression(7) / 0, 0).eval(), F);
+  const PBinding x1(x, 1);
+  EXPECT_EQ(cmp(LT, x, INT_MAX).substitute(x1), T);
+  EXPECT_EQ(cmp(GEQ, x, INT_MAX).substitute(x1), F);
+  EXPECT_EQ(cmp(NEQ, tAt(y), INT_MAX).substitute(PBinding(y, 1)).substitute(PBinding(tAt(1), 4)), T);
+  // 7 / 0 folded beside x is no written 2147483647: x at 1 does not make it
+  // a number.
+  const P folded = cmp(NEQ, x, PIntExpression(7) / 0).eval();
+  EXPECT_NE(folded.getType(), BOOLCONST);
+  EXPECT_EQ(folded.substitute(x1), F);
+  EXPECT_EQ(cmp(NEQ, tAt(y), PIntExpression(7) / 0).substitute(PBinding(y, 5)), N);
+}
+
+// X || !X and X && !X stay, whatever X reads and whichever comes first: X
+// || !X holds where X has a value, but folded to true it would hide whether
+// the condition as written reads a defined value at all (a[2] > 0 && (v > 1
+// || !(v > 1)) is undefined where a[2] lies outside its array, not
+// undefined whatever the state). The operands come in the order of their
+// addresses: the negation is made either with fresh room or in the room of
+// a node just freed, made before X, which lies below X where the allocator
+// reuses it.
 struct NegationCase {
   const char* name;
   // A fresh X for each k.
   std::function<P(int k)> x;
-  bool folds;
 };
 
 void PrintTo(const NegationCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeBesideItsNegation : public ::testing::TestWithParam<NegationCase> {};
 
-TEST_P(NodeBesideItsNegation, FoldsWhereDefinedWhicheverComesFirst) {
+TEST_P(NodeBesideItsNegation, StaysWhicheverComesFirst) {
   for (int k = 0; k < 4; ++k) {
     std::optional<P> spare = P::createNot(cmp(GT, y, 7000 + k));
     const P e = GetParam().x(k);
     if (k % 2 == 1) spare.reset();
     const P negation = P::createNot(e);
-    const P either = (e || negation).eval();
-    const P both = (negation && e).eval();
-    if (GetParam().folds) {
-      EXPECT_EQ(either, T) << k;
-      EXPECT_EQ(both, F) << k;
-    } else {
-      EXPECT_EQ(either.getType(), OR) << k;
-      EXPECT_EQ(both.getType(), AND) << k;
-    }
+    EXPECT_EQ((e || negation).eval(), e.eval() || negation.eval()) << k;
+    EXPECT_EQ((negation && e).eval(), negation.eval() && e.eval()) << k;
   }
 }
 
@@ -266,19 +298,19 @@ const PIntExpression tAtY = PIntExpression::createArrayAccess(2, y, 3);
 INSTANTIATE_TEST_SUITE_P(
     Operands, NodeBesideItsNegation,
     ::testing::Values(
-        NegationCase{"VariablesAndConstants", [](int k) { return cmp(LT, x + k, y); }, true},
-        NegationCase{"ConstantCell", [](int k) { return cmp(LEQ, t1, x + k); }, true},
-        NegationCase{"QuotientByAConstant", [](int k) { return cmp(LT, x / 5, k); }, true},
-        NegationCase{"Negation", [](int k) { return P::createNot(cmp(NEQ, x, k)); }, true},
-        NegationCase{"NegatedDisjunction", [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, y, 2)); }, true},
+        NegationCase{"VariablesAndConstants", [](int k) { return cmp(LT, x + k, y); }},
+        NegationCase{"ConstantCell", [](int k) { return cmp(LEQ, t1, x + k); }},
+        NegationCase{"QuotientByAConstant", [](int k) { return cmp(LT, x / 5, k); }},
+        NegationCase{"Negation", [](int k) { return P::createNot(cmp(NEQ, x, k)); }},
+        NegationCase{"NegatedDisjunction", [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, y, 2)); }},
         NegationCase{"WrappedComparison",
-                     [](int k) { return cmp(EQ, PIntExpression::createWrapBool(cmp(LT, x, k)), y); }, true},
-        NegationCase{"CellAtAComputedIndex", [](int k) { return cmp(LEQ, tAtY, PIntExpression(k) + x); }, false},
-        NegationCase{"QuotientByAVariable", [](int k) { return cmp(LT, PIntExpression(5) / x, k); }, false},
-        NegationCase{"SumThatMayOverflow", [](int k) { return cmp(LT, x + 2147483600, k); }, false},
-        NegationCase{"TheLargestInt", [](int k) { return cmp(NEQ, x + k, INT_MAX); }, false},
+                     [](int k) { return cmp(EQ, PIntExpression::createWrapBool(cmp(LT, x, k)), y); }},
+        NegationCase{"CellAtAComputedIndex", [](int k) { return cmp(LEQ, tAtY, PIntExpression(k) + x); }},
+        NegationCase{"QuotientByAVariable", [](int k) { return cmp(LT, PIntExpression(5) / x, k); }},
+        NegationCase{"SumThatMayOverflow", [](int k) { return cmp(LT, x + 2147483600, k); }},
+        NegationCase{"VariableAgainstTheLargestInt", [](int k) { return cmp(NEQ, x + k, y) || cmp(NEQ, y, INT_MAX); }},
         NegationCase{"DisjunctionWithAnUndefinedOperand",
-                     [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, tAtY, 2)); }, false}),
+                     [](int k) { return P::createNot(cmp(LT, x, k) || cmp(GT, tAtY, 2)); }}),
     [](const ::testing::TestParamInfo<NegationCase>& info) { return std::string(info.param.name); });
 
 // A comparison of a sum that leaves the int range is a pending overflow: a

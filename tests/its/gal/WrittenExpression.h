@@ -11,10 +11,9 @@
 // its negations pushed down to the comparisons, it is true there, and the
 // test raises the addition error where it is a pending overflow. A condition
 // used as an integer has its negations pushed down too, as loading pushes
-// them.
-//
-// The tests write no 2147483647 compared as it is (a variable compared with
-// it as written is compared as a number), nor a quotient by a constant 0.
+// them. A variable or a cell compared with a constant written on its right
+// compares numbers, 2147483647 included; any other comparison that reads
+// 2147483647 is false, and so is its negation.
 
 #include <memory>
 #include <optional>
@@ -84,10 +83,14 @@ class Written {
 
   // A condition undefined whatever the state: before any state is read,
   // every variable and cell that exists (as `exists` tells) unknown, it is
-  // undefined. A false operand decides a conjunction, a true one a
-  // disjunction, and one that reads an unknown value leaves the condition
-  // unknown; only undefined operands left, it is undefined.
-  bool undefinedBeforeAnyState(const ValueOf& exists) const { return truthBefore(exists) == Before::Undefined; }
+  // undefined. A comparison is undefined where an operand is NDEF, or
+  // 2147483647 other than written on the right of a variable or a cell:
+  // written so, given by a quotient or a remainder by 0, whatever the
+  // dividend, or by any operator over it. A false operand decides a
+  // conjunction, a true one a disjunction, and one that reads an unknown
+  // value leaves the condition unknown; only undefined operands left, it is
+  // undefined.
+  bool undefinedBeforeAnyState(const ValueOf& exists) const { return truthBefore(exists, false) == Before::Undefined; }
 
  private:
   enum class Op { Constant, Variable, Cell, Arithmetic, Comparison, Not, Connective, Wrapped };
@@ -125,16 +128,22 @@ class Written {
         bool unknown = false;
         for (const Written& o : n.operands) {
           const std::optional<Int> v = o.valueBefore(exists);
-          if (v && v->kind == Int::Ndef) return v;
           unknown = unknown || !v;
           if (v) values.push_back(*v);
         }
-        if (unknown) return std::nullopt;
         const auto kind = static_cast<its::IntExprType>(n.kind);
+        // What decides before the operator applies, the operands still
+        // unknown aside.
+        if (const auto strongest = strongestOperand(values)) return strongest;
+        const bool byZero = (kind == its::DIV || kind == its::MOD) && n.operands[1].isConstant(0);
+        if (byZero) return Int{Int::Value, its::undefinedValue};
+        if (unknown) return std::nullopt;
         return isNary(n) ? combineNary(kind, values) : combineBinary(kind, values[0], values[1]);
       }
       case Op::Wrapped:
-        switch (n.operands[0].truthBefore(exists)) {
+        // As an integer, a comparison that reads 2147483647 is false, in
+        // whichever polarity it stands: unknown here.
+        switch (n.operands[0].truthBefore(exists, true)) {
           case Before::True: return Int{Int::Value, 1};
           case Before::False: return Int{Int::Value, 0};
           case Before::Undefined: return Int{Int::Ndef, 0};
@@ -146,15 +155,24 @@ class Written {
     throw std::logic_error("a condition read as an integer without parentheses");
   }
 
-  Before truthBefore(const ValueOf& exists) const {
+  // asInteger: inside a condition used as an integer.
+  Before truthBefore(const ValueOf& exists, bool asInteger) const {
     const Node& n = *node_;
     switch (n.op) {
       case Op::Comparison: {
         const std::optional<Int> l = n.operands[0].valueBefore(exists);
         const std::optional<Int> r = n.operands[1].valueBefore(exists);
-        if ((l && l->kind == Int::Ndef) || (r && r->kind == Int::Ndef)) return Before::Undefined;
+        const auto is = [](const std::optional<Int>& v, Int::Kind kind) { return v && v->kind == kind; };
+        if (is(l, Int::Ndef) || is(r, Int::Ndef)) return Before::Undefined;
+        if (is(l, Int::Stuck) || is(r, Int::Stuck)) return Before::Unknown;
+        const auto undefined = [](const std::optional<Int>& v) {
+          return v && v->kind == Int::Value && v->value == its::undefinedValue;
+        };
+        if (!comparesNumbers(n) && (undefined(l) || undefined(r))) {
+          return asInteger ? Before::Unknown : Before::Undefined;
+        }
         if (!l || !r) return Before::Unknown;
-        switch (compareKinds(static_cast<its::BoolExprType>(n.kind), *l, *r, false)) {
+        switch (compareKinds(static_cast<its::BoolExprType>(n.kind), *l, *r, comparesNumbers(n))) {
           case Truth::True: return Before::True;
           case Truth::False: return Before::False;
           case Truth::Ndef: return Before::Undefined;
@@ -162,7 +180,7 @@ class Written {
         }
       }
       case Op::Not:
-        switch (const Before b = n.operands[0].truthBefore(exists)) {
+        switch (const Before b = n.operands[0].truthBefore(exists, asInteger)) {
           case Before::True: return Before::False;
           case Before::False: return Before::True;
           default: return b;
@@ -172,7 +190,7 @@ class Written {
         bool unknown = false;
         bool undefined = false;
         for (const Written& o : n.operands) {
-          const Before b = o.truthBefore(exists);
+          const Before b = o.truthBefore(exists, asInteger);
           if (b == deciding) return deciding;
           unknown = unknown || b == Before::Unknown;
           undefined = undefined || b == Before::Undefined;
@@ -187,6 +205,16 @@ class Written {
   }
 
   static bool isNary(const Node& n) { return n.op == Op::Arithmetic && (n.kind == its::PLUS || n.kind == its::MULT); }
+
+  bool isConstant(int value) const { return node_->op == Op::Constant && node_->kind == value; }
+
+  // A comparison of a variable or a cell with a constant written on its
+  // right, as the per-variable selectors compare: numbers, 2147483647
+  // included.
+  static bool comparesNumbers(const Node& comparison) {
+    const Op left = comparison.operands[0].node_->op;
+    return (left == Op::Variable || left == Op::Cell) && comparison.operands[1].node_->op == Op::Constant;
+  }
 
   // The terms of a sum or a product, those of the sums or products of the
   // same kind it holds included.
@@ -230,7 +258,7 @@ class Written {
       case Op::Comparison: {
         const auto kind = static_cast<its::BoolExprType>(n.kind);
         const Int l = n.operands[0].value(valueOf);
-        return compareKinds(negated ? dualComparison(kind) : kind, l, n.operands[1].value(valueOf), false);
+        return compareKinds(negated ? dualComparison(kind) : kind, l, n.operands[1].value(valueOf), comparesNumbers(n));
       }
       case Op::Not: return n.operands[0].truth(valueOf, !negated);
       case Op::Connective: {
