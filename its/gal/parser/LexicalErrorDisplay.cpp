@@ -4,21 +4,28 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "ddd/Check.h"
+#include "its/gal/parser/TextLines.h"
 
 namespace its::parser {
 
 struct LexicalErrorDisplay::Reading {
   pANTLR3_INPUT_STREAM input = nullptr;
   std::vector<std::size_t> sourceOffsets;
-  unsigned shown = 0;
-  // The bytes of the last character shown end before this offset: the
+  // The lines of the mistakes met, in the order of the text.
+  std::vector<std::string> noted;
+  // The bytes of the last character noted end before this offset: the
   // lexer meets each byte of a UTF-8 character on its own.
-  std::size_t shownUntil = 0;
+  std::size_t notedUntil = 0;
+  // The lines of the text, read at the first mistake.
+  std::optional<TextLines> lines;
+  // The runtime's own way to the next token.
+  pANTLR3_COMMON_TOKEN (*runtimeNextToken)(pANTLR3_TOKEN_SOURCE) = nullptr;
 
   std::string_view text() const { return {static_cast<const char*>(input->data), input->sizeBuf}; }
 
@@ -28,7 +35,7 @@ struct LexicalErrorDisplay::Reading {
     return static_cast<std::size_t>(reinterpret_cast<const char*>(at) - static_cast<const char*>(input->data));
   }
 
-  void show(pANTLR3_LEXER lexer);
+  void note(pANTLR3_LEXER lexer);
 
  private:
   std::size_t sourceOffset(std::size_t offset) const { return sourceOffsets.empty() ? offset : sourceOffsets[offset]; }
@@ -39,14 +46,11 @@ struct LexicalErrorDisplay::Reading {
   }
 
   // "<input>(<line>) : error : column <column>, " for a byte of the text.
-  std::string place(std::size_t offset) const {
-    const std::string_view read = text();
-    const std::size_t lineStart = read.rfind('\n', offset == 0 ? 0 : offset - 1);
-    const std::size_t from = offset == 0 || lineStart == std::string_view::npos ? 0 : lineStart + 1;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < from; ++i) line += read[i] == '\n' ? 1 : 0;
-    return inputName() + "(" + std::to_string(line) + ") : error : column " +
-           std::to_string(sourceOffset(offset) - sourceOffset(from) + 1) + ", ";
+  std::string place(std::size_t offset) {
+    if (!lines) lines.emplace(text());
+    const TextLines::Place place = lines->placeOf(offset);
+    return inputName() + "(" + std::to_string(place.line) + ") : error : column " +
+           std::to_string(sourceOffset(offset) - sourceOffset(place.lineStart) + 1) + ", ";
   }
 
   // The character that starts at offset, as the message names it, and how
@@ -78,8 +82,20 @@ LexicalErrorDisplay::Reading& lexicalReadingOf(pANTLR3_BASE_RECOGNIZER recognize
 }
 
 void displayLexical(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*) {
-  lexicalReadingOf(recognizer).show(static_cast<pANTLR3_LEXER>(recognizer->super));
+  lexicalReadingOf(recognizer).note(static_cast<pANTLR3_LEXER>(recognizer->super));
 }
+
+// The runtime's next token, up to the first mistake; past it the lexer reads
+// on to note every mistake, and hands on the end of the input.
+pANTLR3_COMMON_TOKEN nextTokenBeforeAMistake(pANTLR3_TOKEN_SOURCE source) {
+  const auto lexer = static_cast<pANTLR3_LEXER>(source->super);
+  LexicalErrorDisplay::Reading& reading = lexicalReadingOf(lexer->rec);
+  pANTLR3_COMMON_TOKEN token = reading.runtimeNextToken(source);
+  while (!reading.noted.empty() && token->type != ANTLR3_TOKEN_EOF) token = reading.runtimeNextToken(source);
+  return token;
+}
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -88,25 +104,29 @@ std::pair<std::string, std::size_t> LexicalErrorDisplay::Reading::character(std:
   const auto lead = static_cast<unsigned char>(read[offset]);
   if (lead >= 0x21 && lead < 0x7F) return {"character '" + std::string(1, static_cast<char>(lead)) + "'", 1};
   const std::size_t length = utf8Length(lead);
-  if (length == 0 || offset + length > read.size()) return {"byte 0x" + hexDigits(lead, 2), 1};
-  unsigned code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(read[offset + i]);
-    if ((next & 0xC0) != 0x80) return {"byte 0x" + hexDigits(lead, 2), 1};
-    code = (code << 6) | (next & 0x3F);
+  std::size_t present = 1;
+  while (present < length && offset + present < read.size() && isContinuation(read[offset + present])) ++present;
+  if (present == 1) return {"byte 0x" + hexDigits(lead, 2), 1};
+  if (present < length) {
+    std::string bytes = "bytes";
+    for (std::size_t i = 0; i < present; ++i)
+      bytes += " 0x" + hexDigits(static_cast<unsigned char>(read[offset + i]), 2);
+    return {bytes + " (a UTF-8 character cut short)", present};
   }
+  unsigned code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(read[offset + i]) & 0x3F);
   // A byte order mark shows as nothing at all: it is named.
   const char* known = code == byteOrderMark ? ", a byte order mark" : "";
   return {"character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + known + ")",
           length};
 }
 
-void LexicalErrorDisplay::Reading::show(pANTLR3_LEXER lexer) {
+void LexicalErrorDisplay::Reading::note(pANTLR3_LEXER lexer) {
   pANTLR3_EXCEPTION exception = lexer->rec->state->exception;
   const std::string_view read = text();
   const std::size_t at = offsetOf(exception->index);
   const std::size_t start = offsetOf(lexer->rec->state->tokenStartCharIndex);
-  if (at < shownUntil) return;
+  if (at < notedUntil) return;
   std::string line;
   const bool atEnd = at >= read.size();
   if (atEnd && read.compare(start, 2, "/*") == 0) {
@@ -122,10 +142,9 @@ void LexicalErrorDisplay::Reading::show(pANTLR3_LEXER lexer) {
     if (start < at && (read[start] == '"' || read[start] == '\'')) {
       line += " after '\\' in a string: an escape is one of \\\" \\' \\\\ \\b \\f \\n \\r \\t \\u";
     }
-    shownUntil = at + length;
+    notedUntil = at + length;
   }
-  std::cerr << line << std::endl;
-  ++shown;
+  noted.push_back(std::move(line));
 }
 
 LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STREAM input,
@@ -137,10 +156,19 @@ LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STRE
   QV_CHECK(recognizer->state->userp == nullptr);
   recognizer->state->userp = reading_.get();
   recognizer->displayRecognitionError = displayLexical;
+  pANTLR3_TOKEN_SOURCE source = recognizer->state->tokSource;
+  QV_CHECK(source->super == lexer);
+  reading_->runtimeNextToken = source->nextToken;
+  source->nextToken = nextTokenBeforeAMistake;
 }
 
 LexicalErrorDisplay::~LexicalErrorDisplay() = default;
 
-unsigned LexicalErrorDisplay::errors() const { return reading_->shown; }
+unsigned LexicalErrorDisplay::errors() const { return static_cast<unsigned>(reading_->noted.size()); }
+
+void LexicalErrorDisplay::show() const {
+  for (const std::string& line : reading_->noted) std::cerr << line << '\n';
+  std::cerr << std::flush;
+}
 
 }  // namespace its::parser

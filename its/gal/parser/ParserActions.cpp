@@ -145,20 +145,47 @@ bool isCount(std::string_view digits, std::size_t count) {
   return digits.substr(significant) == std::to_string(count);
 }
 
+namespace {
+
+// The value of a literal, and whether it is one: a token the runtime
+// conjured up to repair a syntax error has no digits (that error is already
+// reported and counted).
+struct Literal {
+  std::string digits;
+  std::optional<int> value;
+  bool isLiteral() const { return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos; }
+};
+
+Literal literalOf(pANTLR3_COMMON_TOKEN digits, bool negative) {
+  Literal literal{tokenText(digits), std::nullopt};
+  if (literal.isLiteral()) literal.value = decimalValue(literal.digits, negative);
+  return literal;
+}
+
+// A literal out of range is shown once, the first time it is read, so that
+// it comes in the order of the text; not at the token a syntax error names,
+// which the repair may read as a literal.
+void reportOutOfRange(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const Literal& literal,
+                      bool negative) {
+  if (!pastSyntaxError(recognizer, at)) return;
+  reportError(recognizer, at,
+              "integer " + std::string(negative ? "-" : "") + literal.digits + " does not fit in 32 bits");
+}
+
+}  // namespace
+
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN digits,
                  bool negative) {
-  const std::string text = tokenText(digits);
-  // A token the runtime conjured up to repair a syntax error has no digits;
-  // that error is already reported and counted.
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  const std::optional<int> value = decimalValue(text, negative);
-  if (!value) {
-    reportError(recognizer, at, "integer " + std::string(negative ? "-" : "") + text + " does not fit in 32 bits");
-    return 0;
-  }
-  return *value;
+  const Literal literal = literalOf(digits, negative);
+  if (literal.value) return *literal.value;
+  if (literal.isLiteral() && firstReading(recognizer, at)) reportOutOfRange(recognizer, at, literal, negative);
+  return 0;
+}
+
+void checkLiteral(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits) {
+  if (!firstReading(recognizer, digits)) return;
+  const Literal literal = literalOf(digits, false);
+  if (literal.isLiteral() && !literal.value) reportOutOfRange(recognizer, digits, literal, false);
 }
 
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits, bool negative) {

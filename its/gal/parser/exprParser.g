@@ -354,7 +354,10 @@ powerExpr returns [its::parser::PendingInt value]
     ( '**' b=intPrimary { $value = its::IntExpression::createBinary(its::POW, $value.get(), b.get()); } )*
   ;
 
+// A literal out of range is shown where it is first read, even by an attempt
+// that fails: the text may hold a syntax error further on, found first.
 intPrimary returns [its::parser::PendingInt value]
+@init { if (LA(1) == INT) its::parser::checkLiteral(RECOGNIZER, LT(1)); }
   : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(RECOGNIZER, i, false)); }
   | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = std::move(e); }
   | '(' w=wrapBool ')' { $value = w; }
@@ -418,6 +421,7 @@ ML_COMMENT
   : '/*' ( options { greedy = false; } : . )* '*/' { $channel = HIDDEN; }
   ;
 
+// A carriage return ends the comment as a line feed does, alone or before one.
 SL_COMMENT
-  : '//' ~( '\n' | '\r' )* ( '\r'? '\n' )? { $channel = HIDDEN; }
+  : '//' ~( '\n' | '\r' )* ( '\n' | '\r' '\n'? )? { $channel = HIDDEN; }
   ;
