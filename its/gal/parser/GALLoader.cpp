@@ -99,7 +99,9 @@ class ParseSession {
   // what is wrong before it.
   void readTokens() {
     tokens_->tstream->_LT(tokens_->tstream, 1);
-    if (lexical_->errors() != 0) display_->tokensEndAtALexicalMistake();
+    if (lexical_->errors() == 0) return;
+    lexical_->cutAtTheFirstMistake(tokens_);
+    display_->tokensEndAtALexicalMistake();
   }
 
   pexprParserParser parser() const { return parser_; }

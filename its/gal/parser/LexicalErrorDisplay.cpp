@@ -24,8 +24,9 @@ struct LexicalErrorDisplay::Reading {
   std::size_t notedUntil = 0;
   // The lines of the text, read at the first mistake.
   std::optional<TextLines> lines;
-  // The runtime's own way to the next token.
-  pANTLR3_COMMON_TOKEN (*runtimeNextToken)(pANTLR3_TOKEN_SOURCE) = nullptr;
+  // Where the token that the first mistake cut short starts: the tokens
+  // before it end before it, those after it start after it.
+  std::size_t firstMistakeToken = 0;
 
   std::string_view text() const { return {static_cast<const char*>(input->data), input->sizeBuf}; }
 
@@ -85,16 +86,6 @@ void displayLexical(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*) {
   lexicalReadingOf(recognizer).note(static_cast<pANTLR3_LEXER>(recognizer->super));
 }
 
-// The runtime's next token, up to the first mistake; past it the lexer reads
-// on to note every mistake, and hands on the end of the input.
-pANTLR3_COMMON_TOKEN nextTokenBeforeAMistake(pANTLR3_TOKEN_SOURCE source) {
-  const auto lexer = static_cast<pANTLR3_LEXER>(source->super);
-  LexicalErrorDisplay::Reading& reading = lexicalReadingOf(lexer->rec);
-  pANTLR3_COMMON_TOKEN token = reading.runtimeNextToken(source);
-  while (!reading.noted.empty() && token->type != ANTLR3_TOKEN_EOF) token = reading.runtimeNextToken(source);
-  return token;
-}
-
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -127,6 +118,7 @@ void LexicalErrorDisplay::Reading::note(pANTLR3_LEXER lexer) {
   const std::size_t at = offsetOf(exception->index);
   const std::size_t start = offsetOf(lexer->rec->state->tokenStartCharIndex);
   if (at < notedUntil) return;
+  if (noted.empty()) firstMistakeToken = start;
   std::string line;
   const bool atEnd = at >= read.size();
   if (atEnd && read.compare(start, 2, "/*") == 0) {
@@ -156,15 +148,22 @@ LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STRE
   QV_CHECK(recognizer->state->userp == nullptr);
   recognizer->state->userp = reading_.get();
   recognizer->displayRecognitionError = displayLexical;
-  pANTLR3_TOKEN_SOURCE source = recognizer->state->tokSource;
-  QV_CHECK(source->super == lexer);
-  reading_->runtimeNextToken = source->nextToken;
-  source->nextToken = nextTokenBeforeAMistake;
 }
 
 LexicalErrorDisplay::~LexicalErrorDisplay() = default;
 
 unsigned LexicalErrorDisplay::errors() const { return static_cast<unsigned>(reading_->noted.size()); }
+
+void LexicalErrorDisplay::cutAtTheFirstMistake(pANTLR3_COMMON_TOKEN_STREAM stream) const {
+  if (reading_->noted.empty()) return;
+  pANTLR3_VECTOR tokens = stream->tokens;
+  while (tokens->count != 0) {
+    const auto* last = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, tokens->count - 1));
+    if (reading_->offsetOf(last->start) < reading_->firstMistakeToken) break;
+    tokens->remove(tokens, tokens->count - 1);
+  }
+  stream->tstream->istream->cachedSize = tokens->count;
+}
 
 void LexicalErrorDisplay::show() const {
   for (const std::string& line : reading_->noted) std::cerr << line << '\n';

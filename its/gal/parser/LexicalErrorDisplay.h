@@ -14,14 +14,15 @@
 // The lexer skips what it cannot read and goes on, to the end of the text;
 // a text in which it met a mistake is not a model. The parser reads the
 // tokens before the first mistake only (what follows may read otherwise
-// once it is mended), so that a syntax error that comes before it is found;
-// the mistakes are noted as they are met, and shown when the parser found
-// none before them (show()).
+// once it is mended: cutAtTheFirstMistake), so that a syntax error that
+// comes before it is found; the mistakes are noted as they are met, and
+// shown when the parser found none before them (show()).
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+struct ANTLR3_COMMON_TOKEN_STREAM_struct;
 struct ANTLR3_INPUT_STREAM_struct;
 struct ANTLR3_LEXER_struct;
 
@@ -30,7 +31,7 @@ namespace its::parser {
 class LexicalErrorDisplay {
  public:
   // Installed on a new lexer over `input` before it reads a character; the
-  // lexer must note no mistake and hand on no token once this is gone.
+  // lexer must note no mistake once this is gone.
   // `sourceOffsets` as for SyntaxErrorDisplay: the offset in the user's text
   // of each byte of the text read, empty for the same text.
   LexicalErrorDisplay(ANTLR3_LEXER_struct* lexer, ANTLR3_INPUT_STREAM_struct* input,
@@ -41,6 +42,11 @@ class LexicalErrorDisplay {
 
   // The mistakes noted so far.
   unsigned errors() const;
+
+  // Leaves in `tokens`, which hold every token of the text the lexer cut,
+  // before the parser reads them, those before its first mistake (all when
+  // it met none).
+  void cutAtTheFirstMistake(ANTLR3_COMMON_TOKEN_STREAM_struct* tokens) const;
 
   // Writes the mistakes noted on standard error, in the order of the text.
   void show() const;

@@ -184,6 +184,10 @@ int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pA
 
 void checkLiteral(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits) {
   if (!firstReading(recognizer, digits)) return;
+  // Nine digits always fit: most literals are looked at in place.
+  const std::string_view text(reinterpret_cast<const char*>(digits->start),
+                              static_cast<std::size_t>(digits->stop - digits->start + 1));
+  if (text.size() <= 9) return;
   const Literal literal = literalOf(digits, false);
   if (literal.isLiteral() && !literal.value) reportOutOfRange(recognizer, digits, literal, false);
 }

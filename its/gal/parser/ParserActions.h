@@ -46,8 +46,8 @@ int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_
                  ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
 int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
 // The same check, without a value, for an INT token about to be read as an
-// operand by any attempt, speculative ones included (which run no action):
-// a syntax error further on may be found before the operand's action runs.
+// operand by a speculative attempt (which runs no action): a syntax error
+// further on may be found before the operand's action runs.
 void checkLiteral(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* digits);
 
 // Writes on standard error an error of the text at the token `at`, placed as

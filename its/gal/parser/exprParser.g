@@ -355,9 +355,15 @@ powerExpr returns [its::parser::PendingInt value]
   ;
 
 // A literal out of range is shown where it is first read, even by an attempt
-// that fails: the text may hold a syntax error further on, found first.
+// that runs no action: the text may hold a syntax error further on, which
+// that attempt finds first.
 intPrimary returns [its::parser::PendingInt value]
-@init { if (LA(1) == INT) its::parser::checkLiteral(RECOGNIZER, LT(1)); }
+@init {
+  if (BACKTRACKING > 0) {
+    pANTLR3_COMMON_TOKEN next = LT(1);
+    if (next->type == INT) its::parser::checkLiteral(RECOGNIZER, next);
+  }
+}
   : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(RECOGNIZER, i, false)); }
   | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = std::move(e); }
   | '(' w=wrapBool ')' { $value = w; }
