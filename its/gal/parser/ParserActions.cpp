@@ -24,6 +24,7 @@
 #include "its/gal/GAL.h"
 #include "its/gal/GuardedAction.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
+#include "its/gal/parser/TextLines.h"
 
 namespace its::parser {
 namespace {
@@ -110,7 +111,18 @@ std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
     pANTLR3_STRING name = token->input->fileName;
     input.assign(reinterpret_cast<const char*>(name->chars), name->len);
   }
-  return input + "(" + std::to_string(token->getLine(token)) + ")";
+  // The runtime counts line feeds alone; a carriage return alone ends a
+  // line in every other message.
+  std::size_t line = token->getLine(token);
+  if (token->input != nullptr) {
+    const auto* data = static_cast<const char*>(token->input->data);
+    const std::string_view text(data, token->input->sizeBuf);
+    const auto begin = reinterpret_cast<ANTLR3_MARKER>(data);
+    if (token->start >= begin && token->start - begin <= static_cast<ANTLR3_MARKER>(text.size())) {
+      line = TextLines(text).placeOf(static_cast<std::size_t>(token->start - begin)).line;
+    }
+  }
+  return input + "(" + std::to_string(line) + ")";
 }
 
 std::string tokenText(pANTLR3_COMMON_TOKEN token) {
