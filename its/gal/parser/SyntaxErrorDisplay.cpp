@@ -51,7 +51,7 @@ struct SyntaxErrorDisplay::Reading {
   std::set<ANTLR3_UINT32> expected;
   // The index of the token where the syntax error met stands, past the
   // tokens at the end of the input (-1: none met), and whether it was shown.
-  ANTLR3_MARKER stop = -1;
+  ANTLR3_MARKER stopIndex = -1;
   bool shown = false;
   // The tokens end at a mistake of the lexer.
   bool cutShort = false;
@@ -294,7 +294,7 @@ void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT
   // Past the first error the parser reads what the runtime's repair left (a
   // token put in or dropped, rules left early): an error there may be the
   // repair's, no mistake of the text. It is neither shown nor counted.
-  if (stop >= 0) {
+  if (stopIndex >= 0) {
     parser->rec->state->errorCount--;
     return;
   }
@@ -302,7 +302,7 @@ void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT
   pANTLR3_TOKEN_STREAM tokens = parser->tstream;
   const auto size = static_cast<ANTLR3_MARKER>(tokens->istream->size(tokens->istream));
   const bool atEnd = furthest >= size;
-  stop = atEnd ? size : furthest;
+  stopIndex = atEnd ? size : furthest;
   // Tokens cut short end where the lexer's mistake stands: that mistake is
   // the text's, shown in its place.
   if (atEnd && cutShort) {
@@ -360,10 +360,10 @@ std::string errorPlace(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN 
          ", ";
 }
 
-bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(recognizer).stop >= 0; }
+bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(recognizer).stopIndex >= 0; }
 
 bool pastSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
-  const ANTLR3_MARKER stop = readingOf(recognizer).stop;
+  const ANTLR3_MARKER stop = readingOf(recognizer).stopIndex;
   return stop < 0 || static_cast<ANTLR3_MARKER>(token->index) > stop;
 }
 
