@@ -174,9 +174,9 @@ Literal literalOf(pANTLR3_COMMON_TOKEN digits, bool negative) {
   return literal;
 }
 
-// A literal out of range is shown once, the first time it is read, so that
-// it comes in the order of the text; not at the token a syntax error names,
-// which the repair may read as a literal.
+// A literal out of range is shown once: not again after a syntax error
+// further on, where the repair reads it (SyntaxErrorDisplay.h shows it before
+// that error), nor at the token the error names.
 void reportOutOfRange(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const Literal& literal,
                       bool negative) {
   if (!pastSyntaxError(recognizer, at)) return;
@@ -190,18 +190,15 @@ int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pA
                  bool negative) {
   const Literal literal = literalOf(digits, negative);
   if (literal.value) return *literal.value;
-  if (literal.isLiteral() && firstReading(recognizer, at)) reportOutOfRange(recognizer, at, literal, negative);
+  if (literal.isLiteral()) reportOutOfRange(recognizer, at, literal, negative);
   return 0;
 }
 
 void checkLiteral(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits) {
-  if (!firstReading(recognizer, digits)) return;
-  // Nine digits always fit: most literals are looked at in place.
-  const std::string_view text(reinterpret_cast<const char*>(digits->start),
-                              static_cast<std::size_t>(digits->stop - digits->start + 1));
-  if (text.size() <= 9) return;
   const Literal literal = literalOf(digits, false);
-  if (literal.isLiteral() && !literal.value) reportOutOfRange(recognizer, digits, literal, false);
+  if (literal.isLiteral() && !literal.value) {
+    reportError(recognizer, digits, "integer " + literal.digits + " does not fit in 32 bits");
+  }
 }
 
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits, bool negative) {

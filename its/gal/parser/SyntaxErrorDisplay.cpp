@@ -55,8 +55,6 @@ struct SyntaxErrorDisplay::Reading {
   bool shown = false;
   // The tokens end at a mistake of the lexer.
   bool cutShort = false;
-  // The furthest token read for the first time (firstReading).
-  ANTLR3_MARKER firstRead = -1;
   // The lines of the text, read at the first error placed.
   std::optional<TextLines> lines;
 
@@ -100,6 +98,12 @@ struct SyntaxErrorDisplay::Reading {
   // The kinds of token with which reading gets past the token at `index`,
   // each tried in its place (empty: not tried).
   std::set<ANTLR3_UINT32> couldStandAt(ANTLR3_MARKER index);
+
+  // Checks the literals among the tokens from `from` to before `to`, which
+  // speculative attempts alone read (they run no action): within
+  // expressions, where an integer is an operand unless a "." joins it to a
+  // name.
+  void checkLiteralsReadAhead(ANTLR3_MARKER from, ANTLR3_MARKER to);
 
   // The offset in the user's text of a byte of the text parsed.
   std::size_t sourceOffset(const void* at) const {
@@ -290,6 +294,26 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
   return found;
 }
 
+void SyntaxErrorDisplay::Reading::checkLiteralsReadAhead(ANTLR3_MARKER from, ANTLR3_MARKER to) {
+  pANTLR3_TOKEN_STREAM tokens = parser->tstream;
+  pANTLR3_UINT8* names = parser->rec->state->tokenNames;
+  const auto isNamed = [&](pANTLR3_COMMON_TOKEN token, std::string_view name) {
+    return token != nullptr && token->type != ANTLR3_TOKEN_EOF &&
+           name == reinterpret_cast<const char*>(names[token->type]);
+  };
+  const auto tokenAt = [&](ANTLR3_MARKER i) { return tokens->get(tokens, static_cast<ANTLR3_UINT32>(i)); };
+  pANTLR3_COMMON_TOKEN previous = nullptr;
+  for (ANTLR3_MARKER i = from - 1; i >= 0 && previous == nullptr; --i) {
+    if (tokenAt(i)->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) previous = tokenAt(i);
+  }
+  for (ANTLR3_MARKER i = from; i < to; ++i) {
+    pANTLR3_COMMON_TOKEN token = tokenAt(i);
+    if (token->channel != ANTLR3_TOKEN_DEFAULT_CHANNEL) continue;
+    if (isNamed(token, "INT") && !isNamed(previous, "'.'")) checkLiteral(parser->rec, token);
+    previous = token;
+  }
+}
+
 void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames) {
   // Past the first error the parser reads what the runtime's repair left (a
   // token put in or dropped, rules left early): an error there may be the
@@ -302,6 +326,7 @@ void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT
   pANTLR3_TOKEN_STREAM tokens = parser->tstream;
   const auto size = static_cast<ANTLR3_MARKER>(tokens->istream->size(tokens->istream));
   const bool atEnd = furthest >= size;
+  checkLiteralsReadAhead(exception->index, std::min(furthest, size));
   stopIndex = atEnd ? size : furthest;
   // Tokens cut short end where the lexer's mistake stands: that mistake is
   // the text's, shown in its place.
@@ -365,15 +390,6 @@ bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(rec
 bool pastSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
   const ANTLR3_MARKER stop = readingOf(recognizer).stopIndex;
   return stop < 0 || static_cast<ANTLR3_MARKER>(token->index) > stop;
-}
-
-bool firstReading(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
-  if (recognizer->state->userp == nullptr) return false;
-  SyntaxErrorDisplay::Reading& reading = readingOf(recognizer);
-  const auto index = static_cast<ANTLR3_MARKER>(token->index);
-  if (index <= reading.firstRead) return false;
-  reading.firstRead = index;
-  return true;
 }
 
 }  // namespace its::parser

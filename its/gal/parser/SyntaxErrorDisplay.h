@@ -21,7 +21,10 @@
 //
 // Errors that the reading's actions find (unknown names, literals out of
 // range, declarations the model refuses) are placed the same way:
-// errorPlace gives the start of their line.
+// errorPlace gives the start of their line. The reading found a syntax error
+// on tokens that only a speculative attempt had read, whose actions never
+// ran: the literals out of range among them come first, in the order of the
+// text (checkLiteral, ParserActions.h).
 //
 // When the lexer met a mistake, the parser reads the tokens before it only
 // (LexicalErrorDisplay.h): reading that stops at their end stops at the
@@ -90,13 +93,5 @@ bool afterSyntaxError(ANTLR3_BASE_RECOGNIZER_struct* recognizer);
 // place, or at it, was read before the error already, or is the token the
 // error names.
 bool pastSyntaxError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* token);
-
-// Whether that parser reads token for the first time, noting that it has.
-// The parser first reads the tokens in the order of the text, speculative
-// attempts included: a check made wherever a token is read, even in such an
-// attempt, runs once per token and in text order through this. False in a
-// rerun that finds what could stand where reading stopped (a parser
-// without a display).
-bool firstReading(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* token);
 
 }  // namespace its::parser

@@ -354,16 +354,7 @@ powerExpr returns [its::parser::PendingInt value]
     ( '**' b=intPrimary { $value = its::IntExpression::createBinary(its::POW, $value.get(), b.get()); } )*
   ;
 
-// A literal out of range is shown where it is first read, even by an attempt
-// that runs no action: the text may hold a syntax error further on, which
-// that attempt finds first.
 intPrimary returns [its::parser::PendingInt value]
-@init {
-  if (BACKTRACKING > 0) {
-    pANTLR3_COMMON_TOKEN next = LT(1);
-    if (next->type == INT) its::parser::checkLiteral(RECOGNIZER, next);
-  }
-}
   : i=INT { $value = its::IntExpression::createConstant(its::parser::literalValue(RECOGNIZER, i, false)); }
   | ( '(' intExpr ')' )=> '(' e=intExpr ')' { $value = std::move(e); }
   | '(' w=wrapBool ')' { $value = w; }
