@@ -174,14 +174,8 @@ Literal literalOf(pANTLR3_COMMON_TOKEN digits, bool negative) {
   return literal;
 }
 
-// A literal out of range is shown once: not again after a syntax error
-// further on, where the repair reads it (SyntaxErrorDisplay.h shows it before
-// that error), nor at the token the error names.
-void reportOutOfRange(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, const Literal& literal,
-                      bool negative) {
-  if (!pastSyntaxError(recognizer, at)) return;
-  reportError(recognizer, at,
-              "integer " + std::string(negative ? "-" : "") + literal.digits + " does not fit in 32 bits");
+std::string outOfRange(const Literal& literal, bool negative) {
+  return "integer " + std::string(negative ? "-" : "") + literal.digits + " does not fit in 32 bits";
 }
 
 }  // namespace
@@ -190,15 +184,17 @@ int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pA
                  bool negative) {
   const Literal literal = literalOf(digits, negative);
   if (literal.value) return *literal.value;
-  if (literal.isLiteral()) reportOutOfRange(recognizer, at, literal, negative);
+  // Not again after a syntax error further on, where the repair reads it
+  // (the display showed it before that error), nor at the token it names.
+  if (literal.isLiteral() && pastSyntaxError(recognizer, at)) {
+    reportError(recognizer, at, outOfRange(literal, negative));
+  }
   return 0;
 }
 
 void checkLiteral(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits) {
   const Literal literal = literalOf(digits, false);
-  if (literal.isLiteral() && !literal.value) {
-    reportError(recognizer, digits, "integer " + literal.digits + " does not fit in 32 bits");
-  }
+  if (literal.isLiteral() && !literal.value) reportError(recognizer, digits, outOfRange(literal, false));
 }
 
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits, bool negative) {
