@@ -163,6 +163,9 @@ void LexicalErrorDisplay::cutAtTheFirstMistake(pANTLR3_COMMON_TOKEN_STREAM strea
     tokens->remove(tokens, tokens->count - 1);
   }
   stream->tstream->istream->cachedSize = tokens->count;
+  // The reading starts at the first token the parser reads, if one is left.
+  const auto count = static_cast<ANTLR3_INT32>(tokens->count);
+  if (stream->p > count) stream->p = count;
 }
 
 void LexicalErrorDisplay::show() const {

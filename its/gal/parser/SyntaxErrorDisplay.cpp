@@ -302,6 +302,8 @@ void SyntaxErrorDisplay::Reading::checkLiteralsReadAhead(ANTLR3_MARKER from, ANT
            name == reinterpret_cast<const char*>(names[token->type]);
   };
   const auto tokenAt = [&](ANTLR3_MARKER i) { return tokens->get(tokens, static_cast<ANTLR3_UINT32>(i)); };
+  // Reading may stop past the tokens (at the end of those cut short).
+  from = std::min(from, to);
   pANTLR3_COMMON_TOKEN previous = nullptr;
   for (ANTLR3_MARKER i = from - 1; i >= 0 && previous == nullptr; --i) {
     if (tokenAt(i)->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) previous = tokenAt(i);

@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         Skipped{"goal_with_a_syntax_error_first", Reader::Predicate, "x <= y < 1 # 2",
                 "predicate(1) : error : column 8, unexpected '<', expected one of '%', '&&', '&', '*', '**', '+', "
                 "'-', '.', '/', '<<', '>>', '[', '^', '|', '||', end of input\n"},
+        // Before the first word the parser reads nothing, not even where it
+        // would start.
+        Skipped{"mistake_before_the_first_word", Reader::Model, "  /* c */ @ gal m { int x = 0; }",
+                "m.gal(1) : error : column 11, unexpected character '@'\n"},
+        Skipped{"goal_with_a_mistake_before_the_first_word", Reader::Predicate, " @ (x = 1) && y = 2",
+                "predicate(1) : error : column 2, unexpected character '@'\n"},
         Skipped{"goal_with_a_hash", Reader::Predicate, "x = 1 # 2",
                 "predicate(1) : error : column 7, unexpected character '#'\n"},
         // Columns count in the goal as written, before "=" is doubled.
