@@ -18,6 +18,9 @@ bool isWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Where a line comment of GAL text ends.
+constexpr const char* galLineEnds = "\n\r";
+
 // What the scan looks at inside braces: comments, strings and braces; a
 // table, which costs one load per character.
 constexpr std::array<bool, 256> countsInBraces = [] {
@@ -52,7 +55,7 @@ std::vector<std::string_view> wordsAfterTheFirstDeclaration(std::string_view tex
   while (i < text.size()) {
     const char c = text[i];
     if (c == '/' && text.compare(i, 2, "//") == 0) {
-      i = text.find('\n', i);
+      i = text.find_first_of(galLineEnds, i);
     } else if (c == '/' && text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
       if (i != std::string_view::npos) i += 2;
@@ -83,10 +86,14 @@ std::vector<std::string_view> wordsAfterTheFirstDeclaration(std::string_view tex
 // The first word of text outside comments ("//", "/* */", and ETF's "%" to
 // the end of the line), or its first character when that starts no word;
 // none when the text ends, or a comment opens that is never closed, first.
-std::optional<std::string_view> firstWord(std::string_view text) {
+// In GAL text (`gal`) a "%" is a sign, and a carriage return ends a line
+// comment too.
+std::optional<std::string_view> firstWord(std::string_view text, bool gal = false) {
   std::size_t i = 0;
   while (i < text.size()) {
-    if (text.compare(i, 2, "//") == 0 || text[i] == '%') {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find_first_of(gal ? galLineEnds : "\n", i);
+    } else if (text[i] == '%' && !gal) {
       i = text.find('\n', i);
     } else if (text.compare(i, 2, "/*") == 0) {
       i = text.find("*/", i + 2);
@@ -127,14 +134,16 @@ std::optional<ModelLanguage> modelLanguageOfName(std::string_view name) {
 std::optional<ModelLanguage> modelLanguageOfText(std::string_view text) { return languageOfFirstWord(firstWord(text)); }
 
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text) {
-  const std::optional<std::string_view> first = firstWord(text);
   std::optional<ModelLanguage> language = modelLanguageOfName(name);
-  if (!language) language = languageOfFirstWord(first);
+  if (!language) language = languageOfFirstWord(firstWord(text));
   if (language == ModelLanguage::Dve) return ModelFileKind::Dve;
   if (language == ModelLanguage::Etf) return ModelFileKind::Etf;
+  // Only a text that begins as one GAL is read as one: the reader of
+  // specifications names every word a model file may begin with.
+  const std::optional<std::string_view> first = firstWord(text, true);
+  if (first && *first != "gal" && *first != "GAL") return ModelFileKind::Specification;
   const std::vector<std::string_view> after = wordsAfterTheFirstDeclaration(text);
-  const bool specification =
-      first == "composite" || first == "main" || std::any_of(after.begin(), after.end(), isSpecificationWord);
+  const bool specification = std::any_of(after.begin(), after.end(), isSpecificationWord);
   return specification ? ModelFileKind::Specification : ModelFileKind::Gal;
 }
 

@@ -27,10 +27,13 @@ enum class ModelLanguage {
 
 // A name ending in ".gal", ".dve" or ".etf" says the language. Otherwise the
 // text does (modelLanguageOfText), and a text that says none is GAL text.
-// GAL text is a specification when it begins with "composite" or "main",
-// when its first declaration is followed by another declaration or a
-// "main"; otherwise it is one GAL. A comment or a string ("..." or '...')
-// never closed decides nothing: the words before it do.
+// GAL text is one GAL when it begins with "gal" or "GAL" (or holds no word
+// at all) and its first declaration is followed by no other declaration
+// and no "main"; otherwise it is a specification, which may begin with
+// "composite" or "main" too (a text that begins with none of these is no
+// model: the reader of specifications refuses it, naming all four). A
+// comment or a string ("..." or '...') never closed decides nothing: the
+// words before it do.
 ModelFileKind modelFileKindOf(std::string_view name, std::string_view text);
 
 // The language a name says on its own, if any.

@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     1, "model.gal" + std::string(kBothTooDeep)},
         HostileCase{"subtractions_20000_deep_in_an_if", [] { return nestedIfs(1, "1" + repeat(" - 0", 20000)); },
                     xIsOne, 1, "model.gal" + std::string(kTooDeep)},
+        // Lines end at carriage returns alone, here as in every message.
+        HostileCase{"value_10001_parentheses_after_carriage_returns",
+                    [] { return "// one\r// two\r" + model(nested("1", 10001)); }, xIsOne, 1,
+                    "model.gal(3) : error : expression nested deeper than 10000 levels\n"},
         // Fixpoint statements whose body never settles: at once, and after a
         // few steps into a longer cycle.
         HostileCase{"fixpoint_cycling_at_once",

@@ -359,12 +359,22 @@ INSTANTIATE_TEST_SUITE_P(
                    " - you can escape illegal identifier characters with '\\'\n" +
                        unreadLine("s.etf")},
         // A name ending in .gal says GAL text as well: the GAL reader refuses
-        // a declaration before the GAL at line 1, and names what could
-        // stand there; no other name is suggested.
+        // a declaration before the GAL at line 1, and names every word a
+        // model file may begin with; no other name is suggested.
         Unreadable{"variable_before_the_gal_named_gal", "m.gal", "int x = 0;\n" + kCommentedGal,
-                   "m.gal(1) : error : column 1, unexpected 'int', expected one of 'GAL', 'gal'\n"
+                   "m.gal(1) : error : column 1, unexpected 'int', expected one of 'GAL', 'composite', 'gal', "
+                   "'main'\n"
                    "The parser returned 1 errors, parsing aborted\n" +
-                       unreadLine("m.gal")}),
+                       unreadLine("m.gal")},
+        // DVE text: the first word is the first mistake, though a sign that
+        // GAL has not stands further on.
+        Unreadable{"dve_named_gal", "d.gal",
+                   "byte x = 0;\nprocess P {\n  state s;\n  init s;\n"
+                   "  trans s -> s { effect x = (x == 0 ? 1 : 0); };\n}\nsystem async;\n",
+                   "d.gal(1) : error : column 1, unexpected 'byte', expected one of 'GAL', 'composite', 'gal', "
+                   "'main'\n"
+                   "The parser returned 1 errors, parsing aborted\n" +
+                       unreadLine("d.gal")}),
     [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
 // A "main" may stand in a comment or string never closed: the reader reports

@@ -37,8 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
         // specification.
         KindCase{"etf_name", "m.etf", kOneGal, ModelFileKind::Etf},
         KindCase{"dve_name", "m.dve", kOneGal, ModelFileKind::Dve},
-        KindCase{"gal_name_dve_text", "m.gal", "int x = 0;\n" + kOneGal, ModelFileKind::Gal},
-        KindCase{"gal_name_etf_text", "m.gal", "begin state\nx:int\nend state\n", ModelFileKind::Gal},
+        // GAL text that does not begin as one GAL is left to the reader of
+        // specifications, which names every word a model file may begin
+        // with.
+        KindCase{"gal_name_dve_text", "m.gal", "int x = 0;\n" + kOneGal, ModelFileKind::Specification},
+        KindCase{"gal_name_etf_text", "m.gal", "begin state\nx:int\nend state\n", ModelFileKind::Specification},
+        KindCase{"gal_name_percent_line_first", "m.gal", "% note\n" + kOneGal, ModelFileKind::Specification},
         KindCase{"gal_name_dve_text_then_two_gals", "m.gal", "byte x;\n" + kOneGal + "gal B { }\n",
                  ModelFileKind::Specification},
         KindCase{"etf_text", "-", "% a comment\nbegin state\nx:int\nend state\n", ModelFileKind::Etf},
@@ -54,7 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
                  ModelFileKind::Gal},
         KindCase{"braces_in_comments_inside_braces", "m.gal",
                  "gal A { // }\n int gal = 0; /* } main */ transition t [true] { gal = 1; } }\n", ModelFileKind::Gal},
-        KindCase{"garbage", "m.gal", "not a model at all", ModelFileKind::Gal},
+        KindCase{"garbage", "m.gal", "not a model at all", ModelFileKind::Specification},
+        KindCase{"sign_first", "m.gal", "{ }", ModelFileKind::Specification},
+        KindCase{"empty", "m.gal", "", ModelFileKind::Gal},
+        // A carriage return alone ends a line comment, as the GAL lexer reads
+        // it.
+        KindCase{"carriage_return_after_a_comment", "-", "// c\rcomposite C { }\rmain C;\r",
+                 ModelFileKind::Specification},
+        KindCase{"carriage_return_after_a_comment_in_braces", "m.gal", kOneGal + "// }\rmain A;\r",
+                 ModelFileKind::Specification},
         KindCase{"specification", "m.gal", kOneGal + "main A;\n", ModelFileKind::Specification},
         KindCase{"composite_first", "spec", "composite C { }\nmain C;", ModelFileKind::Specification},
         // Cut short or without "main": still a specification, refused later

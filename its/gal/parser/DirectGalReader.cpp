@@ -191,10 +191,9 @@ std::vector<Token> tokenize(std::string_view text) {
       i = close + 2;
       continue;
     }
+    // A line comment ends at a line feed or a carriage return.
     if (c == '/' && at(i + 1) == '/') {
       while (i < n && text[i] != '\n' && text[i] != '\r') ++i;
-      // A lone carriage return is left to the generated lexer.
-      if (at(i) == '\r' && at(i + 1) != '\n') throw GiveUp{};
       continue;
     }
     const char next = at(i + 1);

@@ -93,26 +93,34 @@ class ParseSession {
     input_->close(input_);
   }
 
-  // The lexer cuts the whole text before the parser reads: a text in which
-  // it met a character it could not read is no model, and the parser would
-  // only read what is left of it. Ends the reading there.
-  void readTokens() const {
+  // The lexer cuts the whole text before the parser reads. When it met a
+  // character it could not read, the text is no model: the parser reads
+  // the tokens before that character only (LexicalErrorDisplay.h), to find
+  // what is wrong before it.
+  void readTokens() {
     tokens_->tstream->_LT(tokens_->tstream, 1);
-    failOnErrors(lexical_->errors());
+    if (lexical_->errors() == 0) return;
+    lexical_->cutAtTheFirstMistake(tokens_);
+    display_->tokensEndAtALexicalMistake();
   }
 
   pexprParserParser parser() const { return parser_; }
 
-  // Ends the reading after the parse when it met an error.
-  void failOnParseErrors() const { failOnErrors(parser_->pParser->rec->state->errorCount); }
-
- private:
-  static void failOnErrors(unsigned errors) {
+  // Ends the reading after the parse when it met an error. The lexer's
+  // mistakes come after what the parser read: they are shown unless a
+  // syntax error was, which is the first slip of the text.
+  void failOnErrors() const {
+    unsigned errors = parser_->pParser->rec->state->errorCount;
+    if (lexical_->errors() != 0 && !display_->shown()) {
+      lexical_->show();
+      errors += lexical_->errors();
+    }
     if (errors != 0) {
       fatal_stop("The parser returned " + std::to_string(errors) + " errors, parsing aborted");
     }
   }
 
+ private:
   pANTLR3_INPUT_STREAM input_;
   pexprParserLexer lexer_ = nullptr;
   pANTLR3_COMMON_TOKEN_STREAM tokens_ = nullptr;
@@ -184,7 +192,7 @@ its::GAL* parseGal(pANTLR3_INPUT_STREAM input) {
   // Owned here until the parse is known good: a stop that throws instead of
   // ending the process (a fuzzer's) must not leak it.
   std::unique_ptr<its::GAL> gal(session.parser()->galFile(session.parser()));
-  session.failOnParseErrors();
+  session.failOnErrors();
   return gal.release();
 }
 
@@ -193,7 +201,7 @@ void parseSpecification(pANTLR3_INPUT_STREAM input, its::ITSModel* model) {
   session.readTokens();
   session.parser()->setModel(session.parser(), model);
   session.parser()->specification(session.parser());
-  session.failOnParseErrors();
+  session.failOnErrors();
 }
 
 // The bytes of a regular file; nothing when it cannot be read (the runtime's
@@ -250,6 +258,6 @@ its::BoolExpression loadPredicate(const std::string& text, its::GAL* gal) {
   session.readTokens();
   session.parser()->setGAL(session.parser(), gal);
   its::BoolExpression value = session.parser()->predicate(session.parser());
-  session.failOnParseErrors();
+  session.failOnErrors();
   return value;
 }

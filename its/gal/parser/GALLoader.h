@@ -2,13 +2,14 @@
 // Reading GAL text: whole ".gal" files, specification files and predicate
 // texts over a loaded GAL.
 // Every reading error ends the process with exit code 1 after its messages on
-// standard error (characters that start no token and unclosed comments and
-// strings, LexicalErrorDisplay.h, before the parse; syntax errors, one line
-// each where reading stopped, SyntaxErrorDisplay.h; calls of labels that no
-// transition carries and declarations a specification's model refuses,
-// placed the same way; then "The parser returned N errors, parsing
-// aborted"; unknown names at once: "Variable '<name>' does not exists." and
-// the line that places the name).
+// standard error, in the order of the text (the first syntax error, one line
+// where reading stopped, SyntaxErrorDisplay.h; literals out of range, calls
+// of labels that no transition carries and declarations a specification's
+// model refuses, placed the same way; characters that start no token and
+// unclosed comments and strings, LexicalErrorDisplay.h, unless a syntax
+// error comes before them; then "The parser returned N errors, parsing
+// aborted", N the lines shown; unknown names at once: "Variable '<name>'
+// does not exists." and the line that places the name).
 // One load at a time: the parser resolves names through process-wide state.
 
 #include <string>

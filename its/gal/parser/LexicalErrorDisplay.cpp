@@ -4,21 +4,29 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "ddd/Check.h"
+#include "its/gal/parser/TextLines.h"
 
 namespace its::parser {
 
 struct LexicalErrorDisplay::Reading {
   pANTLR3_INPUT_STREAM input = nullptr;
   std::vector<std::size_t> sourceOffsets;
-  unsigned shown = 0;
-  // The bytes of the last character shown end before this offset: the
+  // The lines of the mistakes met, in the order of the text.
+  std::vector<std::string> noted;
+  // The bytes of the last character noted end before this offset: the
   // lexer meets each byte of a UTF-8 character on its own.
-  std::size_t shownUntil = 0;
+  std::size_t notedUntil = 0;
+  // The lines of the text, read at the first mistake.
+  std::optional<TextLines> lines;
+  // Where the token that the first mistake cut short starts: the tokens
+  // before it end before it, those after it start after it.
+  std::size_t firstMistakeToken = 0;
 
   std::string_view text() const { return {static_cast<const char*>(input->data), input->sizeBuf}; }
 
@@ -28,7 +36,7 @@ struct LexicalErrorDisplay::Reading {
     return static_cast<std::size_t>(reinterpret_cast<const char*>(at) - static_cast<const char*>(input->data));
   }
 
-  void show(pANTLR3_LEXER lexer);
+  void note(pANTLR3_LEXER lexer);
 
  private:
   std::size_t sourceOffset(std::size_t offset) const { return sourceOffsets.empty() ? offset : sourceOffsets[offset]; }
@@ -39,14 +47,11 @@ struct LexicalErrorDisplay::Reading {
   }
 
   // "<input>(<line>) : error : column <column>, " for a byte of the text.
-  std::string place(std::size_t offset) const {
-    const std::string_view read = text();
-    const std::size_t lineStart = read.rfind('\n', offset == 0 ? 0 : offset - 1);
-    const std::size_t from = offset == 0 || lineStart == std::string_view::npos ? 0 : lineStart + 1;
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < from; ++i) line += read[i] == '\n' ? 1 : 0;
-    return inputName() + "(" + std::to_string(line) + ") : error : column " +
-           std::to_string(sourceOffset(offset) - sourceOffset(from) + 1) + ", ";
+  std::string place(std::size_t offset) {
+    if (!lines) lines.emplace(text());
+    const TextLines::Place place = lines->placeOf(offset);
+    return inputName() + "(" + std::to_string(place.line) + ") : error : column " +
+           std::to_string(sourceOffset(offset) - sourceOffset(place.lineStart) + 1) + ", ";
   }
 
   // The character that starts at offset, as the message names it, and how
@@ -78,8 +83,10 @@ LexicalErrorDisplay::Reading& lexicalReadingOf(pANTLR3_BASE_RECOGNIZER recognize
 }
 
 void displayLexical(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*) {
-  lexicalReadingOf(recognizer).show(static_cast<pANTLR3_LEXER>(recognizer->super));
+  lexicalReadingOf(recognizer).note(static_cast<pANTLR3_LEXER>(recognizer->super));
 }
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -88,25 +95,30 @@ std::pair<std::string, std::size_t> LexicalErrorDisplay::Reading::character(std:
   const auto lead = static_cast<unsigned char>(read[offset]);
   if (lead >= 0x21 && lead < 0x7F) return {"character '" + std::string(1, static_cast<char>(lead)) + "'", 1};
   const std::size_t length = utf8Length(lead);
-  if (length == 0 || offset + length > read.size()) return {"byte 0x" + hexDigits(lead, 2), 1};
-  unsigned code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(read[offset + i]);
-    if ((next & 0xC0) != 0x80) return {"byte 0x" + hexDigits(lead, 2), 1};
-    code = (code << 6) | (next & 0x3F);
+  std::size_t present = 1;
+  while (present < length && offset + present < read.size() && isContinuation(read[offset + present])) ++present;
+  if (present == 1) return {"byte 0x" + hexDigits(lead, 2), 1};
+  if (present < length) {
+    std::string bytes = "bytes";
+    for (std::size_t i = 0; i < present; ++i)
+      bytes += " 0x" + hexDigits(static_cast<unsigned char>(read[offset + i]), 2);
+    return {bytes + " (a UTF-8 character cut short)", present};
   }
+  unsigned code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(read[offset + i]) & 0x3F);
   // A byte order mark shows as nothing at all: it is named.
   const char* known = code == byteOrderMark ? ", a byte order mark" : "";
   return {"character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + known + ")",
           length};
 }
 
-void LexicalErrorDisplay::Reading::show(pANTLR3_LEXER lexer) {
+void LexicalErrorDisplay::Reading::note(pANTLR3_LEXER lexer) {
   pANTLR3_EXCEPTION exception = lexer->rec->state->exception;
   const std::string_view read = text();
   const std::size_t at = offsetOf(exception->index);
   const std::size_t start = offsetOf(lexer->rec->state->tokenStartCharIndex);
-  if (at < shownUntil) return;
+  if (at < notedUntil) return;
+  if (noted.empty()) firstMistakeToken = start;
   std::string line;
   const bool atEnd = at >= read.size();
   if (atEnd && read.compare(start, 2, "/*") == 0) {
@@ -122,10 +134,9 @@ void LexicalErrorDisplay::Reading::show(pANTLR3_LEXER lexer) {
     if (start < at && (read[start] == '"' || read[start] == '\'')) {
       line += " after '\\' in a string: an escape is one of \\\" \\' \\\\ \\b \\f \\n \\r \\t \\u";
     }
-    shownUntil = at + length;
+    notedUntil = at + length;
   }
-  std::cerr << line << std::endl;
-  ++shown;
+  noted.push_back(std::move(line));
 }
 
 LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STREAM input,
@@ -141,6 +152,25 @@ LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STRE
 
 LexicalErrorDisplay::~LexicalErrorDisplay() = default;
 
-unsigned LexicalErrorDisplay::errors() const { return reading_->shown; }
+unsigned LexicalErrorDisplay::errors() const { return static_cast<unsigned>(reading_->noted.size()); }
+
+void LexicalErrorDisplay::cutAtTheFirstMistake(pANTLR3_COMMON_TOKEN_STREAM stream) const {
+  if (reading_->noted.empty()) return;
+  pANTLR3_VECTOR tokens = stream->tokens;
+  while (tokens->count != 0) {
+    const auto* last = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, tokens->count - 1));
+    if (reading_->offsetOf(last->start) < reading_->firstMistakeToken) break;
+    tokens->remove(tokens, tokens->count - 1);
+  }
+  stream->tstream->istream->cachedSize = tokens->count;
+  // The reading starts at the first token the parser reads, if one is left.
+  const auto count = static_cast<ANTLR3_INT32>(tokens->count);
+  if (stream->p > count) stream->p = count;
+}
+
+void LexicalErrorDisplay::show() const {
+  for (const std::string& line : reading_->noted) std::cerr << line << '\n';
+  std::cerr << std::flush;
+}
 
 }  // namespace its::parser

@@ -7,16 +7,22 @@
 //   ... unexpected character '…' (U+FEFF, a byte order mark)
 //                                              a mark that shows as nothing is named
 //   ... unexpected byte 0x94                   a byte that is no such character
+//   ... unexpected bytes 0xE2 0x88 (a UTF-8 character cut short)
+//                                              its first bytes, shown once
 //   ... the comment opened here is never closed (no '*/' follows it)
 //   ... the string opened here is never closed (no closing '"' follows it)
-// The lexer skips what it cannot read and goes on; a text in which it met a
-// mistake is not a model, and its reading ends before the parser reads it
-// (errors()).
+// The lexer skips what it cannot read and goes on, to the end of the text;
+// a text in which it met a mistake is not a model. The parser reads the
+// tokens before the first mistake only (what follows may read otherwise
+// once it is mended: cutAtTheFirstMistake), so that a syntax error that
+// comes before it is found; the mistakes are noted as they are met, and
+// shown when the parser found none before them (show()).
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+struct ANTLR3_COMMON_TOKEN_STREAM_struct;
 struct ANTLR3_INPUT_STREAM_struct;
 struct ANTLR3_LEXER_struct;
 
@@ -25,17 +31,25 @@ namespace its::parser {
 class LexicalErrorDisplay {
  public:
   // Installed on a new lexer over `input` before it reads a character; the
-  // lexer must show no error once this is gone. `sourceOffsets` as for
-  // SyntaxErrorDisplay: the offset in the user's text of each byte of the
-  // text read, empty for the same text.
+  // lexer must note no mistake once this is gone.
+  // `sourceOffsets` as for SyntaxErrorDisplay: the offset in the user's text
+  // of each byte of the text read, empty for the same text.
   LexicalErrorDisplay(ANTLR3_LEXER_struct* lexer, ANTLR3_INPUT_STREAM_struct* input,
                       std::vector<std::size_t> sourceOffsets = {});
   LexicalErrorDisplay(const LexicalErrorDisplay&) = delete;
   LexicalErrorDisplay& operator=(const LexicalErrorDisplay&) = delete;
   ~LexicalErrorDisplay();
 
-  // The mistakes shown so far.
+  // The mistakes noted so far.
   unsigned errors() const;
+
+  // Leaves in `tokens`, which hold every token of the text the lexer cut,
+  // before the parser reads them, those before its first mistake (all when
+  // it met none).
+  void cutAtTheFirstMistake(ANTLR3_COMMON_TOKEN_STREAM_struct* tokens) const;
+
+  // Writes the mistakes noted on standard error, in the order of the text.
+  void show() const;
 
   // What the lexer has read so far: defined in the source.
   struct Reading;

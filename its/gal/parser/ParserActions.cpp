@@ -25,6 +25,7 @@
 #include "its/gal/GuardedAction.h"
 #include "its/gal/parser/HeldErrors.h"
 #include "its/gal/parser/SyntaxErrorDisplay.h"
+#include "its/gal/parser/TextLines.h"
 
 namespace its::parser {
 namespace {
@@ -111,7 +112,18 @@ std::string tokenLocation(pANTLR3_COMMON_TOKEN token) {
     pANTLR3_STRING name = token->input->fileName;
     input.assign(reinterpret_cast<const char*>(name->chars), name->len);
   }
-  return input + "(" + std::to_string(token->getLine(token)) + ")";
+  // The runtime counts line feeds alone; a carriage return alone ends a
+  // line in every other message.
+  std::size_t line = token->getLine(token);
+  if (token->input != nullptr) {
+    const auto* data = static_cast<const char*>(token->input->data);
+    const std::string_view text(data, token->input->sizeBuf);
+    const auto begin = reinterpret_cast<ANTLR3_MARKER>(data);
+    if (token->start >= begin && token->start - begin <= static_cast<ANTLR3_MARKER>(text.size())) {
+      line = TextLines(text).placeOf(static_cast<std::size_t>(token->start - begin)).line;
+    }
+  }
+  return input + "(" + std::to_string(line) + ")";
 }
 
 std::string tokenText(pANTLR3_COMMON_TOKEN token) {
@@ -146,20 +158,44 @@ bool isCount(std::string_view digits, std::size_t count) {
   return digits.substr(significant) == std::to_string(count);
 }
 
+namespace {
+
+// The value of a literal, and whether it is one: a token the runtime
+// conjured up to repair a syntax error has no digits (that error is already
+// reported and counted).
+struct Literal {
+  std::string digits;
+  std::optional<int> value;
+  bool isLiteral() const { return !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos; }
+};
+
+Literal literalOf(pANTLR3_COMMON_TOKEN digits, bool negative) {
+  Literal literal{tokenText(digits), std::nullopt};
+  if (literal.isLiteral()) literal.value = decimalValue(literal.digits, negative);
+  return literal;
+}
+
+std::string outOfRange(const Literal& literal, bool negative) {
+  return "integer " + std::string(negative ? "-" : "") + literal.digits + " does not fit in 32 bits";
+}
+
+}  // namespace
+
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN at, pANTLR3_COMMON_TOKEN digits,
                  bool negative) {
-  const std::string text = tokenText(digits);
-  // A token the runtime conjured up to repair a syntax error has no digits;
-  // that error is already reported and counted.
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
+  const Literal literal = literalOf(digits, negative);
+  if (literal.value) return *literal.value;
+  // Not again after a syntax error further on, where the repair reads it
+  // (the display showed it before that error), nor at the token it names.
+  if (literal.isLiteral() && pastSyntaxError(recognizer, at)) {
+    reportError(recognizer, at, outOfRange(literal, negative));
   }
-  const std::optional<int> value = decimalValue(text, negative);
-  if (!value) {
-    reportError(recognizer, at, "integer " + std::string(negative ? "-" : "") + text + " does not fit in 32 bits");
-    return 0;
-  }
-  return *value;
+  return 0;
+}
+
+void checkLiteral(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits) {
+  const Literal literal = literalOf(digits, false);
+  if (literal.isLiteral() && !literal.value) reportError(recognizer, digits, outOfRange(literal, false));
 }
 
 int literalValue(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN digits, bool negative) {

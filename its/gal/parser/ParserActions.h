@@ -44,10 +44,15 @@ std::optional<int> decimalValue(std::string_view digits, bool negative);
 bool isCount(std::string_view digits, std::size_t count);
 // The value of the digits of an INT token, negated when negative is set. A
 // value outside the 32-bit range is an error of the text, placed at `at`
-// (the sign, or the digits); the value is then 0.
+// (the sign, or the digits), unless a syntax error stands at it or after it
+// (SyntaxErrorDisplay.h); the value is then 0.
 int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* at,
                  ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
 int literalValue(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* digits, bool negative);
+// The same check, without a value, for an INT token that an attempt read as
+// an operand, but whose action has not run: a syntax error further on
+// stopped the reading first.
+void checkLiteral(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* digits);
 
 // Writes on standard error an error of the text at the token `at`, placed as
 // syntax errors are (SyntaxErrorDisplay.h), and counts it: the reading goes

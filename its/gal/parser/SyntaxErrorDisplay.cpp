@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ddd/Check.h"
 #include "its/gal/parser/NestingLimit.h"
 #include "its/gal/parser/ParserActions.h"
+#include "its/gal/parser/TextLines.h"
 
 namespace its::parser {
 namespace {
@@ -46,7 +49,14 @@ struct SyntaxErrorDisplay::Reading {
   // and the token types that matches asked for there.
   ANTLR3_MARKER furthest = -1;
   std::set<ANTLR3_UINT32> expected;
-  unsigned shown = 0;
+  // The index of the token where the syntax error met stands, past the
+  // tokens at the end of the input (-1: none met), and whether it was shown.
+  ANTLR3_MARKER stopIndex = -1;
+  bool shown = false;
+  // The tokens end at a mistake of the lexer.
+  bool cutShort = false;
+  // The lines of the text, read at the first error placed.
+  std::optional<TextLines> lines;
 
   void reached(ANTLR3_MARKER index) {
     if (index <= furthest) return;
@@ -62,23 +72,21 @@ struct SyntaxErrorDisplay::Reading {
   void show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames);
 
   struct Place {
-    ANTLR3_UINT32 line;
+    std::size_t line;
     std::size_t column;
   };
 
-  // Where the token starts, or the end of the text for none. The lexer has
-  // read the whole text before the parser reads its first token: its line
-  // is the end's. The column counts from the start of the line the token
-  // starts on, found in the text: the runtime notes the start of the line
+  // Where the token starts, or the end of the text for none. The line and
+  // the column are found in the text (TextLines.h), where the token starts:
+  // the runtime counts line feeds alone, and notes the start of the line
   // where the token ends, past the line ends of a string written over
   // several lines.
-  Place placeOf(pANTLR3_COMMON_TOKEN token) const {
+  Place placeOf(pANTLR3_COMMON_TOKEN token) {
     const char* data = static_cast<const char*>(input->data);
     const char* at = token != nullptr ? reinterpret_cast<const char*>(token->start) : data + input->sizeBuf;
-    const char* lineStart = at;
-    while (lineStart != data && lineStart[-1] != '\n') --lineStart;
-    const ANTLR3_UINT32 line = token != nullptr ? token->line : input->line;
-    return {line, sourceOffset(at) - sourceOffset(lineStart) + 1};
+    if (!lines) lines.emplace(std::string_view(data, input->sizeBuf));
+    const TextLines::Place place = lines->placeOf(static_cast<std::size_t>(at - data));
+    return {place.line, sourceOffset(at) - sourceOffset(data + place.lineStart) + 1};
   }
 
   std::string inputName() const {
@@ -90,6 +98,12 @@ struct SyntaxErrorDisplay::Reading {
   // The kinds of token with which reading gets past the token at `index`,
   // each tried in its place (empty: not tried).
   std::set<ANTLR3_UINT32> couldStandAt(ANTLR3_MARKER index);
+
+  // Checks the literals among the tokens from `from` to before `to`, which
+  // speculative attempts alone read (they run no action): within
+  // expressions, where an integer is an operand unless a "." joins it to a
+  // name.
+  void checkLiteralsReadAhead(ANTLR3_MARKER from, ANTLR3_MARKER to);
 
   // The offset in the user's text of a byte of the text parsed.
   std::size_t sourceOffset(const void* at) const {
@@ -280,17 +294,48 @@ std::set<ANTLR3_UINT32> SyntaxErrorDisplay::Reading::couldStandAt(ANTLR3_MARKER 
   return found;
 }
 
+void SyntaxErrorDisplay::Reading::checkLiteralsReadAhead(ANTLR3_MARKER from, ANTLR3_MARKER to) {
+  pANTLR3_TOKEN_STREAM tokens = parser->tstream;
+  pANTLR3_UINT8* names = parser->rec->state->tokenNames;
+  const auto isNamed = [&](pANTLR3_COMMON_TOKEN token, std::string_view name) {
+    return token != nullptr && token->type != ANTLR3_TOKEN_EOF &&
+           name == reinterpret_cast<const char*>(names[token->type]);
+  };
+  const auto tokenAt = [&](ANTLR3_MARKER i) { return tokens->get(tokens, static_cast<ANTLR3_UINT32>(i)); };
+  // Reading may stop past the tokens (at the end of those cut short).
+  from = std::min(from, to);
+  pANTLR3_COMMON_TOKEN previous = nullptr;
+  for (ANTLR3_MARKER i = from - 1; i >= 0 && previous == nullptr; --i) {
+    if (tokenAt(i)->channel == ANTLR3_TOKEN_DEFAULT_CHANNEL) previous = tokenAt(i);
+  }
+  for (ANTLR3_MARKER i = from; i < to; ++i) {
+    pANTLR3_COMMON_TOKEN token = tokenAt(i);
+    if (token->channel != ANTLR3_TOKEN_DEFAULT_CHANNEL) continue;
+    if (isNamed(token, "INT") && !isNamed(previous, "'.'")) checkLiteral(parser->rec, token);
+    previous = token;
+  }
+}
+
 void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT8* tokenNames) {
   // Past the first error the parser reads what the runtime's repair left (a
   // token put in or dropped, rules left early): an error there may be the
   // repair's, no mistake of the text. It is neither shown nor counted.
-  if (shown != 0) {
+  if (stopIndex >= 0) {
     parser->rec->state->errorCount--;
     return;
   }
   reached(exception->index);
   pANTLR3_TOKEN_STREAM tokens = parser->tstream;
-  const bool atEnd = furthest >= static_cast<ANTLR3_MARKER>(tokens->istream->size(tokens->istream));
+  const auto size = static_cast<ANTLR3_MARKER>(tokens->istream->size(tokens->istream));
+  const bool atEnd = furthest >= size;
+  checkLiteralsReadAhead(exception->index, std::min(furthest, size));
+  stopIndex = atEnd ? size : furthest;
+  // Tokens cut short end where the lexer's mistake stands: that mistake is
+  // the text's, shown in its place.
+  if (atEnd && cutShort) {
+    parser->rec->state->errorCount--;
+    return;
+  }
   pANTLR3_COMMON_TOKEN stop = atEnd ? nullptr : tokens->get(tokens, static_cast<ANTLR3_UINT32>(furthest));
   std::string line;
   if (atEnd && holdsNoToken()) {
@@ -309,7 +354,7 @@ void SyntaxErrorDisplay::Reading::show(pANTLR3_EXCEPTION exception, pANTLR3_UINT
     }
   }
   std::cerr << line << std::endl;
-  ++shown;
+  shown = true;
 }
 
 SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STREAM input, std::uint32_t tokenTypes,
@@ -331,13 +376,22 @@ SyntaxErrorDisplay::SyntaxErrorDisplay(pANTLR3_PARSER parser, pANTLR3_INPUT_STRE
 
 SyntaxErrorDisplay::~SyntaxErrorDisplay() = default;
 
+void SyntaxErrorDisplay::tokensEndAtALexicalMistake() { reading_->cutShort = true; }
+
+bool SyntaxErrorDisplay::shown() const { return reading_->shown; }
+
 std::string errorPlace(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
-  const SyntaxErrorDisplay::Reading& reading = readingOf(recognizer);
+  SyntaxErrorDisplay::Reading& reading = readingOf(recognizer);
   const SyntaxErrorDisplay::Reading::Place place = reading.placeOf(token);
   return reading.inputName() + "(" + std::to_string(place.line) + ") : error : column " + std::to_string(place.column) +
          ", ";
 }
 
-bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(recognizer).shown != 0; }
+bool afterSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer) { return readingOf(recognizer).stopIndex >= 0; }
+
+bool pastSyntaxError(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_COMMON_TOKEN token) {
+  const ANTLR3_MARKER stop = readingOf(recognizer).stopIndex;
+  return stop < 0 || static_cast<ANTLR3_MARKER>(token->index) > stop;
+}
 
 }  // namespace its::parser

@@ -21,7 +21,16 @@
 //
 // Errors that the reading's actions find (unknown names, literals out of
 // range, declarations the model refuses) are placed the same way:
-// errorPlace gives the start of their line.
+// errorPlace gives the start of their line. The reading found a syntax error
+// on tokens that only a speculative attempt had read, whose actions never
+// ran: the literals out of range among them come first, in the order of the
+// text (checkLiteral, ParserActions.h).
+//
+// When the lexer met a mistake, the parser reads the tokens before it only
+// (LexicalErrorDisplay.h): reading that stops at their end stops at the
+// lexer's mistake, which is shown in its place; such a stop is neither shown
+// nor counted here, though what follows it is read after a repair all the
+// same (afterSyntaxError).
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +66,13 @@ class SyntaxErrorDisplay {
   SyntaxErrorDisplay& operator=(const SyntaxErrorDisplay&) = delete;
   ~SyntaxErrorDisplay();
 
+  // The tokens end before the text does, at a mistake of the lexer: called
+  // before the parser reads.
+  void tokensEndAtALexicalMistake();
+
+  // Whether a syntax error was shown.
+  bool shown() const;
+
   // What the parser has read so far: defined in the source.
   struct Reading;
 
@@ -68,8 +84,14 @@ class SyntaxErrorDisplay {
 // that shows its errors with a SyntaxErrorDisplay.
 std::string errorPlace(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* token);
 
-// Whether that parser has shown a syntax error: what it reads after one
+// Whether that parser has met a syntax error: what it reads after one
 // follows the runtime's repair, not necessarily the text.
 bool afterSyntaxError(ANTLR3_BASE_RECOGNIZER_struct* recognizer);
+
+// Whether token stands after the place of the syntax error that parser met,
+// or none was met: a token read after the repair that stands before that
+// place, or at it, was read before the error already, or is the token the
+// error names.
+bool pastSyntaxError(ANTLR3_BASE_RECOGNIZER_struct* recognizer, ANTLR3_COMMON_TOKEN_struct* token);
 
 }  // namespace its::parser

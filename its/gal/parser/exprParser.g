@@ -446,6 +446,7 @@ ML_COMMENT
   : '/*' ( options { greedy = false; } : . )* '*/' { $channel = HIDDEN; }
   ;
 
+// A carriage return ends the comment as a line feed does, alone or before one.
 SL_COMMENT
-  : '//' ~( '\n' | '\r' )* ( '\r'? '\n' )? { $channel = HIDDEN; }
+  : '//' ~( '\n' | '\r' )* ( '\n' | '\r' '\n'? )? { $channel = HIDDEN; }
   ;

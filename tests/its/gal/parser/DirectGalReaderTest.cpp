@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"edges", "gal m { int lo = -32768; int hi = 32767; array[002] e = (32767, -32768); }"},
         Text{"layout",
              "/* leading */ GAL m.1\f{\r\n\tint x = 0; // to the end\r\n"
-             " transition t [x == 0] { x = 1; } } // trailing comment"}),
+             " transition t [x == 0] { x = 1; } } // trailing comment"},
+        // A carriage return alone ends a line comment too.
+        Text{"carriage_returns_alone", "gal m {\r int x = 0; // note\r transition t [x == 0] { x = 1; } // end\r}"}),
     [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.name); });
 
 // Random models and damaged copies of them: whenever the direct reader builds
@@ -226,7 +228,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"unknown_character_after_the_model", "gal m { } #"},
                     Text{"unknown_escape", "gal m { transition t [true] label \"\\q\" { } }"},
                     Text{"unclosed_string", "gal m { } \"open"}, Text{"unclosed_comment", "gal m { } /* open"},
-                    Text{"lone_carriage_return_after_comment", "gal m { } // note\r "},
                     Text{"comparison_expected", body("", "transition t [x] { }")}, Text{"deep_nesting", nested(250)},
                     Text{"text_after_the_model", "gal m { } int y = 5;"},
                     Text{"call_of_a_label_nothing_carries", body("", "transition t [true] { self.\"go\"; }")}),

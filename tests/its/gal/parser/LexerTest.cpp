@@ -67,9 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"x<=-1", {ID, 29, 22, INT}, 0, 0}, LexCase{"=<", {30, 27}, 0, 0},
         LexCase{"** * || | && & != ! >> >= << += -=", {18, 17, 57, 56, 13, 14, 11, 10, 34, 33, 28, 20, 23}, 12, 0},
         LexCase{"12ab", {INT, ID}, 0, 0}, LexCase{"a.b[2]", {ID, 24, ID, 37, INT, 38}, 0, 0},
-        // Comments are hidden; a lone carriage return cannot end a line comment.
-        LexCase{"x //", {ID}, 2, 0}, LexCase{"// c\r\nx", {ID}, 1, 0}, LexCase{"// c\rx", {}, 0, 1},
-        LexCase{"/* a * b */x", {ID}, 1, 0}, LexCase{"/* open", {}, 0, 1},
+        // Comments are hidden; a carriage return ends a line comment, alone
+        // or before a line feed.
+        LexCase{"x //", {ID}, 2, 0}, LexCase{"// c\r\nx", {ID}, 1, 0}, LexCase{"// c\rx", {ID}, 1, 0},
+        LexCase{"// c\r\r\nx", {ID}, 2, 0}, LexCase{"/* a * b */x", {ID}, 1, 0}, LexCase{"/* open", {}, 0, 1},
         // Strings keep quotes and escapes; after a bad escape the closing quote
         // opens an unterminated string.
         LexCase{"\"a\\\"b\" 'c'", {STRING, STRING}, 1, 0}, LexCase{"\"a\\qb\"", {}, 0, 2},

@@ -1,7 +1,8 @@
-// What the lexer cannot cut into tokens ends the reading before the parser
-// reads: a character that starts no token, a comment or a string never
-// closed. Each is one line placed as syntax errors are, then the count; the
-// whole of standard error is compared.
+// What the lexer cannot cut into tokens ends the reading: a character that
+// starts no token, a comment or a string never closed. Each is one line
+// placed as syntax errors are, then the count, unless the parser found a
+// syntax error before the first of them; the whole of standard error is
+// compared.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "m.gal(3) : error : column 3, unexpected character '\xef\xbb\xbf' (U+FEFF, a byte order mark)\n"},
         Skipped{"stray_byte", Reader::Model, "gal m { int x\x94 = 0; }",
                 "m.gal(1) : error : column 14, unexpected byte 0x94\n"},
+        // A character cut short is one mistake, at its first byte.
+        Skipped{"character_cut_short", Reader::Model, "gal m { int x = \xe2\x88; }",
+                "m.gal(1) : error : column 17, unexpected bytes 0xE2 0x88 (a UTF-8 character cut short)\n"},
+        Skipped{"character_cut_short_by_the_end", Reader::Model, "gal m { }\n\xf0\x9f\x98",
+                "m.gal(2) : error : column 1, unexpected bytes 0xF0 0x9F 0x98 (a UTF-8 character cut short)\n"},
+        Skipped{"character_then_a_stray_byte", Reader::Model, "gal m { int x = \xe2\x88\x92\x94; }",
+                "m.gal(1) : error : column 17, unexpected character '\xe2\x88\x92' (U+2212)\n"
+                "m.gal(1) : error : column 20, unexpected byte 0x94\n",
+                2},
+        // A carriage return alone ends a line.
+        Skipped{"after_carriage_returns_alone", Reader::Model, "gal m {\r  int x = 0; // note\r  # }",
+                "m.gal(3) : error : column 3, unexpected character '#'\n"},
         Skipped{"several", Reader::Model, "gal m { int x = 0; } @ $",
                 "m.gal(1) : error : column 22, unexpected character '@'\n"
                 "m.gal(1) : error : column 24, unexpected character '$'\n",
@@ -74,6 +87,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.gal(1) : error : column 46, the string opened here is never closed (no closing \" follows it)\n"},
         Skipped{"unclosed_quote_before_main", Reader::Specification, kModel + "'\nmain m;\n",
                 "s.gal(5) : error : column 1, the string opened here is never closed (no closing ' follows it)\n"},
+        // What the parser finds wrong before the first such mistake comes
+        // first: a literal out of range, a syntax error (and then nothing
+        // else, the mistakes after it included), a name that is not declared.
+        Skipped{"literal_out_of_range_first", Reader::Model, "gal m { int x = 99999999999; } @",
+                "m.gal(1) : error : column 17, integer 99999999999 does not fit in 32 bits\n"
+                "m.gal(1) : error : column 32, unexpected character '@'\n",
+                2},
+        Skipped{"syntax_error_first", Reader::Model, "gal m { int x = ; } @ $",
+                "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n"},
+        Skipped{"dve_text_as_one_gal", Reader::Model,
+                "byte x = 0;\nprocess P {\n  state s;\n  init s;\n"
+                "  trans s -> s { effect x = (x == 0 ? 1 : 0); };\n}\nsystem async;\n",
+                "m.gal(1) : error : column 1, unexpected 'byte', expected one of 'GAL', 'gal'\n"},
+        Skipped{"dve_text_as_a_specification", Reader::Specification,
+                "byte x = 0;\nprocess P { state s; init s; trans s -> s { guard x @ 1; }; }\nsystem async;\n",
+                "s.gal(1) : error : column 1, unexpected 'byte', expected one of 'GAL', 'composite', 'gal', 'main'\n"},
+        Skipped{"goal_with_a_syntax_error_first", Reader::Predicate, "x <= y < 1 # 2",
+                "predicate(1) : error : column 8, unexpected '<', expected one of '%', '&&', '&', '*', '**', '+', "
+                "'-', '.', '/', '<<', '>>', '[', '^', '|', '||', end of input\n"},
+        // Before the first word the parser reads nothing, not even where it
+        // would start.
+        Skipped{"mistake_before_the_first_word", Reader::Model, "  /* c */ @ gal m { int x = 0; }",
+                "m.gal(1) : error : column 11, unexpected character '@'\n"},
+        Skipped{"goal_with_a_mistake_before_the_first_word", Reader::Predicate, " @ (x = 1) && y = 2",
+                "predicate(1) : error : column 2, unexpected character '@'\n"},
         Skipped{"goal_with_a_hash", Reader::Predicate, "x = 1 # 2",
                 "predicate(1) : error : column 7, unexpected character '#'\n"},
         // Columns count in the goal as written, before "=" is doubled.

@@ -110,6 +110,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "m.gal(1) : error : column 17, unexpected ';', expected one of an integer, '-'\n"
                   "m.gal(1) : error : column 27, integer 99999999999 does not fit in 32 bits\n"
                   "The parser returned 2 errors, parsing aborted\n"},
+        // One before it shows first, though only an attempt that failed read
+        // it before the error was found.
+        Displayed{"literal_out_of_range_before_a_syntax_error", Reader::Model,
+                  "gal m { int x = 0; transition t [true] { x = (x + 99999999999; } }",
+                  "m.gal(1) : error : column 51, integer 99999999999 does not fit in 32 bits\n"
+                  "m.gal(1) : error : column 62, unexpected ';', expected one of '!=', '%', '&', ')', '*', '**', "
+                  "'+', '-', '/', '<', '<<', '<=', '==', '>', '>=', '>>', '^', '|'\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
+        Displayed{"literal_out_of_range_alone_in_parentheses", Reader::Model,
+                  "gal m { int x = 0; transition t [true] { x = (99999999999; } }",
+                  "m.gal(1) : error : column 47, integer 99999999999 does not fit in 32 bits\n"
+                  "m.gal(1) : error : column 58, unexpected ';', expected one of '!=', '%', '&', ')', '*', '**', "
+                  "'+', '-', '/', '<', '<<', '<=', '==', '>', '>=', '>>', '^', '|'\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
+        Displayed{"literals_out_of_range_in_a_guard", Reader::Model,
+                  "gal m { int x = 0; transition t [x < 99999999999 && -99999999999 > x] { } }",
+                  "m.gal(1) : error : column 38, integer 99999999999 does not fit in 32 bits\n"
+                  "m.gal(1) : error : column 54, integer 99999999999 does not fit in 32 bits\n"
+                  "The parser returned 2 errors, parsing aborted\n"},
+        // The token a syntax error names is not read as a literal after it.
+        Displayed{
+            "literal_where_a_syntax_error_stands", Reader::Model, "gal m { int x 99999999999999999999; }",
+            "m.gal(1) : error : column 15, unexpected '99999999999999999999', expected one of '.', '='\n" + kOneError},
+        Displayed{"negative_literal_where_a_syntax_error_stands", Reader::Model, "gal m { int x -99999999999; }",
+                  "m.gal(1) : error : column 15, unexpected '-', expected one of '.', '='\n" + kOneError},
+        // A carriage return alone ends a line, after a comment too.
+        Displayed{"after_carriage_returns_alone", Reader::Model, "gal m { // note\r  int x = 0\r}",
+                  "m.gal(3) : error : column 1, unexpected '}', expected ';'\n" + kOneError},
         Displayed{
             "increment", Reader::Model,
             "gal m {\n  int x = 0;\n  transition t [x < 3] {\n    x++;\n  }\n"
