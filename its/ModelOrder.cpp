@@ -31,6 +31,14 @@ bool readOrderLine(std::istream& in, std::string& line) {
   return true;
 }
 
+// The first word of a line, blanks before it skipped.
+std::string firstWord(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  return word;
+}
+
 // A UTF-8 byte order mark, which some editors write at the start of a file:
 // the encoding's, not a word of the first line. Model files skip it too.
 void dropByteOrderMark(std::string& firstLine) {
@@ -67,11 +75,21 @@ bool ITSModel::loadOrder(std::istream& in, const std::string& name) {
       words >> typeName;
       Labels order;
       bool closed = false;
-      for (std::string var; !closed && readOrderLine(in, var); ++at) {
-        closed = var == "#END";
+      const std::string block = "the block \"#TYPE " + typeName + "\"";
+      for (std::string var; !closed && readOrderLine(in, var);) {
+        ++at;
+        const std::string marker = firstWord(var);
+        closed = marker == "#END" && var.find_first_not_of(" \t", var.find("#END") + 4) == std::string::npos;
+        // A marker line that does not close the block would otherwise be
+        // read as a name, and the block reported as never closed.
+        if (!closed && (marker == "#END" || marker == "#TYPE")) {
+          placeRefusal(name, at,
+                       "the line \"" + var + "\" stands inside " + block + " opened at line " + std::to_string(opened) +
+                           ", expected a variable name or a line \"#END\" that closes the block");
+          return false;
+        }
         if (!closed) order.push_back(var);
       }
-      const std::string block = "the block \"#TYPE " + typeName + "\"";
       // A file cut short (a write that stopped, a copy of part of it) would
       // otherwise order its type by whatever names it kept.
       if (!closed) {

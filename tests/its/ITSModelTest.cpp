@@ -140,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
         OrderRefusal{"block_left_open_with_windows_line_ends", "#TYPE g\r\ny\r\nx\r\n",
                      "o.order(1) : error : the block \"#TYPE g\" that opens here is never closed: the file ends "
                      "before its line \"#END\"\n"},
+        // A marker line that cannot close the block is refused where it
+        // stands, not read as a name.
+        OrderRefusal{"end_with_more_on_its_line", "#TYPE g\nx\ny\n#END y\n",
+                     "o.order(4) : error : the line \"#END y\" stands inside the block \"#TYPE g\" opened at line 1, "
+                     "expected a variable name or a line \"#END\" that closes the block\n"},
+        OrderRefusal{"next_block_before_the_end", "#TYPE g\nx\ny\n#TYPE h\nz\n#END\n",
+                     "o.order(4) : error : the line \"#TYPE h\" stands inside the block \"#TYPE g\" opened at line 1, "
+                     "expected a variable name or a line \"#END\" that closes the block\n"},
         OrderRefusal{
             "unknown_variable_with_windows_line_ends", "#TYPE g\r\nx\r\nw\r\n#END\r\n",
             "Unknown variable :w when attempting to set a new variable order.\nExpected variables are : "
@@ -186,7 +194,9 @@ TEST(OrderFile, OrderLeavingOutAVariableIsRefused) {
 // the file; a byte order mark before the first line or the first block.
 TEST(OrderFile, ClosedBlocksAreApplied) {
   for (const char* text : {"#TYPE g\ny\nx\n#END", "\n#TYPE g\nx\ny\n#END\n\n#TYPE g\ny\nx\n#END\n\n",
-                           "\xEF\xBB\xBF#TYPE g\ny\nx\n#END\n", "\xEF\xBB\xBF\n#TYPE g\ny\nx\n#END\n"}) {
+                           "\xEF\xBB\xBF#TYPE g\ny\nx\n#END\n", "\xEF\xBB\xBF\n#TYPE g\ny\nx\n#END\n",
+                           // Blanks around the marker.
+                           "#TYPE g\ny\nx\n  #END \t\n"}) {
     LoadedModel m(counter);
     std::istringstream in(text);
     EXPECT_TRUE(m.model.loadOrder(in, "o.order"));
