@@ -2,6 +2,7 @@
 
 #include <antlr3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -17,16 +18,18 @@ namespace its::parser {
 struct LexicalErrorDisplay::Reading {
   pANTLR3_INPUT_STREAM input = nullptr;
   std::vector<std::size_t> sourceOffsets;
-  // The lines of the mistakes met, in the order of the text.
-  std::vector<std::string> noted;
-  // The bytes of the last character noted end before this offset: the
-  // lexer meets each byte of a UTF-8 character on its own.
-  std::size_t notedUntil = 0;
+  // The line of the first mistake met. Those after it are not noted: they
+  // may follow from it (a byte in place of a quote leaves the closing quote
+  // to open a string never closed) and the text is no model already.
+  std::optional<std::string> noted;
   // The lines of the text, read at the first mistake.
   std::optional<TextLines> lines;
   // Where the token that the first mistake cut short starts: the tokens
   // before it end before it, those after it start after it.
   std::size_t firstMistakeToken = 0;
+  // The first mistake is a character that starts no token: a word just
+  // before it was cut short by it ("p\xC3\xA9os" reads "p", then "os").
+  bool firstMistakeIsACharacter = false;
 
   std::string_view text() const { return {static_cast<const char*>(input->data), input->sizeBuf}; }
 
@@ -54,9 +57,8 @@ struct LexicalErrorDisplay::Reading {
            std::to_string(sourceOffset(offset) - sourceOffset(place.lineStart) + 1) + ", ";
   }
 
-  // The character that starts at offset, as the message names it, and how
-  // many bytes it takes.
-  std::pair<std::string, std::size_t> character(std::size_t offset) const;
+  // The character that starts at offset, as the message names it.
+  std::string character(std::size_t offset) const;
 };
 
 namespace {
@@ -88,37 +90,39 @@ void displayLexical(pANTLR3_BASE_RECOGNIZER recognizer, pANTLR3_UINT8*) {
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// A character a name, a keyword or a number may end with.
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
 }  // namespace
 
-std::pair<std::string, std::size_t> LexicalErrorDisplay::Reading::character(std::size_t offset) const {
+std::string LexicalErrorDisplay::Reading::character(std::size_t offset) const {
   const std::string_view read = text();
   const auto lead = static_cast<unsigned char>(read[offset]);
-  if (lead >= 0x21 && lead < 0x7F) return {"character '" + std::string(1, static_cast<char>(lead)) + "'", 1};
+  if (lead >= 0x21 && lead < 0x7F) return "character '" + std::string(1, static_cast<char>(lead)) + "'";
   const std::size_t length = utf8Length(lead);
   std::size_t present = 1;
   while (present < length && offset + present < read.size() && isContinuation(read[offset + present])) ++present;
-  if (present == 1) return {"byte 0x" + hexDigits(lead, 2), 1};
+  if (present == 1) return "byte 0x" + hexDigits(lead, 2);
   if (present < length) {
     std::string bytes = "bytes";
     for (std::size_t i = 0; i < present; ++i)
       bytes += " 0x" + hexDigits(static_cast<unsigned char>(read[offset + i]), 2);
-    return {bytes + " (a UTF-8 character cut short)", present};
+    return bytes + " (a UTF-8 character cut short)";
   }
   unsigned code = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(read[offset + i]) & 0x3F);
   // A byte order mark shows as nothing at all: it is named.
   const char* known = code == byteOrderMark ? ", a byte order mark" : "";
-  return {"character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + known + ")",
-          length};
+  return "character '" + std::string(read.substr(offset, length)) + "' (U+" + hexDigits(code, 4) + known + ")";
 }
 
 void LexicalErrorDisplay::Reading::note(pANTLR3_LEXER lexer) {
+  if (noted) return;
   pANTLR3_EXCEPTION exception = lexer->rec->state->exception;
   const std::string_view read = text();
   const std::size_t at = offsetOf(exception->index);
   const std::size_t start = offsetOf(lexer->rec->state->tokenStartCharIndex);
-  if (at < notedUntil) return;
-  if (noted.empty()) firstMistakeToken = start;
+  firstMistakeToken = start;
   std::string line;
   const bool atEnd = at >= read.size();
   if (atEnd && read.compare(start, 2, "/*") == 0) {
@@ -129,14 +133,13 @@ void LexicalErrorDisplay::Reading::note(pANTLR3_LEXER lexer) {
   } else if (atEnd) {
     line = place(at) + "unexpected end of input";
   } else {
-    const auto [name, length] = character(at);
-    line = place(at) + "unexpected " + name;
+    line = place(at) + "unexpected " + character(at);
     if (start < at && (read[start] == '"' || read[start] == '\'')) {
       line += " after '\\' in a string: an escape is one of \\\" \\' \\\\ \\b \\f \\n \\r \\t \\u";
     }
-    notedUntil = at + length;
+    firstMistakeIsACharacter = start == at;
   }
-  noted.push_back(std::move(line));
+  noted = std::move(line);
 }
 
 LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STREAM input,
@@ -152,14 +155,20 @@ LexicalErrorDisplay::LexicalErrorDisplay(pANTLR3_LEXER lexer, pANTLR3_INPUT_STRE
 
 LexicalErrorDisplay::~LexicalErrorDisplay() = default;
 
-unsigned LexicalErrorDisplay::errors() const { return static_cast<unsigned>(reading_->noted.size()); }
+unsigned LexicalErrorDisplay::errors() const { return reading_->noted ? 1 : 0; }
 
 void LexicalErrorDisplay::cutAtTheFirstMistake(pANTLR3_COMMON_TOKEN_STREAM stream) const {
-  if (reading_->noted.empty()) return;
+  if (!reading_->noted) return;
   pANTLR3_VECTOR tokens = stream->tokens;
-  while (tokens->count != 0) {
-    const auto* last = static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, tokens->count - 1));
-    if (reading_->offsetOf(last->start) < reading_->firstMistakeToken) break;
+  const auto last = [tokens] { return static_cast<pANTLR3_COMMON_TOKEN>(tokens->get(tokens, tokens->count - 1)); };
+  while (tokens->count != 0 && reading_->offsetOf(last()->start) >= reading_->firstMistakeToken) {
+    tokens->remove(tokens, tokens->count - 1);
+  }
+  // A word the mistake cut short is not a word of its own: read as one, it
+  // would be a name never declared, in place of the character that cut it.
+  if (tokens->count != 0 && reading_->firstMistakeIsACharacter &&
+      reading_->offsetOf(last()->stop) + 1 == reading_->firstMistakeToken &&
+      isWordCharacter(reading_->text()[reading_->firstMistakeToken - 1])) {
     tokens->remove(tokens, tokens->count - 1);
   }
   stream->tstream->istream->cachedSize = tokens->count;
@@ -169,8 +178,7 @@ void LexicalErrorDisplay::cutAtTheFirstMistake(pANTLR3_COMMON_TOKEN_STREAM strea
 }
 
 void LexicalErrorDisplay::show() const {
-  for (const std::string& line : reading_->noted) std::cerr << line << '\n';
-  std::cerr << std::flush;
+  if (reading_->noted) std::cerr << *reading_->noted << '\n' << std::flush;
 }
 
 }  // namespace its::parser

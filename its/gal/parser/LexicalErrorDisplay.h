@@ -1,6 +1,6 @@
 #pragma once
 // How the GAL lexer shows what it cannot cut into tokens: one line on
-// standard error for each mistake, placed as syntax errors are
+// standard error for the first mistake, placed as syntax errors are
 // (SyntaxErrorDisplay.h), in place of the runtime's display:
 //   <input>(<line>) : error : column <column>, unexpected character '#'
 //   ... unexpected character '−' (U+2212)      a UTF-8 character, shown once
@@ -12,11 +12,12 @@
 //   ... the comment opened here is never closed (no '*/' follows it)
 //   ... the string opened here is never closed (no closing '"' follows it)
 // The lexer skips what it cannot read and goes on, to the end of the text;
-// a text in which it met a mistake is not a model. The parser reads the
-// tokens before the first mistake only (what follows may read otherwise
-// once it is mended: cutAtTheFirstMistake), so that a syntax error that
-// comes before it is found; the mistakes are noted as they are met, and
-// shown when the parser found none before them (show()).
+// a text in which it met a mistake is not a model. What follows the first
+// mistake may read otherwise once it is mended, so the later mistakes are
+// not noted, and the parser reads the tokens before the first mistake only
+// (cutAtTheFirstMistake: a word the mistake cut short is left out too), so
+// that a syntax error that comes before it is found; the mistake is shown
+// when the parser found none before it (show()).
 
 #include <cstddef>
 #include <memory>
@@ -40,15 +41,16 @@ class LexicalErrorDisplay {
   LexicalErrorDisplay& operator=(const LexicalErrorDisplay&) = delete;
   ~LexicalErrorDisplay();
 
-  // The mistakes noted so far.
+  // The mistakes noted so far: 0 or 1, the first.
   unsigned errors() const;
 
   // Leaves in `tokens`, which hold every token of the text the lexer cut,
   // before the parser reads them, those before its first mistake (all when
-  // it met none).
+  // it met none), but for a word that ends right where a character that
+  // starts no token cut it.
   void cutAtTheFirstMistake(ANTLR3_COMMON_TOKEN_STREAM_struct* tokens) const;
 
-  // Writes the mistakes noted on standard error, in the order of the text.
+  // Writes the mistake noted on standard error.
   void show() const;
 
   // What the lexer has read so far: defined in the source.

@@ -1,8 +1,8 @@
 // What the lexer cannot cut into tokens ends the reading: a character that
-// starts no token, a comment or a string never closed. Each is one line
-// placed as syntax errors are, then the count, unless the parser found a
-// syntax error before the first of them; the whole of standard error is
-// compared.
+// starts no token, a comment or a string never closed. The first is one
+// line placed as syntax errors are, then the count, unless the parser found
+// a syntax error before it; what follows it may follow from it, and is not
+// shown. The whole of standard error is compared.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@ TEST_P(LexicalErrorDisplayDeathTest, EndsTheReadingWithTheMistakePlaced) {
 }
 
 const std::string kModel = "gal m {\n  int x = 0;\n  transition t [x < 3] { x = x + 1; }\n}\n";
+// A model cut before the statements of its transition.
+const std::string kPos = "gal m {\n  int pos = 0;\n  transition t [pos == 0] ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LexicalErrorDisplayDeathTest,
@@ -64,17 +66,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "m.gal(1) : error : column 17, unexpected bytes 0xE2 0x88 (a UTF-8 character cut short)\n"},
         Skipped{"character_cut_short_by_the_end", Reader::Model, "gal m { }\n\xf0\x9f\x98",
                 "m.gal(2) : error : column 1, unexpected bytes 0xF0 0x9F 0x98 (a UTF-8 character cut short)\n"},
+        // Only the first mistake is shown: those after it may follow from it.
         Skipped{"character_then_a_stray_byte", Reader::Model, "gal m { int x = \xe2\x88\x92\x94; }",
-                "m.gal(1) : error : column 17, unexpected character '\xe2\x88\x92' (U+2212)\n"
-                "m.gal(1) : error : column 20, unexpected byte 0x94\n",
-                2},
+                "m.gal(1) : error : column 17, unexpected character '\xe2\x88\x92' (U+2212)\n"},
         // A carriage return alone ends a line.
         Skipped{"after_carriage_returns_alone", Reader::Model, "gal m {\r  int x = 0; // note\r  # }",
                 "m.gal(3) : error : column 3, unexpected character '#'\n"},
         Skipped{"several", Reader::Model, "gal m { int x = 0; } @ $",
-                "m.gal(1) : error : column 22, unexpected character '@'\n"
-                "m.gal(1) : error : column 24, unexpected character '$'\n",
-                2},
+                "m.gal(1) : error : column 22, unexpected character '@'\n"},
+        // The byte stands where the opening quote should: the closing one
+        // opens a string never closed, which is not shown.
+        Skipped{"byte_in_place_of_an_opening_quote", Reader::Specification,
+                "gal A { int x = 0; transition t [x < 1] label \"go\" { x = x + 1; } }\ncomposite C {\n  A a;\n"
+                "  synchronization s label \"\" { a.\xe9go\"; }\n}\nmain C;\n",
+                "s.gal(4) : error : column 34, unexpected byte 0xE9\n"},
+        // A word cut short by such a character is not a name of its own,
+        // declared or not: the character is the mistake.
+        Skipped{"word_cut_by_a_character", Reader::Model, kPos + "{ p\xc3\xa9os = 2; }\n}\n",
+                "m.gal(3) : error : column 30, unexpected character '\xc3\xa9' (U+00E9)\n"},
+        Skipped{"word_cut_by_a_byte", Reader::Model, kPos + "{ b\xe9g = 2; }\n}\n",
+                "m.gal(3) : error : column 30, unexpected byte 0xE9\n"},
+        Skipped{"keyword_cut_by_a_character_cut_short", Reader::Model, kPos + "{ abor\xe2\x88t; }\n}\n",
+                "m.gal(3) : error : column 33, unexpected bytes 0xE2 0x88 (a UTF-8 character cut short)\n"},
+        Skipped{"declared_word_cut_by_a_byte", Reader::Model, kPos + "{ pos\xe9 = 1; }\n}\n",
+                "m.gal(3) : error : column 32, unexpected byte 0xE9\n"},
         Skipped{"unknown_escape", Reader::Model, "gal m { transition t [true] label \"a\\q\" { } }",
                 "m.gal(1) : error : column 38, unexpected character 'q' after '\\' in a string: an escape is one of "
                 "\\\" \\' \\\\ \\b \\f \\n \\r \\t \\u\n"},
