@@ -21,6 +21,7 @@
 #include "its/etf/etf-messages.h"
 #include "its/etf/etf-model.h"
 #include "its/etf/etf-parser.h"
+#include "its/etf/etf-sort-check.h"
 #include "its/etf/lts-type.h"
 #include "its/etf/ltsmin-syntax.h"
 #include "its/etf/runtime.h"
@@ -106,6 +107,28 @@ void refuse_repeated_slot_names(etf_parse_env_t* env, const etf_list_cell* list)
                           ident_text(env, cell->discriminator), seen->second.first_line, seen->second.first_column,
                           seen->second.last_line, seen->second.last_column));
   }
+}
+
+// Refuses the first number, in the order of the text, past the sort of the
+// slot, edge label or map it was given to; every sort is known only now.
+void refuse_values_past_sorts(const etf_parse_env_t* env) {
+  etf_sort_misfit_t misfit{};
+  const etf_sort_check_t* check = env->sort_check;
+  if (!etf_sort_check_find(check, env->model, &misfit)) return;
+  const lts_type_t* signature = env->model->signature;
+  const char* owner = nullptr;
+  const char* name = nullptr;
+  if (misfit.channel < check->slots) {
+    owner = "slot", name = lts_type_get_state_name(signature, misfit.channel);
+  } else if (misfit.channel < check->slots + check->edge_labels) {
+    owner = "edge label", name = lts_type_get_edge_label_name(signature, misfit.channel - check->slots);
+  } else {
+    owner = "map", name = env->model->label_names[misfit.channel - check->slots - check->edge_labels];
+  }
+  etf_stop_at(env, misfit.place,
+              rt_format("value %d of %s %s is not a value of sort %s, which has %d (0 to %d)", misfit.value, owner,
+                        name == nullptr ? "" : name, env->model->type_names[misfit.type], misfit.count,
+                        misfit.count - 1));
 }
 
 // One transition line: per slot "*" or source "/" target, then per edge label
@@ -222,6 +245,7 @@ void add_transition(etf_parse_env_t* env, etf_relation_t* group, const etf_list_
 }
 
 input ::= ETF etf_spec. {
+  refuse_values_past_sorts(env);
   etf_model_t* model = env->model;
   lts_type_set_state_label_count(model->signature, model->map_count);
   for (int i = 0; i < model->map_count; ++i) {
@@ -265,6 +289,7 @@ edge_section ::= BEGIN EDGE decl_list(L) END EDGE. {
     if (type >= 0) lts_type_set_edge_label_typeno(signature, i, etf_model_add_type(env->model, ident_text(env, type)));
   });
   etf_list_free(L);
+  etf_sort_check_open(env->sort_check, state_length(env), n);
 }
 
 init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
@@ -290,6 +315,7 @@ init_section ::= BEGIN(B) INIT(I) valref_list(L) END(E) INIT. {
   for (const etf_list_cell* cell = L; cell != nullptr; cell = cell->prev, --i) {
     if (cell->discriminator == 1) {
       model->initial_state[i] = cell->value;
+      etf_sort_check_note(env->sort_check, i, cell->value, cell->place);
     } else if (cell->discriminator == 0) {
       const int type = lts_type_get_state_typeno(model->signature, i);
       QV_CHECK(type >= 0);
@@ -311,11 +337,14 @@ decl_list(A) ::= decl_list(L) IDENT(N) COLON IDENT(T). {
   A = etf_list_push(L, N.value, T.value, ETF_ITEM_DECL, etf_place_join(N.place, T.place));
 }
 
-sort_section ::= BEGIN SORT sort_list END SORT.
+sort_section ::= BEGIN SORT sort_list(S) END SORT. {
+  if (si_count(S) > 0) etf_sort_check_sorted(env->sort_check, env->sort_type);
+}
 
 sort_list(A) ::= IDENT(T). {
   const int type = etf_model_add_type(env->model, ident_text(env, T.value));
   A = env->model->type_values[type];
+  env->sort_type = type;
   if (si_count(A) != 0) etf_stop_at(env, T.place, rt_format("sort %s not empty", env->model->type_names[type]));
 }
 // Each value takes the index of its position in the section: a value listed
@@ -352,6 +381,7 @@ map_list(A) ::= IDENT(N) COLON IDENT(T). {
   A = etf_map_create(state_length(env));
   env->linebased = 1;
   env->map_values = model->type_values[type];
+  etf_sort_check_open_map(env->sort_check, type);
 }
 map_list(A) ::= map_list(M) END_OF_LINE. { A = M; }
 map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
@@ -366,11 +396,25 @@ map_list(A) ::= map_list(M) map_entry(L) value(V) END_OF_LINE. {
   A = M;
 }
 
-map_entry(A) ::= . { A = nullptr; }
-map_entry(A) ::= map_entry(L) NUMBER(N). { A = etf_list_push(L, N.value + 1, 0, ETF_ITEM_NUMBER, N.place); }
-map_entry(A) ::= map_entry(L) STAR(S). { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place); }
+map_entry(A) ::= . {
+  A = nullptr;
+  env->items = 0;
+}
+map_entry(A) ::= map_entry(L) NUMBER(N). {
+  A = etf_list_push(L, N.value + 1, 0, ETF_ITEM_NUMBER, N.place);
+  const int slot = env->items++;
+  if (slot < env->sort_check->slots) etf_sort_check_note(env->sort_check, slot, N.value, N.place);
+}
+map_entry(A) ::= map_entry(L) STAR(S). {
+  A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place);
+  ++env->items;
+}
 
-value(A) ::= NUMBER(N). { A = N; }
+value(A) ::= NUMBER(N). {
+  A = N;
+  const etf_sort_check_t* check = env->sort_check;
+  etf_sort_check_note(env->sort_check, check->slots + check->edge_labels + env->model->map_count, N.value, N.place);
+}
 value(A) ::= VALUE(V). { A = {put_value(env, env->map_values, V.value), V.place}; }
 
 trans_list(A) ::= . {
@@ -383,10 +427,21 @@ trans_list(A) ::= trans_list(R) step_list(L) END_OF_LINE(E). {
   A = R;
 }
 
-step_list(A) ::= . { A = nullptr; }
-step_list(A) ::= step_list(L) STAR(S). { A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place); }
+step_list(A) ::= . {
+  A = nullptr;
+  env->items = 0;
+}
+step_list(A) ::= step_list(L) STAR(S). {
+  A = etf_list_push(L, 0, 0, ETF_ITEM_STAR, S.place);
+  ++env->items;
+}
 step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). {
   A = etf_list_push(L, S.value + 1, T.value + 1, ETF_ITEM_PAIR, etf_place_join(S.place, T.place));
+  const int slot = env->items++;
+  if (slot < env->sort_check->slots) {
+    etf_sort_check_note(env->sort_check, slot, S.value, S.place);
+    etf_sort_check_note(env->sort_check, slot, T.value, T.place);
+  }
   // Kept for the end of the entry, which knows the item's slot.
   if (env->large_item == nullptr && (too_large(env, S.value) || too_large(env, T.value))) {
     const etf_token_t& value = too_large(env, S.value) ? S : T;
@@ -395,8 +450,19 @@ step_list(A) ::= step_list(L) NUMBER(S) SLASH NUMBER(T). {
     env->large_place = value.place;
   }
 }
-step_list(A) ::= step_list(L) NUMBER(N). { A = etf_list_push(L, 1, N.value, ETF_ITEM_NUMBER, N.place); }
-step_list(A) ::= step_list(L) VALUE(V). { A = etf_list_push(L, 0, V.value, ETF_ITEM_VALUE, V.place); }
+// A number past the slots is an edge label's: its channel is its position.
+step_list(A) ::= step_list(L) NUMBER(N). {
+  A = etf_list_push(L, 1, N.value, ETF_ITEM_NUMBER, N.place);
+  const etf_sort_check_t* check = env->sort_check;
+  const int position = env->items++;
+  if (position >= check->slots && position < check->slots + check->edge_labels) {
+    etf_sort_check_note(env->sort_check, position, N.value, N.place);
+  }
+}
+step_list(A) ::= step_list(L) VALUE(V). {
+  A = etf_list_push(L, 0, V.value, ETF_ITEM_VALUE, V.place);
+  ++env->items;
+}
 
 input ::= EXPR expr(E). { env->expr = E; }
 

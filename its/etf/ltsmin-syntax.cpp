@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "its/etf/etf-sort-check.h"
 #include "its/etf/ltsmin-grammar.h"
 #include "its/etf/runtime.h"
 #include "its/etf/stringindex.h"
@@ -41,6 +42,7 @@ etf_parse_env_t* etf_parse_env_create() {
   env->operators = si_create();
   env->operator_manager = array_manager_create(32);
   array_manager_add(env->operator_manager, &env->operator_info);
+  env->sort_check = new etf_sort_check_t;
   return env;
 }
 
@@ -55,6 +57,7 @@ void etf_parse_env_destroy(etf_parse_env_t** env) {
   array_manager_destroy(&e->reserved_manager);
   rt_release(e->operator_info);
   array_manager_destroy(&e->operator_manager);
+  delete e->sort_check;
   rt_release(e);
   *env = nullptr;
 }

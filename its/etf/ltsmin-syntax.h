@@ -84,6 +84,7 @@ int etf_list_length(const etf_list_cell* list);
 void etf_list_free(etf_list_cell* list);
 
 struct etf_value_limit_t;
+struct etf_sort_check_t;
 
 struct etf_parse_env_t {
   stream_t* input;
@@ -142,6 +143,13 @@ struct etf_parse_env_t {
   const etf_list_cell* large_item;
   int large_value;
   etf_place_t large_place;
+  // The numbers given to slots, edge labels and maps, for the check against
+  // their sorts at the end of the text (etf-sort-check.h); the position of
+  // the next item in the trans or map entry being read; the type of the sort
+  // section being read.
+  etf_sort_check_t* sort_check;
+  int items;
+  int sort_type;
 };
 
 etf_parse_env_t* etf_parse_env_create();

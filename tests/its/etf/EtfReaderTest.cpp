@@ -183,6 +183,38 @@ INSTANTIATE_TEST_SUITE_P(
                      "m.etf: 12:5-12:6  inconsistent trans section\n"},
         ReadingError{"pair_past_16_bits_as_label", header + initSection + "begin trans\n0/1 * * 0/70000\nend trans\n",
                      "m.etf: 11:9-11:16  bad edge label 0 in trans entry\n"},
+        // A number given to a slot, an edge label or a map whose type has a
+        // sort section: an index into the sort's values, checked once the
+        // text is read (the sort may come last), at the first one past it.
+        ReadingError{"slot_value_past_its_sort",
+                     "begin state\np:pstate\nend state\nbegin edge\nend edge\nbegin init\n7\nend init\n"
+                     "begin trans\n7/1\nend trans\nbegin sort pstate\n\"idle\"\n\"busy\"\nend sort\n",
+                     "m.etf: 7:1-7:2  value 7 of slot p is not a value of sort pstate, which has 2 (0 to 1)\n"},
+        ReadingError{"first_slot_value_past_its_sort_not_the_largest",
+                     "begin state\np:s\nend state\nbegin edge\nend edge\nbegin init\n0\nend init\n"
+                     "begin trans\n0/1\n0/2\n0/7\nend trans\nbegin sort s\n\"a\"\n\"b\"\nend sort\n",
+                     "m.etf: 11:3-11:4  value 2 of slot p is not a value of sort s, which has 2 (0 to 1)\n"},
+        ReadingError{
+            "value_past_its_sort_on_a_later_slot_first",
+            "begin state\np:s q:s\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
+            "begin trans\n* 3/0\nend trans\nbegin trans\n2/0 *\nend trans\nbegin sort s\n\"a\"\n\"b\"\nend sort\n",
+            "m.etf: 10:3-10:4  value 3 of slot q is not a value of sort s, which has 2 (0 to 1)\n"},
+        ReadingError{
+            "edge_label_value_past_its_sort",
+            header + initSection + "begin trans\n0/1 * * 2\nend trans\nbegin sort act\n\"a\"\n\"b\"\nend sort\n",
+            "m.etf: 11:9-11:10  value 2 of edge label act is not a value of sort act, which has 2 (0 to 1)\n"},
+        ReadingError{"edge_label_value_past_its_sort_grown_by_a_quoted_value",
+                     header + initSection +
+                         "begin sort act\n\"a\"\nend sort\nbegin trans\n0/1 * * \"b\"\n0/1 * * 2\nend trans\n",
+                     "m.etf: 15:9-15:10  value 2 of edge label act is not a value of sort act, which has 2 (0 to 1)\n"},
+        ReadingError{
+            "map_value_past_its_sort",
+            header + initSection + "begin map m:act\n0 * * 5\nend map\nbegin sort act\n\"a\"\n\"b\"\nend sort\n",
+            "m.etf: 11:7-11:8  value 5 of map m is not a value of sort act, which has 2 (0 to 1)\n"},
+        ReadingError{"map_pattern_value_past_its_sort",
+                     "begin state\np:s\nend state\nbegin edge\nend edge\nbegin init\n0\nend init\n"
+                     "begin map m:int\n4 0\nend map\nbegin sort s\n\"a\"\nend sort\n",
+                     "m.etf: 10:1-10:2  value 4 of slot p is not a value of sort s, which has 1 (0 to 0)\n"},
         ReadingError{"short_map_entry", header + "begin map m:int\n0 * 1\nend map\n",
                      "m.etf: 8:5-8:5  bad state length in map entry\n"},
         ReadingError{"long_map_entry", header + "begin map m:int\n0 * * * 1\nend map\n",

@@ -229,10 +229,11 @@ TEST(EtfType, NamedRelationsAreSortedByLabelAndUnited) {
 }
 
 TEST(EtfType, LabelsFallBackToDecimalValues) {
-  // A value index the sort does not name, on an enumerated slot.
+  // A value index the type does not name, on a slot whose type names values
+  // in a map (a type with a sort section takes only the values it lists).
   const etftest::TempFile file("fallback.etf",
                                "begin state\np:ps b:byte\nend state\nbegin edge\nend edge\nbegin init\n0 0\nend init\n"
-                               "begin sort ps\n\"idle\"\nend sort\nbegin trans\n0/5 *\n5/0 *\nend trans\n"
+                               "begin map named:ps\n0 * \"idle\"\nend map\nbegin trans\n0/5 *\n5/0 *\nend trans\n"
                                "begin trans\n* 0/1\nend trans\nbegin trans\n* *\nend trans\n");
   EtfModel m(file.path());
   its::NamedTransitions named;
